@@ -1,0 +1,63 @@
+# Small helpers shared by every library, test and benchmark of the tree.
+
+set(ZO_WARNING_FLAGS -Wall -Wextra -Werror)
+
+# zo_add_library(<Name> EXPORT_DEFINE <MACRO> SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
+# One shared library per deliverable; headers are included by path from src/.
+function(zo_add_library name)
+  cmake_parse_arguments(ARG "" "EXPORT_DEFINE" "SOURCES;PUBLIC_LINK;PRIVATE_LINK;HEADERS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
+  target_compile_definitions(${name} PRIVATE ${ARG_EXPORT_DEFINE})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/zo5>)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LINK} PRIVATE ${ARG_PRIVATE_LINK})
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+    EXPORT_NAME ${name})
+  add_library(Zo5::${name} ALIAS ${name})
+  install(TARGETS ${name} EXPORT Zo5Targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # Public headers only: private ones (_p.h) stay in the tree.
+  foreach(h IN LISTS ARG_HEADERS)
+    get_filename_component(dir "${h}" DIRECTORY)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
+    install(FILES ${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zo5/${rel})
+  endforeach()
+endfunction()
+
+# zo_add_test(<name> SOURCES ... [LINK ...]): one GoogleTest executable, run by ctest.
+function(zo_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  find_package(GTest REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ZO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# zo_add_benchmark(<name> SOURCES ... [LINK ...]): built in CI, never run as a test.
+function(zo_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  if(NOT ZO_BUILD_BENCHMARKS)
+    return()
+  endif()
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# zo_add_generator(<name> SOURCES ...): a build-time tool that produces sources.
+function(zo_add_generator name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
+endfunction()

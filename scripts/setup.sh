@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build and tests need (only when missing),
+# then configures and builds the whole tree.
+#   ZO_BUILD_DIR   build folder (default: build)
+#   ZO_SANITIZE    ON for AddressSanitizer + UndefinedBehaviorSanitizer (default ON when CI=true)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$(pwd)
+
+packages=(
+  cmake ninja-build g++ ccache python3 pkg-config
+  zlib1g-dev libpcre3-dev libharfbuzz-dev libdouble-conversion-dev libthai-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=${ZO_BUILD_DIR:-build}
+sanitize=${ZO_SANITIZE:-$([ "${CI:-}" = true ] && echo ON || echo OFF)}
+
+# The cache lives outside the clone so that another clone on this machine reuses it.
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zo-ccache}
+export CCACHE_BASEDIR=$src
+export CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+
+start=$(date +%s)
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DZO_SANITIZE="$sanitize" \
+  -DCMAKE_INSTALL_PREFIX="$src/$build/install"
+cmake --build "$build"
+cmake --install "$build" >/dev/null
+
+# A program outside the tree finds the installed package and links against it.
+cmake -S examples/hello -B "$build/example" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$src/$build/install" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
+cmake --build "$build/example"
+end=$(date +%s)
+echo "build time: $((end - start)) s"
+ccache -s 2>/dev/null | grep -iE "hits|misses" | head -4 || true

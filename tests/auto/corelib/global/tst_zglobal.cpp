@@ -1,0 +1,172 @@
+#include "corelib/global/zglobal.h"
+#include "corelib/global/zglobalstatic.h"
+#include "corelib/global/zlogging.h"
+
+#include "platform/debugoutput.h"
+#include "platform/debugreport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+TEST(ZGlobal, Version)
+{
+    EXPECT_STREQ(zVersion(), "5.3.2");
+    EXPECT_EQ(ZO_VERSION, 0x050302);
+    EXPECT_TRUE(zSharedBuild());
+    EXPECT_EQ(ZSysInfo::windowsVersion(), ZSysInfo::WV_WINDOWS8);
+    EXPECT_EQ(ZSysInfo::WindowsVersion, 0x00A0);
+}
+
+TEST(ZGlobal, IntSqrt)
+{
+    struct { unsigned n, root; } cases[] = {
+        {0, 0}, {1, 1}, {3, 1}, {15, 3}, {16, 4}, {17, 4},
+        {0x3FFFFFFFu, 32767}, {0x40000000u, 32768}, {0xFFFFFFFEu, 65535}, {0xFFFFFFFFu, 65535},
+    };
+    for (auto c : cases)
+        EXPECT_EQ(zo_int_sqrt(c.n), c.root) << c.n;
+    // Exhaustive over a stretch, and spot checks against the definition.
+    for (unsigned n = 0; n < 100000; ++n) {
+        const zuint64 r = zo_int_sqrt(n);
+        ASSERT_TRUE(r * r <= n && (r + 1) * (r + 1) > n) << n;
+    }
+    for (zuint64 n = 0x3FFF0000u; n <= 0xFFFFFFFFu; n += 0x01234567u) {
+        const zuint64 r = zo_int_sqrt(unsigned(n));
+        ASSERT_TRUE(r * r <= n && (r + 1) * (r + 1) > n) << n;
+    }
+}
+
+TEST(ZGlobal, NullTests)
+{
+    EXPECT_TRUE(zIsNull(0.0));
+    EXPECT_TRUE(zIsNull(-0.0));
+    EXPECT_FALSE(zIsNull(1e-300));
+    EXPECT_TRUE(zFuzzyIsNull(1e-12));
+    EXPECT_TRUE(zFuzzyIsNull(-1e-12));
+    EXPECT_FALSE(zFuzzyIsNull(2e-12));
+}
+
+enum TestFlag { NoFlag = 0, FlagA = 0x1, FlagB = 0x2, FlagAB = 0x3, FlagC = 0x4 };
+Z_DECLARE_FLAGS(TestFlags, TestFlag)
+Z_DECLARE_OPERATORS_FOR_FLAGS(TestFlags)
+
+TEST(ZGlobal, Flags)
+{
+    TestFlags empty;
+    EXPECT_TRUE(empty.testFlag(NoFlag));
+    EXPECT_TRUE(!empty);
+
+    TestFlags ab = FlagA | FlagB;
+    EXPECT_EQ(int(ab), 3);
+    EXPECT_FALSE(ab.testFlag(NoFlag));
+    EXPECT_TRUE(ab.testFlag(FlagA));
+    EXPECT_TRUE(ab.testFlag(FlagAB));
+    EXPECT_FALSE(ab.testFlag(FlagC));
+
+    TestFlags a = FlagA;
+    EXPECT_FALSE(a.testFlag(FlagAB)); // every bit must be set
+    EXPECT_EQ(int(ab & FlagB), 2);
+    EXPECT_EQ(int(ab & 0x1), 1);
+    EXPECT_EQ(int(ab ^ FlagA), 2);
+    EXPECT_EQ(int(~a) & 0x7, 6);
+    a |= FlagC;
+    a ^= FlagA;
+    EXPECT_EQ(int(a), 4);
+    a &= 0;
+    EXPECT_TRUE(!a);
+}
+
+TEST(ZGlobal, RandRange)
+{
+    zsrand(42);
+    std::vector<int> first;
+    for (int i = 0; i < 1000; ++i) {
+        const int r = zrand();
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, 0x7FFF);
+        first.push_back(r);
+    }
+    zsrand(42);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(zrand(), first[size_t(i)]);
+}
+
+namespace {
+struct Counted {
+    static int constructed;
+    static int destroyed;
+    int value;
+    explicit Counted(int v = 7) : value(v) { ++constructed; }
+    ~Counted() { ++destroyed; }
+};
+int Counted::constructed = 0;
+int Counted::destroyed = 0;
+}
+
+Z_GLOBAL_STATIC(Counted, lazyCounted)
+Z_GLOBAL_STATIC_WITH_ARGS(Counted, lazyWithArgs, (42))
+
+TEST(ZGlobal, GlobalStaticIsCreatedOnceOnFirstUse)
+{
+    EXPECT_FALSE(lazyCounted.exists());
+    EXPECT_EQ(Counted::constructed, 0);
+    std::vector<std::thread> threads;
+    std::vector<Counted *> seen(8);
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&seen, i] { seen[size_t(i)] = lazyCounted; });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(Counted::constructed, 1);
+    for (Counted *p : seen)
+        EXPECT_EQ(p, seen[0]);
+    EXPECT_TRUE(lazyCounted.exists());
+    EXPECT_FALSE(lazyCounted.isDestroyed());
+    EXPECT_EQ(lazyCounted->value, 7);
+    EXPECT_EQ((*lazyWithArgs).value, 42);
+}
+
+namespace {
+std::string *g_captured = nullptr;
+void captureLine(const char *text, void *) { if (g_captured) *g_captured += text; }
+int ignoreReport(int, const char *) { return 0; }
+}
+
+TEST(ZGlobal, AssertMessagesNameTheFailedCheck)
+{
+    // With the debug report told to ignore it, a failed check returns to its caller.
+    std::string captured;
+    g_captured = &captured;
+    zp::setDebugOutputHook(captureLine);
+    const int oldMode = zp::crtSetReportMode(zp::ReportError, zp::ReportModeWindow);
+    zp::setReportAnswerHook(ignoreReport);
+
+    zo_assert("x > 0", "somefile.cpp", 12);
+    zo_assert_x("ZThing::f", "bad input", "other.cpp", 34);
+    zo_check_pointer("mem.cpp", 56);
+    int value = 0;
+    Z_ASSUME(value != 0);
+
+    zp::setReportAnswerHook(nullptr);
+    zp::crtSetReportMode(zp::ReportError, oldMode);
+    zp::setDebugOutputHook(nullptr);
+    g_captured = nullptr;
+
+    EXPECT_NE(captured.find("ASSERT: \"x > 0\" in file somefile.cpp, line 12\n"), std::string::npos) << captured;
+    EXPECT_NE(captured.find("ASSERT failure in ZThing::f: \"bad input\", file other.cpp, line 34\n"), std::string::npos);
+    EXPECT_NE(captured.find("In file mem.cpp, line 56: Out of memory\n"), std::string::npos);
+    EXPECT_NE(captured.find("ASSERT failure in Z_ASSUME(): \"Assumption in Z_ASSUME(\"value != 0\") was not correct\""),
+              std::string::npos);
+    // The report names the reporting function's file, not the failed check's.
+    EXPECT_NE(captured.find("global/zglobal("), std::string::npos);
+}
+
+TEST(ZGlobalDeathTest, FailedAssertionEndsTheProcessWithCodeOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT({ int n = 1; Z_ASSERT(n == 2); }, ::testing::ExitedWithCode(1), "ASSERT: \"n == 2\" in file");
+    EXPECT_EXIT(Z_UNREACHABLE(), ::testing::ExitedWithCode(1), "Z_UNREACHABLE was reached");
+    EXPECT_THROW(Z_CHECK_PTR(static_cast<void *>(nullptr)), std::bad_alloc);
+}
