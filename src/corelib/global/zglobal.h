@@ -166,5 +166,6 @@ Z_CORE_EXPORT bool activateCallbacks(Callback, void **);
 
 #include "corelib/global/zflags.h"
 #include "corelib/global/ztypeinfo.h"
+#include "corelib/global/zonamespace.h"
 
 #endif // ZGLOBAL_H

@@ -1,0 +1,14 @@
+#ifndef ZONAMESPACE_H
+#define ZONAMESPACE_H
+
+// Framework-wide enumerations.
+namespace Zo {
+
+enum CaseSensitivity { CaseInsensitive = 0, CaseSensitive = 1 };
+
+// Asks a constructor to leave the content unset for a caller that fills it.
+enum Initialization { Uninitialized };
+
+} // namespace Zo
+
+#endif // ZONAMESPACE_H
