@@ -1,26 +1,56 @@
 #include "platform/event.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <climits>
+#include <ctime>
 #include <new>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zp {
 
+// state is 1 while signalled. A waiter counts itself in waiters before it
+// sleeps on state == 0, so a signaller that sees no waiter cannot miss one
+// that is about to sleep: the kernel rechecks state.
 struct Event
 {
-    explicit Event(EventReset m) : manual(m == EventReset::Manual) {}
-    std::mutex lock;
-    std::condition_variable cond;
-    bool signalled = false;
+    explicit Event(EventReset m) : state(0), waiters(0), manual(m == EventReset::Manual) {}
+    std::atomic<int> state;
+    std::atomic<int> waiters;
     const bool manual;
 };
 
 namespace {
+
 std::atomic<int> g_creationFailures{0};
 std::atomic<int> g_openEvents{0};
+
+int futexWait(std::atomic<int> *word, int expected, const timespec *relative)
+{
+    return int(::syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAIT_PRIVATE, expected,
+                         relative, nullptr, 0));
 }
+
+void futexWake(std::atomic<int> *word, int count)
+{
+    ::syscall(SYS_futex, reinterpret_cast<int *>(word), FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+// Takes the signal (auto-reset) or just sees it (manual-reset).
+bool consume(Event *e)
+{
+    if (e->manual)
+        return e->state.load(std::memory_order_acquire) == 1;
+    int expected = 1;
+    return e->state.compare_exchange_strong(expected, 0, std::memory_order_acquire,
+                                            std::memory_order_relaxed);
+}
+
+} // namespace
 
 EventHandle createEvent(EventReset mode)
 {
@@ -47,14 +77,9 @@ bool setEvent(EventHandle event)
 {
     if (!event)
         return false;
-    {
-        std::lock_guard<std::mutex> g(event->lock);
-        event->signalled = true;
-    }
-    if (event->manual)
-        event->cond.notify_all();
-    else
-        event->cond.notify_one();
+    event->state.store(1, std::memory_order_seq_cst);
+    if (event->waiters.load(std::memory_order_seq_cst) > 0)
+        futexWake(&event->state, event->manual ? INT_MAX : 1);
     return true;
 }
 
@@ -62,8 +87,7 @@ bool resetEvent(EventHandle event)
 {
     if (!event)
         return false;
-    std::lock_guard<std::mutex> g(event->lock);
-    event->signalled = false;
+    event->state.store(0, std::memory_order_release);
     return true;
 }
 
@@ -71,20 +95,36 @@ WaitResult waitForEvent(EventHandle event, long long msecs)
 {
     if (!event)
         return WaitResult::Failed;
-    std::unique_lock<std::mutex> g(event->lock);
-    if (msecs < 0) {
-        event->cond.wait(g, [event] { return event->signalled; });
-    } else if (!event->signalled) {
-        // Keeps the deadline arithmetic far from overflow; ~30 years is no limit in practice.
-        if (msecs > 1000000000000LL)
-            msecs = 1000000000000LL;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(msecs);
-        if (!event->cond.wait_until(g, deadline, [event] { return event->signalled; }))
-            return WaitResult::TimedOut;
+    if (consume(event))
+        return WaitResult::Signalled;
+    if (msecs == 0)
+        return WaitResult::TimedOut;
+
+    using Clock = std::chrono::steady_clock;
+    // Keeps the deadline arithmetic far from overflow; ~30 years is no limit in practice.
+    if (msecs > 1000000000000LL)
+        msecs = 1000000000000LL;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(msecs < 0 ? 0 : msecs);
+    for (;;) {
+        timespec relative;
+        const timespec *timeout = nullptr;
+        if (msecs > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return consume(event) ? WaitResult::Signalled : WaitResult::TimedOut;
+            relative.tv_sec = time_t(left / 1000000000);
+            relative.tv_nsec = long(left % 1000000000);
+            timeout = &relative;
+        }
+        event->waiters.fetch_add(1, std::memory_order_seq_cst);
+        const int rc = futexWait(&event->state, 0, timeout);
+        const int error = rc == 0 ? 0 : errno;
+        event->waiters.fetch_sub(1, std::memory_order_relaxed);
+        if (consume(event))
+            return WaitResult::Signalled;
+        if (rc != 0 && error != EAGAIN && error != EINTR && error != ETIMEDOUT)
+            return WaitResult::Failed;
     }
-    if (!event->manual)
-        event->signalled = false;
-    return WaitResult::Signalled;
 }
 
 void setEventCreationFailures(int n)
