@@ -203,7 +203,7 @@ TEST(ZMap, RandomOperationsMatchStdMap)
             EXPECT_TRUE(snapshot.isSharedWith(map));
             break;
         }
-        if (step % 500 == 0) {
+        if (step % 25 == 0) {
             ASSERT_TRUE(isValidTree(dataOf(map))) << "step " << step;
             ASSERT_TRUE(sameContents(map, model)) << "step " << step;
             ASSERT_TRUE(sameContents(snapshot, snapshotModel)) << "step " << step;
@@ -255,6 +255,17 @@ TEST(ZMap, LeftmostNodeFollowsInsertAndErase)
     map.erase(map.begin());
     EXPECT_EQ(map.constBegin().key(), 10);
     EXPECT_TRUE(isValidTree(dataOf(map)));
+    // The leftmost node with a right child hands over to that child, otherwise to its parent.
+    ZMap<int, int> m2;
+    for (int k : { 10, 5, 20, 7 })
+        m2.insert(k, k);
+    m2.erase(m2.begin());
+    EXPECT_EQ(m2.constBegin().key(), 7);
+    EXPECT_TRUE(isValidTree(dataOf(m2)));
+    m2.erase(m2.begin());
+    EXPECT_EQ(m2.constBegin().key(), 10);
+    EXPECT_TRUE(isValidTree(dataOf(m2)));
+
     // Stepping forward from the last node reaches the end, and back again.
     auto last = map.constEnd();
     --last;
