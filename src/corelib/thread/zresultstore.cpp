@@ -19,7 +19,7 @@ int ResultIteratorBase::vectorIndex() const
 
 int ResultIteratorBase::resultIndex() const
 {
-    return mapIterator->first + m_vectorIndex;
+    return mapIterator.key() + m_vectorIndex;
 }
 
 ResultIteratorBase ResultIteratorBase::operator++()
@@ -35,7 +35,7 @@ ResultIteratorBase ResultIteratorBase::operator++()
 
 int ResultIteratorBase::batchSize() const
 {
-    return mapIterator->second.count();
+    return mapIterator.value().count();
 }
 
 void ResultIteratorBase::batchedAdvance()
@@ -56,17 +56,17 @@ bool ResultIteratorBase::operator!=(const ResultIteratorBase &other) const
 
 bool ResultIteratorBase::isVector() const
 {
-    return mapIterator->second.isVector();
+    return mapIterator.value().isVector();
 }
 
 bool ResultIteratorBase::canIncrementVectorIndex() const
 {
-    return m_vectorIndex + 1 < mapIterator->second.m_count;
+    return m_vectorIndex + 1 < mapIterator.value().m_count;
 }
 
 const void *ResultIteratorBase::result() const
 {
-    return mapIterator->second.result;
+    return mapIterator.value().result;
 }
 
 ResultStoreBase::ResultStoreBase()
@@ -126,12 +126,12 @@ int ResultStoreBase::insertResultItem(int index, ResultItem &resultItem)
 void ResultStoreBase::syncPendingResults()
 {
     // Pending results join once every index before them is accounted for.
-    while (!pendingResults.empty()) {
+    while (!pendingResults.isEmpty()) {
         ResultItemMap::iterator it = pendingResults.begin();
-        const int index = it->first;
+        const int index = it.key();
         if (index != m_resultCount + filteredResults)
             break;
-        ResultItem result = it->second;
+        ResultItem result = it.value();
         insertResultItemIfValid(index - filteredResults, result);
         pendingResults.erase(it);
     }
@@ -159,12 +159,12 @@ int ResultStoreBase::addResults(int index, const void *results, int vectorSize, 
 
 ResultIteratorBase ResultStoreBase::begin() const
 {
-    return ResultIteratorBase(m_results.begin());
+    return ResultIteratorBase(m_results.constBegin());
 }
 
 ResultIteratorBase ResultStoreBase::end() const
 {
-    return ResultIteratorBase(m_results.end());
+    return ResultIteratorBase(m_results.constEnd());
 }
 
 bool ResultStoreBase::hasNextResult() const
@@ -174,25 +174,25 @@ bool ResultStoreBase::hasNextResult() const
 
 ResultIteratorBase ResultStoreBase::resultAt(int index) const
 {
-    if (m_results.empty())
+    if (m_results.isEmpty())
         return end();
-    ResultItemMap::const_iterator it = m_results.lower_bound(index);
+    ResultItemMap::const_iterator it = m_results.lowerBound(index);
 
-    if (it == m_results.end()) {
+    if (it == m_results.constEnd()) {
         // Past the last key: only a vector there can still cover index.
         --it;
-        if (!it->second.isVector())
+        if (!it.value().isVector())
             return end();
-    } else if (it->first > index) {
-        if (it == m_results.begin())
+    } else if (it.key() > index) {
+        if (it == m_results.constBegin())
             return end();
         --it;
     }
 
-    const int vectorIndex = index - it->first;
-    if (vectorIndex >= it->second.count())
+    const int vectorIndex = index - it.key();
+    if (vectorIndex >= it.value().count())
         return end();
-    if (!it->second.isVector() && vectorIndex != 0)
+    if (!it.value().isVector() && vectorIndex != 0)
         return end();
     return ResultIteratorBase(it, vectorIndex);
 }

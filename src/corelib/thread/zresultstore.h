@@ -3,7 +3,7 @@
 
 #include "corelib/global/zglobal.h"
 
-#include <map>
+#include "corelib/tools/zmap.h"
 
 namespace ZoPrivate {
 
@@ -25,7 +25,7 @@ public:
     const void *result;
 };
 
-typedef std::map<int, ResultItem> ResultItemMap;
+typedef ZMap<int, ResultItem> ResultItemMap;
 
 class Z_CORE_EXPORT ResultIteratorBase
 {

@@ -6,10 +6,8 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/thread/zmutex.h"
+#include "corelib/tools/zlist.h"
 #include "platform/event.h"
-
-#include <algorithm>
-#include <vector>
 
 class ZConditionWaiter
 {
@@ -25,7 +23,7 @@ public:
 class ZWaitConditionPrivate
 {
 public:
-    typedef std::vector<ZConditionWaiter *> WaiterList;
+    typedef ZList<ZConditionWaiter *> WaiterList;
 
     ZMutex mtx;
     WaiterList queue;     // oldest waiter first
@@ -35,14 +33,12 @@ public:
     {
         ZMutexLocker locker(&mtx);
         ZConditionWaiter *wd;
-        if (freeQueue.empty()) {
+        if (freeQueue.isEmpty())
             wd = new ZConditionWaiter;
-        } else {
-            wd = freeQueue.front();
-            freeQueue.erase(freeQueue.begin());
-        }
+        else
+            wd = freeQueue.takeFirst();
         wd->woken = false;
-        queue.push_back(wd);
+        queue.append(wd);
         return wd;
     }
 
@@ -55,9 +51,9 @@ public:
     void finish(ZConditionWaiter *wd, bool result)
     {
         ZMutexLocker locker(&mtx);
-        queue.erase(std::remove(queue.begin(), queue.end(), wd), queue.end());
+        queue.removeAll(wd);
         zp::resetEvent(wd->event);
-        freeQueue.push_back(wd);
+        freeQueue.append(wd);
         if (!result && wd->woken) {
             // Woken after our time ran out: pass the wake-up on to a waiter that has none yet.
             wakeFirstUnwoken();
@@ -84,7 +80,7 @@ ZWaitCondition::ZWaitCondition()
 
 ZWaitCondition::~ZWaitCondition()
 {
-    if (!d->queue.empty()) {
+    if (!d->queue.isEmpty()) {
         zWarning("ZWaitCondition: Destroyed while threads are still waiting");
         for (ZConditionWaiter *w : d->queue)
             delete w;
