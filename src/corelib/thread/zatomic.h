@@ -86,6 +86,19 @@ public:
     { return _z_value.compare_exchange_strong(expected, newValue, std::memory_order_release, std::memory_order_relaxed); }
     bool testAndSetOrdered(T *expected, T *newValue) noexcept
     { return _z_value.compare_exchange_strong(expected, newValue, std::memory_order_seq_cst); }
+    bool testAndSetAcquire(T *expected, T *newValue, T *&currentValue) noexcept
+    {
+        const bool ok = _z_value.compare_exchange_strong(expected, newValue, std::memory_order_acquire);
+        currentValue = expected;
+        return ok;
+    }
+    bool testAndSetRelease(T *expected, T *newValue, T *&currentValue) noexcept
+    {
+        const bool ok = _z_value.compare_exchange_strong(expected, newValue, std::memory_order_release,
+                                                         std::memory_order_relaxed);
+        currentValue = expected;
+        return ok;
+    }
     bool testAndSetOrdered(T *expected, T *newValue, T *&currentValue) noexcept
     {
         const bool ok = _z_value.compare_exchange_strong(expected, newValue, std::memory_order_seq_cst);

@@ -1,0 +1,37 @@
+#ifndef ZP_EVENT_H
+#define ZP_EVENT_H
+
+// Auto-reset and manual-reset events with timed waits, the waiting primitive
+// under the mutex records and the wait-condition waiters.
+
+#include "platform/zplatformglobal.h"
+
+namespace zp {
+
+struct Event;
+typedef Event *EventHandle;
+
+enum class EventReset { Auto, Manual };
+
+enum class WaitResult { Signalled, TimedOut, Failed };
+
+// Returns null when the event cannot be created (see setEventCreationFailures).
+ZP_EXPORT EventHandle createEvent(EventReset mode);
+ZP_EXPORT void closeEvent(EventHandle event);
+
+// Signal: an auto-reset event releases one waiter (or stays signalled until one
+// comes); a manual-reset event stays signalled until reset.
+ZP_EXPORT bool setEvent(EventHandle event);
+ZP_EXPORT bool resetEvent(EventHandle event);
+
+// msecs < 0 waits without limit; 0 only tests. A null event fails at once.
+ZP_EXPORT WaitResult waitForEvent(EventHandle event, long long msecs);
+
+// Test hook: the next n calls of createEvent fail (n <= 0 clears it).
+ZP_EXPORT void setEventCreationFailures(int n);
+// Number of events currently open, for tests that check reuse.
+ZP_EXPORT int openEventCount();
+
+} // namespace zp
+
+#endif

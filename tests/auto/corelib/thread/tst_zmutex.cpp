@@ -1,0 +1,561 @@
+#include "corelib/thread/zmutex.h"
+#include "corelib/thread/zmutex_p.h"
+
+#include "platform/debugoutput.h"
+#include "platform/event.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long msSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Collects warnings while alive.
+class WarningCapture
+{
+public:
+    WarningCapture() { previous = zp::setDebugOutputHook(&WarningCapture::hook, this); }
+    ~WarningCapture() { zp::setDebugOutputHook(previous); }
+    int count(const std::string &text)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        int n = 0;
+        for (const std::string &line : lines)
+            n += line.find(text) != std::string::npos;
+        return n;
+    }
+    int total()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return int(lines.size());
+    }
+
+private:
+    static void hook(const char *text, void *self)
+    {
+        WarningCapture *c = static_cast<WarningCapture *>(self);
+        std::lock_guard<std::mutex> g(c->lock);
+        c->lines.emplace_back(text);
+    }
+    zp::DebugOutputHook previous;
+    std::mutex lock;
+    std::vector<std::string> lines;
+};
+
+// Exposes the lock word.
+class ProbedMutex : public ZMutex
+{
+public:
+    using ZMutex::ZMutex;
+    ZMutexData *word() const { return d_ptr.load(); }
+    ZMutexPrivate *record() const
+    {
+        ZMutexData *d = word();
+        return reinterpret_cast<zuintptr>(d) > 3 && !d->recursive ? static_cast<ZMutexPrivate *>(d) : nullptr;
+    }
+    void setWord(ZMutexData *d) { d_ptr.store(d); }
+};
+
+template <typename Pred>
+bool waitUntil(Pred pred, int ms = 2000)
+{
+    const auto start = Clock::now();
+    while (!pred()) {
+        if (msSince(start) > ms)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+// ----- exclusion under contention -----
+
+enum class LockStyle { Plain, Locker, Recursive, TimedTry, ZeroTry };
+
+struct ContentionCase
+{
+    const char *name;
+    LockStyle style;
+};
+
+class MutexContention : public ::testing::TestWithParam<ContentionCase>
+{
+};
+
+TEST_P(MutexContention, countsExactlyUnderContention)
+{
+    const ContentionCase c = GetParam();
+    const int threadCount = 8;
+    const int iterations = 5000;
+    ZMutex mutex(c.style == LockStyle::Recursive ? ZMutex::Recursive : ZMutex::NonRecursive);
+    // Plain int, guarded only by the mutex; a lost update shows in the total.
+    long counter = 0;
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+
+    auto body = [&] {
+        counter = counter + 1;
+        if (inside.fetch_add(1) != 0)
+            overlap = true;
+        inside.fetch_sub(1);
+    };
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < iterations; ++i) {
+                switch (c.style) {
+                case LockStyle::Plain:
+                    mutex.lock();
+                    body();
+                    mutex.unlock();
+                    break;
+                case LockStyle::Locker: {
+                    ZMutexLocker locker(&mutex);
+                    body();
+                    break;
+                }
+                case LockStyle::Recursive:
+                    mutex.lock();
+                    mutex.lock();
+                    body();
+                    mutex.unlock();
+                    mutex.unlock();
+                    break;
+                case LockStyle::TimedTry:
+                    while (!mutex.tryLock(1)) {}
+                    body();
+                    mutex.unlock();
+                    break;
+                case LockStyle::ZeroTry:
+                    while (!mutex.tryLock(0))
+                        std::this_thread::yield();
+                    body();
+                    mutex.unlock();
+                    break;
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+
+    EXPECT_EQ(counter, long(threadCount) * iterations);
+    EXPECT_FALSE(overlap.load());
+    // Free again: a fresh thread gets it at once.
+    bool got = false;
+    std::thread([&] { got = mutex.tryLock(0); if (got) mutex.unlock(); }).join();
+    EXPECT_TRUE(got);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, MutexContention,
+    ::testing::Values(ContentionCase{"plain", LockStyle::Plain},
+                      ContentionCase{"locker", LockStyle::Locker},
+                      ContentionCase{"recursive", LockStyle::Recursive},
+                      ContentionCase{"timedTry", LockStyle::TimedTry},
+                      ContentionCase{"zeroTry", LockStyle::ZeroTry}),
+    [](const ::testing::TestParamInfo<ContentionCase> &info) { return std::string(info.param.name); });
+
+TEST(ZMutex, staticZeroFilledBasicMutexIsUnlocked)
+{
+    static ZBasicMutex basic;
+    EXPECT_FALSE(basic.isRecursive());
+    EXPECT_TRUE(basic.tryLock());
+    EXPECT_FALSE(basic.tryLock()); // never recursive, never waits
+    basic.unlock();
+    EXPECT_TRUE(basic.tryLock());
+    basic.unlock();
+}
+
+// ----- timed locks -----
+
+struct TimedCase
+{
+    const char *name;
+    int timeout;          // given to tryLock
+    int holdMs;           // how long the other thread keeps the lock (-1: until the end)
+    bool expected;
+    long long minMs, maxMs;
+};
+
+class MutexTimedLock : public ::testing::TestWithParam<TimedCase>
+{
+};
+
+TEST_P(MutexTimedLock, tryLockHonoursTimeout)
+{
+    const TimedCase c = GetParam();
+    for (ZMutex::RecursionMode mode : {ZMutex::NonRecursive, ZMutex::Recursive}) {
+        SCOPED_TRACE(mode == ZMutex::Recursive ? "recursive" : "non-recursive");
+        ZMutex mutex(mode);
+        std::atomic<bool> held{false}, done{false};
+        std::thread holder([&] {
+            mutex.lock();
+            held = true;
+            if (c.holdMs >= 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            else
+                waitUntil([&] { return done.load(); }, 5000);
+            mutex.unlock();
+        });
+        ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+        const auto start = Clock::now();
+        const bool got = mutex.tryLock(c.timeout);
+        const long long elapsed = msSince(start);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_GE(elapsed, c.minMs);
+        EXPECT_LE(elapsed, c.maxMs);
+        if (got)
+            mutex.unlock();
+        done = true;
+        holder.join();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timeouts, MutexTimedLock,
+    ::testing::Values(TimedCase{"zeroFailsAtOnce", 0, -1, false, 0, 50},
+                      TimedCase{"expires", 60, -1, false, 55, 1000},
+                      TimedCase{"succeedsBeforeExpiry", 3000, 40, true, 20, 1500},
+                      TimedCase{"negativeWaitsForRelease", -1, 40, true, 20, 1500}),
+    [](const ::testing::TestParamInfo<TimedCase> &info) { return std::string(info.param.name); });
+
+TEST(ZMutex, zeroTimeoutFailsWithRecordAttached)
+{
+    ProbedMutex mutex;
+    mutex.lock();
+    std::thread waiter([&] { mutex.lock(); mutex.unlock(); });
+    ASSERT_TRUE(waitUntil([&] { return mutex.record() && mutex.record()->waiters.load() == 1; }));
+    bool got = true;
+    std::thread([&] { got = mutex.tryLock(0); }).join();
+    EXPECT_FALSE(got);
+    mutex.unlock();
+    waiter.join();
+    EXPECT_EQ(mutex.word(), nullptr);
+}
+
+// ----- hand-over -----
+
+TEST(ZMutex, unlockHandsOverToExactlyOneWaiter)
+{
+    ProbedMutex mutex;
+    mutex.lock();
+    std::atomic<int> holders{0}, maxHolders{0}, finished{0};
+    std::atomic<bool> release{false};
+    auto contender = [&] {
+        mutex.lock();
+        const int h = ++holders;
+        int m = maxHolders.load();
+        while (h > m && !maxHolders.compare_exchange_weak(m, h)) {}
+        waitUntil([&] { return release.load(); }, 5000);
+        --holders;
+        mutex.unlock();
+        ++finished;
+    };
+    std::thread b(contender), c(contender);
+    ASSERT_TRUE(waitUntil([&] { return mutex.record() && mutex.record()->waiters.load() == 2; }));
+    ZMutexPrivate *record = mutex.record();
+
+    mutex.unlock();
+    // The word keeps the record across the hand-over: it never passes through 0.
+    EXPECT_EQ(mutex.word(), record);
+    ASSERT_TRUE(waitUntil([&] { return holders.load() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(holders.load(), 1);
+    EXPECT_EQ(mutex.word(), record);
+
+    release = true;
+    b.join();
+    c.join();
+    EXPECT_EQ(finished.load(), 2);
+    EXPECT_EQ(maxHolders.load(), 1);
+    EXPECT_EQ(mutex.word(), nullptr);
+    // The record went back to the pool clean.
+    EXPECT_EQ(record->refCount.load(), 0);
+    EXPECT_EQ(record->waiters.load(), 0);
+}
+
+// Builds the state left when a timed lock expires just as the owner hands over:
+// record attached, its event signalled, possiblyUnlocked set, nobody holding it.
+static ZMutexPrivate *leaveSignalledAfterExpiry(ProbedMutex &mutex)
+{
+    // The unlocking owner dropped the locked mutex's reference; the expired
+    // waiter's reference passed to the flag.
+    mutex.lock();
+    ZMutexPrivate *d = ZMutexPrivate::allocate();
+    d->possiblyUnlocked.store(1);
+    zp::setEvent(d->event);
+    mutex.setWord(d);
+    return d;
+}
+
+TEST(ZMutex, pendingHandOverAfterExpiryIsTakenAtOnce)
+{
+    ProbedMutex mutex;
+    ZMutexPrivate *d = leaveSignalledAfterExpiry(mutex);
+    bool got = false;
+    long long elapsed = -1;
+    std::thread([&] {
+        const auto start = Clock::now();
+        got = mutex.tryLock(0);
+        elapsed = msSince(start);
+        if (got)
+            mutex.unlock();
+    }).join();
+    EXPECT_TRUE(got);
+    EXPECT_LT(elapsed, 100);
+    EXPECT_EQ(mutex.word(), nullptr);
+    EXPECT_EQ(d->refCount.load(), 0);
+    EXPECT_EQ(d->possiblyUnlocked.load(), 0);
+}
+
+TEST(ZMutex, destroyingAfterExpiryIsSilent)
+{
+    WarningCapture warnings;
+    ZMutexPrivate *d;
+    {
+        ProbedMutex mutex;
+        d = leaveSignalledAfterExpiry(mutex);
+    }
+    EXPECT_EQ(warnings.count("destroying locked mutex"), 0);
+    EXPECT_EQ(d->refCount.load(), 0);
+}
+
+TEST(ZMutex, timedOutWaiterLeavesMutexUsable)
+{
+    ProbedMutex mutex;
+    mutex.lock();
+    bool got = true;
+    std::thread([&] { got = mutex.tryLock(20); }).join();
+    EXPECT_FALSE(got);
+    ZMutexPrivate *d = mutex.record();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->possiblyUnlocked.load(), 1);
+    EXPECT_EQ(d->waiters.load(), 0);
+    mutex.unlock();
+    EXPECT_EQ(mutex.word(), nullptr);
+    EXPECT_EQ(d->refCount.load(), 0);
+    EXPECT_EQ(d->possiblyUnlocked.load(), 0);
+}
+
+TEST(ZMutex, destroyingLockedMutexWarnsOnce)
+{
+    WarningCapture warnings;
+    {
+        ZMutex mutex;
+        mutex.lock();
+    }
+    EXPECT_EQ(warnings.count("ZMutex: destroying locked mutex"), 1);
+    {
+        ZMutex mutex;
+        mutex.lock();
+        mutex.unlock();
+    }
+    EXPECT_EQ(warnings.count("ZMutex: destroying locked mutex"), 1);
+}
+
+// ----- recursion -----
+
+TEST(ZMutex, recursiveNeedsAsManyUnlocks)
+{
+    ZMutex mutex(ZMutex::Recursive);
+    EXPECT_TRUE(mutex.isRecursive());
+    mutex.lock();
+    mutex.lock();
+    EXPECT_TRUE(mutex.tryLock(0));
+    EXPECT_TRUE(mutex.tryLock(-1)); // the owner never waits
+
+    auto otherGets = [&] {
+        bool got = false;
+        std::thread([&] { got = mutex.tryLock(0); if (got) mutex.unlock(); }).join();
+        return got;
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FALSE(otherGets()) << "after " << i << " unlocks";
+        mutex.unlock();
+    }
+    EXPECT_TRUE(otherGets());
+}
+
+TEST(ZMutex, nonRecursiveIsNotRecursive)
+{
+    ZMutex mutex;
+    EXPECT_FALSE(mutex.isRecursive());
+    mutex.lock();
+    EXPECT_FALSE(mutex.isRecursive());
+    EXPECT_FALSE(mutex.tryLock(0)); // a second lock by the owner would deadlock
+    mutex.unlock();
+}
+
+// ----- locker -----
+
+TEST(ZMutexLocker, nullMutexDoesNothing)
+{
+    ZMutexLocker locker(nullptr);
+    EXPECT_EQ(locker.mutex(), nullptr);
+    locker.unlock();
+    locker.relock();
+    EXPECT_EQ(locker.mutex(), nullptr);
+}
+
+TEST(ZMutexLocker, unlockAndRelock)
+{
+    ZMutex mutex;
+    auto otherGets = [&] {
+        bool got = false;
+        std::thread([&] { got = mutex.tryLock(0); if (got) mutex.unlock(); }).join();
+        return got;
+    };
+    {
+        ZMutexLocker locker(&mutex);
+        EXPECT_EQ(locker.mutex(), &mutex);
+        EXPECT_FALSE(otherGets());
+        locker.unlock();
+        locker.unlock(); // only the first unlocks
+        EXPECT_TRUE(otherGets());
+        locker.relock();
+        locker.relock(); // already held: no second lock
+        EXPECT_FALSE(otherGets());
+    }
+    EXPECT_TRUE(otherGets());
+}
+
+TEST(ZMutexLocker, worksWithRecursiveMutex)
+{
+    ZMutex mutex(ZMutex::Recursive);
+    {
+        ZMutexLocker outer(&mutex);
+        ZMutexLocker inner(&mutex);
+    }
+    bool got = false;
+    std::thread([&] { got = mutex.tryLock(0); if (got) mutex.unlock(); }).join();
+    EXPECT_TRUE(got);
+}
+
+#if defined(ZO_DEBUG)
+TEST(ZMutexLockerDeathTest, misalignedMutexIsFatal)
+{
+    char buffer[2 * sizeof(ZMutex)];
+    ZBasicMutex *odd = reinterpret_cast<ZBasicMutex *>(buffer + 1);
+    EXPECT_DEATH({ ZMutexLocker locker(odd); }, "ZMutex pointer is misaligned");
+}
+#endif
+
+// ----- pooled records and their events -----
+
+TEST(ZMutexPrivate, failedEventCreationWarnsAndWaitFailsAtOnce)
+{
+    WarningCapture warnings;
+    zp::setEventCreationFailures(1);
+    ZMutexPrivate d;
+    zp::setEventCreationFailures(0);
+    EXPECT_EQ(d.event, nullptr);
+    EXPECT_EQ(warnings.count("ZMutexData::ZMutexData: Cannot create event"), 1);
+    const auto start = Clock::now();
+    EXPECT_FALSE(d.wait(-1));
+    EXPECT_LT(msSince(start), 100);
+}
+
+// A record without an event must never be installed, else a hand-over signal is lost.
+TEST(ZMutexPrivate, recordWithoutEventIsNotInstalled)
+{
+    // Put an event-less record at the head of the pool.
+    ZMutexPrivate *d = ZMutexPrivate::allocate();
+    ASSERT_NE(d, nullptr);
+    zp::closeEvent(d->event);
+    d->event = nullptr;
+    d->deref();
+
+    zp::setEventCreationFailures(1000000);
+    ProbedMutex mutex;
+    mutex.lock();
+
+    bool timedGot = true;
+    long long elapsed = -1;
+    std::thread([&] {
+        const auto start = Clock::now();
+        timedGot = mutex.tryLock(200);
+        elapsed = msSince(start);
+    }).join();
+    EXPECT_FALSE(timedGot);
+    EXPECT_LT(elapsed, 150);
+    EXPECT_EQ(mutex.word(), reinterpret_cast<ZMutexData *>(1));
+
+    // An untimed lock still gets the mutex once it is released.
+    std::atomic<bool> got{false};
+    std::thread waiter([&] { mutex.lock(); got = true; mutex.unlock(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(got.load());
+    mutex.unlock();
+    waiter.join();
+    EXPECT_TRUE(got.load());
+    zp::setEventCreationFailures(0);
+
+    // Once events can be made again, the record gets one and contention works.
+    mutex.lock();
+    std::thread waiter2([&] { mutex.lock(); mutex.unlock(); });
+    ASSERT_TRUE(waitUntil([&] { return mutex.record() != nullptr; }));
+    EXPECT_NE(mutex.record()->event, nullptr);
+    mutex.unlock();
+    waiter2.join();
+}
+
+struct SmallFreeListConstants : ZFreeListDefaultConstants
+{
+    enum { BlockCount = 4 };
+    static constexpr int Sizes[BlockCount] = { 2, 3, 4, 5 };
+};
+
+TEST(ZMutexFreeList, indicesAreUniqueAndReused)
+{
+    // A private list, so the process pool is not disturbed.
+    ZFreeList<int, SmallFreeListConstants> list;
+    std::vector<int> taken;
+    for (int i = 0; i < 14; ++i)
+        taken.push_back(list.next());
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(taken[i], i); // blocks are used in order
+    for (int i = 0; i < 14; ++i)
+        list.at(taken[i]) = i * 10;
+    EXPECT_EQ(list.at(9), 90);
+    list.release(5);
+    list.release(11);
+    EXPECT_EQ(list.next(), 11); // last released first
+    EXPECT_EQ(list.next(), 5);
+}
+
+TEST(ZMutexFreeList, concurrentTakeAndRelease)
+{
+    ZMutexFreeList *list = zMutexFreeList();
+    ASSERT_NE(list, nullptr);
+    std::vector<std::atomic<int>> owners(2000);
+    std::atomic<bool> clash{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 6; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 3000; ++i) {
+                ZMutexPrivate *d = ZMutexPrivate::allocate();
+                if (d->id >= int(owners.size()) || owners[d->id].fetch_add(1) != 0)
+                    clash = true;
+                owners[d->id].fetch_sub(1);
+                d->deref();
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_FALSE(clash.load());
+}
+
+} // namespace
