@@ -7,7 +7,7 @@
 //   plain        no constructor or destructor needs to run; a byte copy is a copy
 //   relocatable  constructors and destructor run, but a value may move by a byte copy
 //   fixed        constructors and destructor run, and a value is never moved by a byte copy
-// Types that declare nothing are fixed, except arithmetic types, enums and pointers.
+// Types that declare nothing are fixed, except arithmetic types and pointers.
 enum {
     Z_PLAIN_TYPE = 0x1,
     Z_RELOCATABLE_TYPE = 0x2,
@@ -18,7 +18,7 @@ enum {
 template <typename T>
 class ZTypeInfo
 {
-    static constexpr bool builtin = std::is_arithmetic<T>::value || std::is_enum<T>::value
+    static constexpr bool builtin = std::is_arithmetic<T>::value
             || std::is_pointer<T>::value || std::is_member_pointer<T>::value;
 public:
     enum {

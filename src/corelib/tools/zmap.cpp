@@ -279,12 +279,26 @@ void ZMapDataBase::freeNode(ZMapNodeBase *node, int alignment)
         std::free(node);
 }
 
+// Small nodes are cleared with fixed-size stores: a memset call per node would cost
+// more than the rest of an insertion.
+static inline void zeroFill(void *p, int alloc)
+{
+    switch (alloc) {
+    case 32: std::memset(p, 0, 32); break;
+    case 40: std::memset(p, 0, 40); break;
+    case 48: std::memset(p, 0, 48); break;
+    case 56: std::memset(p, 0, 56); break;
+    case 64: std::memset(p, 0, 64); break;
+    default: std::memset(p, 0, size_t(alloc)); break;
+    }
+}
+
 ZMapNodeBase *ZMapDataBase::createNode(int alloc, int alignment, ZMapNodeBase *parent, bool left)
 {
     ZMapNodeBase *node = static_cast<ZMapNodeBase *>(allocateNode(alloc, alignment));
     if (!node)
         zBadAlloc();
-    std::memset(static_cast<void *>(node), 0, size_t(alloc));
+    zeroFill(node, alloc);
     ++size;
 
     if (parent) {

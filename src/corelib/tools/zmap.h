@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <new>
+#include <type_traits>
 
 // Keys are ordered by the key type's less-than.
 template <class Key> inline bool zMapLessThanKey(const Key &key1, const Key &key2)
@@ -197,7 +198,9 @@ struct ZMapData : public ZMapDataBase
     void destroy()
     {
         if (root()) {
-            root()->destroySubTree();
+            // Trivial keys and values need no walk of their own before the nodes go.
+            if (!std::is_trivially_destructible<Key>::value || !std::is_trivially_destructible<T>::value)
+                root()->destroySubTree();
             freeTree(header.left, nodeAlignment());
         }
         freeData(this);

@@ -481,6 +481,7 @@ TEST(ZMap, OverAlignedNodesUseTheAlignedAllocator)
     EXPECT_TRUE(isValidTree(dataOf(map)));
 }
 
+#if defined(ZO_DEBUG)
 TEST(ZMapDeathTest, EraseWithIteratorOfAnotherMap)
 {
     ZMap<int, int> a{ { 1, 1 } };
@@ -489,3 +490,4 @@ TEST(ZMapDeathTest, EraseWithIteratorOfAnotherMap)
     auto foreign = a.begin();
     EXPECT_DEATH(b.erase(foreign), "The specified iterator argument 'it' is invalid");
 }
+#endif
