@@ -1,6 +1,7 @@
 #include "corelib/tools/zbytearray.h"
 
 #include "corelib/tools/zbytearraymatcher.h"
+#include "corelib/tools/zlist.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -806,4 +807,17 @@ ZByteArray ZByteArray::repeated(int times) const
     buf[resultSize] = '\0';
     result.d->size = resultSize;
     return result;
+}
+
+ZList<ZByteArray> ZByteArray::split(char sep) const
+{
+    ZList<ZByteArray> list;
+    int start = 0;
+    int end;
+    while ((end = indexOf(sep, start)) != -1) {
+        list.append(mid(start, end - start));
+        start = end + 1;
+    }
+    list.append(mid(start, -1));
+    return list;
 }

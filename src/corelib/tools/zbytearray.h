@@ -2,6 +2,7 @@
 #define ZBYTEARRAY_H
 
 #include "corelib/global/zglobal.h"
+#include "corelib/global/ztypeinfo.h"
 #include "corelib/tools/zarraydata.h"
 #include "corelib/tools/zrefcount.h"
 
@@ -39,6 +40,7 @@ enum Initialization { Uninitialized };
 
 class ZByteRef;
 class ZByteArray;
+template <typename T> class ZList;
 
 typedef ZTypedArrayData<char> ZByteArrayData;
 
@@ -178,6 +180,8 @@ public:
     ZByteArray leftJustified(int width, char fill = ' ', bool truncate = false) const;
     ZByteArray rightJustified(int width, char fill = ' ', bool truncate = false) const;
     ZByteArray repeated(int times) const;
+    // The result type is only declared here; include corelib/tools/zlist.h to call it.
+    ZList<ZByteArray> split(char sep) const;
 
     // Searching.
     int indexOf(char c, int from = 0) const;
@@ -305,5 +309,8 @@ inline bool operator>=(const char *a1, const ZByteArray &a2) noexcept
 { return zstrcmp(a1, a2) >= 0; }
 
 inline void swap(ZByteArray &a, ZByteArray &b) noexcept { a.swap(b); }
+
+// One header pointer: moving the bytes of a ZByteArray moves the array.
+Z_DECLARE_TYPEINFO(ZByteArray, Z_RELOCATABLE_TYPE);
 
 #endif // ZBYTEARRAY_H

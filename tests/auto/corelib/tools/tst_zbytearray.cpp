@@ -1,4 +1,5 @@
 #include "corelib/tools/zbytearray.h"
+#include "corelib/tools/zlist.h"
 
 #include <gtest/gtest.h>
 
@@ -669,6 +670,36 @@ TEST(ZByteArray, JustifyAndRepeat)
     EXPECT_TRUE(one.repeated(1).isSharedWith(one));
     EXPECT_TRUE(ZByteArray("ab").repeated(-1).isNull());
     EXPECT_TRUE(ZByteArray("ab").repeated(0x7fffffff).isNull()); // size past int range
+}
+
+TEST(ZByteArray, Split)
+{
+    struct Case {
+        ZByteArray input;
+        std::vector<const char *> pieces; // nullptr: a null piece
+    };
+    const Case cases[] = {
+        { ZByteArray(",a,,b,"), { "", "a", "", "b", "" } },
+        { ZByteArray("abc"), { "abc" } },
+        { ZByteArray("a,b"), { "a", "b" } },
+        { ZByteArray(""), { nullptr } },
+        { ZByteArray(), { nullptr } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(str(c.input));
+        const ZList<ZByteArray> list = c.input.split(',');
+        ASSERT_EQ(list.size(), int(c.pieces.size()));
+        for (int i = 0; i < list.size(); ++i) {
+            if (c.pieces[size_t(i)]) {
+                EXPECT_EQ(list.at(i), c.pieces[size_t(i)]) << i;
+                EXPECT_FALSE(list.at(i).isNull()) << i;
+            } else {
+                EXPECT_TRUE(list.at(i).isNull()) << i;
+            }
+        }
+    }
+    // A piece past the last separator of a trailing-separator array is empty, not null.
+    EXPECT_FALSE(ZByteArray("a,").split(',').at(1).isNull());
 }
 
 TEST(ZByteArray, ByteRef)
