@@ -1,6 +1,7 @@
 #include "corelib/tools/zbytearray.h"
 
 #include "corelib/tools/zbytearraymatcher.h"
+#include "corelib/tools/zbytearraymatcher_p.h"
 #include "corelib/tools/zlist.h"
 
 #include <cstdlib>
@@ -338,7 +339,7 @@ ZByteArray &ZByteArray::append(const char *str, int len)
     return *this;
 }
 
-ZByteArray &ZByteArray::append(char ch)
+ZByteArray &ZByteArray::appendSlow(char ch)
 {
     if (d->ref.isShared() || isRawData(d) || uint(d->size) + 2u > d->alloc)
         reallocData(uint(d->size) + 2u, d->detachFlags() | ZArrayData::Grow);
@@ -506,14 +507,21 @@ ZByteArray &ZByteArray::replace(const char *before, int bsize, const char *after
         before = beforeCopy;
     }
 
+    // The matcher's skip table pays off for patterns over 5 bytes; shorter
+    // ones are found faster by scanning for their first byte.
     const ZByteArrayMatcher matcher(before, bsize);
+    const bool useMatcher = bsize > 5;
+    auto find = [&](int from) {
+        return useMatcher ? matcher.indexIn(d->data(), d->size, from)
+                          : ZoPrivate::findShortPattern(d->data(), d->size, from, before, bsize);
+    };
     int index = 0;
     int len = d->size;
 
     if (bsize == asize) {
         if (bsize) {
             char *buf = nullptr;
-            while ((index = matcher.indexIn(*this, index)) != -1) {
+            while ((index = find(index)) != -1) {
                 if (!buf)
                     buf = data();
                 std::memcpy(buf + index, after, size_t(asize));
@@ -525,7 +533,7 @@ ZByteArray &ZByteArray::replace(const char *before, int bsize, const char *after
         int moveStart = 0;
         int num = 0;
         char *buf = nullptr;
-        while ((index = matcher.indexIn(*this, index)) != -1) {
+        while ((index = find(index)) != -1) {
             if (!buf)
                 buf = data();
             if (num) {
@@ -559,7 +567,7 @@ ZByteArray &ZByteArray::replace(const char *before, int bsize, const char *after
         while (index != -1) {
             int pos = 0;
             while (pos < MaxBatch) {
-                index = matcher.indexIn(*this, index);
+                index = find(index);
                 if (index == -1)
                     break;
                 indices[pos++] = index;

@@ -133,7 +133,18 @@ public:
     ZByteArray &append(const ZByteArray &a);
     ZByteArray &append(const char *s);
     ZByteArray &append(const char *s, int len);
-    ZByteArray &append(char c);
+    inline ZByteArray &append(char c)
+    {
+        // Fast path: an owned, unshared buffer with room (static and raw-data
+        // headers have alloc 0 and always take the slow path).
+        if (Z_LIKELY(!d->ref.isShared() && uint(d->size) + 2u <= d->alloc)) {
+            char *p = reinterpret_cast<char *>(d) + d->offset;
+            p[d->size++] = c;
+            p[d->size] = '\0';
+            return *this;
+        }
+        return appendSlow(c);
+    }
     inline ZByteArray &operator+=(const ZByteArray &a) { return append(a); }
     inline ZByteArray &operator+=(const char *s) { return append(s); }
     inline ZByteArray &operator+=(char c) { return append(c); }
@@ -213,6 +224,7 @@ private:
     void copyUnsharable(const ZByteArray &other);
     void reallocData(uint alloc, ZArrayData::AllocationOptions options);
     void expand(int i);
+    ZByteArray &appendSlow(char c);
     ZByteArray &insertBytes(int pos, const char *arr, int len);
     ZByteArray nulTerminated() const;
 

@@ -9,7 +9,9 @@
    Searching and comparing byte arrays.
 
    Forward search: a byte scan for one-byte patterns, the skip-table search
-   for long haystacks with patterns over 5 bytes, otherwise a rolling hash.
+   for long haystacks with patterns over 5 bytes, a first-byte scan for
+   patterns of up to 5 bytes (at most 5 compares per byte), otherwise a
+   rolling hash.
    The rolling hash of a window is the sum of byte * 2^(distance from the
    window end) modulo 2^32, bytes taken as signed values.
 */
@@ -71,6 +73,9 @@ int searchForward(const char *haystack, int length, int from, const char *needle
                                             pattern, needleLength, skipTable);
     }
 
+    if (needleLength <= 5)
+        return ZoPrivate::findShortPattern(haystack, length, from, needle, needleLength);
+
     const uint lastOffset = uint(needleLength - 1);
     uint hashNeedle = 0;
     uint hashHaystack = 0;
@@ -124,6 +129,28 @@ int searchBackward(const char *haystack, int length, const char *needle, int nee
 }
 
 } // namespace
+
+int ZoPrivate::findShortPattern(const char *haystack, int length, int from,
+                                const char *needle, int needleLength)
+{
+    if (from < 0)
+        from = 0;
+    if (needleLength == 0)
+        return from <= length ? from : -1;
+    const int lastStart = length - needleLength;
+    const char first = needle[0];
+    int pos = from;
+    while (pos <= lastStart) {
+        const void *hit = std::memchr(haystack + pos, first, size_t(lastStart - pos + 1));
+        if (!hit)
+            return -1;
+        pos = int(static_cast<const char *>(hit) - haystack);
+        if (std::memcmp(haystack + pos + 1, needle + 1, size_t(needleLength - 1)) == 0)
+            return pos;
+        ++pos;
+    }
+    return -1;
+}
 
 int ZByteArray::indexOf(char ch, int from) const
 {

@@ -23,29 +23,26 @@ int ZoPrivate::findWithSkipTable(const uchar *haystack, int haystackLength, int 
     if (patternLength == 0)
         return from > haystackLength ? -1 : from;
 
-    // Positions are kept as 64-bit integers: from + patternLength may pass
-    // the int range, and pointers must not be formed past the haystack.
+    // Positions are 64-bit integers: from + patternLength may pass the int
+    // range, and no pointer is formed past the haystack.
     const zint64 last = patternLength - 1;
     const zint64 end = haystackLength;
     zint64 cursor = zint64(from) + last;
     while (cursor < end) {
-        zint64 skip = skipTable[haystack[cursor]];
-        if (!skip) {
-            while (skip < patternLength) {
-                if (haystack[cursor - skip] != pattern[last - skip])
-                    break;
-                ++skip;
-            }
-            if (skip > last)
-                return int(cursor - skip + 1);
-            if (skipTable[haystack[cursor - skip]] == patternLength)
-                skip = patternLength - skip;
-            else
-                skip = 1;
+        const uint skip = skipTable[haystack[cursor]];
+        if (skip) {
+            cursor += skip;
+            continue;
         }
-        if (cursor > end - skip)
-            break;
-        cursor += skip;
+        // The byte equals the pattern's last byte: compare backwards.
+        zint64 matched = 1;
+        while (matched < patternLength && haystack[cursor - matched] == pattern[last - matched])
+            ++matched;
+        if (matched == patternLength)
+            return int(cursor - last);
+        // A failing byte absent from the table lets the pattern jump past it.
+        cursor += (skipTable[haystack[cursor - matched]] == uint(patternLength))
+            ? patternLength - matched : 1;
     }
     return -1;
 }

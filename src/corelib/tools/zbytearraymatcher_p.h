@@ -11,6 +11,11 @@ int findWithSkipTable(const uchar *haystack, int haystackLength, int from,
                       const uchar *pattern, int patternLength,
                       const uchar *skipTable) Z_DECL_HIDDEN;
 
+// First-byte scan with memchr, then a compare: the fastest search for
+// patterns of a few bytes.
+int findShortPattern(const char *haystack, int haystackLength, int from,
+                     const char *pattern, int patternLength) Z_DECL_HIDDEN;
+
 } // namespace ZoPrivate
 
 #endif // ZBYTEARRAYMATCHER_P_H

@@ -587,6 +587,23 @@ TEST(ZByteArray, ReplaceAll)
         expectTerminated(ba);
     }
 
+    // Random patterns of every length class (short scan and skip table),
+    // shrinking, keeping and growing.
+    std::mt19937 rng(99);
+    for (int round = 0; round < 400; ++round) {
+        std::string input(rng() % 700, 'a');
+        for (char &ch : input)
+            ch = "ab"[rng() % 2];
+        const size_t blen = 1 + rng() % 9;
+        const std::string before = input.size() > blen && rng() % 2
+            ? input.substr(rng() % (input.size() - blen), blen) : std::string(blen, 'a');
+        const std::string after(rng() % 12, 'z');
+        ZByteArray ba(input.data(), int(input.size()));
+        ba.replace(ZByteArray(before.data(), int(before.size())), ZByteArray(after.data(), int(after.size())));
+        ASSERT_EQ(str(ba), naiveReplaceAll(input, before, after)) << round;
+        expectTerminated(ba);
+    }
+
     ZByteArray null;
     null.replace("", "x");
     EXPECT_TRUE(null.isNull());
