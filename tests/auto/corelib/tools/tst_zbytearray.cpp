@@ -734,8 +734,9 @@ TEST(ZByteArray, ByteRef)
     ZByteArray other("xy");
     ba[0] = other[1];
     EXPECT_EQ(ba.at(0), 'y');
-    ba[1] = other[9]; // past the end reads as 0
+    ba[1] = other[9]; // past the end reads as 0 and leaves the source alone
     EXPECT_EQ(ba.at(1), '\0');
+    EXPECT_EQ(other.size(), 2);
 
     ZByteArray signedBytes("\x80");
     EXPECT_TRUE(signedBytes[0] < 'a'); // compared as signed 8-bit
