@@ -45,7 +45,7 @@ public:
     ZVector(int size, const T &t);
     ZVector(const ZVector<T> &v);
     inline ZVector(ZVector<T> &&other) noexcept : d(other.d) { other.d = Data::sharedNull(); }
-    inline ~ZVector() { if (!d->ref.deref()) freeData(d); }
+    ~ZVector();
 
     ZVector<T> &operator=(const ZVector<T> &v);
     // Hands the old block to the source, which releases it.
@@ -206,6 +206,15 @@ inline void ZVector<T>::freeData(Data *x)
 {
     destruct(x->begin(), x->end());
     Data::deallocate(x);
+}
+
+template <typename T>
+inline ZVector<T>::~ZVector()
+{
+    // A count of 1 means no other owner can appear: this object is the only way to
+    // the block, so the atomic decrement is not needed.
+    if (d->ref.atomic.load(std::memory_order_acquire) == 1 || !d->ref.deref())
+        freeData(d);
 }
 
 template <typename T>
@@ -455,22 +464,27 @@ inline T &ZVector<T>::operator[](int i)
 template <typename T>
 void ZVector<T>::append(const T &t)
 {
-    const bool isTooSmall = uint(d->size + 1) > d->alloc;
-    if (!isDetached() || isTooSmall) {
-        // t may live in this vector's block, which the reallocation may free.
-        T copy(t);
-        reallocData(d->size, isTooSmall ? d->size + 1 : int(d->alloc),
-                    isTooSmall ? ZArrayData::Grow : ZArrayData::Default);
+    // Fast path: room left in an unshared block. Static headers have no room.
+    Data *const x = d;
+    const int s = x->size;
+    if (Z_LIKELY(uint(s) < x->alloc && !x->ref.isShared())) {
+        T *const slot = reinterpret_cast<T *>(reinterpret_cast<char *>(x) + x->offset) + s;
         if (isPlain)
-            *d->end() = copy;
+            *slot = t;
         else
-            new (d->end()) T(std::move(copy));
-    } else {
-        if (isPlain)
-            *d->end() = t;
-        else
-            new (d->end()) T(t);
+            new (slot) T(t);
+        x->size = s + 1;
+        return;
     }
+    // t may live in this vector's block, which the reallocation may free.
+    T copy(t);
+    const bool isTooSmall = uint(s + 1) > x->alloc;
+    reallocData(s, isTooSmall ? s + 1 : int(x->alloc),
+                isTooSmall ? ZArrayData::Grow : ZArrayData::Default);
+    if (isPlain)
+        *d->end() = copy;
+    else
+        new (d->end()) T(std::move(copy));
     ++d->size;
 }
 

@@ -21,6 +21,13 @@ Z_DECLARE_TYPEINFO(Text, Z_RELOCATABLE_TYPE);
 
 namespace {
 
+// Reads through a const reference, so that a ZVector is not detached by the reading.
+template <typename V>
+const void *peek(const V &v)
+{
+    return v.data();
+}
+
 template <typename V, typename T>
 void appendMany(benchmark::State &state)
 {
@@ -30,7 +37,7 @@ void appendMany(benchmark::State &state)
         V v;
         for (int i = 0; i < n; ++i)
             v.push_back(value);
-        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(peek(v));
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -51,7 +58,7 @@ void copyOnly(benchmark::State &state)
     const V source = filled<V, T>(int(state.range(0)));
     for (auto _ : state) {
         V copy(source);
-        benchmark::DoNotOptimize(copy.data());
+        benchmark::DoNotOptimize(peek(copy));
     }
 }
 
@@ -63,7 +70,7 @@ void copyAndWrite(benchmark::State &state)
     for (auto _ : state) {
         V copy(source);
         copy[0] = T(1);
-        benchmark::DoNotOptimize(copy.data());
+        benchmark::DoNotOptimize(peek(copy));
     }
 }
 
