@@ -110,6 +110,8 @@ public:
     inline iterator insert(iterator before, const T &x) { return insert(before, 1, x); }
     iterator erase(iterator abegin, iterator aend);
     inline iterator erase(iterator pos) { return erase(pos, pos + 1); }
+    inline bool isValidIterator(const const_iterator &i) const
+    { return (i <= constEnd()) && (constBegin() <= i); }
 
     inline int count() const { return d->size; }
     inline T &first() { Z_ASSERT(!isEmpty()); return *begin(); }
@@ -151,8 +153,6 @@ private:
     static void defaultConstruct(T *from, T *to);
     static void copyConstruct(const T *srcFrom, const T *srcTo, T *dstFrom);
     static void destruct(T *from, T *to);
-    bool isValidIterator(const const_iterator &i) const
-    { return (i <= constEnd()) && (constBegin() <= i); }
 };
 
 template <typename T>
