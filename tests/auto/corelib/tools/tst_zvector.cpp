@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -13,11 +15,12 @@ namespace {
 // Instance bookkeeping shared by the counting element types.
 struct Census
 {
-    static int live;
-    static int copies;
-    static int defaults;
-    static int faults;        // use of a dead or byte-moved fixed object
-    static int throwAfter;    // constructions left before one throws; -1 never
+    // Atomic: copies of one block are made and dropped on several threads.
+    static std::atomic<int> live;
+    static std::atomic<int> copies;
+    static std::atomic<int> defaults;
+    static std::atomic<int> faults;       // use of a dead or byte-moved fixed object
+    static std::atomic<int> throwAfter;   // constructions left before one throws; -1 never
     static void reset() { live = copies = defaults = faults = 0; throwAfter = -1; }
     static void construction()
     {
@@ -29,11 +32,11 @@ struct Census
             --throwAfter;
     }
 };
-int Census::live = 0;
-int Census::copies = 0;
-int Census::defaults = 0;
-int Census::faults = 0;
-int Census::throwAfter = -1;
+std::atomic<int> Census::live{ 0 };
+std::atomic<int> Census::copies{ 0 };
+std::atomic<int> Census::defaults{ 0 };
+std::atomic<int> Census::faults{ 0 };
+std::atomic<int> Census::throwAfter{ -1 };
 
 enum { Alive = 0x5afe, Dead = 0xdead };
 
@@ -568,6 +571,42 @@ TEST(ZVector, EditingMembers)
     ZVector<int> moved = std::move(fromStd);
     EXPECT_EQ(fromStd.constData(), ZArrayData::sharedNull()->data());
     EXPECT_EQ(moved.size(), 3);
+
+    // Move assignment yields the assigned vector itself, so chained edits land in it.
+    ZVector<int> target;
+    (target = std::move(moved)).append(4);
+    EXPECT_EQ(target, (ZVector<int>() << 1 << 2 << 3 << 4));
+}
+
+// Copies of one block live on several threads; each detaches on its own.
+TEST(ZVector, CopiesOnSeveralThreads)
+{
+    Census::reset();
+    {
+        ZVector<Movable> source;
+        for (int i = 0; i < 50; ++i)
+            source.append(Movable(i));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&source, t] {
+                for (int n = 0; n < 500; ++n) {
+                    ZVector<Movable> copy = source;
+                    ZVector<Movable> second = copy;
+                    if (n % 2)
+                        copy[n % 50] = Movable(-t);
+                    second.removeLast();
+                }
+            });
+        }
+        for (std::thread &t : threads)
+            t.join();
+        for (int i = 0; i < 50; ++i)
+            EXPECT_EQ(source.at(i).v, i);
+        EXPECT_EQ(Census::live, 50);
+        EXPECT_TRUE(source.isDetached()) << "every copy let go of the block";
+    }
+    EXPECT_EQ(Census::live, 0);
+    EXPECT_EQ(Census::faults, 0);
 }
 
 TEST(ZVectorDeathTest, IndexChecks)
