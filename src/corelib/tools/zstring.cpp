@@ -127,7 +127,7 @@ void ZString::reallocData(uint alloc, bool grow)
         d = x;
     } else {
         const bool reserved = d->capacityReserved;
-        Data *p = static_cast<Data *>(std::realloc(d, sizeof(Data) + size_t(alloc) * sizeof(ushort)));
+        Data *p = static_cast<Data *>(std::realloc(static_cast<void *>(d), sizeof(Data) + size_t(alloc) * sizeof(ushort)));
         Z_CHECK_PTR(p);
         d = p;
         d->alloc = alloc;

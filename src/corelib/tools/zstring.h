@@ -154,16 +154,17 @@ public:
         ZStringDataPtr dataPtr = { fromLatin1_helper(str, (str && size == -1) ? int(strlen(str)) : size) };
         return ZString(dataPtr);
     }
+    // A null byte array gives an empty, not a null, string.
     static inline ZString fromLatin1(const ZByteArray &str)
-    { return str.isNull() ? ZString() : fromLatin1(str.constData(), int(zstrnlen(str.constData(), size_t(str.size())))); }
+    { return fromLatin1(str.constData(), int(zstrnlen(str.constData(), size_t(str.size())))); }
     static inline ZString fromUtf8(const char *str, int size = -1)
     { return fromUtf8_helper(str, (str && size == -1) ? int(strlen(str)) : size); }
     static inline ZString fromUtf8(const ZByteArray &str)
-    { return str.isNull() ? ZString() : fromUtf8(str.constData(), int(zstrnlen(str.constData(), size_t(str.size())))); }
+    { return fromUtf8(str.constData(), int(zstrnlen(str.constData(), size_t(str.size())))); }
     static inline ZString fromLocal8Bit(const char *str, int size = -1)
     { return fromLocal8Bit_helper(str, (str && size == -1) ? int(strlen(str)) : size); }
     static inline ZString fromLocal8Bit(const ZByteArray &str)
-    { return str.isNull() ? ZString() : fromLocal8Bit(str.constData(), int(zstrnlen(str.constData(), size_t(str.size())))); }
+    { return fromLocal8Bit(str.constData(), int(zstrnlen(str.constData(), size_t(str.size())))); }
     static inline ZString fromAscii(const char *str, int size = -1) { return fromLatin1(str, size); }
     static inline ZString fromAscii(const ZByteArray &str) { return fromLatin1(str); }
     static ZString fromUtf16(const ushort *unicode, int size = -1);
