@@ -119,6 +119,9 @@ Z_NORETURN Z_CORE_EXPORT void zTerminate() noexcept;
 
 Z_CORE_EXPORT unsigned int zo_int_sqrt(unsigned int n);
 
+// Text of a system error code (-1: the calling thread's last error), trimmed.
+Z_CORE_EXPORT ZString zo_error_string(int errorCode);
+
 Z_CORE_EXPORT void *zMalloc(size_t size);
 Z_CORE_EXPORT void zFree(void *ptr);
 Z_CORE_EXPORT void *zRealloc(void *ptr, size_t size);

@@ -2,9 +2,9 @@
 #define ZGLOBALSTATIC_H
 
 #include "corelib/global/zglobal.h"
+#include "corelib/thread/zmutex.h"
 
 #include <atomic>
-#include <mutex>
 
 // Lazily created process-lifetime objects. The guard goes 0 (not created) -> -1
 // (created) -> -2 (destroyed at exit); after destruction the accessor gives null.
@@ -50,7 +50,7 @@ private:
         if (g == ZGlobalStaticInternal::Destroyed)
             return nullptr;
         if (g >= ZGlobalStaticInternal::Uninitialized) {
-            std::lock_guard<std::mutex> locker(mutex);
+            ZMutexLocker locker(&mutex);
             if (guard.load(std::memory_order_relaxed) == ZGlobalStaticInternal::Uninitialized) {
                 object = Creator::create();
                 // A function-local static registers the exit-time destructor exactly once,
@@ -64,7 +64,7 @@ private:
 
     static inline std::atomic<int> guard{ZGlobalStaticInternal::Uninitialized};
     static inline Type *object = nullptr;
-    static inline std::mutex mutex;
+    static inline ZBasicMutex mutex; // zero-filled: unlocked
 };
 
 #define Z_GLOBAL_STATIC_WITH_ARGS(TYPE, NAME, ARGS) \

@@ -1,9 +1,6 @@
-#include "corelib/global/zprocessordetection.h"
+#include "corelib/global/zprocessordetection_p.h"
 
-#include "corelib/kernel/zenvironment_p.h"
-
-#include <string>
-#include <vector>
+#include "corelib/tools/zbytearray.h"
 
 std::atomic<zuint32> zo_cpu_features{0};
 
@@ -15,31 +12,26 @@ const char *const featureNames[] = {
     " iwmmxt", " neon", " sse2", " sse3", " ssse3", " sse4.1", " sse4.2", " avx", " avx2", " hle", " rtm"
 };
 
-std::string environmentValue(const char *name)
-{
-    size_t size = 0;
-    if (zo_getenv_s(&size, nullptr, 0, name) != 34 || size == 0)
-        return std::string();
-    std::vector<char> buffer(size);
-    if (zo_getenv_s(&size, buffer.data(), buffer.size(), name) != 0)
-        return std::string();
-    return std::string(buffer.data());
-}
-
 } // namespace
+
+zuint32 zo_disabledCpuFeatures(const ZByteArray &value)
+{
+    zuint32 disabled = 0;
+    if (value.isEmpty())
+        return disabled;
+    ZByteArray text(" ");
+    text += value;
+    for (size_t i = 0; i < sizeof featureNames / sizeof featureNames[0]; ++i) {
+        if (text.contains(featureNames[i]))
+            disabled |= 1u << i;
+    }
+    return disabled;
+}
 
 void zDetectCpuFeatures()
 {
     // This platform reports no processor features.
     zuint32 features = 0;
-
-    const std::string disable = environmentValue("ZO_NO_CPU_FEATURE");
-    if (!disable.empty()) {
-        const std::string text = " " + disable;
-        for (size_t i = 0; i < sizeof featureNames / sizeof featureNames[0]; ++i) {
-            if (text.find(featureNames[i]) != std::string::npos)
-                features &= ~(1u << i);
-        }
-    }
+    features &= ~zo_disabledCpuFeatures(zgetenv("ZO_NO_CPU_FEATURE"));
     zo_cpu_features.store(features | ZoCpuFeaturesDetected, std::memory_order_relaxed);
 }

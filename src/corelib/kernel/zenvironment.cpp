@@ -62,3 +62,46 @@ int zo_putenv_s(const char *name, const char *value)
 void zo_tzset()
 {
 }
+
+// ---- the framework's environment accessors, over the table above -------------------
+
+#include "corelib/tools/zbytearray.h"
+
+ZByteArray zgetenv(const char *varName)
+{
+    size_t requiredSize = 0;
+    ZByteArray buffer;
+    if (zo_getenv_s(&requiredSize, nullptr, 0, varName) != 0 && requiredSize > 0) {
+        buffer.resize(int(requiredSize));
+        zo_getenv_s(&requiredSize, buffer.data(), requiredSize, varName);
+        // the returned value includes the terminating NUL
+        Z_ASSERT(buffer.endsWith('\0'));
+        buffer.chop(1);
+    }
+    return buffer;
+}
+
+bool zEnvironmentVariableIsEmpty(const char *varName) noexcept
+{
+    size_t dummy = 0;
+    char buffer = '\0';
+    return zo_getenv_s(&dummy, &buffer, 1, varName) != 34;
+}
+
+bool zEnvironmentVariableIsSet(const char *varName) noexcept
+{
+    size_t requiredSize = 0;
+    zo_getenv_s(&requiredSize, nullptr, 0, varName);
+    return requiredSize != 0;
+}
+
+bool zputenv(const char *varName, const ZByteArray &value)
+{
+    // The value is stored up to its first NUL.
+    return zo_putenv_s(varName, value.constData()) == 0;
+}
+
+bool zunsetenv(const char *varName)
+{
+    return zo_putenv_s(varName, "") == 0;
+}

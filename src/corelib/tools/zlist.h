@@ -55,6 +55,8 @@ struct Z_CORE_EXPORT ZListData
     void **end() const { return d->array + d->end; }
 };
 
+template <typename T> class ZVector;
+
 template <typename T>
 class ZList
 {
@@ -301,6 +303,10 @@ public:
     bool endsWith(const T &t) const { return !isEmpty() && last() == t; }
 
     ZList mid(int pos, int length = -1) const;
+
+    // Defined in zvector.h.
+    ZVector<T> toVector() const;
+    static inline ZList<T> fromVector(const ZVector<T> &vector) { return vector.toList(); }
 
     T value(int i) const
     {

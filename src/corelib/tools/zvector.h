@@ -3,6 +3,7 @@
 
 #include "corelib/global/zglobal.h"
 #include "corelib/tools/zarraydata.h"
+#include "corelib/tools/zlist.h"
 
 #include <cstring>
 #include <new>
@@ -144,6 +145,9 @@ public:
 
     static ZVector<T> fromStdVector(const std::vector<T> &vector);
     std::vector<T> toStdVector() const;
+
+    ZList<T> toList() const;
+    static inline ZVector<T> fromList(const ZList<T> &list) { return list.toVector(); }
 
 private:
     void reallocData(const int size, const int alloc,
@@ -768,6 +772,25 @@ std::vector<T> ZVector<T>::toStdVector() const
     for (const T *i = d->begin(), *e = d->end(); i != e; ++i)
         tmp.push_back(*i);
     return tmp;
+}
+
+template <typename T>
+ZList<T> ZVector<T>::toList() const
+{
+    ZList<T> result;
+    result.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        result.append(at(i));
+    return result;
+}
+
+template <typename T>
+ZVector<T> ZList<T>::toVector() const
+{
+    ZVector<T> result(size());
+    for (int i = 0; i < size(); ++i)
+        result[i] = at(i);
+    return result;
 }
 
 #endif // ZVECTOR_H

@@ -76,6 +76,8 @@ void copyAndWrite(benchmark::State &state)
 
 BENCHMARK_TEMPLATE(appendMany, std::vector<int>, int)->Arg(16)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(appendMany, ZVector<int>, int)->Arg(16)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(appendMany, std::vector<double>, double)->Arg(16)->Arg(1000)->Arg(100000);
+BENCHMARK_TEMPLATE(appendMany, ZVector<double>, double)->Arg(16)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(appendMany, std::vector<Text>, Text)->Arg(16)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(appendMany, ZVector<Text>, Text)->Arg(16)->Arg(1000)->Arg(100000);
 BENCHMARK_TEMPLATE(copyOnly, std::vector<int>, int)->Arg(1000);

@@ -170,3 +170,83 @@ TEST(ZGlobalDeathTest, FailedAssertionEndsTheProcessWithCodeOne)
     EXPECT_EXIT(Z_UNREACHABLE(), ::testing::ExitedWithCode(1), "Z_UNREACHABLE was reached");
     EXPECT_THROW(Z_CHECK_PTR(static_cast<void *>(nullptr)), std::bad_alloc);
 }
+
+#include "corelib/tools/zstring.h"
+
+#include <cerrno>
+
+TEST(ZGlobal, ErrorStrings)
+{
+    EXPECT_TRUE(zo_error_string(0).isEmpty());
+    struct { int code; const char *text; } fixed[] = {
+        {2, "No such file or directory"}, {13, "Permission denied"},
+        {24, "Too many open files"}, {28, "No space left on device"},
+    };
+    for (const auto &f : fixed)
+        EXPECT_EQ(zo_error_string(f.code).toStdString(), f.text);
+
+    // Other codes come from the system, without surrounding white space.
+    const std::string text = zo_error_string(EEXIST).toStdString();
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_NE(text.front(), ' ');
+
+    errno = EACCES;
+    EXPECT_EQ(zo_error_string(-1).toStdString(), "Permission denied");
+    EXPECT_TRUE(zo_error_string(987654).isEmpty());
+}
+
+namespace {
+int g_calls[3];
+bool callbackA(void **params) { ++g_calls[0]; *static_cast<bool *>(params[2]) = true; return false; }
+bool callbackB(void **) { ++g_calls[1]; return true; }
+bool callbackRegistersAnother(void **)
+{
+    ++g_calls[2];
+    ZInternal::registerCallback(ZInternal::EventDeliveryCallback, callbackB);
+    return false;
+}
+}
+
+TEST(ZGlobal, InternalCallbacks)
+{
+    using namespace ZInternal;
+    void *params[3] = {nullptr, nullptr, nullptr};
+    bool result = false;
+    params[2] = &result;
+
+    EXPECT_FALSE(activateCallbacks(EventDeliveryCallback, params));
+    EXPECT_FALSE(unregisterCallback(EventDeliveryCallback, callbackA)); // never registered
+    EXPECT_FALSE(registerCallback(Callback(1), callbackA));
+    EXPECT_FALSE(registerCallback(Callback(-1), callbackA));
+
+    EXPECT_TRUE(registerCallback(EventDeliveryCallback, callbackA));
+    EXPECT_TRUE(registerCallback(EventDeliveryCallback, callbackA));
+    EXPECT_FALSE(activateCallbacks(EventDeliveryCallback, params));
+    EXPECT_EQ(g_calls[0], 2); // registered twice, called twice
+    EXPECT_TRUE(result);
+
+    // Every callback runs even after one returned true; the results are or-ed.
+    EXPECT_TRUE(registerCallback(EventDeliveryCallback, callbackB));
+    EXPECT_TRUE(registerCallback(EventDeliveryCallback, callbackA));
+    EXPECT_TRUE(activateCallbacks(EventDeliveryCallback, params));
+    EXPECT_EQ(g_calls[0], 5);
+    EXPECT_EQ(g_calls[1], 1);
+
+    // One unregistration removes every occurrence.
+    EXPECT_TRUE(unregisterCallback(EventDeliveryCallback, callbackA));
+    EXPECT_FALSE(unregisterCallback(EventDeliveryCallback, callbackA));
+    EXPECT_TRUE(activateCallbacks(EventDeliveryCallback, params));
+    EXPECT_EQ(g_calls[0], 5);
+    EXPECT_EQ(g_calls[1], 2);
+    EXPECT_TRUE(unregisterCallback(EventDeliveryCallback, callbackB));
+
+    // Activation runs on a copy: a callback registered during it runs next time.
+    EXPECT_TRUE(registerCallback(EventDeliveryCallback, callbackRegistersAnother));
+    EXPECT_FALSE(activateCallbacks(EventDeliveryCallback, params));
+    EXPECT_EQ(g_calls[1], 2);
+    EXPECT_TRUE(activateCallbacks(EventDeliveryCallback, params));
+    EXPECT_EQ(g_calls[1], 3);
+    unregisterCallback(EventDeliveryCallback, callbackRegistersAnother);
+    unregisterCallback(EventDeliveryCallback, callbackB);
+}

@@ -71,3 +71,54 @@ TEST(ZEnvironmentTable, ConcurrentReadersAndWriters)
     for (auto &t : threads)
         t.join();
 }
+
+#include "corelib/global/zprocessordetection_p.h"
+#include "corelib/tools/zbytearray.h"
+
+TEST(ZEnvironment, FrameworkAccessors)
+{
+    EXPECT_TRUE(zgetenv("ZO_TEST_NOTHING").isEmpty());
+    EXPECT_FALSE(zEnvironmentVariableIsSet("ZO_TEST_NOTHING"));
+    EXPECT_TRUE(zEnvironmentVariableIsEmpty("ZO_TEST_NOTHING"));
+
+    EXPECT_TRUE(zputenv("ZO_TEST_VALUE", ZByteArray("hello")));
+    EXPECT_EQ(zgetenv("ZO_TEST_VALUE"), ZByteArray("hello"));
+    EXPECT_EQ(zgetenv("ZO_TEST_VALUE").size(), 5);
+    EXPECT_TRUE(zEnvironmentVariableIsSet("ZO_TEST_VALUE"));
+    EXPECT_FALSE(zEnvironmentVariableIsEmpty("ZO_TEST_VALUE"));
+    EXPECT_TRUE(zgetenv("zo_test_value").isEmpty()); // case matters
+
+    // Stored up to the first NUL.
+    EXPECT_TRUE(zputenv("ZO_TEST_VALUE", ZByteArray("ab\0cd", 5)));
+    EXPECT_EQ(zgetenv("ZO_TEST_VALUE"), ZByteArray("ab"));
+
+    // An empty value removes the name.
+    EXPECT_TRUE(zputenv("ZO_TEST_VALUE", ZByteArray()));
+    EXPECT_FALSE(zEnvironmentVariableIsSet("ZO_TEST_VALUE"));
+    EXPECT_TRUE(zputenv("ZO_TEST_VALUE", ZByteArray("x")));
+    EXPECT_TRUE(zunsetenv("ZO_TEST_VALUE"));
+    EXPECT_FALSE(zEnvironmentVariableIsSet("ZO_TEST_VALUE"));
+}
+
+TEST(ZEnvironment, CpuFeatureSwitchIsReadFromTheTable)
+{
+    // This platform detects no features, so only the detected marker survives
+    // whatever ZO_NO_CPU_FEATURE says.
+    zputenv("ZO_NO_CPU_FEATURE", ZByteArray("neon avx2"));
+    zDetectCpuFeatures();
+    EXPECT_EQ(zo_cpu_features.load(), 0x80000000u);
+    EXPECT_EQ(zCpuFeatures() & NEON, 0u);
+    zunsetenv("ZO_NO_CPU_FEATURE");
+
+    struct { const char *value; zuint32 disabled; } cases[] = {
+        {"", 0},
+        {"neon", NEON},
+        {"avx2", AVX | AVX2},
+        {"sse4.2 rtm", SSE4_2 | RTM},
+        {"xneon", 0},             // a name must start the value or follow a space
+        {"sse3", SSE3},           // "ssse3" does not contain " sse3"
+        {"iwmmxt hle", IWMMXT | HLE},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(zo_disabledCpuFeatures(ZByteArray(c.value)), c.disabled) << c.value;
+}

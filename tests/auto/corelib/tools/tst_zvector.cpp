@@ -618,3 +618,18 @@ TEST(ZVectorDeathTest, IndexChecks)
 }
 
 } // namespace
+
+TEST(ZVectorListConversion, ElementsKeepTheirOrder)
+{
+    ZVector<int> v;
+    for (int i = 0; i < 50; ++i)
+        v.append(i * 3);
+    const ZList<int> l = v.toList();
+    ASSERT_EQ(l.size(), 50);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(l.at(i), i * 3);
+    EXPECT_TRUE(ZVector<int>::fromList(l) == v);
+    EXPECT_TRUE(ZList<int>::fromVector(v) == l);
+    EXPECT_TRUE(ZVector<int>().toList().isEmpty());
+    EXPECT_TRUE(ZList<int>().toVector().isEmpty());
+}
