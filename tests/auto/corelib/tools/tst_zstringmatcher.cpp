@@ -120,14 +120,14 @@ TEST(ZStringMatcher, AgreesWithNaiveSearchOnRandomText)
 {
     // Case pairs, one-to-many folds, far folds, low-byte collisions ('a' and U+0161),
     // surrogate pairs with case and lone surrogates.
-    const std::vector<std::vector<ushort>> pieces = {
+    const std::vector<std::vector<ushort>> fragments = {
         {'a'}, {'A'}, {'b'}, {'B'}, {0x161}, {0x160}, {0xdf}, {0x1e9e}, {0x1d79}, {0xa77d},
         {0xd801, 0xdc00}, {0xd801, 0xdc28}, {0xdc00}, {0xd801}, {0x3a3}, {0x3c2}, {0x3c3}};
     std::mt19937 rng(20130927);
-    auto randomText = [&](int pieceCount) {
+    auto randomText = [&](int fragmentCount) {
         Text t;
-        for (int i = 0; i < pieceCount; ++i)
-            for (ushort u : pieces[rng() % pieces.size()])
+        for (int i = 0; i < fragmentCount; ++i)
+            for (ushort u : fragments[rng() % fragments.size()])
                 t.push_back(ZChar(u));
         return t;
     };
