@@ -213,6 +213,12 @@ public:
     typedef Data *DataPtr;
     inline DataPtr &data_ptr() { return d; }
 
+    // --- search and comparison with strings ---
+
+    // --- conversions, encodings, compression and checksums ---
+
+    // --- string list and builder support ---
+
 private:
     friend class ZByteRef;
 
@@ -320,5 +326,11 @@ inline void swap(ZByteArray &a, ZByteArray &b) noexcept { a.swap(b); }
 
 // One header pointer: moving the bytes of a ZByteArray moves the array.
 Z_DECLARE_TYPEINFO(ZByteArray, Z_RELOCATABLE_TYPE);
+
+// --- search and comparison with strings (free functions) ---
+
+// --- conversions, encodings, compression and checksums (free functions) ---
+
+// --- string list and builder support (free functions) ---
 
 #endif // ZBYTEARRAY_H

@@ -198,6 +198,18 @@ public:
         return str;
     }
 
+    // --- comparison and search ---
+
+    // --- editing, fields and substrings ---
+
+    // --- case mapping, padding and numbers ---
+
+    // --- printf formatting and placeholders ---
+
+    // --- normalisation ---
+
+    // --- splitting and string references ---
+
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }
 
@@ -278,5 +290,17 @@ inline int ZString::toWCharArray(wchar_t *array) const
         return 0;
     return toUcs4_helper(d->data(), size(), reinterpret_cast<uint *>(array));
 }
+
+// --- comparison and search (free functions) ---
+
+// --- editing, fields and substrings (free functions) ---
+
+// --- case mapping, padding and numbers (free functions) ---
+
+// --- printf formatting and placeholders (free functions) ---
+
+// --- normalisation (free functions) ---
+
+// --- splitting and string references (free functions) ---
 
 #endif // ZSTRING_H
