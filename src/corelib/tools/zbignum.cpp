@@ -1,0 +1,306 @@
+#include "corelib/tools/zbignum_p.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace ZoPrivate {
+
+namespace {
+
+// Powers 5^(4 * 2^i), built on first use and kept for the life of the process. A new
+// entry is published with a compare-and-set so that no thread sees a half-built one.
+const int Pow5CacheSize = 24;
+std::atomic<BigInt *> pow5Cache[Pow5CacheSize];
+
+struct Pow5CacheCleanup
+{
+    ~Pow5CacheCleanup()
+    {
+        for (auto &entry : pow5Cache)
+            delete entry.exchange(nullptr, std::memory_order_acq_rel);
+    }
+} pow5CacheCleanup;
+
+const BigInt &pow5CacheEntry(int index)
+{
+    Z_ASSERT(index < Pow5CacheSize);
+    BigInt *entry = pow5Cache[index].load(std::memory_order_acquire);
+    if (entry)
+        return *entry;
+    BigInt *built;
+    if (index == 0) {
+        built = new BigInt(625);
+    } else {
+        const BigInt &previous = pow5CacheEntry(index - 1);
+        built = new BigInt(previous);
+        built->multiply(previous);
+    }
+    BigInt *expected = nullptr;
+    if (pow5Cache[index].compare_exchange_strong(expected, built, std::memory_order_acq_rel,
+                                                 std::memory_order_acquire))
+        return *built;
+    delete built;
+    return *expected;
+}
+
+inline int highestBit(zuint32 w) noexcept
+{
+    return 31 - __builtin_clz(w);
+}
+
+} // namespace
+
+BigInt::BigInt(const BigInt &other) : BigInt()
+{
+    *this = other;
+}
+
+BigInt &BigInt::operator=(const BigInt &other)
+{
+    if (this != &other) {
+        reserve(other.m_size);
+        if (other.m_size)
+            std::memcpy(m_words, other.m_words, sizeof(zuint32) * size_t(other.m_size));
+        m_size = other.m_size;
+    }
+    return *this;
+}
+
+BigInt::~BigInt()
+{
+    if (m_words != m_inline)
+        std::free(m_words);
+}
+
+void BigInt::reserve(int words)
+{
+    if (words <= m_capacity)
+        return;
+    int capacity = m_capacity;
+    while (capacity < words)
+        capacity *= 2;
+    auto *grown = static_cast<zuint32 *>(std::malloc(sizeof(zuint32) * size_t(capacity)));
+    if (!grown)
+        zBadAlloc();
+    if (m_size)
+        std::memcpy(grown, m_words, sizeof(zuint32) * size_t(m_size));
+    if (m_words != m_inline)
+        std::free(m_words);
+    m_words = grown;
+    m_capacity = capacity;
+}
+
+void BigInt::setUInt64(zuint64 value) noexcept
+{
+    m_words[0] = zuint32(value);
+    m_words[1] = zuint32(value >> 32);
+    m_size = 2;
+    trim();
+}
+
+int BigInt::bitLength() const noexcept
+{
+    return m_size ? (m_size - 1) * 32 + highestBit(m_words[m_size - 1]) + 1 : 0;
+}
+
+void BigInt::multiplyAdd(zuint32 factor, zuint32 addend)
+{
+    zuint64 carry = addend;
+    for (int i = 0; i < m_size; ++i) {
+        zuint64 p = zuint64(m_words[i]) * factor + carry;
+        m_words[i] = zuint32(p);
+        carry = p >> 32;
+    }
+    if (carry) {
+        reserve(m_size + 1);
+        m_words[m_size++] = zuint32(carry);
+    }
+}
+
+void BigInt::multiply(const BigInt &other)
+{
+    if (m_size == 0)
+        return;
+    if (other.m_size == 0) {
+        m_size = 0;
+        return;
+    }
+    if (other.m_size == 1) {
+        multiplyAdd(other.m_words[0], 0);
+        return;
+    }
+    BigInt product;
+    const int n = m_size + other.m_size;
+    product.reserve(n);
+    std::memset(product.m_words, 0, sizeof(zuint32) * size_t(n));
+    for (int i = 0; i < m_size; ++i) {
+        const zuint64 a = m_words[i];
+        if (!a)
+            continue;
+        zuint64 carry = 0;
+        zuint32 *out = product.m_words + i;
+        for (int j = 0; j < other.m_size; ++j) {
+            zuint64 p = a * other.m_words[j] + out[j] + carry;
+            out[j] = zuint32(p);
+            carry = p >> 32;
+        }
+        out[other.m_size] = zuint32(carry);
+    }
+    product.m_size = n;
+    product.trim();
+    *this = product;
+}
+
+void BigInt::multiplyByPow5(int exponent)
+{
+    static const zuint32 small[4] = { 1, 5, 25, 125 };
+    Z_ASSERT(exponent >= 0);
+    if (exponent & 3)
+        multiplyAdd(small[exponent & 3], 0);
+    exponent >>= 2;
+    for (int i = 0; exponent; exponent >>= 1, ++i) {
+        if (exponent & 1)
+            multiply(pow5CacheEntry(i));
+    }
+}
+
+void BigInt::shiftLeft(int bits)
+{
+    if (m_size == 0 || bits == 0)
+        return;
+    const int wordShift = bits >> 5;
+    const int bitShift = bits & 31;
+    reserve(m_size + wordShift + 1);
+    if (bitShift == 0) {
+        std::memmove(m_words + wordShift, m_words, sizeof(zuint32) * size_t(m_size));
+        m_size += wordShift;
+    } else {
+        m_words[m_size + wordShift] = 0;
+        for (int i = m_size - 1; i >= 0; --i) {
+            m_words[i + wordShift + 1] |= m_words[i] >> (32 - bitShift);
+            m_words[i + wordShift] = m_words[i] << bitShift;
+        }
+        m_size += wordShift + 1;
+    }
+    if (wordShift)
+        std::memset(m_words, 0, sizeof(zuint32) * size_t(wordShift));
+    trim();
+}
+
+void BigInt::add(const BigInt &other)
+{
+    const int n = zMax(m_size, other.m_size);
+    reserve(n + 1);
+    for (int i = m_size; i < n + 1; ++i)
+        m_words[i] = 0;
+    zuint64 carry = 0;
+    for (int i = 0; i < n; ++i) {
+        zuint64 s = zuint64(m_words[i]) + (i < other.m_size ? other.m_words[i] : 0) + carry;
+        m_words[i] = zuint32(s);
+        carry = s >> 32;
+    }
+    m_words[n] = zuint32(carry);
+    m_size = n + 1;
+    trim();
+}
+
+void BigInt::subtract(const BigInt &other) noexcept
+{
+    Z_ASSERT(compare(*this, other) >= 0);
+    zint64 borrow = 0;
+    for (int i = 0; i < m_size; ++i) {
+        zint64 d = zint64(m_words[i]) - (i < other.m_size ? zint64(other.m_words[i]) : 0) + borrow;
+        m_words[i] = zuint32(d);
+        borrow = d >> 32; // 0 or -1
+        if (i >= other.m_size && borrow == 0)
+            break;
+    }
+    trim();
+}
+
+int BigInt::normalizingShift() const noexcept
+{
+    Z_ASSERT(m_size > 0);
+    return (27 - highestBit(m_words[m_size - 1])) & 31;
+}
+
+int BigInt::takeQuotientDigit(const BigInt &divisor) noexcept
+{
+    const int n = divisor.m_size;
+    Z_ASSERT(n > 0 && m_size <= n);
+    if (m_size < n)
+        return 0;
+    zuint32 q = m_words[n - 1] / (divisor.m_words[n - 1] + 1);
+    Z_ASSERT(q <= 9);
+    if (q) {
+        zuint64 carry = 0;
+        zint64 borrow = 0;
+        for (int i = 0; i < n; ++i) {
+            zuint64 p = zuint64(divisor.m_words[i]) * q + carry;
+            carry = p >> 32;
+            zint64 d = zint64(m_words[i]) - zint64(zuint32(p)) + borrow;
+            m_words[i] = zuint32(d);
+            borrow = d >> 32;
+        }
+        trim();
+    }
+    if (compare(*this, divisor) >= 0) {
+        ++q;
+        subtract(divisor);
+    }
+    Z_ASSERT(compare(*this, divisor) < 0);
+    return int(q);
+}
+
+int BigInt::compare(const BigInt &a, const BigInt &b) noexcept
+{
+    if (a.m_size != b.m_size)
+        return a.m_size < b.m_size ? -1 : 1;
+    for (int i = a.m_size - 1; i >= 0; --i) {
+        if (a.m_words[i] != b.m_words[i])
+            return a.m_words[i] < b.m_words[i] ? -1 : 1;
+    }
+    return 0;
+}
+
+int BigInt::comparePlus(const BigInt &a, const BigInt &b, const BigInt &c)
+{
+    // Cheap decisions from the sizes first; the sum has at most one more word.
+    const int n = zMax(a.m_size, b.m_size);
+    if (n + 1 < c.m_size)
+        return -1;
+    if (n > c.m_size)
+        return 1;
+    BigInt sum(a);
+    sum.add(b);
+    return compare(sum, c);
+}
+
+static double leadingWords(const zuint32 *words, int count) noexcept
+{
+    zuint64 top = 0;
+    for (int i = count - 1; i >= 0; --i)
+        top = (top << 32) | words[i];
+    return double(top);
+}
+
+double BigInt::approximateRatio(const BigInt &a, const BigInt &b) noexcept
+{
+    Z_ASSERT(b.m_size > 0);
+    if (a.m_size == 0)
+        return 0;
+    // Take the top two words of each, aligned on word boundaries.
+    const int ta = zMin(a.m_size, 2), tb = zMin(b.m_size, 2);
+    const double da = leadingWords(a.m_words + a.m_size - ta, ta);
+    const double db = leadingWords(b.m_words + b.m_size - tb, tb);
+    const int wordDiff = (a.m_size - ta) - (b.m_size - tb);
+    if (wordDiff > 30)
+        return 1e300;
+    if (wordDiff < -30)
+        return 0;
+    return std::ldexp(da / db, 32 * wordDiff);
+}
+
+} // namespace ZoPrivate

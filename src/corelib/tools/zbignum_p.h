@@ -1,0 +1,62 @@
+#ifndef ZBIGNUM_P_H
+#define ZBIGNUM_P_H
+
+// Unsigned arbitrary-precision integers for the exact steps of the decimal conversions.
+// Small numbers (every double and its scaled bounds) live in an inline buffer; longer
+// ones (long decimal mantissas) move to the C heap, and a refused block ends in zBadAlloc.
+
+#include "corelib/global/zglobal.h"
+
+namespace ZoPrivate {
+
+class BigInt
+{
+public:
+    BigInt() noexcept : m_words(m_inline), m_size(0), m_capacity(InlineWords) {}
+    explicit BigInt(zuint64 value) noexcept : BigInt() { setUInt64(value); }
+    BigInt(const BigInt &other);
+    BigInt &operator=(const BigInt &other);
+    ~BigInt();
+
+    void setUInt64(zuint64 value) noexcept;
+    bool isZero() const noexcept { return m_size == 0; }
+    int wordCount() const noexcept { return m_size; }
+    int bitLength() const noexcept;
+    zuint32 topWord() const noexcept { return m_size ? m_words[m_size - 1] : 0; }
+    bool isEven() const noexcept { return m_size == 0 || !(m_words[0] & 1); }
+
+    // this = this * factor + addend
+    void multiplyAdd(zuint32 factor, zuint32 addend);
+    void multiply(const BigInt &other);
+    void multiplyByPow5(int exponent);
+    void shiftLeft(int bits);
+    void add(const BigInt &other);
+    // Requires this >= other.
+    void subtract(const BigInt &other) noexcept;
+
+    // One quotient digit: requires this < 10 * divisor and the divisor's top word in
+    // [2^27, 2^28), so that the estimate from the top words is at most one too small.
+    int takeQuotientDigit(const BigInt &divisor) noexcept;
+    // Bits to shift a divisor (and everything scaled with it) for takeQuotientDigit.
+    int normalizingShift() const noexcept;
+
+    static int compare(const BigInt &a, const BigInt &b) noexcept;
+    // Compares a + b with c.
+    static int comparePlus(const BigInt &a, const BigInt &b, const BigInt &c);
+    // a / b as a double, only roughly (for step sizes); b must not be zero.
+    static double approximateRatio(const BigInt &a, const BigInt &b) noexcept;
+
+private:
+    enum { InlineWords = 40 };
+    void reserve(int words);
+    void trim() noexcept { while (m_size > 0 && m_words[m_size - 1] == 0) --m_size; }
+
+    zuint32 *m_words;
+    int m_size;
+    int m_capacity;
+    zuint32 m_inline[InlineWords];
+};
+
+} // namespace ZoPrivate
+
+#endif
