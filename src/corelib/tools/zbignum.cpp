@@ -265,7 +265,7 @@ int BigInt::compare(const BigInt &a, const BigInt &b) noexcept
     return 0;
 }
 
-int BigInt::comparePlus(const BigInt &a, const BigInt &b, const BigInt &c)
+int BigInt::comparePlus(const BigInt &a, const BigInt &b, const BigInt &c) noexcept
 {
     // Cheap decisions from the sizes first; the sum has at most one more word.
     const int n = zMax(a.m_size, b.m_size);
@@ -273,9 +273,18 @@ int BigInt::comparePlus(const BigInt &a, const BigInt &b, const BigInt &c)
         return -1;
     if (n > c.m_size)
         return 1;
-    BigInt sum(a);
-    sum.add(b);
-    return compare(sum, c);
+    // c - a - b word by word, keeping only the borrow and whether any word is non-zero.
+    zint64 borrow = 0;
+    zuint32 any = 0;
+    for (int i = 0; i < c.m_size; ++i) {
+        const zint64 d = zint64(c.m_words[i]) - (i < a.m_size ? zint64(a.m_words[i]) : 0)
+                         - (i < b.m_size ? zint64(b.m_words[i]) : 0) + borrow;
+        any |= zuint32(d);
+        borrow = d >> 32; // 0, -1 or -2
+    }
+    if (borrow < 0)
+        return 1;
+    return any ? -1 : 0;
 }
 
 static double leadingWords(const zuint32 *words, int count) noexcept

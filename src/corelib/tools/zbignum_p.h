@@ -42,7 +42,7 @@ public:
 
     static int compare(const BigInt &a, const BigInt &b) noexcept;
     // Compares a + b with c.
-    static int comparePlus(const BigInt &a, const BigInt &b, const BigInt &c);
+    static int comparePlus(const BigInt &a, const BigInt &b, const BigInt &c) noexcept;
     // a / b as a double, only roughly (for step sizes); b must not be zero.
     static double approximateRatio(const BigInt &a, const BigInt &b) noexcept;
 

@@ -15,6 +15,9 @@
 
 #include <cfenv>
 #include <cmath>
+#if defined(__SSE2__)
+#  include <xmmintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +41,24 @@ const int MaxQuickDigits = 14;
 
 // Clears and masks the floating-point exceptions for the conversion; the caller's
 // control settings come back afterwards, with the flags cleared.
+#if defined(__SSE2__)
+// Doubles are computed in SSE registers here, so the SSE control and status register is
+// the whole environment; the full fenv calls cost more than a short conversion.
+class FloatEnvironmentScope
+{
+public:
+    FloatEnvironmentScope() noexcept : saved(_mm_getcsr())
+    {
+        _mm_setcsr((saved | AllMasks) & ~AllFlags);
+    }
+    ~FloatEnvironmentScope() { _mm_setcsr(saved & ~AllFlags); }
+
+private:
+    static const unsigned AllFlags = 0x3f;
+    static const unsigned AllMasks = 0x3f << 7;
+    unsigned saved;
+};
+#else
 class FloatEnvironmentScope
 {
 public:
@@ -51,6 +72,7 @@ public:
 private:
     fenv_t saved;
 };
+#endif
 
 class DigitWriter
 {
@@ -237,7 +259,9 @@ bool quickDigits(double value, int &k, bool kChecked, Request &req, DigitWriter 
 void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, DigitWriter &out)
 {
     const bool shortest = req.mode <= 1;
-    BigInt r(m), s(1), mMinus, mPlus;
+    BigInt r(m), s(1), mMinus, mPlusStorage;
+    // Both half-gaps are equal except below a power of two.
+    BigInt &mPlus = lowerGapHalved ? mPlusStorage : mMinus;
     // Exponents of two of each quantity; see the notes at the top of the file.
     int rE, sE, mE = 0;
     if (shortest) {
@@ -268,9 +292,10 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
     s.shiftLeft(sE - minE);
     if (shortest) {
         mMinus.shiftLeft(mE - minE);
-        mPlus = mMinus;
-        if (lowerGapHalved)
+        if (lowerGapHalved) {
+            mPlus = mMinus;
             mPlus.shiftLeft(1);
+        }
     }
 
     if (BigInt::compare(r, s) < 0) {
@@ -278,7 +303,8 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
         req.limit = req.limitIfLower;
         r.multiplyAdd(10, 0);
         mMinus.multiplyAdd(10, 0);
-        mPlus.multiplyAdd(10, 0);
+        if (lowerGapHalved)
+            mPlus.multiplyAdd(10, 0);
     }
 
     const int shift = s.normalizingShift();
@@ -286,7 +312,8 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
     r.shiftLeft(shift);
     if (shortest) {
         mMinus.shiftLeft(shift);
-        mPlus.shiftLeft(shift);
+        if (lowerGapHalved)
+            mPlus.shiftLeft(shift);
         const bool acceptBoundary = req.mode == 0 && !(m & 1);
         for (;;) {
             int digit = r.takeQuotientDigit(s);
@@ -298,7 +325,8 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
                 out.put(digit);
                 r.multiplyAdd(10, 0);
                 mMinus.multiplyAdd(10, 0);
-                mPlus.multiplyAdd(10, 0);
+                if (lowerGapHalved)
+                    mPlus.multiplyAdd(10, 0);
                 continue;
             }
             bool raise = highOk;
