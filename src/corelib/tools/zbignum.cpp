@@ -45,9 +45,12 @@ const BigInt &pow5CacheEntry(int index)
     return *expected;
 }
 
-inline int highestBit(zuint32 w) noexcept
+typedef unsigned __int128 DoubleWord;
+typedef __int128 SignedDoubleWord;
+
+inline int highestBit(zuint64 w) noexcept
 {
-    return 31 - __builtin_clz(w);
+    return 63 - __builtin_clzll(w);
 }
 
 } // namespace
@@ -62,7 +65,7 @@ BigInt &BigInt::operator=(const BigInt &other)
     if (this != &other) {
         reserve(other.m_size);
         if (other.m_size)
-            std::memcpy(m_words, other.m_words, sizeof(zuint32) * size_t(other.m_size));
+            std::memcpy(m_words, other.m_words, sizeof(Word) * size_t(other.m_size));
         m_size = other.m_size;
     }
     return *this;
@@ -81,11 +84,11 @@ void BigInt::reserve(int words)
     int capacity = m_capacity;
     while (capacity < words)
         capacity *= 2;
-    auto *grown = static_cast<zuint32 *>(std::malloc(sizeof(zuint32) * size_t(capacity)));
+    auto *grown = static_cast<Word *>(std::malloc(sizeof(Word) * size_t(capacity)));
     if (!grown)
         zBadAlloc();
     if (m_size)
-        std::memcpy(grown, m_words, sizeof(zuint32) * size_t(m_size));
+        std::memcpy(grown, m_words, sizeof(Word) * size_t(m_size));
     if (m_words != m_inline)
         std::free(m_words);
     m_words = grown;
@@ -94,28 +97,26 @@ void BigInt::reserve(int words)
 
 void BigInt::setUInt64(zuint64 value) noexcept
 {
-    m_words[0] = zuint32(value);
-    m_words[1] = zuint32(value >> 32);
-    m_size = 2;
-    trim();
+    m_words[0] = value;
+    m_size = value ? 1 : 0;
 }
 
 int BigInt::bitLength() const noexcept
 {
-    return m_size ? (m_size - 1) * 32 + highestBit(m_words[m_size - 1]) + 1 : 0;
+    return m_size ? (m_size - 1) * 64 + highestBit(m_words[m_size - 1]) + 1 : 0;
 }
 
-void BigInt::multiplyAdd(zuint32 factor, zuint32 addend)
+void BigInt::multiplyAdd(zuint64 factor, zuint64 addend)
 {
-    zuint64 carry = addend;
+    Word carry = addend;
     for (int i = 0; i < m_size; ++i) {
-        zuint64 p = zuint64(m_words[i]) * factor + carry;
-        m_words[i] = zuint32(p);
-        carry = p >> 32;
+        const DoubleWord p = DoubleWord(m_words[i]) * factor + carry;
+        m_words[i] = Word(p);
+        carry = Word(p >> 64);
     }
     if (carry) {
         reserve(m_size + 1);
-        m_words[m_size++] = zuint32(carry);
+        m_words[m_size++] = carry;
     }
 }
 
@@ -131,22 +132,28 @@ void BigInt::multiply(const BigInt &other)
         multiplyAdd(other.m_words[0], 0);
         return;
     }
+    if (m_size == 1) {
+        const Word factor = m_words[0];
+        *this = other;
+        multiplyAdd(factor, 0);
+        return;
+    }
     BigInt product;
     const int n = m_size + other.m_size;
     product.reserve(n);
-    std::memset(product.m_words, 0, sizeof(zuint32) * size_t(n));
+    std::memset(product.m_words, 0, sizeof(Word) * size_t(n));
     for (int i = 0; i < m_size; ++i) {
-        const zuint64 a = m_words[i];
+        const Word a = m_words[i];
         if (!a)
             continue;
-        zuint64 carry = 0;
-        zuint32 *out = product.m_words + i;
+        Word carry = 0;
+        Word *out = product.m_words + i;
         for (int j = 0; j < other.m_size; ++j) {
-            zuint64 p = a * other.m_words[j] + out[j] + carry;
-            out[j] = zuint32(p);
-            carry = p >> 32;
+            const DoubleWord p = DoubleWord(a) * other.m_words[j] + out[j] + carry;
+            out[j] = Word(p);
+            carry = Word(p >> 64);
         }
-        out[other.m_size] = zuint32(carry);
+        out[other.m_size] = carry;
     }
     product.m_size = n;
     product.trim();
@@ -170,22 +177,22 @@ void BigInt::shiftLeft(int bits)
 {
     if (m_size == 0 || bits == 0)
         return;
-    const int wordShift = bits >> 5;
-    const int bitShift = bits & 31;
+    const int wordShift = bits >> 6;
+    const int bitShift = bits & 63;
     reserve(m_size + wordShift + 1);
     if (bitShift == 0) {
-        std::memmove(m_words + wordShift, m_words, sizeof(zuint32) * size_t(m_size));
+        std::memmove(m_words + wordShift, m_words, sizeof(Word) * size_t(m_size));
         m_size += wordShift;
     } else {
         m_words[m_size + wordShift] = 0;
         for (int i = m_size - 1; i >= 0; --i) {
-            m_words[i + wordShift + 1] |= m_words[i] >> (32 - bitShift);
+            m_words[i + wordShift + 1] |= m_words[i] >> (64 - bitShift);
             m_words[i + wordShift] = m_words[i] << bitShift;
         }
         m_size += wordShift + 1;
     }
     if (wordShift)
-        std::memset(m_words, 0, sizeof(zuint32) * size_t(wordShift));
+        std::memset(m_words, 0, sizeof(Word) * size_t(wordShift));
     trim();
 }
 
@@ -195,13 +202,13 @@ void BigInt::add(const BigInt &other)
     reserve(n + 1);
     for (int i = m_size; i < n + 1; ++i)
         m_words[i] = 0;
-    zuint64 carry = 0;
+    Word carry = 0;
     for (int i = 0; i < n; ++i) {
-        zuint64 s = zuint64(m_words[i]) + (i < other.m_size ? other.m_words[i] : 0) + carry;
-        m_words[i] = zuint32(s);
-        carry = s >> 32;
+        const DoubleWord s = DoubleWord(m_words[i]) + (i < other.m_size ? other.m_words[i] : 0) + carry;
+        m_words[i] = Word(s);
+        carry = Word(s >> 64);
     }
-    m_words[n] = zuint32(carry);
+    m_words[n] = carry;
     m_size = n + 1;
     trim();
 }
@@ -209,13 +216,15 @@ void BigInt::add(const BigInt &other)
 void BigInt::subtract(const BigInt &other) noexcept
 {
     Z_ASSERT(compare(*this, other) >= 0);
-    zint64 borrow = 0;
+    Word borrow = 0;
     for (int i = 0; i < m_size; ++i) {
-        zint64 d = zint64(m_words[i]) - (i < other.m_size ? zint64(other.m_words[i]) : 0) + borrow;
-        m_words[i] = zuint32(d);
-        borrow = d >> 32; // 0 or -1
-        if (i >= other.m_size && borrow == 0)
+        const Word b = i < other.m_size ? other.m_words[i] : 0;
+        if (i >= other.m_size && !borrow)
             break;
+        const Word w = m_words[i];
+        const Word d = w - b - borrow;
+        borrow = (w < b || (w == b && borrow)) ? 1 : 0;
+        m_words[i] = d;
     }
     trim();
 }
@@ -223,7 +232,7 @@ void BigInt::subtract(const BigInt &other) noexcept
 int BigInt::normalizingShift() const noexcept
 {
     Z_ASSERT(m_size > 0);
-    return (27 - highestBit(m_words[m_size - 1])) & 31;
+    return (59 - highestBit(m_words[m_size - 1])) & 63;
 }
 
 int BigInt::takeQuotientDigit(const BigInt &divisor) noexcept
@@ -232,17 +241,17 @@ int BigInt::takeQuotientDigit(const BigInt &divisor) noexcept
     Z_ASSERT(n > 0 && m_size <= n);
     if (m_size < n)
         return 0;
-    zuint32 q = m_words[n - 1] / (divisor.m_words[n - 1] + 1);
+    Word q = m_words[n - 1] / (divisor.m_words[n - 1] + 1);
     Z_ASSERT(q <= 9);
     if (q) {
-        zuint64 carry = 0;
-        zint64 borrow = 0;
+        Word carry = 0, borrow = 0;
         for (int i = 0; i < n; ++i) {
-            zuint64 p = zuint64(divisor.m_words[i]) * q + carry;
-            carry = p >> 32;
-            zint64 d = zint64(m_words[i]) - zint64(zuint32(p)) + borrow;
-            m_words[i] = zuint32(d);
-            borrow = d >> 32;
+            const DoubleWord p = DoubleWord(divisor.m_words[i]) * q + carry;
+            carry = Word(p >> 64);
+            const Word sub = Word(p);
+            const Word w = m_words[i];
+            m_words[i] = w - sub - borrow;
+            borrow = (w < sub || (w == sub && borrow)) ? 1 : 0;
         }
         trim();
     }
@@ -274,25 +283,18 @@ int BigInt::comparePlus(const BigInt &a, const BigInt &b, const BigInt &c) noexc
     if (n > c.m_size)
         return 1;
     // c - a - b word by word, keeping only the borrow and whether any word is non-zero.
-    zint64 borrow = 0;
-    zuint32 any = 0;
+    SignedDoubleWord borrow = 0;
+    Word any = 0;
     for (int i = 0; i < c.m_size; ++i) {
-        const zint64 d = zint64(c.m_words[i]) - (i < a.m_size ? zint64(a.m_words[i]) : 0)
-                         - (i < b.m_size ? zint64(b.m_words[i]) : 0) + borrow;
-        any |= zuint32(d);
-        borrow = d >> 32; // 0, -1 or -2
+        const SignedDoubleWord d = SignedDoubleWord(c.m_words[i])
+                                   - (i < a.m_size ? SignedDoubleWord(a.m_words[i]) : 0)
+                                   - (i < b.m_size ? SignedDoubleWord(b.m_words[i]) : 0) + borrow;
+        any |= Word(d);
+        borrow = d >> 64; // 0, -1 or -2
     }
     if (borrow < 0)
         return 1;
     return any ? -1 : 0;
-}
-
-static double leadingWords(const zuint32 *words, int count) noexcept
-{
-    zuint64 top = 0;
-    for (int i = count - 1; i >= 0; --i)
-        top = (top << 32) | words[i];
-    return double(top);
 }
 
 double BigInt::approximateRatio(const BigInt &a, const BigInt &b) noexcept
@@ -300,16 +302,19 @@ double BigInt::approximateRatio(const BigInt &a, const BigInt &b) noexcept
     Z_ASSERT(b.m_size > 0);
     if (a.m_size == 0)
         return 0;
-    // Take the top two words of each, aligned on word boundaries.
-    const int ta = zMin(a.m_size, 2), tb = zMin(b.m_size, 2);
-    const double da = leadingWords(a.m_words + a.m_size - ta, ta);
-    const double db = leadingWords(b.m_words + b.m_size - tb, tb);
-    const int wordDiff = (a.m_size - ta) - (b.m_size - tb);
-    if (wordDiff > 30)
+    // The top two words of each, aligned on word boundaries.
+    auto top = [](const BigInt &x) {
+        double d = double(x.m_words[x.m_size - 1]);
+        if (x.m_size > 1)
+            d = d * 18446744073709551616.0 + double(x.m_words[x.m_size - 2]);
+        return d;
+    };
+    const int wordDiff = (a.m_size - zMin(a.m_size, 2)) - (b.m_size - zMin(b.m_size, 2));
+    if (wordDiff > 15)
         return 1e300;
-    if (wordDiff < -30)
+    if (wordDiff < -15)
         return 0;
-    return std::ldexp(da / db, 32 * wordDiff);
+    return std::ldexp(top(a) / top(b), 64 * wordDiff);
 }
 
 } // namespace ZoPrivate

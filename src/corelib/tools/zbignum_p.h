@@ -22,11 +22,18 @@ public:
     bool isZero() const noexcept { return m_size == 0; }
     int wordCount() const noexcept { return m_size; }
     int bitLength() const noexcept;
-    zuint32 topWord() const noexcept { return m_size ? m_words[m_size - 1] : 0; }
     bool isEven() const noexcept { return m_size == 0 || !(m_words[0] & 1); }
+    // The value as a native 128-bit integer; requires bitLength() <= 128.
+    unsigned __int128 toUInt128() const noexcept
+    {
+        unsigned __int128 v = 0;
+        for (int i = m_size - 1; i >= 0; --i)
+            v = (v << 64) | m_words[i];
+        return v;
+    }
 
     // this = this * factor + addend
-    void multiplyAdd(zuint32 factor, zuint32 addend);
+    void multiplyAdd(zuint64 factor, zuint64 addend);
     void multiply(const BigInt &other);
     void multiplyByPow5(int exponent);
     void shiftLeft(int bits);
@@ -35,7 +42,7 @@ public:
     void subtract(const BigInt &other) noexcept;
 
     // One quotient digit: requires this < 10 * divisor and the divisor's top word in
-    // [2^27, 2^28), so that the estimate from the top words is at most one too small.
+    // [2^59, 2^60), so that the estimate from the top words is at most one too small.
     int takeQuotientDigit(const BigInt &divisor) noexcept;
     // Bits to shift a divisor (and everything scaled with it) for takeQuotientDigit.
     int normalizingShift() const noexcept;
@@ -47,14 +54,15 @@ public:
     static double approximateRatio(const BigInt &a, const BigInt &b) noexcept;
 
 private:
-    enum { InlineWords = 40 };
+    typedef zuint64 Word;
+    enum { InlineWords = 20 };
     void reserve(int words);
     void trim() noexcept { while (m_size > 0 && m_words[m_size - 1] == 0) --m_size; }
 
-    zuint32 *m_words;
+    Word *m_words;
     int m_size;
     int m_capacity;
-    zuint32 m_inline[InlineWords];
+    Word m_inline[InlineWords];
 };
 
 } // namespace ZoPrivate

@@ -255,9 +255,155 @@ bool quickDigits(double value, int &k, bool kChecked, Request &req, DigitWriter 
     return true;
 }
 
+typedef unsigned __int128 UInt128;
+
+// One decimal digit r / s (below 10) with r becoming the remainder. The estimate from
+// the top 60 bits is off by at most one, which the two cheap tests repair.
+class DigitDivider
+{
+public:
+    explicit DigitDivider(UInt128 s) : s(s)
+    {
+        const zuint64 hi = zuint64(s >> 64);
+        const int bits = hi ? 128 - __builtin_clzll(hi) : 64 - __builtin_clzll(zuint64(s));
+        shift = zMax(0, bits - 60);
+        inverse = 1.0 / double(zuint64(s >> shift));
+    }
+    int take(UInt128 &r) const
+    {
+        int q = int(double(zuint64(r >> shift)) * inverse);
+        UInt128 qs = s * unsigned(q);
+        if (qs > r) {
+            --q;
+            qs -= s;
+        }
+        r -= qs;
+        if (r >= s) {
+            r -= s;
+            ++q;
+        }
+        return q;
+    }
+
+private:
+    UInt128 s;
+    int shift;
+    double inverse;
+};
+
+// The exact path's digit loops on native 128-bit integers, for when S (and so R and the
+// half-gaps, which stay below 10 S) fit: most everyday values.
+void nativeShortestDigits(UInt128 r, UInt128 s, UInt128 mMinus, UInt128 mPlus, bool acceptBoundary,
+                          int &k, DigitWriter &out)
+{
+    const DigitDivider divider(s);
+    for (;;) {
+        const int digit = divider.take(r);
+        const bool lowOk = acceptBoundary ? r <= mMinus : r < mMinus;
+        const bool highOk = acceptBoundary ? r + mPlus >= s : r + mPlus > s;
+        if (!lowOk && !highOk) {
+            out.put(digit);
+            r *= 10;
+            mMinus *= 10;
+            mPlus *= 10;
+            continue;
+        }
+        bool raise = highOk;
+        if (lowOk && highOk)
+            raise = 2 * r > s || (2 * r == s && (digit & 1));
+        out.put(digit);
+        if (raise)
+            out.roundUp(k);
+        return;
+    }
+}
+
+void nativeFixedDigits(UInt128 r, UInt128 s, int limit, int &k, DigitWriter &out)
+{
+    const DigitDivider divider(s);
+    for (int i = 1;; ++i) {
+        const int digit = divider.take(r);
+        out.put(digit);
+        if (r == 0)
+            return;
+        if (i == limit) {
+            if (2 * r > s || (2 * r == s && (digit & 1)))
+                out.roundUp(k);
+            return;
+        }
+        r *= 10;
+    }
+}
+
+const zuint64 powersOfFive[] = {
+    1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL, 1953125ULL,
+    9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL,
+    152587890625ULL, 762939453125ULL, 3814697265625ULL, 19073486328125ULL, 95367431640625ULL,
+    476837158203125ULL, 2384185791015625ULL, 11920928955078125ULL, 59604644775390625ULL,
+    298023223876953125ULL, 1490116119384765625ULL, 7450580596923828125ULL
+};
+
+inline int bitLength128(UInt128 v)
+{
+    const zuint64 hi = zuint64(v >> 64);
+    return hi ? 128 - __builtin_clzll(hi) : (zuint64(v) ? 64 - __builtin_clzll(zuint64(v)) : 0);
+}
+
+// The exact path set up and run on native integers when everything fits; false otherwise.
+bool nativeDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, DigitWriter &out)
+{
+    if (k > 27 || k < -27 || (req.mode == 3 && req.limit <= 1))
+        return false;
+    const bool shortest = req.mode <= 1;
+    // Same quantities as in bigDigits, see there.
+    int rE, sE, mE;
+    if (shortest) {
+        const int c = lowerGapHalved ? 2 : 1;
+        rE = be + c;
+        sE = c;
+        mE = be + c - 1 - (lowerGapHalved ? 1 : 0);
+    } else {
+        rE = be;
+        sE = 0;
+        mE = be;
+    }
+    UInt128 r = m, s = 1, mMinus = 1;
+    if (k >= 0) {
+        s = powersOfFive[k];
+        sE += k;
+    } else {
+        r *= powersOfFive[-k];
+        mMinus = powersOfFive[-k];
+        rE -= k;
+        mE -= k;
+    }
+    const int minE = zMin(zMin(rE, sE), mE);
+    // R < 10 S after the shifts, so S below 2^120 keeps every product in range.
+    if (bitLength128(s) + (sE - minE) > 120 || bitLength128(r) + (rE - minE) > 124)
+        return false;
+    r <<= (rE - minE);
+    s <<= (sE - minE);
+    mMinus <<= (mE - minE);
+    UInt128 mPlus = lowerGapHalved ? mMinus << 1 : mMinus;
+    if (r < s) {
+        --k;
+        req.limit = req.limitIfLower;
+        r *= 10;
+        mMinus *= 10;
+        mPlus *= 10;
+    }
+    if (shortest)
+        nativeShortestDigits(r, s, mMinus, mPlus, req.mode == 0 && !(m & 1), k, out);
+    else
+        nativeFixedDigits(r, s, req.limit, k, out);
+    return true;
+}
+
 // The exact path.
 void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, DigitWriter &out)
 {
+    if (nativeDigits(m, be, lowerGapHalved, k, req, out))
+        return;
     const bool shortest = req.mode <= 1;
     BigInt r(m), s(1), mMinus, mPlusStorage;
     // Both half-gaps are equal except below a power of two.
@@ -305,6 +451,16 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
         mMinus.multiplyAdd(10, 0);
         if (lowerGapHalved)
             mPlus.multiplyAdd(10, 0);
+    }
+
+    const bool fixedPlacesWithoutDigits = req.mode == 3 && req.limit <= 0;
+    if (s.bitLength() <= 120 && !fixedPlacesWithoutDigits) {
+        if (shortest)
+            nativeShortestDigits(r.toUInt128(), s.toUInt128(), mMinus.toUInt128(), mPlus.toUInt128(),
+                                 req.mode == 0 && !(m & 1), k, out);
+        else
+            nativeFixedDigits(r.toUInt128(), s.toUInt128(), req.limit, k, out);
+        return;
     }
 
     const int shift = s.normalizingShift();
