@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <time.h>
@@ -96,8 +97,9 @@ TEST_F(ElapsedTimerTest, MeasuresAndRestarts)
     const ZElapsedTimer before = t;
     const zint64 passed = t.restart();
     EXPECT_GE(passed, 2);
-    EXPECT_LE(passed, t.msecsSinceReference() - before.msecsSinceReference());
-    EXPECT_EQ(before.msecsTo(t), t.msecsSinceReference() - before.msecsSinceReference());
+    EXPECT_EQ(before.msecsTo(t), passed);
+    // Truncating each reading apart may differ by one from truncating the difference.
+    EXPECT_LE(std::abs(t.msecsSinceReference() - before.msecsSinceReference() - passed), 1);
     EXPECT_TRUE(before < t);
     EXPECT_FALSE(t < before);
     EXPECT_LT(t.elapsed(), passed + 1000);
