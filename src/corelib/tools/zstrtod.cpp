@@ -3,7 +3,7 @@
 // 1. The text is scanned once: the significant digits D (leading and trailing zeros
 //    dropped) and a decimal exponent e with value = D x 10^e.
 // 2. Up to 15 digits with a small e convert with one exact double operation.
-// 3. Otherwise the first 16 digits are scaled in doubles to a close approximation,
+// 3. Otherwise the first 19 digits are scaled in extended precision to a close approximation,
 //    which exact integer comparisons with its half-unit bounds then move to the correctly
 //    rounded double.
 // 4. Only the first MaxDigits digits enter the exact step, with a final "1" standing in
@@ -25,11 +25,10 @@ const double exactPowersOfTen[] = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22
 };
-const double bigPowersOfTen[] = { 1e16, 1e32, 1e64, 1e128, 1e256 };
-const double tinyPowersOfTen[] = { 1e-16, 1e-32, 1e-64, 1e-128, 1e-256 };
 
 const int MaxDigits = 800;
 const int MaxExponent = 19999;
+const int MaxLeadDigits = 19; // below 2^64
 
 inline bool isDigit(char c)
 {
@@ -155,50 +154,27 @@ Outcome correct(double &rv, const Digits &digits, int e)
     }
 }
 
-// First approximation of lead x 10^e1 (lead has at most 16 digits).
-Outcome approximate(double &rv, zuint64 lead, int e1)
+// First approximation of lead x 10^e1 in extended precision: within a few units of 2^-64
+// relative, so that the correction usually confirms it in one round. Out of the double
+// range it becomes the largest double or the smallest subnormal, and the correction
+// decides between them and overflow or underflow.
+double approximate(zuint64 lead, int e1)
 {
-    rv = double(lead);
-    if (e1 > 0) {
-        if ((e1 & ~15) > 308)
-            return Outcome::Overflow;
-        rv *= exactPowersOfTen[e1 & 15];
-        if (int j = e1 >> 4) {
-            // Scaled down by 2^53 so that the product cannot overflow on the way.
-            rv = std::ldexp(rv, -53);
-            for (int i = 0; j; j >>= 1, ++i) {
-                if (j & 1)
-                    rv *= bigPowersOfTen[i];
-            }
-            const int field = int(toBits(rv) >> 52);
-            if (field > 0x7ca)
-                return Outcome::Overflow;
-            if (field > 0x7c9)
-                rv = fromBits(0x7fefffffffffffffULL);
-            else
-                rv = std::ldexp(rv, 53);
-        }
-    } else if (e1 < 0) {
-        e1 = -e1;
-        rv /= exactPowersOfTen[e1 & 15];
-        if (int j = e1 >> 4) {
-            if (j >= 32)
-                return Outcome::Underflow;
-            // Scaled up by 2^106 so that the result rounds into the subnormal range once.
-            double scaled = std::ldexp(rv, 106);
-            for (int i = 0; j; j >>= 1, ++i) {
-                if (j & 1)
-                    scaled *= tinyPowersOfTen[i];
-            }
-            rv = std::ldexp(scaled, -106);
-            if (rv == 0) {
-                if (std::ldexp(scaled, -105) == 0)
-                    return Outcome::Underflow;
-                rv = fromBits(1); // smallest subnormal; the correction decides
-            }
-        }
+    static const long double powers[] = { 1e1L, 1e2L, 1e4L, 1e8L, 1e16L, 1e32L, 1e64L, 1e128L, 1e256L };
+    long double scale = 1;
+    const unsigned n = unsigned(e1 < 0 ? -e1 : e1);
+    Z_ASSERT(n < 1024);
+    for (unsigned bits = n, i = 0; bits; bits >>= 1, ++i) {
+        if (bits & 1)
+            scale *= powers[i];
     }
-    return Outcome::Value;
+    const long double value = e1 < 0 ? (long double)lead / scale : (long double)lead * scale;
+    double rv = double(value);
+    if (std::isinf(rv))
+        rv = fromBits(0x7fefffffffffffffULL);
+    else if (rv == 0)
+        rv = fromBits(1);
+    return rv;
 }
 
 } // namespace
@@ -241,7 +217,7 @@ double zstrtod(const char *text, const char **endPosition, bool *ok)
         if (!digits.first)
             digits.first = p;
         ++totalDigits;
-        if (leadDigits < 16) {
+        if (leadDigits < MaxLeadDigits) {
             lead = lead * 10 + zuint64(*p - '0');
             ++leadDigits;
         }
@@ -338,14 +314,12 @@ double zstrtod(const char *text, const char **endPosition, bool *ok)
                 }
             }
             if (!exact) {
-                outcome = approximate(result, lead, ei + int(nd) - leadDigits);
-                if (outcome == Outcome::Value) {
-                    digits.count = int(zMin<zint64>(nd, MaxDigits));
-                    digits.sticky = nd > MaxDigits;
-                    // With a sticky digit the integer has one more digit.
-                    const int scale = ei + int(nd) - digits.count - (digits.sticky ? 1 : 0);
-                    outcome = correct(result, digits, scale);
-                }
+                result = approximate(lead, ei + int(nd) - leadDigits);
+                digits.count = int(zMin<zint64>(nd, MaxDigits));
+                digits.sticky = nd > MaxDigits;
+                // With a sticky digit the integer has one more digit.
+                const int scale = ei + int(nd) - digits.count - (digits.sticky ? 1 : 0);
+                outcome = correct(result, digits, scale);
             }
         }
     }

@@ -483,7 +483,9 @@ TEST(ZDtoa, FloatingPointEnvironmentIsRestored)
 {
     const int rounding = std::fegetround();
     const int enabled = fegetexcept();
-    // An inexact trap that the conversion must not set off.
+    // An inexact trap that the conversion must not set off; nothing may be pending when
+    // it is switched on.
+    std::feclearexcept(FE_ALL_EXCEPT);
     feenableexcept(FE_INEXACT);
     int point = 0, sign = 0;
     char *buffer = nullptr;
