@@ -196,23 +196,6 @@ void BigInt::shiftLeft(int bits)
     trim();
 }
 
-void BigInt::add(const BigInt &other)
-{
-    const int n = zMax(m_size, other.m_size);
-    reserve(n + 1);
-    for (int i = m_size; i < n + 1; ++i)
-        m_words[i] = 0;
-    Word carry = 0;
-    for (int i = 0; i < n; ++i) {
-        const DoubleWord s = DoubleWord(m_words[i]) + (i < other.m_size ? other.m_words[i] : 0) + carry;
-        m_words[i] = Word(s);
-        carry = Word(s >> 64);
-    }
-    m_words[n] = carry;
-    m_size = n + 1;
-    trim();
-}
-
 void BigInt::subtract(const BigInt &other) noexcept
 {
     Z_ASSERT(compare(*this, other) >= 0);

@@ -20,9 +20,7 @@ public:
 
     void setUInt64(zuint64 value) noexcept;
     bool isZero() const noexcept { return m_size == 0; }
-    int wordCount() const noexcept { return m_size; }
     int bitLength() const noexcept;
-    bool isEven() const noexcept { return m_size == 0 || !(m_words[0] & 1); }
     // The value as a native 128-bit integer; requires bitLength() <= 128.
     unsigned __int128 toUInt128() const noexcept
     {
@@ -37,7 +35,6 @@ public:
     void multiply(const BigInt &other);
     void multiplyByPow5(int exponent);
     void shiftLeft(int bits);
-    void add(const BigInt &other);
     // Requires this >= other.
     void subtract(const BigInt &other) noexcept;
 

@@ -257,22 +257,28 @@ bool quickDigits(double value, int &k, bool kChecked, Request &req, DigitWriter 
 
 typedef unsigned __int128 UInt128;
 
+inline int bitLength128(UInt128 v)
+{
+    const zuint64 hi = zuint64(v >> 64);
+    return hi ? 128 - __builtin_clzll(hi) : (zuint64(v) ? 64 - __builtin_clzll(zuint64(v)) : 0);
+}
+
+
 // One decimal digit r / s (below 10) with r becoming the remainder. The estimate from
 // the top 60 bits is off by at most one, which the two cheap tests repair.
+template <typename U>
 class DigitDivider
 {
 public:
-    explicit DigitDivider(UInt128 s) : s(s)
+    explicit DigitDivider(U s) : s(s)
     {
-        const zuint64 hi = zuint64(s >> 64);
-        const int bits = hi ? 128 - __builtin_clzll(hi) : 64 - __builtin_clzll(zuint64(s));
-        shift = zMax(0, bits - 60);
+        shift = zMax(0, bitLength128(s) - 60);
         inverse = 1.0 / double(zuint64(s >> shift));
     }
-    int take(UInt128 &r) const
+    int take(U &r) const
     {
         int q = int(double(zuint64(r >> shift)) * inverse);
-        UInt128 qs = s * unsigned(q);
+        U qs = s * unsigned(q);
         if (qs > r) {
             --q;
             qs -= s;
@@ -286,17 +292,17 @@ public:
     }
 
 private:
-    UInt128 s;
+    U s;
     int shift;
     double inverse;
 };
 
 // The exact path's digit loops on native 128-bit integers, for when S (and so R and the
 // half-gaps, which stay below 10 S) fit: most everyday values.
-void nativeShortestDigits(UInt128 r, UInt128 s, UInt128 mMinus, UInt128 mPlus, bool acceptBoundary,
-                          int &k, DigitWriter &out)
+template <typename U>
+void nativeShortestDigits(U r, U s, U mMinus, U mPlus, bool acceptBoundary, int &k, DigitWriter &out)
 {
-    const DigitDivider divider(s);
+    const DigitDivider<U> divider(s);
     for (;;) {
         const int digit = divider.take(r);
         const bool lowOk = acceptBoundary ? r <= mMinus : r < mMinus;
@@ -318,9 +324,10 @@ void nativeShortestDigits(UInt128 r, UInt128 s, UInt128 mMinus, UInt128 mPlus, b
     }
 }
 
-void nativeFixedDigits(UInt128 r, UInt128 s, int limit, int &k, DigitWriter &out)
+template <typename U>
+void nativeFixedDigits(U r, U s, int limit, int &k, DigitWriter &out)
 {
-    const DigitDivider divider(s);
+    const DigitDivider<U> divider(s);
     for (int i = 1;; ++i) {
         const int digit = divider.take(r);
         out.put(digit);
@@ -342,12 +349,6 @@ const zuint64 powersOfFive[] = {
     476837158203125ULL, 2384185791015625ULL, 11920928955078125ULL, 59604644775390625ULL,
     298023223876953125ULL, 1490116119384765625ULL, 7450580596923828125ULL
 };
-
-inline int bitLength128(UInt128 v)
-{
-    const zuint64 hi = zuint64(v >> 64);
-    return hi ? 128 - __builtin_clzll(hi) : (zuint64(v) ? 64 - __builtin_clzll(zuint64(v)) : 0);
-}
 
 // The exact path set up and run on native integers when everything fits; false otherwise.
 bool nativeDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, DigitWriter &out)
@@ -392,10 +393,19 @@ bool nativeDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, 
         mMinus *= 10;
         mPlus *= 10;
     }
-    if (shortest)
-        nativeShortestDigits(r, s, mMinus, mPlus, req.mode == 0 && !(m & 1), k, out);
-    else
+    const bool acceptBoundary = req.mode == 0 && !(m & 1);
+    if (bitLength128(s) <= 59) {
+        // Everything below 2^63: plain 64-bit arithmetic.
+        if (shortest)
+            nativeShortestDigits<zuint64>(zuint64(r), zuint64(s), zuint64(mMinus), zuint64(mPlus),
+                                          acceptBoundary, k, out);
+        else
+            nativeFixedDigits<zuint64>(zuint64(r), zuint64(s), req.limit, k, out);
+    } else if (shortest) {
+        nativeShortestDigits(r, s, mMinus, mPlus, acceptBoundary, k, out);
+    } else {
         nativeFixedDigits(r, s, req.limit, k, out);
+    }
     return true;
 }
 
@@ -456,10 +466,10 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
     const bool fixedPlacesWithoutDigits = req.mode == 3 && req.limit <= 0;
     if (s.bitLength() <= 120 && !fixedPlacesWithoutDigits) {
         if (shortest)
-            nativeShortestDigits(r.toUInt128(), s.toUInt128(), mMinus.toUInt128(), mPlus.toUInt128(),
-                                 req.mode == 0 && !(m & 1), k, out);
+            nativeShortestDigits<UInt128>(r.toUInt128(), s.toUInt128(), mMinus.toUInt128(),
+                                          mPlus.toUInt128(), req.mode == 0 && !(m & 1), k, out);
         else
-            nativeFixedDigits(r.toUInt128(), s.toUInt128(), req.limit, k, out);
+            nativeFixedDigits<UInt128>(r.toUInt128(), s.toUInt128(), req.limit, k, out);
         return;
     }
 
