@@ -224,11 +224,16 @@ int BigInt::takeQuotientDigit(const BigInt &divisor) noexcept
     Z_ASSERT(n > 0 && m_size <= n);
     if (m_size < n)
         return 0;
+    // Words below the divisor's lowest non-zero word do not change (a power-of-two scale
+    // is a single word).
+    int low = 0;
+    while (divisor.m_words[low] == 0)
+        ++low;
     Word q = m_words[n - 1] / (divisor.m_words[n - 1] + 1);
     Z_ASSERT(q <= 9);
     if (q) {
         Word carry = 0, borrow = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = low; i < n; ++i) {
             const DoubleWord p = DoubleWord(divisor.m_words[i]) * q + carry;
             carry = Word(p >> 64);
             const Word sub = Word(p);
@@ -240,7 +245,14 @@ int BigInt::takeQuotientDigit(const BigInt &divisor) noexcept
     }
     if (compare(*this, divisor) >= 0) {
         ++q;
-        subtract(divisor);
+        Word borrow = 0;
+        for (int i = low; i < n; ++i) {
+            const Word sub = divisor.m_words[i];
+            const Word w = m_words[i];
+            m_words[i] = w - sub - borrow;
+            borrow = (w < sub || (w == sub && borrow)) ? 1 : 0;
+        }
+        trim();
     }
     Z_ASSERT(compare(*this, divisor) < 0);
     return int(q);
@@ -265,19 +277,19 @@ int BigInt::comparePlus(const BigInt &a, const BigInt &b, const BigInt &c) noexc
         return -1;
     if (n > c.m_size)
         return 1;
-    // c - a - b word by word, keeping only the borrow and whether any word is non-zero.
-    SignedDoubleWord borrow = 0;
-    Word any = 0;
-    for (int i = 0; i < c.m_size; ++i) {
-        const SignedDoubleWord d = SignedDoubleWord(c.m_words[i])
-                                   - (i < a.m_size ? SignedDoubleWord(a.m_words[i]) : 0)
-                                   - (i < b.m_size ? SignedDoubleWord(b.m_words[i]) : 0) + borrow;
-        any |= Word(d);
-        borrow = d >> 64; // 0, -1 or -2
+    // c - a - b from the top word down. What the words below can still add lies strictly
+    // between -2 and 1 units of the current word, so the sign is usually known at once.
+    SignedDoubleWord acc = 0;
+    for (int i = c.m_size - 1; i >= 0; --i) {
+        acc = acc * SignedDoubleWord(DoubleWord(1) << 64) + SignedDoubleWord(c.m_words[i])
+              - (i < a.m_size ? SignedDoubleWord(a.m_words[i]) : 0)
+              - (i < b.m_size ? SignedDoubleWord(b.m_words[i]) : 0);
+        if (acc >= 2)
+            return -1;
+        if (acc <= -1)
+            return 1;
     }
-    if (borrow < 0)
-        return 1;
-    return any ? -1 : 0;
+    return acc == 0 ? 0 : -1;
 }
 
 double BigInt::approximateRatio(const BigInt &a, const BigInt &b) noexcept
