@@ -1,0 +1,30 @@
+#ifndef ZLOCALE_TOOLS_P_H
+#define ZLOCALE_TOOLS_P_H
+
+// Locale-independent conversions between numbers and 8-bit text: ASCII digits, "." as
+// the decimal point, "e" or "E" before an exponent. Every locale-aware conversion of the
+// framework rests on these.
+
+#include "corelib/global/zglobal.h"
+
+// Reads a decimal number and returns the nearest double (ties to even). *endPosition
+// (when asked for) points just past what was read, at the start of the text when it
+// holds no number. *ok is cleared only on overflow (±infinity) and underflow (±0).
+Z_CORE_EXPORT double zstrtod(const char *text, const char **endPosition, bool *ok);
+
+// Decimal digits of value: the result means 0.d1d2d3... x 10^*decimalPoint. Mode 0 (and
+// any mode outside 0..9) gives the shortest digits that read back exactly, mode 1 the
+// same without accepting a candidate on the rounding boundary, modes 2/4/6/8 that many
+// significant digits, modes 3/5/7/9 that many places after the point. For finite
+// non-zero values the result is a malloc'ed buffer, also stored in *buffer, which the
+// caller frees; zero, infinity ("Infinity") and NaN ("NaN") give constant texts and leave
+// *buffer alone. The result has no trailing zeros and is never empty.
+Z_CORE_EXPORT char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign,
+                          char **end, char **buffer);
+
+// Integer readers in the manner of the C library's strtoll/strtoull (base 0 detects
+// "0x" and a leading "0"). *ok says whether a number was read without overflow.
+Z_CORE_EXPORT zint64 zstrtoll(const char *text, const char **endPosition, int base, bool *ok);
+Z_CORE_EXPORT zuint64 zstrtoull(const char *text, const char **endPosition, int base, bool *ok);
+
+#endif
