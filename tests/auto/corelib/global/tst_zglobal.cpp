@@ -133,7 +133,6 @@ TEST(ZGlobal, GlobalStaticIsCreatedOnceOnFirstUse)
 namespace {
 int ignoreReport(int, const char *) { return 0; }
 }
-}
 
 TEST(ZGlobal, AssertMessagesNameTheFailedCheck)
 {
