@@ -258,6 +258,14 @@ ZString ZUtf8Converter::decode(const char *in, int length, ZTextCodec::Converter
     return result;
 }
 
+static inline uchar *putUcs4(uchar *dst, uint c, bool big)
+{
+    const uchar b[4] = {uchar(c >> 24), uchar(c >> 16), uchar(c >> 8), uchar(c)};
+    for (int i = 0; i < 4; ++i)
+        dst[i] = b[big ? i : 3 - i];
+    return dst + 4;
+}
+
 static inline ushort swapBytes(ushort u)
 {
     return ushort((u >> 8) | (u << 8));
@@ -270,18 +278,18 @@ ZByteArray ZUtf16Converter::encode(const ZChar *in, int length, ZTextCodec::Conv
         order = LittleEndianByteOrder;
     const bool writeHeader = !state || !(state->flags & ZTextCodec::HeaderDone);
 
-    ZByteArray result(2 * length + (writeHeader ? 2 : 0), Zo::Uninitialized);
-    uchar *dst = reinterpret_cast<uchar *>(result.data());
-    const bool big = order == BigEndianByteOrder;
-    auto put = [&dst, big](ushort u) {
-        *dst++ = uchar(big ? u >> 8 : u & 0xFF);
-        *dst++ = uchar(big ? u & 0xFF : u >> 8);
-    };
-    if (writeHeader)
-        put(0xFEFF);
+    const int size = 2 * length + (writeHeader ? 2 : 0);
+    ZByteArray result(size, Zo::Uninitialized);
+    char *out = result.data();
     const ushort *src = reinterpret_cast<const ushort *>(in);
-    for (int i = 0; i < length; ++i)
-        put(src[i]);
+    // Byte offsets of the high and low halves of each unit.
+    const int hi = order == BigEndianByteOrder ? 0 : 1;
+    const int lo = 1 - hi;
+    for (int i = 0, pos = 0; pos < size; ++i, pos += 2) {
+        const ushort u = (writeHeader && i == 0) ? ushort(0xFEFF) : src[writeHeader ? i - 1 : i];
+        out[pos + hi] = char(u >> 8);
+        out[pos + lo] = char(u & 0xFF);
+    }
 
     if (state) {
         state->pendingCount = 0;
@@ -371,13 +379,7 @@ ZByteArray ZUtf32Converter::encode(const ZChar *in, int length, ZTextCodec::Conv
     uchar *const start = reinterpret_cast<uchar *>(result.data());
     uchar *dst = start;
     const bool big = order == BigEndianByteOrder;
-    auto put = [&dst, big](uint c) {
-        if (big) {
-            *dst++ = uchar(c >> 24); *dst++ = uchar(c >> 16); *dst++ = uchar(c >> 8); *dst++ = uchar(c);
-        } else {
-            *dst++ = uchar(c); *dst++ = uchar(c >> 8); *dst++ = uchar(c >> 16); *dst++ = uchar(c >> 24);
-        }
-    };
+    auto put = [&dst, big](uint c) { dst = putUcs4(dst, c, big); };
     if (writeHeader)
         put(0xFEFF);
 
