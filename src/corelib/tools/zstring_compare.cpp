@@ -20,6 +20,8 @@
       window end), wrapping at 32 bits; a value is the unit, or its folded value.
    2. The backward search uses the mirrored hash (value(k) << distance from the
       window start).
+      Case-sensitive needles of up to 5 units skip the hash: a scan for the first unit
+      followed by at most 4 unit compares is cheaper, and finds the same position.
    3. A hash hit is confirmed unit by unit. Without case the confirmation folds the
       window's first unit with the unit before it, as the hash and the skip-table
       search do, so all three paths agree on where a match may start.
@@ -82,6 +84,14 @@ bool unitsEqual(const ZChar *a, const ZChar *b, int n) noexcept
     return a == b || n <= 0 || std::memcmp(a, b, size_t(n) * 2) == 0;
 }
 
+// Lower-cases the four ASCII units of a word (every unit below 0x80).
+static inline zuint64 asciiLower(zuint64 w) noexcept
+{
+    const zuint64 aboveAt = w + 0x003f003f003f003fULL;      // bit 7 set from 'A' on
+    const zuint64 aboveZ = w + 0x0025002500250025ULL;       // bit 7 set above 'Z'
+    return w | (((aboveAt & ~aboveZ) & 0x0080008000800080ULL) >> 2);
+}
+
 int compareFolded(const ZChar *a, int alen, const ZChar *b, int blen) noexcept
 {
     if (a == b)
@@ -89,7 +99,18 @@ int compareFolded(const ZChar *a, int alen, const ZChar *b, int blen) noexcept
     const int n = zMin(alen, blen);
     ushort lastA = 0;
     ushort lastB = 0;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    // Four ASCII units at a time: lower-cased words that agree need no table lookup.
+    for (; i + 4 <= n; i += 4) {
+        zuint64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (((x | y) & 0xff80ff80ff80ff80ULL) || asciiLower(x) != asciiLower(y))
+            break;
+        lastA = a[i + 3].unicode();
+        lastB = b[i + 3].unicode();
+    }
+    for (; i < n; ++i) {
         const ushort ua = a[i].unicode();
         const ushort ub = b[i].unicode();
         if (ua == ub && !ZChar::isSurrogate(ua)) {
@@ -208,6 +229,20 @@ struct FoldedValue
     { return foldedWindowEqual(h, p, n, nlen); }
 };
 
+int findShortExact(const ZChar *haystack, int hlen, int from, const ZChar *needle, int nlen) noexcept
+{
+    const int last = hlen - nlen;
+    const ZChar first = needle[0];
+    for (int p = from; p <= last; ++p) {
+        p = findCharForward(haystack, last + 1, first, p, Zo::CaseSensitive);
+        if (p < 0)
+            return -1;
+        if (compareUnitRange(units(haystack + p + 1), units(needle + 1), nlen - 1) == 0)
+            return p;
+    }
+    return -1;
+}
+
 template <typename V>
 int rollingHashForward(const ZChar *haystack, int hlen, int from, const ZChar *needle, int nlen) noexcept
 {
@@ -266,8 +301,11 @@ int findTextForward(const ZChar *haystack, int hlen, int from, const ZChar *need
         return findCharForward(haystack, hlen, needle[0], from, cs);
     if (hlen > 500 && nlen > 5)
         return findWithBoyerMoore(haystack, hlen, from, needle, nlen, cs);
-    if (cs == Zo::CaseSensitive)
+    if (cs == Zo::CaseSensitive) {
+        if (nlen <= 5)
+            return findShortExact(haystack, hlen, from, needle, nlen);
         return rollingHashForward<ExactValue>(haystack, hlen, from, needle, nlen);
+    }
     return rollingHashForward<FoldedValue>(haystack, hlen, from, needle, nlen);
 }
 

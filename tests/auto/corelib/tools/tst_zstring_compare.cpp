@@ -191,6 +191,11 @@ TEST(ZStringCompare, CompareSignsAndValues)
         {u"\U00010400", u"\U00010428", Zo::CaseInsensitive, 0},
         {u"\U00010400", u"\U00010428", Zo::CaseSensitive, 0xDC00 - 0xDC28},
         {u"x", u"\U00010400", Zo::CaseSensitive, 'x' - 0xD801},
+        // ASCII runs fold four units at a time; the letters' neighbours must not fold.
+        {u"xyz@tail", u"XYZ`tail", Zo::CaseInsensitive, '@' - '`'},
+        {u"abc[tail", u"ABC{tail", Zo::CaseInsensitive, '[' - '{'},
+        {u"ZZZZaaaa", u"zzzzAAAA", Zo::CaseInsensitive, 0},
+        {u"abcd\u00C4", u"ABCD\u00E4", Zo::CaseInsensitive, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::u16string(c.a).size());
@@ -306,11 +311,12 @@ TEST(ZStringSearch, SearchesMatchReferenceOnRandomText)
     std::mt19937 rng(23);
     for (int round = 0; round < 1500; ++round) {
         // Haystacks beyond 500 units take the skip-table path for needles over 5 units;
-        // needles over 32 units shift their first unit out of the rolling hash.
-        const int hlen = round % 10 == 0 ? 520 + int(rng() % 200) : int(rng() % 40);
+        // from 32 units on, a needle's first unit drops out of the rolling hash.
+        const int hlen = round % 10 == 0 ? 520 + int(rng() % 200)
+                                         : (round % 3 == 0 ? 60 + int(rng() % 80) : int(rng() % 40));
         const std::u16string h = randomText(rng, hlen);
-        const int nlens[] = {0, 1, 2, 3, 6, 9, 40};
-        const int nl = std::min(nlens[rng() % 7], int(h.size()) + 1);
+        const int nlens[] = {0, 1, 2, 3, 6, 9, 31, 32, 33, 40};
+        const int nl = std::min(nlens[rng() % 10], int(h.size()) + 1);
         std::u16string n;
         if (rng() % 4 && int(h.size()) >= nl) {
             const size_t at = rng() % (h.size() - size_t(nl) + 1);
