@@ -1,4 +1,5 @@
 #include "corelib/tools/zhash.h"
+#include "corelib/tools/zset.h"
 
 #include "corelib/tools/zbytearray.h"
 #include "corelib/tools/zstring.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -436,6 +438,46 @@ TEST(ZHashTable, EqualityIgnoresOrderOfValuesWithinAKey)
     EXPECT_TRUE(a == b);
     b.replace(1, 5);
     EXPECT_FALSE(a == b);
+}
+
+TEST(ZSetTable, SetAlgebraMatchesStdSet)
+{
+    std::mt19937 rng(4);
+    for (int round = 0; round < 30; ++round) {
+        ZSet<int> a, b;
+        std::set<int> ra, rb;
+        for (int i = 0; i < 60; ++i) {
+            const int x = int(rng() % 80), y = int(rng() % 80);
+            a << x;
+            ra.insert(x);
+            b.insert(y);
+            rb.insert(y);
+        }
+        const auto check = [](const ZSet<int> &s, const std::set<int> &r) {
+            std::set<int> seen(s.constBegin(), s.constEnd());
+            EXPECT_EQ(seen, r);
+            EXPECT_EQ(size_t(s.size()), r.size());
+        };
+        std::set<int> u = ra, n, d;
+        u.insert(rb.begin(), rb.end());
+        for (int x : ra) {
+            if (rb.count(x))
+                n.insert(x);
+            else
+                d.insert(x);
+        }
+        const ZSet<int> keep = a;
+        check(a | b, u);
+        check(a & b, n);
+        check(a - b, d);
+        check(keep, ra);
+        EXPECT_TRUE((a | b).contains(a));
+        EXPECT_EQ((a - a).size(), 0);
+        EXPECT_EQ(a.remove(ra.empty() ? -1 : *ra.begin()), !ra.empty());
+        EXPECT_FALSE(a == keep);
+        a.insert(*ra.begin());
+        EXPECT_TRUE(a == keep);
+    }
 }
 
 // A value whose copy throws once a budget runs out: the copy must unwind cleanly.
