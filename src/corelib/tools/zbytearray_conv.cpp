@@ -121,6 +121,15 @@ ZByteArray formatDigits(zuint64 value, int base, bool negative)
 const char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const char base64UrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
+// Worst-case buffer sizes are computed in 64 bits; a result a byte array cannot hold
+// is an allocation failure, not a wrapped size.
+inline int bufferSize(zint64 n)
+{
+    if (n > zint64(std::numeric_limits<int>::max()) - 32)
+        zBadAlloc();
+    return int(n);
+}
+
 inline bool isUnreserved(uchar c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
@@ -197,7 +206,7 @@ Z_CORE_EXPORT void encodePercentInPlace(ZByteArray *ba, const ZByteArray &exclud
         }
         if (!o) {
             // The first byte that needs encoding: room for every byte tripled.
-            out = ZByteArray(len * 3, Zo::Uninitialized);
+            out = ZByteArray(bufferSize(zint64(len) * 3), Zo::Uninitialized);
             o = out.data();
             std::memcpy(o, in, size_t(i));
             written = i;
@@ -371,7 +380,7 @@ ZByteArray ZByteArray::toBase64(Base64Options options) const
     const char *alphabet = (options & Base64UrlAlphabet) ? base64UrlAlphabet : base64Alphabet;
     const bool pad = !(options & Base64OmitPadding);
     const int n = size();
-    ZByteArray out(n * 4 / 3 + 3, Zo::Uninitialized);
+    ZByteArray out(bufferSize(zint64(n) * 4 / 3 + 3), Zo::Uninitialized);
     const uchar *in = reinterpret_cast<const uchar *>(constData());
     char *o = out.data();
     int i = 0;
@@ -407,8 +416,9 @@ ZByteArray ZByteArray::fromBase64(const ZByteArray &base64, Base64Options option
 {
     const bool url = options & Base64UrlAlphabet;
     const int n = base64.size();
-    ZByteArray out(n * 3 / 4, Zo::Uninitialized);
-    char *o = n * 3 / 4 ? out.data() : nullptr;
+    const int capacity = int(zint64(n) * 3 / 4);
+    ZByteArray out(capacity, Zo::Uninitialized);
+    char *o = capacity ? out.data() : nullptr;
     uint buffer = 0;
     int bits = 0;
     int written = 0;
@@ -445,7 +455,7 @@ ZByteArray ZByteArray::toHex() const
 {
     static const char hexLower[] = "0123456789abcdef";
     const int n = size();
-    ZByteArray out(n * 2, Zo::Uninitialized);
+    ZByteArray out(bufferSize(zint64(n) * 2), Zo::Uninitialized);
     char *o = out.data();
     const uchar *in = reinterpret_cast<const uchar *>(constData());
     for (int i = 0; i < n; ++i) {
@@ -458,7 +468,7 @@ ZByteArray ZByteArray::toHex() const
 ZByteArray ZByteArray::fromHex(const ZByteArray &hexEncoded)
 {
     const int n = hexEncoded.size();
-    const int capacity = (n + 1) / 2;
+    const int capacity = int((zint64(n) + 1) / 2);
     ZByteArray out(capacity, Zo::Uninitialized);
     uchar *result = capacity ? reinterpret_cast<uchar *>(out.data()) + capacity : nullptr;
     bool odd = true;
