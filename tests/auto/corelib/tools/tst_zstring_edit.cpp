@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -603,4 +605,32 @@ TEST(ZStringEdit, Concatenation)
     EXPECT_EQ(U(a + 'x'), u"abx");
     EXPECT_EQ(U(a), u"ab") << "operands stay unchanged";
     EXPECT_TRUE((ZString() + ZString()).isNull());
+}
+
+// Edits of a string over the caller's buffer copy first and never write that buffer.
+TEST(ZStringEdit, RawDataIsNeverWritten)
+{
+    static const char16_t original[] = u"abcabc";
+    struct Case { const char *name; void (*edit)(ZString &); const char16_t *expected; };
+    const Case cases[] = {
+        {"append", [](ZString &s) { s.append(ZChar(ushort('x'))); }, u"abcabcx"},
+        {"insert", [](ZString &s) { s.insert(1, ZString::fromLatin1("--")); }, u"a--bcabc"},
+        {"remove range", [](ZString &s) { s.remove(1, 2); }, u"aabc"},
+        {"remove unit", [](ZString &s) { s.remove(ZChar(ushort('b'))); }, u"acac"},
+        {"replace units", [](ZString &s) { s.replace(ZChar(ushort('a')), ZChar(ushort('z'))); }, u"zbczbc"},
+        {"replace text", [](ZString &s) { s.replace(ZString::fromLatin1("bc"), ZString::fromLatin1("X")); }, u"aXaX"},
+        {"replace longer", [](ZString &s) { s.replace(ZString::fromLatin1("c"), ZString::fromLatin1("CC")); },
+         u"abCCabCC"},
+        {"replace range", [](ZString &s) { s.replace(0, 3, ZChar(ushort('Q'))); }, u"Qabc"},
+    };
+    for (const Case &c : cases) {
+        char16_t buffer[7];
+        std::copy(std::begin(original), std::end(original), buffer);
+        ZString s = ZString::fromRawData(reinterpret_cast<const ZChar *>(buffer), 6);
+        const ZString copy = s;
+        c.edit(s);
+        EXPECT_EQ(U(s), c.expected) << c.name;
+        EXPECT_EQ(std::u16string(buffer), u"abcabc") << c.name;
+        EXPECT_EQ(U(copy), u"abcabc") << c.name;
+    }
 }
