@@ -106,7 +106,7 @@ struct Model
 
 // Long seeded sequences of edits, mirrored on std::u16string. Copies are taken along
 // the way and must keep their text while the original is edited; some arguments are
-// the edited string itself or a piece of it.
+// the edited string itself or a chunk of it.
 TEST(ZStringEdit, RandomEditsMatchModel)
 {
     const char16_t alphabet[] = {u'a', u'b', u'c', u' ', u'\u00e9', u'\u4e2d'};
@@ -206,35 +206,35 @@ TEST(ZStringEdit, RandomEditsMatchModel)
                     Model::insert(m, i, std::u16string(m));
                 }
                 break;
-            case 11: { // a piece of the string's own buffer as the argument
+            case 11: { // a chunk of the string's own buffer as the argument
                 if (!size)
                     break;
                 const int from = pick(0, size - 1);
                 const int n = pick(1, size - from);
-                const std::u16string piece = m.substr(size_t(from), size_t(n));
+                const std::u16string chunk = m.substr(size_t(from), size_t(n));
                 const ZChar *p = s.constData() + from;
                 switch (pick(0, 3)) {
                 case 0: {
                     const int i = pick(0, size);
                     s.insert(i, p, n);
-                    Model::insert(m, i, piece);
+                    Model::insert(m, i, chunk);
                     break;
                 }
                 case 1:
                     s.append(p, n);
-                    m += piece;
+                    m += chunk;
                     break;
                 case 2: {
                     const int pos = pick(0, size);
                     const int len = pick(0, 3);
                     s.replace(pos, len, p, n);
-                    Model::replaceRange(m, pos, len, piece);
+                    Model::replaceRange(m, pos, len, chunk);
                     break;
                 }
                 default: {
                     const std::u16string before = text(1);
                     s.replace(Z(before).constData(), int(before.size()), p, n);
-                    Model::replaceText(m, before, piece);
+                    Model::replaceText(m, before, chunk);
                     break;
                 }
                 }
