@@ -11,6 +11,7 @@
 template <typename T> class ZVector;
 class ZCharRef;
 class ZString;
+class ZStringList;
 
 typedef ZTypedArrayData<ushort> ZStringData;
 
@@ -272,6 +273,78 @@ public:
                               Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
 
     // --- editing, fields and substrings ---
+    enum SectionFlag {
+        NoSectionOptions = 0x00,
+        SkipEmptySections = 0x01,
+        KeepLeadingSeparator = 0x02,
+        KeepTrailingSeparator = 0x04,
+        IgnoreSeparatorCase = 0x08
+    };
+    Z_DECLARE_FLAGS(SectionFlags, SectionFlag)
+
+    ZString &insert(int i, ZChar c);
+    ZString &insert(int i, const ZChar *uc, int len);
+    inline ZString &insert(int i, const ZString &s) { return insert(i, s.constData(), s.length()); }
+    ZString &insert(int i, ZLatin1String s);
+
+    ZString &append(const ZString &s);
+    ZString &append(const ZChar *uc, int len);
+    ZString &append(ZLatin1String s);
+    inline ZString &append(const char *s) { return append(fromUtf8(s)); }
+    inline ZString &append(const ZByteArray &s) { return append(fromUtf8(s)); }
+
+    inline ZString &prepend(ZChar c) { return insert(0, c); }
+    inline ZString &prepend(const ZString &s) { return insert(0, s); }
+    inline ZString &prepend(ZLatin1String s) { return insert(0, s); }
+    inline ZString &prepend(const char *s) { return prepend(fromUtf8(s)); }
+    inline ZString &prepend(const ZByteArray &s) { return prepend(fromUtf8(s)); }
+
+    inline ZString &operator+=(ZChar c) { return append(c); }
+    inline ZString &operator+=(ZChar::SpecialCharacter c) { return append(ZChar(c)); }
+    inline ZString &operator+=(char c) { return append(ZChar(ZLatin1Char(c))); }
+    inline ZString &operator+=(const ZString &s) { return append(s); }
+    inline ZString &operator+=(ZLatin1String s) { return append(s); }
+    inline ZString &operator+=(const char *s) { return append(fromUtf8(s)); }
+    inline ZString &operator+=(const ZByteArray &s) { return append(fromUtf8(s)); }
+
+    inline void push_back(ZChar c) { append(c); }
+    inline void push_back(const ZString &s) { append(s); }
+    inline void push_front(ZChar c) { prepend(c); }
+    inline void push_front(const ZString &s) { prepend(s); }
+
+    ZString &remove(int i, int len);
+    ZString &remove(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &remove(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+
+    ZString &replace(int i, int len, ZChar after);
+    ZString &replace(int i, int len, const ZChar *s, int slen);
+    ZString &replace(int i, int len, const ZString &after);
+    ZString &replace(ZChar before, ZChar after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZChar *before, int blen, const ZChar *after, int alen,
+                     Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZLatin1String before, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZLatin1String before, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZString &before, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZString &before, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZChar c, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZChar c, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+
+    ZString section(const ZString &sep, int start, int end = -1, SectionFlags flags = NoSectionOptions) const;
+    inline ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = NoSectionOptions) const
+    { return section(ZString(sep), start, end, flags); }
+
+    ZString left(int n) const;
+    ZString right(int n) const;
+    ZString mid(int position, int n = -1) const;
+
+    ZString trimmed() const;
+    ZString simplified() const;
+
+private:
+    // Replaces the ranges [indices[k], indices[k] + blen) by `after`; indices ascend and
+    // do not overlap. `after` may point into this string.
+    void replace_helper(uint *indices, int nIndices, int blen, const ZChar *after, int alen);
+public:
 
     // --- case mapping, padding and numbers ---
 
@@ -280,6 +353,12 @@ public:
     // --- normalisation ---
 
     // --- splitting and string references ---
+    enum SplitBehavior { KeepEmptySegments = 0, DropEmptySegments = 1 };
+
+    ZStringList split(const ZString &sep, SplitBehavior behavior = KeepEmptySegments,
+                      Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptySegments,
+                      Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
 
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }
@@ -385,6 +464,26 @@ inline bool operator>(const char *s1, const ZString &s2) { return s2 < s1; }
 inline bool operator>=(const char *s1, const ZString &s2) { return s2 <= s1; }
 
 // --- editing, fields and substrings (free functions) ---
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZString::SectionFlags)
+
+inline const ZString operator+(const ZString &s1, const ZString &s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(const ZString &s1, ZChar s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(ZChar s1, const ZString &s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(const ZString &s1, const char *s2)
+{ ZString t(s1); t += ZString::fromUtf8(s2); return t; }
+inline const ZString operator+(const char *s1, const ZString &s2)
+{ ZString t = ZString::fromUtf8(s1); t += s2; return t; }
+inline const ZString operator+(char c, const ZString &s)
+{ ZString t = s; t.prepend(ZChar(ZLatin1Char(c))); return t; }
+inline const ZString operator+(const ZString &s, char c)
+{ ZString t = s; t += ZChar(ZLatin1Char(c)); return t; }
+inline const ZString operator+(const ZByteArray &ba, const ZString &s)
+{ ZString t = ZString::fromUtf8(ba); t += s; return t; }
+inline const ZString operator+(const ZString &s, const ZByteArray &ba)
+{ ZString t(s); t += ZString::fromUtf8(ba); return t; }
 
 // --- case mapping, padding and numbers (free functions) ---
 
