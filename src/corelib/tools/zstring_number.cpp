@@ -103,7 +103,10 @@ float ZString::toFloat(bool *ok) const
     const double d = toDouble(ok);
     if (d > DBL_MAX || d < -DBL_MAX) // infinite: stays infinite
         return float(d);
-    if (d > FLT_MAX || d < -FLT_MAX) {
+    // The bound is the shortest text of the largest float, so that its own text reads
+    // back; anything up to it rounds to a finite float.
+    const double largestFloat = 3.4028235e38;
+    if (d > largestFloat || d < -largestFloat) {
         if (ok)
             *ok = false;
         return 0.0f;
