@@ -35,6 +35,7 @@ Z_CORE_EXPORT int zsnprintf(char *str, size_t n, const char *fmt, ...)
 
 
 class ZByteRef;
+class ZString;
 class ZByteArray;
 template <typename T> class ZList;
 
@@ -214,6 +215,9 @@ public:
     inline DataPtr &data_ptr() { return d; }
 
     // --- search and comparison with strings ---
+    // Search the string's UTF-8 form. (The elaborated name declares the string class.)
+    int indexOf(const ZString &s, int from = 0) const;
+    int lastIndexOf(const ZString &s, int from = -1) const;
 
     // --- conversions, encodings, compression and checksums ---
 
@@ -328,6 +332,24 @@ inline void swap(ZByteArray &a, ZByteArray &b) noexcept { a.swap(b); }
 Z_DECLARE_TYPEINFO(ZByteArray, Z_RELOCATABLE_TYPE);
 
 // --- search and comparison with strings (free functions) ---
+// The bytes up to the first zero byte are taken as UTF-8 and compared with the string.
+Z_CORE_EXPORT bool operator==(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator!=(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator<(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator<=(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator>(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator>=(const ZByteArray &a, const ZString &s);
+
+// A copy in a buffer from new[] (release it with delete[]); null for null.
+Z_CORE_EXPORT char *zstrdup(const char *src);
+// Null when src is null; dst must hold strlen(src) + 1 bytes.
+Z_CORE_EXPORT char *zstrcpy(char *dst, const char *src);
+// At most len - 1 bytes and always a terminator at dst[len - 1]; null when either
+// pointer is null. A zero len writes nothing.
+Z_CORE_EXPORT char *zstrncpy(char *dst, const char *src, uint len);
+// Case-insensitive over Latin-1 bytes; null pointers order as zstrcmp does.
+Z_CORE_EXPORT int zstricmp(const char *str1, const char *str2);
+Z_CORE_EXPORT int zstrnicmp(const char *str1, const char *str2, uint len);
 
 // --- conversions, encodings, compression and checksums (free functions) ---
 

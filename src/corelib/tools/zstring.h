@@ -199,6 +199,77 @@ public:
     }
 
     // --- comparison and search ---
+    int compare(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int compare(ZLatin1String other, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    static inline int compare(const ZString &s1, const ZString &s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return s1.compare(s2, cs); }
+    static inline int compare(const ZString &s1, ZLatin1String s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return s1.compare(s2, cs); }
+    static inline int compare(ZLatin1String s1, const ZString &s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return -s2.compare(s1, cs); }
+    int localeAwareCompare(const ZString &s) const noexcept;
+    static inline int localeAwareCompare(const ZString &s1, const ZString &s2) noexcept
+    { return s1.localeAwareCompare(s2); }
+
+    // Comparisons with UTF-8 text (a null pointer compares as a null string).
+    inline bool operator==(const char *s) const { return compare_helper(constData(), size(), s, -1) == 0; }
+    inline bool operator!=(const char *s) const { return !operator==(s); }
+    inline bool operator<(const char *s) const { return compare_helper(constData(), size(), s, -1) < 0; }
+    inline bool operator<=(const char *s) const { return compare_helper(constData(), size(), s, -1) <= 0; }
+    inline bool operator>(const char *s) const { return compare_helper(constData(), size(), s, -1) > 0; }
+    inline bool operator>=(const char *s) const { return compare_helper(constData(), size(), s, -1) >= 0; }
+    // The bytes up to the first zero byte, as UTF-8.
+    inline bool operator==(const ZByteArray &s) const { return compare_helper(constData(), size(), s) == 0; }
+    inline bool operator!=(const ZByteArray &s) const { return !operator==(s); }
+    inline bool operator<(const ZByteArray &s) const { return compare_helper(constData(), size(), s) < 0; }
+    inline bool operator<=(const ZByteArray &s) const { return compare_helper(constData(), size(), s) <= 0; }
+    inline bool operator>(const ZByteArray &s) const { return compare_helper(constData(), size(), s) > 0; }
+    inline bool operator>=(const ZByteArray &s) const { return compare_helper(constData(), size(), s) >= 0; }
+    // A Latin-1 text that is null or starts with a zero byte orders as empty.
+    bool operator==(ZLatin1String s) const noexcept;
+    bool operator<(ZLatin1String s) const noexcept;
+    bool operator>(ZLatin1String s) const noexcept;
+    inline bool operator!=(ZLatin1String s) const noexcept { return !operator==(s); }
+    inline bool operator<=(ZLatin1String s) const noexcept { return !operator>(s); }
+    inline bool operator>=(ZLatin1String s) const noexcept { return !operator<(s); }
+
+    int indexOf(ZChar c, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int indexOf(const ZString &s, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int indexOf(ZLatin1String s, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    int lastIndexOf(ZChar c, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int lastIndexOf(const ZString &s, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int lastIndexOf(ZLatin1String s, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    inline bool contains(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept
+    { return indexOf(c, 0, cs) != -1; }
+    inline bool contains(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept
+    { return indexOf(s, 0, cs) != -1; }
+    inline bool contains(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const
+    { return indexOf(s, 0, cs) != -1; }
+    // Occurrences may overlap; an empty text is counted at every position, the end included.
+    int count(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int count(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+
+    // A null string takes part as no text at all: it starts with a null string only.
+    bool startsWith(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool startsWith(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool startsWith(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+
+    // Comparison workers for inline code of the library. The UTF-8 form takes -1 as
+    // "up to the zero byte" (a null pointer stays a null string).
+    static int compare_helper(const ZChar *data1, int length1, const ZChar *data2, int length2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
+    static int compare_helper(const ZChar *data1, int length1, const char *data2, int length2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    static int compare_helper(const ZChar *data1, int length1, const ZByteArray &data2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    static int compare_helper(const ZChar *data1, int length1, ZLatin1String data2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
 
     // --- editing, fields and substrings ---
 
@@ -344,6 +415,26 @@ inline int ZString::toWCharArray(wchar_t *array) const
 }
 
 // --- comparison and search (free functions) ---
+Z_CORE_EXPORT bool operator==(const ZString &s1, const ZString &s2) noexcept;
+Z_CORE_EXPORT bool operator<(const ZString &s1, const ZString &s2) noexcept;
+inline bool operator!=(const ZString &s1, const ZString &s2) noexcept { return !(s1 == s2); }
+inline bool operator>(const ZString &s1, const ZString &s2) noexcept { return s2 < s1; }
+inline bool operator<=(const ZString &s1, const ZString &s2) noexcept { return !(s2 < s1); }
+inline bool operator>=(const ZString &s1, const ZString &s2) noexcept { return !(s1 < s2); }
+
+inline bool operator==(ZLatin1String s1, const ZString &s2) noexcept { return s2 == s1; }
+inline bool operator!=(ZLatin1String s1, const ZString &s2) noexcept { return s2 != s1; }
+inline bool operator<(ZLatin1String s1, const ZString &s2) noexcept { return s2 > s1; }
+inline bool operator<=(ZLatin1String s1, const ZString &s2) noexcept { return s2 >= s1; }
+inline bool operator>(ZLatin1String s1, const ZString &s2) noexcept { return s2 < s1; }
+inline bool operator>=(ZLatin1String s1, const ZString &s2) noexcept { return s2 <= s1; }
+
+inline bool operator==(const char *s1, const ZString &s2) { return s2 == s1; }
+inline bool operator!=(const char *s1, const ZString &s2) { return s2 != s1; }
+inline bool operator<(const char *s1, const ZString &s2) { return s2 > s1; }
+inline bool operator<=(const char *s1, const ZString &s2) { return s2 >= s1; }
+inline bool operator>(const char *s1, const ZString &s2) { return s2 < s1; }
+inline bool operator>=(const char *s1, const ZString &s2) { return s2 <= s1; }
 
 // --- editing, fields and substrings (free functions) ---
 

@@ -2,6 +2,7 @@
 
 #include "corelib/tools/zstring.h"
 
+#include "corelib/tools/zstringalgorithms_p.h"
 #include "corelib/tools/zunicodetables_p.h"
 
 #include <cstring>
@@ -252,14 +253,9 @@ ZString ZString::toHtmlEscaped() const
     return result;
 }
 
+// No collation service takes part here: the order is that of the units.
 int ZString::localeAwareCompare_helper(const ZChar *data1, int length1, const ZChar *data2,
                                        int length2)
 {
-    const int n = length1 < length2 ? length1 : length2;
-    for (int i = 0; i < n; ++i) {
-        const int diff = int(data1[i].unicode()) - int(data2[i].unicode());
-        if (diff)
-            return diff;
-    }
-    return length1 - length2;
+    return ZoPrivate::compareUnits(data1, length1, data2, length2);
 }
