@@ -286,6 +286,8 @@ TEST(ZLocaleNumberParse, GroupSeparatorsInCLocale)
 
     EXPECT_EQ(parseDbl(cLocale(), u"1,234.5", &ok), 1234.5);
     EXPECT_TRUE(ok);
+    EXPECT_EQ(parseDbl(cLocale(), u"1,234e2", &ok), 123400.0);
+    EXPECT_TRUE(ok);
     for (const char16_t *bad : { u"1,234.5,6", u"1,23.5", u"1.2.3", u"1,234e5,0" }) {
         ok = true;
         EXPECT_EQ(parseDbl(cLocale(), bad, &ok), 0.0);
