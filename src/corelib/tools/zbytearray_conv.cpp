@@ -4,7 +4,8 @@
 #include "corelib/tools/zbytearray.h"
 
 #include "corelib/global/zlogging.h"
-#include "corelib/tools/zlocale_tools_p.h"
+#include "corelib/tools/zlocale_data_p.h"
+#include "corelib/tools/zstring.h"
 
 #include <cfloat>
 #include <clocale>
@@ -17,89 +18,6 @@
 #include <zlib.h>
 
 namespace {
-
-// C-locale readers: the whole text must be one number, else 0 and *ok false.
-zint64 bytearrayToLongLong(const char *num, int base, bool *ok)
-{
-    bool valid = false;
-    const char *end = num;
-    zint64 v = *num ? zstrtoll(num, &end, base, &valid) : 0;
-    if (!valid || *end != '\0') {
-        if (ok)
-            *ok = false;
-        return 0;
-    }
-    if (ok)
-        *ok = true;
-    return v;
-}
-
-zuint64 bytearrayToUnsLongLong(const char *num, int base, bool *ok)
-{
-    bool valid = false;
-    const char *end = num;
-    zuint64 v = *num ? zstrtoull(num, &end, base, &valid) : 0;
-    if (!valid || *end != '\0') {
-        if (ok)
-            *ok = false;
-        return 0;
-    }
-    if (ok)
-        *ok = true;
-    return v;
-}
-
-double bytearrayToDouble(const char *num, bool *ok)
-{
-    const auto succeed = [ok](double v) {
-        if (ok)
-            *ok = true;
-        return v;
-    };
-    if (std::strcmp(num, "nan") == 0)
-        return succeed(std::numeric_limits<double>::quiet_NaN());
-    if (std::strcmp(num, "inf") == 0 || std::strcmp(num, "+inf") == 0)
-        return succeed(std::numeric_limits<double>::infinity());
-    if (std::strcmp(num, "-inf") == 0)
-        return succeed(-std::numeric_limits<double>::infinity());
-
-    bool valid = true;
-    const char *end = num;
-    const double v = *num ? zstrtod(num, &end, &valid) : 0.0;
-    if (!*num || end == num || !valid || *end != '\0') {
-        if (ok)
-            *ok = false;
-        return 0.0;
-    }
-    return succeed(v);
-}
-
-// C-locale float text; forms 'e', 'f' and 'g' as in printf, "inf"/"nan" for the
-// special values, upper case on request.
-ZByteArray formatDouble(double value, int precision, char form, bool upper)
-{
-    if (std::isnan(value))
-        return ZByteArray(upper ? "NAN" : "nan");
-    if (std::isinf(value))
-        return ZByteArray(value < 0 ? (upper ? "-INF" : "-inf") : (upper ? "INF" : "inf"));
-    if (precision < 0)
-        precision = 6;
-    const char fmt[] = { '%', '.', '*', upper ? char(form - 'a' + 'A') : form, '\0' };
-    char small[64];
-    int n = std::snprintf(small, sizeof small, fmt, precision, value);
-    ZByteArray result;
-    if (n < int(sizeof small)) {
-        result = ZByteArray(small, n);
-    } else {
-        result = ZByteArray(n, Zo::Uninitialized);
-        std::snprintf(result.data(), size_t(n) + 1, fmt, precision, value);
-    }
-    // The process locale may have a different decimal point; byte arrays always use '.'.
-    const char point = std::localeconv()->decimal_point[0];
-    if (point != '.' && point != '\0')
-        result.replace(point, '.');
-    return result;
-}
 
 // Digits from the least significant end; bases outside 2..36 fall back to 10.
 ZByteArray formatDigits(zuint64 value, int base, bool negative)
@@ -241,12 +159,12 @@ Z_CORE_EXPORT void normalizePercentEncoding(ZByteArray *ba, const char *exclude)
 
 zlonglong ZByteArray::toLongLong(bool *ok, int base) const
 {
-    return bytearrayToLongLong(nulTerminated().constData(), base, ok);
+    return ZLocaleData::bytearrayToLongLong(nulTerminated().constData(), base, ok);
 }
 
 zulonglong ZByteArray::toULongLong(bool *ok, int base) const
 {
-    return bytearrayToUnsLongLong(nulTerminated().constData(), base, ok);
+    return ZLocaleData::bytearrayToUnsLongLong(nulTerminated().constData(), base, ok);
 }
 
 namespace {
@@ -292,7 +210,7 @@ ulong ZByteArray::toULong(bool *ok, int base) const { return unsignedInRange<ulo
 
 double ZByteArray::toDouble(bool *ok) const
 {
-    return bytearrayToDouble(nulTerminated().constData(), ok);
+    return ZLocaleData::bytearrayToDouble(nulTerminated().constData(), ok);
 }
 
 float ZByteArray::toFloat(bool *ok) const
@@ -350,13 +268,14 @@ ZByteArray &ZByteArray::setNum(double n, char f, int prec)
     const bool upper = f >= 'A' && f <= 'Z';
     if (upper)
         f = char(f - 'A' + 'a');
-    char form;
+    ZLocaleData::DoubleForm form;
     switch (f) {
-    case 'e': form = 'e'; break;
-    case 'g': form = 'g'; break;
-    default: form = 'f'; break;
+    case 'e': form = ZLocaleData::ExponentForm; break;
+    case 'g': form = ZLocaleData::SignificantDigitsForm; break;
+    default: form = ZLocaleData::DecimalForm; break;
     }
-    *this = formatDouble(n, prec, form, upper);
+    *this = ZLocaleData::forCLocale()->formatDouble(n, prec, form, -1, upper ? ZLocaleData::UppercaseText : 0u)
+                .toLatin1();
     return *this;
 }
 
