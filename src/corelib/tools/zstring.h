@@ -203,6 +203,58 @@ public:
     // --- editing, fields and substrings ---
 
     // --- case mapping, padding and numbers ---
+    ZString toLower() const;
+    ZString toUpper() const;
+    ZString toCaseFolded() const;
+
+    ZString leftJustified(int width, ZChar fill = ZChar(ushort(' ')), bool truncate = false) const;
+    ZString rightJustified(int width, ZChar fill = ZChar(ushort(' ')), bool truncate = false) const;
+
+    short toShort(bool *ok = nullptr, int base = 10) const;
+    ushort toUShort(bool *ok = nullptr, int base = 10) const;
+    int toInt(bool *ok = nullptr, int base = 10) const;
+    uint toUInt(bool *ok = nullptr, int base = 10) const;
+    long toLong(bool *ok = nullptr, int base = 10) const;
+    ulong toULong(bool *ok = nullptr, int base = 10) const;
+    zlonglong toLongLong(bool *ok = nullptr, int base = 10) const;
+    zulonglong toULongLong(bool *ok = nullptr, int base = 10) const;
+    float toFloat(bool *ok = nullptr) const;
+    double toDouble(bool *ok = nullptr) const;
+
+    ZString &setNum(short n, int base = 10);
+    ZString &setNum(ushort n, int base = 10);
+    ZString &setNum(int n, int base = 10);
+    ZString &setNum(uint n, int base = 10);
+    ZString &setNum(long n, int base = 10);
+    ZString &setNum(ulong n, int base = 10);
+    ZString &setNum(zlonglong n, int base = 10);
+    ZString &setNum(zulonglong n, int base = 10);
+    ZString &setNum(float n, char format = 'g', int precision = 6);
+    ZString &setNum(double n, char format = 'g', int precision = 6);
+
+    static ZString number(int n, int base = 10);
+    static ZString number(uint n, int base = 10);
+    static ZString number(long n, int base = 10);
+    static ZString number(ulong n, int base = 10);
+    static ZString number(zlonglong n, int base = 10);
+    static ZString number(zulonglong n, int base = 10);
+    static ZString number(double n, char format = 'g', int precision = 6);
+
+    ZString repeated(int times) const;
+    bool isSimpleText() const;
+    bool isRightToLeft() const;
+    ZString toHtmlEscaped() const;
+
+private:
+    friend class ZStringRef;
+    // Text to integer through the C locale, shared with string references; the type of
+    // the base picks the signed or the unsigned reading.
+    static zint64 toIntegral_helper(const ZChar *data, int length, bool *ok, int base);
+    static zuint64 toIntegral_helper(const ZChar *data, int length, bool *ok, uint base);
+    static int localeAwareCompare_helper(const ZChar *data1, int length1, const ZChar *data2,
+                                         int length2);
+
+public:
 
     // --- printf formatting and placeholders ---
     // The format is UTF-8 text with the C conversions; "%ls" and "%lc" take UTF-16.
