@@ -13,229 +13,20 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/tools/zlocale_data_p.h"
-#include "corelib/tools/zlocale_tools_p.h"
 #include "corelib/tools/zmap.h"
 #include "corelib/tools/zstring_format_p.h"
 #include "corelib/tools/zutfcodec_p.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace ZoStringFormat {
 
 namespace {
-
-// 65 digits hold the longest value, 64 bits in base 2.
-int digitsOf(zuint64 value, int base, ushort zero, char16_t *end)
-{
-    char16_t *p = end;
-    if (base < 2 || base > 36)
-        base = 10;
-    while (value != 0) {
-        const int c = int(value % zuint64(base));
-        value /= zuint64(base);
-        if (base != 10 || zero == u'0')
-            *--p = char16_t(c < 10 ? u'0' + c : u'a' + c - 10);
-        else
-            *--p = char16_t(zero + c);
-    }
-    return int(end - p);
-}
-
-ZString layoutInteger(const ZLocaleData *d, bool negative, zuint64 magnitude, int precision, int base, int width,
-                      uint flags, bool isSigned)
-{
-    if (!d)
-        d = ZLocaleData::c();
-    const bool precisionGiven = precision != -1;
-    if (!precisionGiven)
-        precision = 1;
-
-    char16_t digits[72];
-    char16_t *end = digits + sizeof digits / sizeof digits[0];
-    std::u16string text(end - digitsOf(magnitude, base, d->m_zero, end), end);
-
-    if ((flags & GroupThousands) && base == 10) {
-        for (int i = int(text.size()) - 3; i > 0; i -= 3)
-            text.insert(size_t(i), 1, char16_t(d->m_group));
-    }
-    const char16_t zero = base == 10 ? char16_t(d->m_zero) : u'0';
-    if (int(text.size()) < precision)
-        text.insert(0, size_t(precision - int(text.size())), zero);
-    if ((flags & AlternateForm) && base == 8 && (text.empty() || text[0] != u'0'))
-        text.insert(0, 1, u'0');
-    if ((flags & ZeroPad) && !(flags & LeftAdjust) && !precisionGiven) {
-        int count = width - int(text.size());
-        if (isSigned ? (negative || (flags & (AlwaysSign | BlankBeforePositive)))
-                     : (flags & (AlwaysSign | BlankBeforePositive)) != 0)
-            --count;
-        if ((base == 16 || base == 2) && (flags & AlternateForm))
-            count -= 2;
-        if (count > 0)
-            text.insert(0, size_t(count), zero);
-    }
-    if (flags & UppercaseText) {
-        for (char16_t &c : text) {
-            if (c >= u'a' && c <= u'z')
-                c = char16_t(c - 32);
-        }
-    }
-    if ((flags & AlternateForm) && base == 16)
-        text.insert(0, u"0x");
-    else if ((flags & AlternateForm) && base == 2)
-        text.insert(0, u"0b");
-    if (negative)
-        text.insert(0, 1, char16_t(d->m_minus));
-    else if (flags & AlwaysSign)
-        text.insert(0, 1, char16_t(d->m_plus));
-    else if (flags & BlankBeforePositive)
-        text.insert(0, 1, u' ');
-    return ZString(reinterpret_cast<const ZChar *>(text.data()), int(text.size()));
-}
-
 const ZLocaleData *g_defaultLocale = nullptr;
 uint g_defaultNumberOptions = 0;
-
-} // namespace
-
-ZString formatSigned(const ZLocaleData *d, zint64 value, int precision, int base, int width, uint flags)
-{
-    bool negative = value < 0;
-    zuint64 magnitude = zuint64(value);
-    if (base == 10) {
-        if (negative)
-            magnitude = 0 - magnitude;
-    } else {
-        // Other bases show the two's-complement pattern, without sign.
-        flags &= ~uint(AlwaysSign | BlankBeforePositive);
-        negative = false;
-    }
-    return layoutInteger(d, negative, magnitude, precision, base, width, flags, true);
-}
-
-ZString formatUnsigned(const ZLocaleData *d, zuint64 value, int precision, int base, int width, uint flags)
-{
-    return layoutInteger(d, false, value, precision, base, width, flags, false);
-}
-
-namespace {
-
-enum PrecisionMode { DecimalDigits, SignificantDigits, TrimTrailingZeros };
-
-void decimalLayout(const ZLocaleData *d, std::u16string &digits, int decpt, int precision, PrecisionMode mode,
-                   bool alwaysPoint, bool grouping)
-{
-    if (decpt < 0) {
-        digits.insert(0, size_t(-decpt), char16_t(d->m_zero));
-        decpt = 0;
-    } else if (decpt > int(digits.size())) {
-        digits.append(size_t(decpt) - digits.size(), char16_t(d->m_zero));
-    }
-    if (mode == DecimalDigits) {
-        while (int(digits.size()) - decpt < precision)
-            digits.push_back(char16_t(d->m_zero));
-    } else if (mode == SignificantDigits) {
-        while (int(digits.size()) < precision)
-            digits.push_back(char16_t(d->m_zero));
-    }
-    if (alwaysPoint || decpt < int(digits.size()))
-        digits.insert(size_t(decpt), 1, char16_t(d->m_decimal));
-    if (grouping) {
-        for (int i = decpt - 3; i > 0; i -= 3)
-            digits.insert(size_t(i), 1, char16_t(d->m_group));
-    }
-    if (decpt == 0)
-        digits.insert(0, 1, char16_t(d->m_zero));
-}
-
-void exponentLayout(const ZLocaleData *d, std::u16string &digits, int decpt, int precision, PrecisionMode mode,
-                    bool alwaysPoint)
-{
-    const int exponent = decpt - 1;
-    if (mode == DecimalDigits) {
-        while (int(digits.size()) < precision + 1)
-            digits.push_back(char16_t(d->m_zero));
-    } else if (mode == SignificantDigits) {
-        while (int(digits.size()) < precision)
-            digits.push_back(char16_t(d->m_zero));
-    }
-    if (alwaysPoint || digits.size() > 1)
-        digits.insert(1, 1, char16_t(d->m_decimal));
-    digits.push_back(char16_t(d->m_exponential));
-    const ZString e = formatSigned(d, exponent, 2, 10, -1, AlwaysSign);
-    digits.append(reinterpret_cast<const char16_t *>(e.constData()), size_t(e.size()));
-}
-
-} // namespace
-
-ZString formatDouble(const ZLocaleData *d, double value, int precision, int form, int width, uint flags)
-{
-    if (!d)
-        d = ZLocaleData::c();
-    if (precision == -1)
-        precision = 6;
-    if (width == -1)
-        width = 0;
-
-    std::u16string text;
-    bool negative = false;
-    const bool special = std::isinf(value) || std::isnan(value);
-    if (std::isinf(value)) {
-        text = u"inf";
-        negative = value < 0;
-    } else if (std::isnan(value)) {
-        text = u"nan";
-    } else {
-        int decpt = 0;
-        int sign = 0;
-        char *end = nullptr;
-        char *buffer = nullptr;
-        const int count = form == 0 ? precision + 1 : precision;
-        const char *digits = zdtoa(value, form == 1 ? 3 : 2, count, &decpt, &sign, &end, &buffer);
-        for (const char *p = digits; p != end; ++p)
-            text.push_back(char16_t(d->m_zero + (*p - '0')));
-        free(buffer);
-
-        const bool alwaysPoint = flags & AlternateForm;
-        const bool grouping = flags & GroupThousands;
-        if (form == 0) {
-            exponentLayout(d, text, decpt, precision, DecimalDigits, alwaysPoint);
-        } else if (form == 1) {
-            decimalLayout(d, text, decpt, precision, DecimalDigits, alwaysPoint, grouping);
-        } else {
-            const PrecisionMode mode = alwaysPoint ? SignificantDigits : TrimTrailingZeros;
-            if (decpt != int(text.size()) && (decpt <= -4 || decpt > precision))
-                exponentLayout(d, text, decpt, precision, mode, alwaysPoint);
-            else
-                decimalLayout(d, text, decpt, precision, mode, alwaysPoint, grouping);
-        }
-        negative = sign && value != 0.0;
-    }
-
-    if ((flags & ZeroPad) && !(flags & LeftAdjust) && !special) {
-        int count = width - int(text.size());
-        if (negative || (flags & (AlwaysSign | BlankBeforePositive)))
-            --count;
-        if (count > 0)
-            text.insert(0, size_t(count), char16_t(d->m_zero));
-    }
-    if (negative)
-        text.insert(0, 1, char16_t(d->m_minus));
-    else if (flags & AlwaysSign)
-        text.insert(0, 1, char16_t(d->m_plus));
-    else if (flags & BlankBeforePositive)
-        text.insert(0, 1, u' ');
-    if (flags & UppercaseText) {
-        for (char16_t &c : text) {
-            if (c >= u'a' && c <= u'z')
-                c = char16_t(c - 32);
-        }
-    }
-    return ZString(reinterpret_cast<const ZChar *>(text.data()), int(text.size()));
 }
 
 const ZLocaleData *defaultLocaleData(uint *numberOptions)
@@ -253,7 +44,37 @@ void setDefaultLocaleData(const ZLocaleData *data, uint numberOptions)
 
 } // namespace ZoStringFormat
 
-using namespace ZoStringFormat;
+using ZoStringFormat::defaultLocaleData;
+
+namespace {
+
+enum : uint {
+    AlternateForm = ZLocaleData::AlternateForm,
+    ZeroPad = ZLocaleData::ZeroPad,
+    LeftAdjust = ZLocaleData::LeftAdjust,
+    BlankBeforePositive = ZLocaleData::BlankBeforePositive,
+    AlwaysSign = ZLocaleData::AlwaysSign,
+    GroupThousands = ZLocaleData::GroupThousands,
+    UppercaseText = ZLocaleData::UppercaseText
+};
+
+inline ZString formatSigned(const ZLocaleData *d, zint64 value, int precision, int base, int width, uint flags)
+{
+    return (d ? d : ZLocaleData::forCLocale())->formatSigned(value, precision, base, width, flags);
+}
+
+inline ZString formatUnsigned(const ZLocaleData *d, zuint64 value, int precision, int base, int width, uint flags)
+{
+    return (d ? d : ZLocaleData::forCLocale())->formatUnsigned(value, precision, base, width, flags);
+}
+
+inline ZString formatDouble(const ZLocaleData *d, double value, int precision, int form, int width, uint flags)
+{
+    return (d ? d : ZLocaleData::forCLocale())->formatDouble(value, precision, ZLocaleData::DoubleForm(form), width,
+                                                             flags);
+}
+
+} // namespace
 
 namespace {
 
@@ -766,7 +587,7 @@ ZString ZString::arg(zlonglong a, int fieldWidth, int base, ZChar fill) const
     if (d.localeOccurrences > 0) {
         uint options = 0;
         const ZLocaleData *locale = defaultLocaleData(&options);
-        if (!(options & 1))
+        if (!(options & ZLocale::OmitGroupSeparator))
             flags |= GroupThousands;
         localized = formatSigned(locale, a, -1, base, fieldWidth, flags);
     }
@@ -788,7 +609,7 @@ ZString ZString::arg(zulonglong a, int fieldWidth, int base, ZChar fill) const
     if (d.localeOccurrences > 0) {
         uint options = 0;
         const ZLocaleData *locale = defaultLocaleData(&options);
-        if (!(options & 1))
+        if (!(options & ZLocale::OmitGroupSeparator))
             flags |= GroupThousands;
         localized = formatUnsigned(locale, a, -1, base, fieldWidth, flags);
     }
@@ -828,7 +649,7 @@ ZString ZString::arg(double a, int fieldWidth, char format, int precision, ZChar
     if (d.localeOccurrences > 0) {
         uint options = 0;
         const ZLocaleData *locale = defaultLocaleData(&options);
-        if (!(options & 1))
+        if (!(options & ZLocale::OmitGroupSeparator))
             flags |= GroupThousands;
         localized = formatDouble(locale, a, precision, form, fieldWidth, flags);
     }

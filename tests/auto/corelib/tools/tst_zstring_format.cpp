@@ -93,11 +93,8 @@ TEST(ZStringFormat, DoublesAgreeWithTheCLibrary)
                               123456789.0, 1e100, -2.5e-300, 0.1, std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity() };
     for (const char *f : formats) {
-        for (double v : values) {
-            if (std::strcmp(f, "%#g") == 0 && std::fabs(v) < 1e-3 && v != 0)
-                continue; // leading zeros count as digits, below
+        for (double v : values)
             EXPECT_EQ(u8(fmt(f, v, v)), cfmt(f, v, v)) << f << " " << v;
-        }
     }
     EXPECT_EQ(u8(fmt("%f", std::nan(""))), "nan");
     EXPECT_EQ(u8(fmt("%F|%E", std::numeric_limits<double>::infinity(), 1.5)), "INF|1.500000E+00");
@@ -126,7 +123,6 @@ TEST(ZStringFormat, DocumentedDifferencesFromTheCLibrary)
         { "0xFF", fmt("%#X", 255) },                       // the base prefix stays lower case
         { "0x0", fmt("%#x", 0) },
         { "0x0000", fmt("%#06x", 0) },
-        { "0.000100", fmt("%#g", 0.0001) },                // leading zeros count towards the digits
         { "1,234,567", fmt("%'d", 1234567) },
         { "-0.0", fmt("%.1f", -0.04) },
         { "0.0", fmt("%.1f", -0.0) },                      // no sign on a zero
