@@ -212,6 +212,9 @@ TEST(ZStringArg, StringPlaceholders)
     EXPECT_EQ(u8(ZString::fromUtf16(arabic).arg(ZString::fromLatin1("a"))), "a %2");
     EXPECT_EQ(u8(ZString::fromLatin1("%1-%2").arg(ZChar(0x20AC)).arg('b')), "€-b");
     EXPECT_EQ(u8(ZString::fromLatin1("%1").arg(char(0xE9))), "é");
+    // Literals pick the string forms.
+    EXPECT_EQ(u8(ZString("%2%1").arg("x").arg("y", 3)), "  yx");
+    EXPECT_EQ(u8(ZString("%2%1").arg("x", "y")), "yx");
 }
 
 TEST(ZStringArg, MissingEscapesWarnAndReturnTheString)
