@@ -15,7 +15,7 @@
 #include "corelib/tools/zlocale_data_p.h"
 #include "corelib/tools/zmap.h"
 #include "corelib/tools/zstring_format_p.h"
-#include "corelib/tools/zutfcodec_p.h"
+#include "corelib/codecs/zutfcodec_p.h"
 
 #include <cstddef>
 #include <cstdint>
