@@ -40,21 +40,29 @@ namespace {
 
 // --- fatal levels ---
 
+// Each variable is read on the first question about its type and kept for the process;
+// concurrent first reads store the same answer.
+bool fatalLevel(std::atomic<int> &cache, const char *variable)
+{
+    int level = cache.load(std::memory_order_relaxed);
+    if (level < 0) {
+        level = zEnvironmentVariableIsEmpty(variable) ? 0 : 1;
+        cache.store(level, std::memory_order_relaxed);
+    }
+    return level != 0;
+}
+
 bool isFatal(ZoMsgType type)
 {
-    static int fatalWarnings = -1;
-    static int fatalCriticals = -1;
+    static std::atomic<int> fatalWarnings{-1};
+    static std::atomic<int> fatalCriticals{-1};
     switch (type) {
     case ZtFatalMsg:
         return true;
     case ZtCriticalMsg:
-        if (fatalCriticals < 0)
-            fatalCriticals = zEnvironmentVariableIsEmpty("ZO_FATAL_CRITICALS") ? 0 : 1;
-        return fatalCriticals != 0;
+        return fatalLevel(fatalCriticals, "ZO_FATAL_CRITICALS");
     case ZtWarningMsg:
-        if (fatalWarnings < 0)
-            fatalWarnings = zEnvironmentVariableIsEmpty("ZO_FATAL_WARNINGS") ? 0 : 1;
-        return fatalWarnings != 0;
+        return fatalLevel(fatalWarnings, "ZO_FATAL_WARNINGS");
     default:
         return false;
     }

@@ -240,6 +240,10 @@ struct LogsWhileUnwinding
 {
     ~LogsWhileUnwinding() { zWarning("unwinding %d", 3); }
 };
+struct FatalWhileUnwinding
+{
+    ~FatalWhileUnwinding() { zFatal("fatal while unwinding"); }
+};
 }
 
 TEST_F(ZLogging, MessagesDuringUnwindingBypassTheHandler)
@@ -319,6 +323,19 @@ TEST_F(ZLoggingDeathTest, FatalLevels)
             std::exit(0);
         },
         testing::ExitedWithCode(1), "a warning\n(.|\n)*a critical");
+    // The emergency path ends the process too, and cannot be ignored.
+    EXPECT_EXIT(
+        {
+            zp::crtSetReportMode(zp::ReportError, zp::ReportModeWindow);
+            zp::setReportAnswerHook(ignoreReport);
+            try {
+                FatalWhileUnwinding guard;
+                throw std::runtime_error("x");
+            } catch (const std::runtime_error &) {
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "fatal while unwinding");
     // Read once: setting it after the first warning changes nothing.
     EXPECT_EXIT(
         {
