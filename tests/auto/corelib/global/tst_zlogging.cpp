@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 #include <stdexcept>
 #include <string>
@@ -174,6 +177,29 @@ TEST_F(ZLogging, AHandlerThatLogsDoesNotRecurse)
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].text, "outer");
     EXPECT_EQ(err, "inner message"); // unformatted, no line break
+}
+
+namespace {
+std::atomic<int> g_inside{0};
+void rendezvousHandler(ZoMsgType, const ZMessageLogContext &, const ZString &)
+{
+    ++g_inside;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (g_inside.load() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+}
+}
+
+TEST_F(ZLogging, TheHandlerRunsOnSeveralThreadsAtOnce)
+{
+    // Each thread waits inside the handler for the other: a process-wide "inside a
+    // handler" mark would send the second message to standard error instead.
+    g_inside = 0;
+    zInstallMessageHandler(rendezvousHandler);
+    std::thread other([] { zDebug("from the other thread"); });
+    zDebug("from this thread");
+    other.join();
+    EXPECT_EQ(g_inside.load(), 2);
 }
 
 TEST_F(ZLogging, CategoriesFilterBeforeFormatting)
