@@ -11,6 +11,7 @@
 template <typename T> class ZVector;
 class ZCharRef;
 class ZString;
+class ZStringList;
 
 typedef ZTypedArrayData<ushort> ZStringData;
 
@@ -199,8 +200,151 @@ public:
     }
 
     // --- comparison and search ---
+    int compare(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int compare(ZLatin1String other, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    static inline int compare(const ZString &s1, const ZString &s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return s1.compare(s2, cs); }
+    static inline int compare(const ZString &s1, ZLatin1String s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return s1.compare(s2, cs); }
+    static inline int compare(ZLatin1String s1, const ZString &s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return -s2.compare(s1, cs); }
+    int localeAwareCompare(const ZString &s) const noexcept;
+    static inline int localeAwareCompare(const ZString &s1, const ZString &s2) noexcept
+    { return s1.localeAwareCompare(s2); }
+
+    // Comparisons with UTF-8 text (a null pointer compares as a null string).
+    inline bool operator==(const char *s) const { return compare_helper(constData(), size(), s, -1) == 0; }
+    inline bool operator!=(const char *s) const { return !operator==(s); }
+    inline bool operator<(const char *s) const { return compare_helper(constData(), size(), s, -1) < 0; }
+    inline bool operator<=(const char *s) const { return compare_helper(constData(), size(), s, -1) <= 0; }
+    inline bool operator>(const char *s) const { return compare_helper(constData(), size(), s, -1) > 0; }
+    inline bool operator>=(const char *s) const { return compare_helper(constData(), size(), s, -1) >= 0; }
+    // The bytes up to the first zero byte, as UTF-8.
+    inline bool operator==(const ZByteArray &s) const { return compare_helper(constData(), size(), s) == 0; }
+    inline bool operator!=(const ZByteArray &s) const { return !operator==(s); }
+    inline bool operator<(const ZByteArray &s) const { return compare_helper(constData(), size(), s) < 0; }
+    inline bool operator<=(const ZByteArray &s) const { return compare_helper(constData(), size(), s) <= 0; }
+    inline bool operator>(const ZByteArray &s) const { return compare_helper(constData(), size(), s) > 0; }
+    inline bool operator>=(const ZByteArray &s) const { return compare_helper(constData(), size(), s) >= 0; }
+    // A Latin-1 text that is null or starts with a zero byte orders as empty.
+    bool operator==(ZLatin1String s) const noexcept;
+    bool operator<(ZLatin1String s) const noexcept;
+    bool operator>(ZLatin1String s) const noexcept;
+    inline bool operator!=(ZLatin1String s) const noexcept { return !operator==(s); }
+    inline bool operator<=(ZLatin1String s) const noexcept { return !operator>(s); }
+    inline bool operator>=(ZLatin1String s) const noexcept { return !operator<(s); }
+
+    int indexOf(ZChar c, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int indexOf(const ZString &s, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int indexOf(ZLatin1String s, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    int lastIndexOf(ZChar c, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int lastIndexOf(const ZString &s, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int lastIndexOf(ZLatin1String s, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    inline bool contains(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept
+    { return indexOf(c, 0, cs) != -1; }
+    inline bool contains(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept
+    { return indexOf(s, 0, cs) != -1; }
+    inline bool contains(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const
+    { return indexOf(s, 0, cs) != -1; }
+    // Occurrences may overlap; an empty text is counted at every position, the end included.
+    int count(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int count(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+
+    // A null string takes part as no text at all: it starts with a null string only.
+    bool startsWith(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool startsWith(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool startsWith(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+
+    // Comparison workers for inline code of the library. The UTF-8 form takes -1 as
+    // "up to the zero byte" (a null pointer stays a null string).
+    static int compare_helper(const ZChar *data1, int length1, const ZChar *data2, int length2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
+    static int compare_helper(const ZChar *data1, int length1, const char *data2, int length2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    static int compare_helper(const ZChar *data1, int length1, const ZByteArray &data2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    static int compare_helper(const ZChar *data1, int length1, ZLatin1String data2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
 
     // --- editing, fields and substrings ---
+    enum SectionFlag {
+        NoSectionOptions = 0x00,
+        SkipEmptySections = 0x01,
+        KeepLeadingSeparator = 0x02,
+        KeepTrailingSeparator = 0x04,
+        IgnoreSeparatorCase = 0x08
+    };
+    Z_DECLARE_FLAGS(SectionFlags, SectionFlag)
+
+    ZString &insert(int i, ZChar c);
+    ZString &insert(int i, const ZChar *uc, int len);
+    inline ZString &insert(int i, const ZString &s) { return insert(i, s.constData(), s.length()); }
+    ZString &insert(int i, ZLatin1String s);
+
+    ZString &append(const ZString &s);
+    ZString &append(const ZChar *uc, int len);
+    ZString &append(ZLatin1String s);
+    inline ZString &append(const char *s) { return append(fromUtf8(s)); }
+    inline ZString &append(const ZByteArray &s) { return append(fromUtf8(s)); }
+
+    inline ZString &prepend(ZChar c) { return insert(0, c); }
+    inline ZString &prepend(const ZString &s) { return insert(0, s); }
+    inline ZString &prepend(ZLatin1String s) { return insert(0, s); }
+    inline ZString &prepend(const char *s) { return prepend(fromUtf8(s)); }
+    inline ZString &prepend(const ZByteArray &s) { return prepend(fromUtf8(s)); }
+
+    inline ZString &operator+=(ZChar c) { return append(c); }
+    inline ZString &operator+=(ZChar::SpecialCharacter c) { return append(ZChar(c)); }
+    inline ZString &operator+=(char c) { return append(ZChar(ZLatin1Char(c))); }
+    inline ZString &operator+=(const ZString &s) { return append(s); }
+    inline ZString &operator+=(ZLatin1String s) { return append(s); }
+    inline ZString &operator+=(const char *s) { return append(fromUtf8(s)); }
+    inline ZString &operator+=(const ZByteArray &s) { return append(fromUtf8(s)); }
+
+    inline void push_back(ZChar c) { append(c); }
+    inline void push_back(const ZString &s) { append(s); }
+    inline void push_front(ZChar c) { prepend(c); }
+    inline void push_front(const ZString &s) { prepend(s); }
+
+    ZString &remove(int i, int len);
+    ZString &remove(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &remove(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+
+    ZString &replace(int i, int len, ZChar after);
+    ZString &replace(int i, int len, const ZChar *s, int slen);
+    ZString &replace(int i, int len, const ZString &after);
+    ZString &replace(ZChar before, ZChar after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZChar *before, int blen, const ZChar *after, int alen,
+                     Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZLatin1String before, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZLatin1String before, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZString &before, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZString &before, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZChar c, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZChar c, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+
+    ZString section(const ZString &sep, int start, int end = -1, SectionFlags flags = NoSectionOptions) const;
+    inline ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = NoSectionOptions) const
+    { return section(ZString(sep), start, end, flags); }
+
+    ZString left(int n) const;
+    ZString right(int n) const;
+    ZString mid(int position, int n = -1) const;
+
+    ZString trimmed() const;
+    ZString simplified() const;
+
+private:
+    // Replaces the ranges [indices[k], indices[k] + blen) by `after`; indices ascend and
+    // do not overlap. `after` may point into this string.
+    void replace_helper(uint *indices, int nIndices, int blen, const ZChar *after, int alen);
+public:
 
     // --- case mapping, padding and numbers ---
     ZString toLower() const;
@@ -300,6 +444,12 @@ public:
     // --- normalisation ---
 
     // --- splitting and string references ---
+    enum SplitBehavior { KeepEmptySegments = 0, DropEmptySegments = 1 };
+
+    ZStringList split(const ZString &sep, SplitBehavior behavior = KeepEmptySegments,
+                      Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptySegments,
+                      Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
 
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }
@@ -383,8 +533,48 @@ inline int ZString::toWCharArray(wchar_t *array) const
 }
 
 // --- comparison and search (free functions) ---
+Z_CORE_EXPORT bool operator==(const ZString &s1, const ZString &s2) noexcept;
+Z_CORE_EXPORT bool operator<(const ZString &s1, const ZString &s2) noexcept;
+inline bool operator!=(const ZString &s1, const ZString &s2) noexcept { return !(s1 == s2); }
+inline bool operator>(const ZString &s1, const ZString &s2) noexcept { return s2 < s1; }
+inline bool operator<=(const ZString &s1, const ZString &s2) noexcept { return !(s2 < s1); }
+inline bool operator>=(const ZString &s1, const ZString &s2) noexcept { return !(s1 < s2); }
+
+inline bool operator==(ZLatin1String s1, const ZString &s2) noexcept { return s2 == s1; }
+inline bool operator!=(ZLatin1String s1, const ZString &s2) noexcept { return s2 != s1; }
+inline bool operator<(ZLatin1String s1, const ZString &s2) noexcept { return s2 > s1; }
+inline bool operator<=(ZLatin1String s1, const ZString &s2) noexcept { return s2 >= s1; }
+inline bool operator>(ZLatin1String s1, const ZString &s2) noexcept { return s2 < s1; }
+inline bool operator>=(ZLatin1String s1, const ZString &s2) noexcept { return s2 <= s1; }
+
+inline bool operator==(const char *s1, const ZString &s2) { return s2 == s1; }
+inline bool operator!=(const char *s1, const ZString &s2) { return s2 != s1; }
+inline bool operator<(const char *s1, const ZString &s2) { return s2 > s1; }
+inline bool operator<=(const char *s1, const ZString &s2) { return s2 >= s1; }
+inline bool operator>(const char *s1, const ZString &s2) { return s2 < s1; }
+inline bool operator>=(const char *s1, const ZString &s2) { return s2 <= s1; }
 
 // --- editing, fields and substrings (free functions) ---
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZString::SectionFlags)
+
+inline const ZString operator+(const ZString &s1, const ZString &s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(const ZString &s1, ZChar s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(ZChar s1, const ZString &s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(const ZString &s1, const char *s2)
+{ ZString t(s1); t += ZString::fromUtf8(s2); return t; }
+inline const ZString operator+(const char *s1, const ZString &s2)
+{ ZString t = ZString::fromUtf8(s1); t += s2; return t; }
+inline const ZString operator+(char c, const ZString &s)
+{ ZString t = s; t.prepend(ZChar(ZLatin1Char(c))); return t; }
+inline const ZString operator+(const ZString &s, char c)
+{ ZString t = s; t += ZChar(ZLatin1Char(c)); return t; }
+inline const ZString operator+(const ZByteArray &ba, const ZString &s)
+{ ZString t = ZString::fromUtf8(ba); t += s; return t; }
+inline const ZString operator+(const ZString &s, const ZByteArray &ba)
+{ ZString t(s); t += ZString::fromUtf8(ba); return t; }
 
 // --- case mapping, padding and numbers (free functions) ---
 
