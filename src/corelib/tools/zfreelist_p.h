@@ -102,8 +102,9 @@ private:
                 return i;
             x -= size;
         }
-        Z_ASSERT(false);
-        return -1;
+        // Every index handed out lies in a block; anything else is a corrupted list.
+        Z_ASSERT_X(false, "ZFreeList", "index beyond the last block");
+        zTerminate();
     }
 
     static Element *allocate(int offset, int size)

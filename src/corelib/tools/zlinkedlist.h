@@ -324,7 +324,8 @@ void ZLinkedList<T>::freeData(ZLinkedListData *x)
         y = y->n;
         delete node(i);
     }
-    delete x;
+    if (x != sharedNull()) // the static ring is never counted down to 0
+        delete x;
 }
 
 // Copies the ring into a new record; `orgite` comes back re-aimed at the copy of its node.

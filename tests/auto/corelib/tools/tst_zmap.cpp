@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -295,8 +297,12 @@ TEST(ZMap, CopiesShareUntilWrittenAndKeepShape)
     auto ai = a.constBegin();
     auto ci = c.constBegin();
     for (; ai != a.constEnd(); ++ai, ++ci) {
-        const ZMapNodeBase *an = reinterpret_cast<const ZMapNodeBase *const &>(ai);
-        const ZMapNodeBase *cn = reinterpret_cast<const ZMapNodeBase *const &>(ci);
+        // An iterator is one node pointer.
+        const ZMapNodeBase *an;
+        const ZMapNodeBase *cn;
+        static_assert(sizeof ai == sizeof an, "iterator holds one pointer");
+        std::memcpy(&an, &ai, sizeof an);
+        std::memcpy(&cn, &ci, sizeof cn);
         EXPECT_EQ(an->color(), cn->color());
         EXPECT_EQ(an->left == nullptr, cn->left == nullptr);
         EXPECT_EQ(an->right == nullptr, cn->right == nullptr);
