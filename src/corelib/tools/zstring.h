@@ -207,6 +207,11 @@ public:
     // --- printf formatting and placeholders ---
 
     // --- normalisation ---
+    enum NormalizationForm { NFD, NFC, NFKD, NFKC };
+    // Version 0 (unassigned) means ZChar::currentUnicodeVersion(). Pure ASCII and text
+    // already in the form come back sharing this string's data.
+    ZString normalized(NormalizationForm form,
+                       ZChar::UnicodeVersion version = ZChar::Unicode_Unassigned) const;
 
     // --- splitting and string references ---
 
