@@ -9,7 +9,9 @@
 
 #include "corelib/tools/zstring_normalize_p.h"
 #include "corelib/tools/zunicodetables_p.h"
+#include "corelib/tools/zvarlengtharray.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -140,30 +142,62 @@ bool quickCheckNormalized(const ZString *str, ZString::NormalizationForm form, i
     return true;
 }
 
-void decomposeRange(ZString *str, bool canonical, ZChar::UnicodeVersion version, int from)
+// Appends the complete decomposition of c: each character of a mapping is decomposed in turn.
+void appendDecomposition(ZString *out, uint c, bool canonical, ZChar::UnicodeVersion version)
 {
-    unsigned short buffer[3];
-    int pos = str->size();
-    while (pos > from) {
-        const ushort *s = units(str);
-        int i = pos - 1;
-        uint c = s[i];
-        if (ZChar::isLowSurrogate(c) && i > from && ZChar::isHighSurrogate(s[i - 1])) {
-            --i;
-            c = ZChar::surrogateToUcs4(s[i], ushort(c));
-        }
-        pos = i;
-        if (newerThan(c, version))
-            continue;
+    if (!newerThan(c, version)) {
+        unsigned short buffer[3];
         int length = 0;
         int tag = ZChar::NoDecomposition;
         const unsigned short *mapping = ZUnicodeTables::decomposition(c, buffer, &length, &tag);
-        if (!mapping || (canonical && tag != ZChar::Canonical))
-            continue;
-        replaceUnits(str, i, unitCount(c), mapping, length);
-        // The inserted characters are examined in turn, so the result is complete.
-        pos = i + length;
+        if (mapping && (!canonical || tag == ZChar::Canonical)) {
+            int pos = 0;
+            while (pos < length)
+                appendDecomposition(out, nextCodePoint(mapping, length, &pos), canonical, version);
+            return;
+        }
     }
+    ushort units[2];
+    const int n = writeCodePoint(units, c);
+    for (int i = 0; i < n; ++i)
+        out->append(ZChar(units[i]));
+}
+
+bool decomposes(uint c, bool canonical, ZChar::UnicodeVersion version)
+{
+    if (newerThan(c, version))
+        return false;
+    unsigned short buffer[3];
+    int length = 0;
+    int tag = ZChar::NoDecomposition;
+    return ZUnicodeTables::decomposition(c, buffer, &length, &tag)
+        && (!canonical || tag == ZChar::Canonical);
+}
+
+// Rewrites the range from the first decomposable code point on in one go, so long text
+// costs linear time.
+void decomposeRange(ZString *str, bool canonical, ZChar::UnicodeVersion version, int from)
+{
+    const ushort *s = units(str);
+    const int length = str->size();
+    int pos = from;
+    int first = -1;
+    while (pos < length) {
+        const int start = pos;
+        if (decomposes(nextCodePoint(s, length, &pos), canonical, version)) {
+            first = start;
+            break;
+        }
+    }
+    if (first < 0)
+        return;
+
+    ZString out;
+    out.reserve(2 * (length - first));
+    pos = first;
+    while (pos < length)
+        appendDecomposition(&out, nextCodePoint(s, length, &pos), canonical, version);
+    replaceUnits(str, first, length - first, units(&out), out.size());
 }
 
 uint combiningClass(uint c, ZChar::UnicodeVersion version)
@@ -172,36 +206,50 @@ uint combiningClass(uint c, ZChar::UnicodeVersion version)
     return p->unicodeVersion > uint(version) ? 0 : p->combiningClass;
 }
 
-// Canonical ordering as a stable exchange sort; swapping never changes the length.
+// Canonical ordering: a stable sort by class of every run of marks between starters
+// (class 0, which includes characters newer than the version). Runs out of order are
+// sorted as a whole, so no input makes this quadratic; the length never changes.
 void reorderCombiningMarks(ZString *str, ZChar::UnicodeVersion version, int from)
 {
     const int length = str->size();
     int pos = from;
-    while (pos < length - 1) {
+    while (pos < length) {
         const ushort *s = units(str);
-        int p2 = pos;
-        const uint u1 = nextCodePoint(s, length, &p2);
-        if (p2 >= length)
-            break;
-        int p3 = p2;
-        const uint u2 = nextCodePoint(s, length, &p3);
-        const uint c2 = combiningClass(u2, version);
-        if (c2 == 0) {
-            pos = p3;
-            continue;
+        // Find the next run of at least two marks that is out of order.
+        const int runStart = pos;
+        int count = 0;
+        uint last = 0;
+        bool sorted = true;
+        while (pos < length) {
+            int after = pos;
+            const uint cls = combiningClass(nextCodePoint(s, length, &after), version);
+            if (cls == 0)
+                break;
+            if (cls < last)
+                sorted = false;
+            last = cls;
+            ++count;
+            pos = after;
         }
-        if (combiningClass(u1, version) > c2) {
-            ushort *d = writableUnits(str);
-            const int n = writeCodePoint(d + pos, u2);
-            writeCodePoint(d + pos + n, u1);
-            if (pos > 0) {
-                --pos;
-                if (pos > 0 && ZChar::isLowSurrogate(d[pos]) && ZChar::isHighSurrogate(d[pos - 1]))
-                    --pos;
+        if (!sorted) {
+            // Class in the top bits, code point (at most 21 bits) below.
+            ZVarLengthArray<uint, 64> marks(count);
+            int r = runStart;
+            for (int k = 0; k < count; ++k) {
+                const uint c = nextCodePoint(s, length, &r);
+                marks[k] = combiningClass(c, version) << 21 | c;
             }
-            continue;
+            std::stable_sort(marks.data(), marks.data() + count,
+                             [](uint x, uint y) { return (x >> 21) < (y >> 21); });
+            ushort *d = writableUnits(str);
+            int w = runStart;
+            for (int k = 0; k < count; ++k)
+                w += writeCodePoint(d + w, marks[k] & 0x1fffff);
         }
-        pos = p2;
+        if (pos == runStart) {
+            // Step over the starter.
+            nextCodePoint(s, length, &pos);
+        }
     }
 }
 
@@ -254,54 +302,72 @@ uint composePair(uint first, uint second)
     return composeFromTable(first, second);
 }
 
+// Compacts the range in place: r reads, w writes, and positions of the state refer to
+// the written text. A composition never adds more units than it removes.
 void composeRange(ZString *str, ZChar::UnicodeVersion version, int from)
 {
-    int length = str->size();
+    const int length = str->size();
     if (from < 0 || length - from < 2)
         return;
 
+    const ushort *s = units(str);
+    ushort *d = nullptr;  // set, detaching, at the first change
     int starter = -1;
     uint starterChar = 0;
     int next = -1;
     uint lastCombining = 255;
-    int pos = from;
-    while (pos < length) {
-        const ushort *s = units(str);
-        const int i = pos;
-        const uint c = nextCodePoint(s, length, &pos);
+    int r = from;
+    int w = from;
+    while (r < length) {
+        const int i = w;
+        const int start = r;
+        const uint c = nextCodePoint(s, length, &r);
         const ZUnicodeTables::Properties *p = properties(c);
-        if (p->unicodeVersion > uint(version)) {
+        const bool newer = p->unicodeVersion > uint(version);
+        const uint combining = p->combiningClass;
+        if (!newer && (i == next || combining > lastCombining) && starter >= from) {
+            const uint composite = composePair(starterChar, c);
+            if (composite) {
+                if (!d) {
+                    d = writableUnits(str);
+                    s = d;
+                }
+                const int delta = unitCount(composite) - unitCount(starterChar);
+                if (delta != 0) {
+                    const int tail = starter + unitCount(starterChar);
+                    std::memmove(d + tail + delta, d + tail, size_t(w - tail) * sizeof(ushort));
+                    w += delta;
+                    next += delta;
+                }
+                writeCodePoint(d + starter, composite);
+                starterChar = composite;
+                continue;
+            }
+        }
+        if (w != start) {
+            if (!d) {
+                d = writableUnits(str);
+                s = d;
+            }
+            for (int k = start; k < r; ++k)
+                d[w + k - start] = d[k];
+        }
+        w += r - start;
+        if (newer) {
             starter = -1;
             next = -1;
             lastCombining = 255;
             continue;
         }
-        const uint combining = p->combiningClass;
-        if ((i == next || combining > lastCombining) && starter >= from) {
-            const uint composite = composePair(starterChar, c);
-            if (composite) {
-                ushort buf[2];
-                const int n = writeCodePoint(buf, composite);
-                const int delta = n - unitCount(starterChar);
-                if (delta == 0)
-                    std::memcpy(writableUnits(str) + starter, buf, size_t(n) * sizeof(ushort));
-                else
-                    replaceUnits(str, starter, unitCount(starterChar), buf, n);
-                replaceUnits(str, i + delta, pos - i, nullptr, 0);
-                starterChar = composite;
-                next += delta;
-                pos = i + delta;
-                length = str->size();
-                continue;
-            }
-        }
         if (combining == 0) {
             starter = i;
             starterChar = c;
-            next = pos;
+            next = w;
         }
         lastCombining = combining;
     }
+    if (w != length)
+        str->resize(w);
 }
 
 } // namespace

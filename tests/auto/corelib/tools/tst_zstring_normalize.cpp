@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -161,6 +162,50 @@ TEST(ZStringNormalize, forms)
             << "input " << c.input << ", form " << int(c.form) << ", version " << c.version;
         EXPECT_EQ(hex(in), hex(parse(c.input))) << "the source string changed: " << c.input;
     }
+}
+
+// Long runs of marks in reverse order and long texts that change throughout: the
+// ordering must stay stable and the in-place rewriting must keep every unit.
+TEST(ZStringNormalize, longText)
+{
+    // 'a', then 999 marks cycling through classes 230, 220, 1 (a surrogate pair) and 230
+    // again with another mark, so that a sort that is not stable shows.
+    const struct { uint mark; int cls; } cycle[] = { { 0x301, 230 }, { 0x316, 220 },
+                                                     { 0x1D167, 1 }, { 0x300, 230 } };
+    std::vector<uint> in = { 'a' };
+    for (int k = 0; k < 999; ++k)
+        in.push_back(cycle[k % 4].mark);
+    std::vector<uint> nfd = { 'a' };
+    for (int cls : { 1, 220, 230 }) {
+        for (int k = 0; k < 999; ++k) {
+            if (cycle[k % 4].cls == cls)
+                nfd.push_back(cycle[k % 4].mark);
+        }
+    }
+    const ZString marks = fromCodePoints(in);
+    EXPECT_EQ(hex(marks.normalized(ZString::NFD)), hex(fromCodePoints(nfd)));
+    // The first acute composes with the base; every later mark of its class is blocked.
+    std::vector<uint> nfc = nfd;
+    const auto acute = std::find(nfc.begin(), nfc.end(), 0x301u);
+    nfc.erase(acute);
+    nfc[0] = 0xE1;
+    EXPECT_EQ(hex(marks.normalized(ZString::NFC)), hex(fromCodePoints(nfc)));
+
+    // Round trips over a long text mixing Latin, Hangul, a supplementary composite and ASCII.
+    const char *pieces[][2] = {
+        { "00E9", "e 0301" }, { "AC01", "1100 1161 11A8" }, { "U+1109A", "U+11099 U+110BA" },
+        { "x", "x" }, { "1EA1 0307", "a 0323 0307" },
+    };
+    std::string composed, decomposed;
+    for (int k = 0; k < 20000; ++k) {
+        composed += std::string(pieces[k % 5][0]) + " ";
+        decomposed += std::string(pieces[k % 5][1]) + " ";
+    }
+    const ZString c = parse(composed.c_str());
+    const ZString d = parse(decomposed.c_str());
+    EXPECT_TRUE(sameUnits(c.normalized(ZString::NFD), d));
+    EXPECT_TRUE(sameUnits(d.normalized(ZString::NFC), c));
+    EXPECT_TRUE(sameUnits(d.normalized(ZString::NFKC), c));
 }
 
 TEST(ZStringNormalize, unchangedTextSharesData)
