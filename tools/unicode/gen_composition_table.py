@@ -60,6 +60,8 @@ def read_corrections(path):
         release = ".".join(fields[3].split(".")[:2])
         if release not in versions:
             raise GenError("unknown correction version %s at U+%04X" % (fields[3], cp))
+        if original > 0xFFFF >= cp:
+            raise GenError("correction of U+%04X is longer in UTF-16" % cp)
         result.append((cp, original, versions[release]))
     return result
 

@@ -74,28 +74,45 @@ void replaceUnits(ZString *s, int pos, int len, const ushort *after, int count)
         s->resize(newSize);
 }
 
-void applyCorrections(ZString *s, ZChar::UnicodeVersion version, int from)
+// Maps each corrected character to its earlier form, compacting in place (an earlier
+// mapping is never longer in UTF-16 than the character; the generator checks this).
+void applyCorrections(ZString *str, ZChar::UnicodeVersion version, int from)
 {
     using namespace ZUnicodeTables;
-    for (int n = 0; n < normalizationCorrectionCount; ++n) {
-        const NormalizationCorrection &corr = normalizationCorrections[n];
-        if (corr.version <= int(version))
-            continue;
-        ushort target[2];
-        const int targetLen = writeCodePoint(target, corr.ucs4);
-        ushort mapping[2];
-        const int mappingLen = writeCodePoint(mapping, corr.oldMapping);
-        int pos = from;
-        while (pos + targetLen <= s->size()) {
-            const ushort *d = units(s);
-            if (d[pos] == target[0] && (targetLen == 1 || d[pos + 1] == target[1])) {
-                replaceUnits(s, pos, targetLen, mapping, mappingLen);
-                pos += mappingLen;
-            } else {
-                ++pos;
+    const int length = str->size();
+    const ushort *s = units(str);
+    ushort *d = nullptr;
+    int r = from;
+    int w = from;
+    while (r < length) {
+        const int start = r;
+        uint c = nextCodePoint(s, length, &r);
+        bool corrected = false;
+        for (int n = 0; n < normalizationCorrectionCount; ++n) {
+            const NormalizationCorrection &corr = normalizationCorrections[n];
+            if (corr.ucs4 == c && corr.version > int(version)) {
+                c = corr.oldMapping;
+                corrected = true;
+                break;
             }
         }
+        if (!corrected && w == start) {
+            w = r;
+            continue;
+        }
+        if (!d) {
+            d = writableUnits(str);
+            s = d;
+        }
+        if (corrected) {
+            w += writeCodePoint(d + w, c);
+        } else {
+            for (int k = start; k < r; ++k)
+                d[w++] = d[k];
+        }
     }
+    if (w != length)
+        str->resize(w);
 }
 
 bool quickCheckNormalized(const ZString *str, ZString::NormalizationForm form, int from,
