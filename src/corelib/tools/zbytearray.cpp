@@ -1,4 +1,5 @@
 #include "corelib/tools/zbytearray.h"
+#include "corelib/tools/zchar.h"
 
 #include "corelib/tools/zbytearraymatcher.h"
 #include "corelib/tools/zbytearraymatcher_p.h"
@@ -31,24 +32,16 @@ inline bool isSpace(char ch)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Simple case mapping of Latin-1 code points, keeping the low 8 bits of the
-// mapped code point (U+00B5 maps to U+039C, U+00FF to U+0178).
+// Simple case mapping of the Latin-1 code point, keeping the low 8 bits of the result
+// (U+00B5 maps to U+039C, U+00FF to U+0178).
 inline uchar latin1ToUpper(uchar c)
 {
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return uchar(c - 0x20);
-    if (c == 0xB5)
-        return 0x9C;
-    if (c == 0xFF)
-        return 0x78;
-    return c;
+    return uchar(ZChar::toUpper(uint(c)) & 0xFF);
 }
 
 inline uchar latin1ToLower(uchar c)
 {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return uchar(c + 0x20);
-    return c;
+    return uchar(ZChar::toLower(uint(c)) & 0xFF);
 }
 
 // The address range test is done on integers: comparing pointers into

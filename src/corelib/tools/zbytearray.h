@@ -35,6 +35,7 @@ Z_CORE_EXPORT int zsnprintf(char *str, size_t n, const char *fmt, ...)
 
 
 class ZByteRef;
+class ZString;
 class ZByteArray;
 template <typename T> class ZList;
 
@@ -214,8 +215,52 @@ public:
     inline DataPtr &data_ptr() { return d; }
 
     // --- search and comparison with strings ---
+    // Search the string's UTF-8 form. (The elaborated name declares the string class.)
+    int indexOf(const ZString &s, int from = 0) const;
+    int lastIndexOf(const ZString &s, int from = -1) const;
 
     // --- conversions, encodings, compression and checksums ---
+    enum Base64Option {
+        Base64UrlAlphabet = 1,
+        Base64OmitPadding = 2
+    };
+    typedef ZFlags<Base64Option> Base64Options;
+
+    // Numbers in the C conventions; on failure 0 and *ok false.
+    short toShort(bool *ok = nullptr, int base = 10) const;
+    ushort toUShort(bool *ok = nullptr, int base = 10) const;
+    int toInt(bool *ok = nullptr, int base = 10) const;
+    uint toUInt(bool *ok = nullptr, int base = 10) const;
+    long toLong(bool *ok = nullptr, int base = 10) const;
+    ulong toULong(bool *ok = nullptr, int base = 10) const;
+    zlonglong toLongLong(bool *ok = nullptr, int base = 10) const;
+    zulonglong toULongLong(bool *ok = nullptr, int base = 10) const;
+    float toFloat(bool *ok = nullptr) const;
+    double toDouble(bool *ok = nullptr) const;
+
+    ZByteArray &setNum(short n, int base = 10);
+    ZByteArray &setNum(ushort n, int base = 10);
+    ZByteArray &setNum(int n, int base = 10);
+    ZByteArray &setNum(uint n, int base = 10);
+    ZByteArray &setNum(zlonglong n, int base = 10);
+    ZByteArray &setNum(zulonglong n, int base = 10);
+    ZByteArray &setNum(float n, char f = 'g', int prec = 6);
+    ZByteArray &setNum(double n, char f = 'g', int prec = 6);
+    static ZByteArray number(int n, int base = 10);
+    static ZByteArray number(uint n, int base = 10);
+    static ZByteArray number(zlonglong n, int base = 10);
+    static ZByteArray number(zulonglong n, int base = 10);
+    static ZByteArray number(double n, char f = 'g', int prec = 6);
+
+    ZByteArray toBase64() const;
+    ZByteArray toBase64(Base64Options options) const;
+    static ZByteArray fromBase64(const ZByteArray &base64);
+    static ZByteArray fromBase64(const ZByteArray &base64, Base64Options options);
+    ZByteArray toHex() const;
+    static ZByteArray fromHex(const ZByteArray &hexEncoded);
+    ZByteArray toPercentEncoding(const ZByteArray &exclude = ZByteArray(),
+                                 const ZByteArray &include = ZByteArray(), char percent = '%') const;
+    static ZByteArray fromPercentEncoding(const ZByteArray &pctEncoded, char percent = '%');
 
     // --- string list and builder support ---
 
@@ -328,8 +373,39 @@ inline void swap(ZByteArray &a, ZByteArray &b) noexcept { a.swap(b); }
 Z_DECLARE_TYPEINFO(ZByteArray, Z_RELOCATABLE_TYPE);
 
 // --- search and comparison with strings (free functions) ---
+// The bytes up to the first zero byte are taken as UTF-8 and compared with the string.
+Z_CORE_EXPORT bool operator==(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator!=(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator<(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator<=(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator>(const ZByteArray &a, const ZString &s);
+Z_CORE_EXPORT bool operator>=(const ZByteArray &a, const ZString &s);
+
+// A copy in a buffer from new[] (release it with delete[]); null for null.
+Z_CORE_EXPORT char *zstrdup(const char *src);
+// Null when src is null; dst must hold strlen(src) + 1 bytes.
+Z_CORE_EXPORT char *zstrcpy(char *dst, const char *src);
+// At most len - 1 bytes and always a terminator at dst[len - 1]; null when either
+// pointer is null. A zero len writes nothing.
+Z_CORE_EXPORT char *zstrncpy(char *dst, const char *src, uint len);
+// Case-insensitive over Latin-1 bytes; null pointers order as zstrcmp does.
+Z_CORE_EXPORT int zstricmp(const char *str1, const char *str2);
+Z_CORE_EXPORT int zstrnicmp(const char *str1, const char *str2, uint len);
 
 // --- conversions, encodings, compression and checksums (free functions) ---
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZByteArray::Base64Options)
+
+// CRC-16/X-25 of the bytes.
+Z_CORE_EXPORT zuint16 zChecksum(const char *s, uint len);
+
+// zlib data behind a 4-byte big-endian length of the uncompressed bytes. Level -1 is
+// zlib's default; failures warn and give a null array.
+Z_CORE_EXPORT ZByteArray zCompress(const uchar *data, int nbytes, int compressionLevel = -1);
+Z_CORE_EXPORT ZByteArray zUncompress(const uchar *data, int nbytes);
+inline ZByteArray zCompress(const ZByteArray &data, int compressionLevel = -1)
+{ return zCompress(reinterpret_cast<const uchar *>(data.constData()), data.size(), compressionLevel); }
+inline ZByteArray zUncompress(const ZByteArray &data)
+{ return zUncompress(reinterpret_cast<const uchar *>(data.constData()), data.size()); }
 
 // --- string list and builder support (free functions) ---
 

@@ -1,5 +1,6 @@
 #include "corelib/tools/zchar.h"
 
+#include "corelib/tools/zstring.h"
 #include "corelib/tools/zunicodetables_p.h"
 
 using ZUnicodeTables::properties;
@@ -113,6 +114,24 @@ ZChar::Decomposition ZChar::decompositionTag(uint ucs4) noexcept
     int tag;
     ZUnicodeTables::decomposition(ucs4, buffer, &length, &tag);
     return Decomposition(tag);
+}
+
+ZString ZChar::decomposition() const
+{
+    return decomposition(uint(ucs));
+}
+
+ZString ZChar::decomposition(uint ucs4)
+{
+    if (ucs4 > LastCodePoint)
+        return ZString();
+    unsigned short buffer[3];
+    int length;
+    int tag;
+    const unsigned short *d = ZUnicodeTables::decomposition(ucs4, buffer, &length, &tag);
+    if (!d || !length)
+        return ZString();
+    return ZString(reinterpret_cast<const ZChar *>(d), length);
 }
 
 uint ZChar::toLower(uint ucs4) noexcept

@@ -4,6 +4,8 @@
 #include "corelib/global/zglobal.h"
 #include "corelib/global/ztypeinfo.h"
 
+class ZString;
+
 // One 8-bit Latin-1 character; as a ZChar it is the unit of the byte's value.
 class ZLatin1Char
 {
@@ -193,6 +195,7 @@ public:
     Script script() const noexcept { return script(uint(ucs)); }
     UnicodeVersion unicodeVersion() const noexcept { return unicodeVersion(uint(ucs)); }
     Decomposition decompositionTag() const noexcept { return decompositionTag(uint(ucs)); }
+    ZString decomposition() const;
     ZChar toLower() const noexcept { return ZChar(toLower(uint(ucs))); }
     ZChar toUpper() const noexcept { return ZChar(toUpper(uint(ucs))); }
     ZChar toTitleCase() const noexcept { return ZChar(toTitleCase(uint(ucs))); }
@@ -227,6 +230,8 @@ public:
     static Script script(uint ucs4) noexcept;
     static UnicodeVersion unicodeVersion(uint ucs4) noexcept;
     static Decomposition decompositionTag(uint ucs4) noexcept;
+    // The single-step mapping; a null string when there is none.
+    static ZString decomposition(uint ucs4);
     static uint toLower(uint ucs4) noexcept;
     static uint toUpper(uint ucs4) noexcept;
     static uint toTitleCase(uint ucs4) noexcept;

@@ -2,6 +2,7 @@
 #define ZLOCALE_H
 
 #include "corelib/global/zglobal.h"
+#include "corelib/global/zflags.h"
 
 // The enumerations index the compiled-in locale tables: their values are frozen and
 // stored in data streams, so members are only ever appended.
@@ -724,6 +725,15 @@ public:
         ImperialUKSystem = 2,
         ImperialSystem = ImperialUSSystem
     };
+
+    // --- number options ---
+    enum NumberOption {
+        OmitGroupSeparator = 0x01,
+        RejectGroupSeparator = 0x02
+    };
+    Z_DECLARE_FLAGS(NumberOptions, NumberOption)
 };
+
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZLocale::NumberOptions)
 
 #endif // ZLOCALE_H

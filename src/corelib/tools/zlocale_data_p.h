@@ -14,6 +14,7 @@
 
 #include "corelib/global/zglobal.h"
 #include "corelib/tools/zlocale.h"
+#include "corelib/tools/zstring.h"
 
 struct Z_CORE_EXPORT ZLocaleId
 {
@@ -49,6 +50,96 @@ struct Z_CORE_EXPORT ZLocaleData
                                              ZLocale::Country country);
     static const ZLocaleData *findByName(const char16_t *name, zsizetype length);
     static const ZLocaleData *c();
+
+    // --- number formatting and parsing ---
+    // Number text with a record's symbols. The static forms take the symbols as
+    // arguments; the member forms read them from the record. Bases run from 2 to 36.
+    enum DoubleForm { ExponentForm = 0, DecimalForm = 1, SignificantDigitsForm = 2 };
+    enum Flags : uint {
+        NoFlags = 0,
+        AlternateForm = 0x01,
+        ZeroPad = 0x02,
+        LeftAdjust = 0x04,
+        BlankBeforePositive = 0x08,
+        AlwaysSign = 0x10,
+        GroupThousands = 0x20,
+        UppercaseText = 0x40,
+        ShowBase = 0x80,
+        UppercaseBase = 0x100
+    };
+    enum GroupSeparatorMode { GroupSeparatorsFail = 0, GroupSeparatorsParse = 1 };
+    enum NumberMode { IntegerMode = 0, DoubleStandardMode = 1, DoubleScientificMode = 2 };
+
+    // The record strings and byte arrays format and parse numbers with.
+    static const ZLocaleData *forCLocale() { return c(); }
+
+    static ZString formatDouble(ushort zero, ushort plus, ushort minus, ushort exponent,
+                                ushort group, ushort decimal, double value, int precision,
+                                DoubleForm form, int width, uint flags);
+    static ZString formatInteger(ushort zero, ushort group, ushort plus, ushort minus,
+                                 zint64 value, int precision, int base, int width, uint flags);
+    static ZString formatUnsigned(ushort zero, ushort group, ushort plus, zuint64 value,
+                                  int precision, int base, int width, uint flags);
+
+    ZString formatDouble(double value, int precision, DoubleForm form, int width, uint flags) const;
+    ZString formatInteger(zint64 value, int precision, int base, int width, uint flags) const;
+    ZString formatUnsigned(zuint64 value, int precision, int base, int width, uint flags) const;
+    // The signed form under its other name.
+    ZString formatSigned(zint64 value, int precision, int base, int width, uint flags) const
+    { return formatInteger(value, precision, base, width, flags); }
+
+    // Canonical byte of one unit ('0'..'9', '+', '-', '.', ',', 'e'), or 0.
+    char canonicalChar(ushort unit) const;
+    // Maps text to a NUL-terminated canonical byte text in *out; false when some unit has
+    // no meaning in numbers or group separators stand where they may not.
+    class Z_CORE_EXPORT CanonicalBuffer
+    {
+    public:
+        CanonicalBuffer() : m_data(m_inline), m_size(0), m_capacity(int(sizeof m_inline)) {}
+        ~CanonicalBuffer();
+        CanonicalBuffer(const CanonicalBuffer &) = delete;
+        CanonicalBuffer &operator=(const CanonicalBuffer &) = delete;
+
+        void clear() { m_size = 0; }
+        void append(char c)
+        {
+            if (Z_UNLIKELY(m_size == m_capacity))
+                grow();
+            m_data[m_size++] = c;
+        }
+        const char *data() const { return m_data; }
+        int size() const { return m_size; }
+
+    private:
+        void grow();
+        char *m_data;
+        int m_size;
+        int m_capacity;
+        char m_inline[256];
+    };
+    bool toCanonicalNumber(const ZChar *text, int length, GroupSeparatorMode mode,
+                           CanonicalBuffer *out) const;
+
+    double parseDouble(const ZChar *text, int length, bool *ok, GroupSeparatorMode mode) const;
+    zint64 parseInteger(const ZChar *text, int length, int base, bool *ok,
+                        GroupSeparatorMode mode) const;
+    zuint64 parseUnsigned(const ZChar *text, int length, int base, bool *ok,
+                          GroupSeparatorMode mode) const;
+    zint64 parseSigned(const ZChar *text, int length, int base, bool *ok,
+                       GroupSeparatorMode mode) const
+    { return parseInteger(text, length, base, ok, mode); }
+
+    // Conversions of canonical text; ok and overflow may be null.
+    static double bytearrayToDouble(const char *num, bool *ok, bool *overflow = nullptr);
+    static zint64 bytearrayToLongLong(const char *num, int base, bool *ok,
+                                      bool *overflow = nullptr);
+    static zuint64 bytearrayToUnsLongLong(const char *num, int base, bool *ok);
+
+    // Checks text typed into a number field and writes its canonical form (group
+    // separators dropped) to *out; decimals -1 allows any number of decimals.
+    bool validateChars(const ZString &text, NumberMode mode, ZByteArray *out,
+                       int decimals = -1) const;
+    // --- end of number formatting and parsing ---
 
     ZLocaleId id() const { return ZLocaleId::fromIds(m_language_id, m_script_id, m_country_id); }
 

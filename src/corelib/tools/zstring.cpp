@@ -1,6 +1,6 @@
 #include "corelib/tools/zstring.h"
 
-#include "corelib/tools/zutfcodec_p.h"
+#include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/tools/zvector.h"
 
 #include <cstdlib>

@@ -11,6 +11,7 @@
 template <typename T> class ZVector;
 class ZCharRef;
 class ZString;
+class ZStringList;
 
 typedef ZTypedArrayData<ushort> ZStringData;
 
@@ -199,10 +200,205 @@ public:
     }
 
     // --- comparison and search ---
+    int compare(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int compare(ZLatin1String other, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    static inline int compare(const ZString &s1, const ZString &s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return s1.compare(s2, cs); }
+    static inline int compare(const ZString &s1, ZLatin1String s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return s1.compare(s2, cs); }
+    static inline int compare(ZLatin1String s1, const ZString &s2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept
+    { return -s2.compare(s1, cs); }
+    int localeAwareCompare(const ZString &s) const noexcept;
+    static inline int localeAwareCompare(const ZString &s1, const ZString &s2) noexcept
+    { return s1.localeAwareCompare(s2); }
+
+    // Comparisons with UTF-8 text (a null pointer compares as a null string).
+    inline bool operator==(const char *s) const { return compare_helper(constData(), size(), s, -1) == 0; }
+    inline bool operator!=(const char *s) const { return !operator==(s); }
+    inline bool operator<(const char *s) const { return compare_helper(constData(), size(), s, -1) < 0; }
+    inline bool operator<=(const char *s) const { return compare_helper(constData(), size(), s, -1) <= 0; }
+    inline bool operator>(const char *s) const { return compare_helper(constData(), size(), s, -1) > 0; }
+    inline bool operator>=(const char *s) const { return compare_helper(constData(), size(), s, -1) >= 0; }
+    // The bytes up to the first zero byte, as UTF-8.
+    inline bool operator==(const ZByteArray &s) const { return compare_helper(constData(), size(), s) == 0; }
+    inline bool operator!=(const ZByteArray &s) const { return !operator==(s); }
+    inline bool operator<(const ZByteArray &s) const { return compare_helper(constData(), size(), s) < 0; }
+    inline bool operator<=(const ZByteArray &s) const { return compare_helper(constData(), size(), s) <= 0; }
+    inline bool operator>(const ZByteArray &s) const { return compare_helper(constData(), size(), s) > 0; }
+    inline bool operator>=(const ZByteArray &s) const { return compare_helper(constData(), size(), s) >= 0; }
+    // A Latin-1 text that is null or starts with a zero byte orders as empty.
+    bool operator==(ZLatin1String s) const noexcept;
+    bool operator<(ZLatin1String s) const noexcept;
+    bool operator>(ZLatin1String s) const noexcept;
+    inline bool operator!=(ZLatin1String s) const noexcept { return !operator==(s); }
+    inline bool operator<=(ZLatin1String s) const noexcept { return !operator>(s); }
+    inline bool operator>=(ZLatin1String s) const noexcept { return !operator<(s); }
+
+    int indexOf(ZChar c, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int indexOf(const ZString &s, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int indexOf(ZLatin1String s, int from = 0, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    int lastIndexOf(ZChar c, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int lastIndexOf(const ZString &s, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int lastIndexOf(ZLatin1String s, int from = -1, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    inline bool contains(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept
+    { return indexOf(c, 0, cs) != -1; }
+    inline bool contains(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept
+    { return indexOf(s, 0, cs) != -1; }
+    inline bool contains(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const
+    { return indexOf(s, 0, cs) != -1; }
+    // Occurrences may overlap; an empty text is counted at every position, the end included.
+    int count(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    int count(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+
+    // A null string takes part as no text at all: it starts with a null string only.
+    bool startsWith(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool startsWith(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool startsWith(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(ZLatin1String s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+    bool endsWith(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive) const noexcept;
+
+    // Comparison workers for inline code of the library. The UTF-8 form takes -1 as
+    // "up to the zero byte" (a null pointer stays a null string).
+    static int compare_helper(const ZChar *data1, int length1, const ZChar *data2, int length2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
+    static int compare_helper(const ZChar *data1, int length1, const char *data2, int length2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    static int compare_helper(const ZChar *data1, int length1, const ZByteArray &data2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    static int compare_helper(const ZChar *data1, int length1, ZLatin1String data2,
+                              Zo::CaseSensitivity cs = Zo::CaseSensitive) noexcept;
 
     // --- editing, fields and substrings ---
+    enum SectionFlag {
+        NoSectionOptions = 0x00,
+        SkipEmptySections = 0x01,
+        KeepLeadingSeparator = 0x02,
+        KeepTrailingSeparator = 0x04,
+        IgnoreSeparatorCase = 0x08
+    };
+    Z_DECLARE_FLAGS(SectionFlags, SectionFlag)
+
+    ZString &insert(int i, ZChar c);
+    ZString &insert(int i, const ZChar *uc, int len);
+    inline ZString &insert(int i, const ZString &s) { return insert(i, s.constData(), s.length()); }
+    ZString &insert(int i, ZLatin1String s);
+
+    ZString &append(const ZString &s);
+    ZString &append(const ZChar *uc, int len);
+    ZString &append(ZLatin1String s);
+    inline ZString &append(const char *s) { return append(fromUtf8(s)); }
+    inline ZString &append(const ZByteArray &s) { return append(fromUtf8(s)); }
+
+    inline ZString &prepend(ZChar c) { return insert(0, c); }
+    inline ZString &prepend(const ZString &s) { return insert(0, s); }
+    inline ZString &prepend(ZLatin1String s) { return insert(0, s); }
+    inline ZString &prepend(const char *s) { return prepend(fromUtf8(s)); }
+    inline ZString &prepend(const ZByteArray &s) { return prepend(fromUtf8(s)); }
+
+    inline ZString &operator+=(ZChar c) { return append(c); }
+    inline ZString &operator+=(ZChar::SpecialCharacter c) { return append(ZChar(c)); }
+    inline ZString &operator+=(char c) { return append(ZChar(ZLatin1Char(c))); }
+    inline ZString &operator+=(const ZString &s) { return append(s); }
+    inline ZString &operator+=(ZLatin1String s) { return append(s); }
+    inline ZString &operator+=(const char *s) { return append(fromUtf8(s)); }
+    inline ZString &operator+=(const ZByteArray &s) { return append(fromUtf8(s)); }
+
+    inline void push_back(ZChar c) { append(c); }
+    inline void push_back(const ZString &s) { append(s); }
+    inline void push_front(ZChar c) { prepend(c); }
+    inline void push_front(const ZString &s) { prepend(s); }
+
+    ZString &remove(int i, int len);
+    ZString &remove(ZChar c, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &remove(const ZString &s, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+
+    ZString &replace(int i, int len, ZChar after);
+    ZString &replace(int i, int len, const ZChar *s, int slen);
+    ZString &replace(int i, int len, const ZString &after);
+    ZString &replace(ZChar before, ZChar after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZChar *before, int blen, const ZChar *after, int alen,
+                     Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZLatin1String before, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZLatin1String before, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZString &before, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(const ZString &before, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZChar c, const ZString &after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    ZString &replace(ZChar c, ZLatin1String after, Zo::CaseSensitivity cs = Zo::CaseSensitive);
+
+    ZString section(const ZString &sep, int start, int end = -1, SectionFlags flags = NoSectionOptions) const;
+    inline ZString section(ZChar sep, int start, int end = -1, SectionFlags flags = NoSectionOptions) const
+    { return section(ZString(sep), start, end, flags); }
+
+    ZString left(int n) const;
+    ZString right(int n) const;
+    ZString mid(int position, int n = -1) const;
+
+    ZString trimmed() const;
+    ZString simplified() const;
+
+private:
+    // Replaces the ranges [indices[k], indices[k] + blen) by `after`; indices ascend and
+    // do not overlap. `after` may point into this string.
+    void replace_helper(uint *indices, int nIndices, int blen, const ZChar *after, int alen);
+public:
 
     // --- case mapping, padding and numbers ---
+    ZString toLower() const;
+    ZString toUpper() const;
+    ZString toCaseFolded() const;
+
+    ZString leftJustified(int width, ZChar fill = ZChar(ushort(' ')), bool truncate = false) const;
+    ZString rightJustified(int width, ZChar fill = ZChar(ushort(' ')), bool truncate = false) const;
+
+    short toShort(bool *ok = nullptr, int base = 10) const;
+    ushort toUShort(bool *ok = nullptr, int base = 10) const;
+    int toInt(bool *ok = nullptr, int base = 10) const;
+    uint toUInt(bool *ok = nullptr, int base = 10) const;
+    long toLong(bool *ok = nullptr, int base = 10) const;
+    ulong toULong(bool *ok = nullptr, int base = 10) const;
+    zlonglong toLongLong(bool *ok = nullptr, int base = 10) const;
+    zulonglong toULongLong(bool *ok = nullptr, int base = 10) const;
+    float toFloat(bool *ok = nullptr) const;
+    double toDouble(bool *ok = nullptr) const;
+
+    ZString &setNum(short n, int base = 10);
+    ZString &setNum(ushort n, int base = 10);
+    ZString &setNum(int n, int base = 10);
+    ZString &setNum(uint n, int base = 10);
+    ZString &setNum(long n, int base = 10);
+    ZString &setNum(ulong n, int base = 10);
+    ZString &setNum(zlonglong n, int base = 10);
+    ZString &setNum(zulonglong n, int base = 10);
+    ZString &setNum(float n, char format = 'g', int precision = 6);
+    ZString &setNum(double n, char format = 'g', int precision = 6);
+
+    static ZString number(int n, int base = 10);
+    static ZString number(uint n, int base = 10);
+    static ZString number(long n, int base = 10);
+    static ZString number(ulong n, int base = 10);
+    static ZString number(zlonglong n, int base = 10);
+    static ZString number(zulonglong n, int base = 10);
+    static ZString number(double n, char format = 'g', int precision = 6);
+
+    ZString repeated(int times) const;
+    bool isSimpleText() const;
+    bool isRightToLeft() const;
+    ZString toHtmlEscaped() const;
+
+private:
+    friend class ZStringRef;
+    // Text to integer through the C locale, shared with string references; the type of
+    // the base picks the signed or the unsigned reading.
+    static zint64 toIntegral_helper(const ZChar *data, int length, bool *ok, int base);
+    static zuint64 toIntegral_helper(const ZChar *data, int length, bool *ok, uint base);
+    static int localeAwareCompare_helper(const ZChar *data1, int length1, const ZChar *data2,
+                                         int length2);
+
+public:
 
     // --- printf formatting and placeholders ---
 
@@ -214,6 +410,12 @@ public:
                        ZChar::UnicodeVersion version = ZChar::Unicode_Unassigned) const;
 
     // --- splitting and string references ---
+    enum SplitBehavior { KeepEmptySegments = 0, DropEmptySegments = 1 };
+
+    ZStringList split(const ZString &sep, SplitBehavior behavior = KeepEmptySegments,
+                      Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptySegments,
+                      Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
 
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }
@@ -297,8 +499,48 @@ inline int ZString::toWCharArray(wchar_t *array) const
 }
 
 // --- comparison and search (free functions) ---
+Z_CORE_EXPORT bool operator==(const ZString &s1, const ZString &s2) noexcept;
+Z_CORE_EXPORT bool operator<(const ZString &s1, const ZString &s2) noexcept;
+inline bool operator!=(const ZString &s1, const ZString &s2) noexcept { return !(s1 == s2); }
+inline bool operator>(const ZString &s1, const ZString &s2) noexcept { return s2 < s1; }
+inline bool operator<=(const ZString &s1, const ZString &s2) noexcept { return !(s2 < s1); }
+inline bool operator>=(const ZString &s1, const ZString &s2) noexcept { return !(s1 < s2); }
+
+inline bool operator==(ZLatin1String s1, const ZString &s2) noexcept { return s2 == s1; }
+inline bool operator!=(ZLatin1String s1, const ZString &s2) noexcept { return s2 != s1; }
+inline bool operator<(ZLatin1String s1, const ZString &s2) noexcept { return s2 > s1; }
+inline bool operator<=(ZLatin1String s1, const ZString &s2) noexcept { return s2 >= s1; }
+inline bool operator>(ZLatin1String s1, const ZString &s2) noexcept { return s2 < s1; }
+inline bool operator>=(ZLatin1String s1, const ZString &s2) noexcept { return s2 <= s1; }
+
+inline bool operator==(const char *s1, const ZString &s2) { return s2 == s1; }
+inline bool operator!=(const char *s1, const ZString &s2) { return s2 != s1; }
+inline bool operator<(const char *s1, const ZString &s2) { return s2 > s1; }
+inline bool operator<=(const char *s1, const ZString &s2) { return s2 >= s1; }
+inline bool operator>(const char *s1, const ZString &s2) { return s2 < s1; }
+inline bool operator>=(const char *s1, const ZString &s2) { return s2 <= s1; }
 
 // --- editing, fields and substrings (free functions) ---
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZString::SectionFlags)
+
+inline const ZString operator+(const ZString &s1, const ZString &s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(const ZString &s1, ZChar s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(ZChar s1, const ZString &s2)
+{ ZString t(s1); t += s2; return t; }
+inline const ZString operator+(const ZString &s1, const char *s2)
+{ ZString t(s1); t += ZString::fromUtf8(s2); return t; }
+inline const ZString operator+(const char *s1, const ZString &s2)
+{ ZString t = ZString::fromUtf8(s1); t += s2; return t; }
+inline const ZString operator+(char c, const ZString &s)
+{ ZString t = s; t.prepend(ZChar(ZLatin1Char(c))); return t; }
+inline const ZString operator+(const ZString &s, char c)
+{ ZString t = s; t += ZChar(ZLatin1Char(c)); return t; }
+inline const ZString operator+(const ZByteArray &ba, const ZString &s)
+{ ZString t = ZString::fromUtf8(ba); t += s; return t; }
+inline const ZString operator+(const ZString &s, const ZByteArray &ba)
+{ ZString t(s); t += ZString::fromUtf8(ba); return t; }
 
 // --- case mapping, padding and numbers (free functions) ---
 

@@ -69,6 +69,15 @@ ZStringMatcher::ZStringMatcher() noexcept
     std::memset(q_data, 0, sizeof(q_data));
 }
 
+ZStringMatcher::ZStringMatcher(const ZString &pattern, Zo::CaseSensitivity cs) noexcept
+    : d_ptr(nullptr), q_pattern(pattern), q_cs(cs)
+{
+    std::memset(q_data, 0, sizeof(q_data));
+    p.uc = q_pattern.constData();
+    p.len = q_pattern.size();
+    buildSkipTable(p.uc, p.len, p.q_skiptable, q_cs);
+}
+
 ZStringMatcher::ZStringMatcher(const ZChar *uc, int length, Zo::CaseSensitivity cs) noexcept
     : d_ptr(nullptr), q_cs(cs)
 {
@@ -79,7 +88,7 @@ ZStringMatcher::ZStringMatcher(const ZChar *uc, int length, Zo::CaseSensitivity 
 }
 
 ZStringMatcher::ZStringMatcher(const ZStringMatcher &other) noexcept
-    : d_ptr(nullptr), q_cs(other.q_cs)
+    : d_ptr(nullptr), q_pattern(other.q_pattern), q_cs(other.q_cs)
 {
     std::memcpy(q_data, other.q_data, sizeof(q_data));
 }
@@ -89,10 +98,27 @@ ZStringMatcher::~ZStringMatcher() = default;
 ZStringMatcher &ZStringMatcher::operator=(const ZStringMatcher &other) noexcept
 {
     if (this != &other) {
+        q_pattern = other.q_pattern;
         q_cs = other.q_cs;
         std::memcpy(q_data, other.q_data, sizeof(q_data));
     }
     return *this;
+}
+
+void ZStringMatcher::setPattern(const ZString &pattern) noexcept
+{
+    q_pattern = pattern;
+    p.uc = q_pattern.constData();
+    p.len = q_pattern.size();
+    buildSkipTable(p.uc, p.len, p.q_skiptable, q_cs);
+}
+
+// A raw-buffer pattern is copied out, so the result outlives the buffer.
+ZString ZStringMatcher::pattern() const
+{
+    if (!q_pattern.isEmpty())
+        return q_pattern;
+    return ZString(p.uc, p.len);
 }
 
 void ZStringMatcher::setCaseSensitivity(Zo::CaseSensitivity cs) noexcept

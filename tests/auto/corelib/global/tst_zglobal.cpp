@@ -5,6 +5,8 @@
 #include "platform/debugoutput.h"
 #include "platform/debugreport.h"
 
+#include "shared/debugcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,8 +131,6 @@ TEST(ZGlobal, GlobalStaticIsCreatedOnceOnFirstUse)
 }
 
 namespace {
-std::string *g_captured = nullptr;
-void captureLine(const char *text, void *) { if (g_captured) *g_captured += text; }
 int ignoreReport(int, const char *) { return 0; }
 }
 
@@ -138,8 +138,7 @@ TEST(ZGlobal, AssertMessagesNameTheFailedCheck)
 {
     // With the debug report told to ignore it, a failed check returns to its caller.
     std::string captured;
-    g_captured = &captured;
-    zp::setDebugOutputHook(captureLine);
+    ZoTest::DebugCapture capture;
     const int oldMode = zp::crtSetReportMode(zp::ReportError, zp::ReportModeWindow);
     zp::setReportAnswerHook(ignoreReport);
 
@@ -151,8 +150,8 @@ TEST(ZGlobal, AssertMessagesNameTheFailedCheck)
 
     zp::setReportAnswerHook(nullptr);
     zp::crtSetReportMode(zp::ReportError, oldMode);
-    zp::setDebugOutputHook(nullptr);
-    g_captured = nullptr;
+    for (const std::string &line : capture.all())
+        captured += line;
 
     EXPECT_NE(captured.find("ASSERT: \"x > 0\" in file somefile.cpp, line 12\n"), std::string::npos) << captured;
     EXPECT_NE(captured.find("ASSERT failure in ZThing::f: \"bad input\", file other.cpp, line 34\n"), std::string::npos);

@@ -4,6 +4,8 @@
 #include "platform/debugoutput.h"
 #include "platform/event.h"
 
+#include "shared/debugcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,38 +18,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-long long msSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-class WarningCapture
-{
-public:
-    WarningCapture() { previous = zp::setDebugOutputHook(&WarningCapture::hook, this); }
-    ~WarningCapture() { zp::setDebugOutputHook(previous); }
-    int count(const std::string &text)
-    {
-        std::lock_guard<std::mutex> g(lock);
-        int n = 0;
-        for (const std::string &line : lines)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    static void hook(const char *text, void *self)
-    {
-        WarningCapture *c = static_cast<WarningCapture *>(self);
-        std::lock_guard<std::mutex> g(c->lock);
-        c->lines.emplace_back(text);
-    }
-    zp::DebugOutputHook previous;
-    std::mutex lock;
-    std::vector<std::string> lines;
-};
+using ZoTest::Clock;
+using ZoTest::msSince;
+using WarningCapture = ZoTest::DebugCapture;
 
 bool otherThreadGets(ZMutex &mutex)
 {

@@ -1,0 +1,622 @@
+#include "corelib/tools/zhash.h"
+#include "corelib/tools/zset.h"
+
+#include "corelib/tools/zbytearray.h"
+#include "corelib/tools/zstring.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// Reference forms, written from the definitions rather than from the library.
+uint refPolynomial(const std::vector<uint> &units, uint seed)
+{
+    uint h = seed;
+    for (uint u : units)
+        h = h * 31u + u;
+    return h;
+}
+
+uint refZoHash(const std::u16string &s)
+{
+    uint h = 0;
+    for (char16_t c : s) {
+        h = (h << 4) + uint(c);
+        h ^= (h & 0xf0000000u) >> 23;
+        h &= 0x0fffffffu;
+    }
+    return h;
+}
+
+std::vector<uint> unitsOf(const std::string &latin1)
+{
+    std::vector<uint> v;
+    for (char c : latin1)
+        v.push_back(uint(uchar(c)));
+    return v;
+}
+
+TEST(ZHashFunctions, PolynomialHashAgreesAcrossByteArrayStringAndLatin1)
+{
+    const std::string samples[] = { "", "a", "abc", "hello world", std::string("\xe9\xff\x01", 3),
+                                    "a rather longer key that wraps the 32-bit value many times" };
+    for (uint seed : { 0u, 1u, 0x7fffffffu, 12345u }) {
+        for (const std::string &s : samples) {
+            const uint expected = refPolynomial(unitsOf(s), seed);
+            const ZByteArray ba(s.data(), int(s.size()));
+            const ZString str = ZString::fromLatin1(s.data(), int(s.size()));
+            EXPECT_EQ(zHash(ba, seed), expected) << s;
+            EXPECT_EQ(zHash(str, seed), expected) << s;
+            EXPECT_EQ(zHash(ZLatin1String(s.data(), int(s.size())), seed), expected) << s;
+        }
+    }
+    EXPECT_EQ(zHash(ZByteArray(), 77u), 77u);
+    EXPECT_EQ(zHash(ZString(), 77u), 77u);
+}
+
+TEST(ZHashFunctions, StringHashesUtf16Units)
+{
+    const std::u16string text = u"\u20ac\U0001F600x";
+    std::vector<uint> units(text.begin(), text.end());
+    const ZString s = ZString::fromUtf16(reinterpret_cast<const ushort *>(text.data()), int(text.size()));
+    EXPECT_EQ(zHash(s, 9u), refPolynomial(units, 9u));
+}
+
+TEST(ZHashFunctions, ZoHashMatchesItsDefinition)
+{
+    // Hand-worked values: one unit is itself, two are (a << 4) + b.
+    EXPECT_EQ(zo_hash(ZString()), 0u);
+    EXPECT_EQ(zo_hash(ZString::fromLatin1("a")), 0x61u);
+    EXPECT_EQ(zo_hash(ZString::fromLatin1("ab")), 0x61u * 16 + 0x62u);
+    // Eight and more units push bits into the top nibble, where the fold by 23 acts.
+    const char *names[] = { "aaaaaaaa", "resource_name", "zo/etc/zo.conf", "images/icon.png",
+                            "co.uk", "xn--p1ai", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ" };
+    for (const char *name : names) {
+        const ZString s = ZString::fromLatin1(name);
+        std::u16string u(name, name + std::strlen(name));
+        const uint h = zo_hash(s);
+        EXPECT_EQ(h, refZoHash(u)) << name;
+        EXPECT_LT(h, 1u << 28) << name;
+    }
+    // A fold by 24 would give a different value here; pin the one the resources hold.
+    EXPECT_EQ(zo_hash(ZString::fromLatin1("aaaaaaaa")), refZoHash(u"aaaaaaaa"));
+    uint by24 = 0;
+    for (char16_t c : std::u16string(u"aaaaaaaa")) {
+        by24 = (by24 << 4) + uint(c);
+        by24 ^= (by24 & 0xf0000000u) >> 24;
+        by24 &= 0x0fffffffu;
+    }
+    EXPECT_NE(zo_hash(ZString::fromLatin1("aaaaaaaa")), by24);
+    const char16_t nonLatin[] = u"\u4e2d\u6587/\u0444\u0430\u0439\u043b";
+    EXPECT_EQ(zo_hash(ZString::fromUtf16(reinterpret_cast<const ushort *>(nonLatin), int(std::char_traits<char16_t>::length(nonLatin)))),
+              refZoHash(nonLatin));
+}
+
+TEST(ZHashFunctions, FloatingPoint)
+{
+    for (uint seed : { 0u, 42u }) {
+        EXPECT_EQ(zHash(0.0, seed), seed);
+        EXPECT_EQ(zHash(-0.0, seed), seed);
+        EXPECT_EQ(zHash(0.0f, seed), seed);
+        EXPECT_EQ(zHash(-0.0f, seed), seed);
+        EXPECT_EQ(zHash(0.0L, seed), seed);
+        EXPECT_EQ(zHash(-0.0L, seed), seed);
+
+        const double d = 1.5;
+        uchar db[8];
+        std::memcpy(db, &d, 8);
+        EXPECT_EQ(zHash(d, seed), refPolynomial(std::vector<uint>(db, db + 8), seed));
+        EXPECT_EQ(zHash(1.5L, seed), zHash(d, seed));
+
+        const float f = -3.25f;
+        uchar fb[4];
+        std::memcpy(fb, &f, 4);
+        EXPECT_EQ(zHash(f, seed), refPolynomial(std::vector<uint>(fb, fb + 4), seed));
+
+        const double nan = std::nan("");
+        uchar nb[8];
+        std::memcpy(nb, &nan, 8);
+        EXPECT_EQ(zHash(nan, seed), refPolynomial(std::vector<uint>(nb, nb + 8), seed));
+    }
+}
+
+TEST(ZHashFunctions, IntegersAndPointers)
+{
+    EXPECT_EQ(zHash(5, 3u), 5u ^ 3u);
+    EXPECT_EQ(zHash(-1, 0u), 0xffffffffu);
+    EXPECT_EQ(zHash(7u, 0xf0u), 7u ^ 0xf0u);
+    // Wide keys differing only in their upper half must not all collide.
+    EXPECT_NE(zHash(zuint64(1) << 40, 0u), zHash(zuint64(0), 0u));
+    int x = 0;
+    EXPECT_EQ(zHash(&x, 0u), zHash(zuint64(reinterpret_cast<zuintptr>(&x)), 0u));
+}
+
+// Bucket counts of the orders a table passes through.
+const int bucketsOfOrder[] = { 1, 2, 5, 11, 17, 37, 67, 131, 257, 521, 1031, 2053, 4099, 8209 };
+
+TEST(ZHashTable, GrowsByOneOrderWhenFull)
+{
+    ZHash<int, int> h;
+    EXPECT_EQ(h.capacity(), 0);
+    h.insert(0, 0);
+    EXPECT_EQ(h.capacity(), 17);
+    for (int i = 1; i < 17; ++i)
+        h.insert(i, i);
+    EXPECT_EQ(h.capacity(), 17);
+    h.insert(17, 17);
+    EXPECT_EQ(h.capacity(), 37);
+    // Overwriting existing keys never grows.
+    for (int i = 0; i < 18; ++i)
+        h.insert(i, -i);
+    EXPECT_EQ(h.capacity(), 37);
+    for (int order = 5, n = 18; order < 13; ++order) {
+        for (; n <= bucketsOfOrder[order]; ++n)
+            h.insert(n, n);
+        EXPECT_EQ(h.capacity(), bucketsOfOrder[order + 1]) << "after " << n << " keys";
+    }
+}
+
+TEST(ZHashTable, ReserveSetsTheFloorAndRemovalShrinksByTwoOrders)
+{
+    struct Case { int reserve; int buckets; };
+    const Case cases[] = { { 1, 17 }, { 17, 17 }, { 18, 37 }, { 100, 131 }, { 1000, 1031 }, { 0, 17 } };
+    for (const Case &c : cases) {
+        ZHash<int, int> h;
+        h.reserve(c.reserve);
+        EXPECT_EQ(h.capacity(), c.buckets) << c.reserve;
+    }
+
+    ZHash<int, int> reserved;
+    reserved.reserve(100);
+    for (int i = 0; i < 300; ++i)
+        reserved.insert(i, i);
+    EXPECT_EQ(reserved.capacity(), 521);
+    for (int i = 0; i < 300; ++i)
+        reserved.remove(i);
+    EXPECT_EQ(reserved.capacity(), 131);
+
+    ZHash<int, int> h;
+    for (int i = 0; i < 132; ++i)
+        h.insert(i, i);
+    EXPECT_EQ(h.capacity(), 257);
+    int i = 0;
+    for (; h.size() > 33; ++i)
+        h.remove(i);
+    EXPECT_EQ(h.capacity(), 257);
+    h.remove(i++);
+    EXPECT_EQ(h.size(), 32);
+    EXPECT_EQ(h.capacity(), 67);
+
+    // Erasing through iterators never shrinks.
+    ZHash<int, int> e;
+    for (int k = 0; k < 132; ++k)
+        e.insert(k, k);
+    for (auto it = e.begin(); it != e.end();)
+        it = e.erase(it);
+    EXPECT_TRUE(e.isEmpty());
+    EXPECT_EQ(e.capacity(), 257);
+}
+
+TEST(ZHashTable, EmptyTableAllocatesNothingOnReads)
+{
+    const ZHash<ZByteArray, int> h;
+    EXPECT_EQ(h.value("x", 7), 7);
+    EXPECT_FALSE(h.contains("x"));
+    EXPECT_EQ(h.count("x"), 0);
+    ZHash<ZByteArray, int> copy = h;
+    EXPECT_EQ(copy.remove("x"), 0);
+    EXPECT_TRUE(copy.isSharedWith(h));
+    EXPECT_EQ(h.constBegin(), h.constEnd());
+}
+
+// Keeps a set of sharing copies and their expected contents, and checks them all.
+template <class Hash, class Std>
+void expectSame(const Hash &h, const Std &expected)
+{
+    ASSERT_EQ(size_t(h.size()), expected.size());
+    Std seen;
+    int steps = 0;
+    for (auto it = h.constBegin(); it != h.constEnd(); ++it, ++steps)
+        seen.insert({ it.key(), it.value() });
+    ASSERT_EQ(steps, h.size());
+    std::map<int, std::vector<int>> a, b;
+    for (const auto &kv : seen)
+        a[kv.first].push_back(kv.second);
+    for (const auto &kv : expected)
+        b[kv.first].push_back(kv.second);
+    for (auto &kv : a)
+        std::sort(kv.second.begin(), kv.second.end());
+    for (auto &kv : b)
+        std::sort(kv.second.begin(), kv.second.end());
+    ASSERT_EQ(a, b);
+}
+
+TEST(ZHashTable, RandomOperationsMatchUnorderedMapWithDetachingCopies)
+{
+    std::mt19937 rng(20260216);
+    ZHash<int, int> h;
+    std::unordered_map<int, int> ref;
+    std::vector<std::pair<ZHash<int, int>, std::unordered_map<int, int>>> snapshots;
+
+    for (int step = 0; step < 20000; ++step) {
+        const int key = int(rng() % 600);
+        const int value = int(rng() % 100000);
+        switch (rng() % 9) {
+        case 0:
+        case 1:
+        case 2:
+            h.insert(key, value);
+            ref[key] = value;
+            break;
+        case 3:
+            h[key] += value;
+            ref[key] += value;
+            break;
+        case 4:
+            ASSERT_EQ(h.remove(key), int(ref.erase(key)));
+            break;
+        case 5: {
+            const auto it = ref.find(key);
+            ASSERT_EQ(h.take(key), it == ref.end() ? 0 : it->second);
+            if (it != ref.end())
+                ref.erase(it);
+            break;
+        }
+        case 6: {
+            auto it = h.find(key);
+            ASSERT_EQ(it == h.end(), ref.count(key) == 0);
+            if (it != h.end()) {
+                ASSERT_EQ(it.value(), ref[key]);
+                h.erase(it);
+                ref.erase(key);
+            }
+            break;
+        }
+        case 7:
+            if (snapshots.size() < 8 && rng() % 20 == 0)
+                snapshots.emplace_back(h, ref);
+            else if (!snapshots.empty() && rng() % 30 == 0)
+                snapshots.erase(snapshots.begin() + int(rng() % snapshots.size()));
+            break;
+        case 8:
+            ASSERT_EQ(h.value(key, -1), ref.count(key) ? ref[key] : -1);
+            ASSERT_EQ(h.contains(key), ref.count(key) == 1);
+            break;
+        }
+        if (step % 1000 == 0)
+            expectSame(h, ref);
+    }
+    expectSame(h, ref);
+    for (const auto &s : snapshots)
+        expectSame(s.first, s.second);
+}
+
+TEST(ZHashTable, CopiesIterateInTheSourceOrderAndBackwards)
+{
+    ZHash<ZByteArray, int> h;
+    for (int i = 0; i < 200; ++i)
+        h.insert(ZByteArray(std::to_string(i * 7919).c_str()), i);
+    const ZHash<ZByteArray, int> copy = h;
+    ZHash<ZByteArray, int> deep = h;
+    deep.detach();
+    ASSERT_FALSE(deep.isSharedWith(h));
+
+    std::vector<ZByteArray> forward, deepOrder, backward;
+    for (auto it = h.constBegin(); it != h.constEnd(); ++it)
+        forward.push_back(it.key());
+    for (auto it = deep.constBegin(); it != deep.constEnd(); ++it)
+        deepOrder.push_back(it.key());
+    for (auto it = h.constEnd(); it != h.constBegin();)
+        backward.push_back((--it).key());
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, deepOrder);
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(forward.size(), 200u);
+    EXPECT_TRUE(copy == deep);
+}
+
+TEST(ZHashTable, EraseOnASharedTableDetachesFirst)
+{
+    ZHash<int, int> h;
+    for (int i = 0; i < 50; ++i)
+        h.insert(i, i * 10);
+    ZHash<int, int> other = h;
+    const ZHash<int, int> &ch = h;
+    auto cit = ch.constFind(21);
+    ASSERT_TRUE(h.isSharedWith(other));
+    h.erase(ZHash<int, int>::const_iterator(cit));
+    EXPECT_FALSE(h.isSharedWith(other));
+    EXPECT_FALSE(h.contains(21));
+    EXPECT_EQ(h.size(), 49);
+    EXPECT_EQ(other.size(), 50);
+    EXPECT_EQ(other.value(21), 210);
+}
+
+TEST(ZMultiHashTable, RandomOperationsMatchUnorderedMultimap)
+{
+    std::mt19937 rng(77);
+    ZMultiHash<int, int> h;
+    std::unordered_multimap<int, int> ref;
+    std::vector<std::pair<ZMultiHash<int, int>, std::unordered_multimap<int, int>>> copies;
+    for (int step = 0; step < 8000; ++step) {
+        const int key = int(rng() % 120);
+        const int value = int(rng() % 5);
+        switch (rng() % 6) {
+        case 0:
+        case 1:
+        case 2:
+            h.insert(key, value);
+            ref.insert({ key, value });
+            break;
+        case 3:
+            ASSERT_EQ(h.remove(key), int(ref.erase(key)));
+            break;
+        case 4: {
+            int expected = 0;
+            for (auto it = ref.find(key); it != ref.end() && it->first == key;) {
+                if (it->second == value) {
+                    it = ref.erase(it);
+                    ++expected;
+                } else {
+                    ++it;
+                }
+            }
+            ASSERT_EQ(h.remove(key, value), expected);
+            break;
+        }
+        case 5:
+            ASSERT_EQ(size_t(h.count(key)), ref.count(key));
+            if (copies.size() < 4 && rng() % 50 == 0)
+                copies.emplace_back(h, ref);
+            break;
+        }
+    }
+    expectSame(h, ref);
+    for (const auto &c : copies)
+        expectSame(c.first, c.second);
+}
+
+TEST(ZMultiHashTable, ValuesOfAKeyStayTogetherNewestFirstAcrossGrowth)
+{
+    ZMultiHash<int, int> h;
+    for (int round = 0; round < 5; ++round)
+        for (int k = 0; k < 100; ++k)
+            h.insert(k, round);
+    EXPECT_EQ(h.capacity(), 521);
+    for (int k = 0; k < 100; ++k) {
+        const ZList<int> values = h.values(k);
+        ASSERT_EQ(values.size(), 5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(values.at(i), 4 - i);
+    }
+    // Iteration meets each key's values in one run.
+    int runs = 0;
+    for (auto it = h.constBegin(); it != h.constEnd(); ++runs) {
+        const int k = it.key();
+        while (it != h.constEnd() && it.key() == k)
+            ++it;
+    }
+    EXPECT_EQ(runs, 100);
+    EXPECT_EQ(h.uniqueKeys().size(), 100);
+
+    ZMultiHash<int, int> m = h;
+    EXPECT_EQ(m.remove(3), 5);
+    EXPECT_FALSE(m.contains(3));
+    EXPECT_EQ(h.count(3), 5);
+    auto it = m.find(4, 2);
+    ASSERT_NE(it, m.end());
+    m.erase(it);
+    EXPECT_EQ(m.count(4), 4);
+    EXPECT_FALSE(m.contains(4, 2));
+    m.replace(5, 99);
+    EXPECT_EQ(m.values(5).at(0), 99);
+    EXPECT_EQ(m.count(5), 5);
+}
+
+TEST(ZHashTable, EqualityIgnoresOrderOfValuesWithinAKey)
+{
+    ZMultiHash<int, int> a, b;
+    a.insert(1, 1);
+    a.insert(1, 2);
+    a.insert(2, 3);
+    b.insert(2, 3);
+    b.insert(1, 2);
+    b.insert(1, 1);
+    EXPECT_TRUE(a == b);
+    b.replace(1, 5);
+    EXPECT_FALSE(a == b);
+}
+
+TEST(ZSetTable, SetAlgebraMatchesStdSet)
+{
+    std::mt19937 rng(4);
+    for (int round = 0; round < 30; ++round) {
+        ZSet<int> a, b;
+        std::set<int> ra, rb;
+        for (int i = 0; i < 60; ++i) {
+            const int x = int(rng() % 80), y = int(rng() % 80);
+            a << x;
+            ra.insert(x);
+            b.insert(y);
+            rb.insert(y);
+        }
+        const auto check = [](const ZSet<int> &s, const std::set<int> &r) {
+            std::set<int> seen(s.constBegin(), s.constEnd());
+            EXPECT_EQ(seen, r);
+            EXPECT_EQ(size_t(s.size()), r.size());
+        };
+        std::set<int> u = ra, n, d;
+        u.insert(rb.begin(), rb.end());
+        for (int x : ra) {
+            if (rb.count(x))
+                n.insert(x);
+            else
+                d.insert(x);
+        }
+        const ZSet<int> keep = a;
+        check(a | b, u);
+        check(a & b, n);
+        check(a - b, d);
+        check(keep, ra);
+        EXPECT_TRUE((a | b).contains(a));
+        EXPECT_EQ((a - a).size(), 0);
+        EXPECT_EQ(a.remove(ra.empty() ? -1 : *ra.begin()), !ra.empty());
+        EXPECT_FALSE(a == keep);
+        a.insert(*ra.begin());
+        EXPECT_TRUE(a == keep);
+    }
+}
+
+// A value whose copy throws once a budget runs out: the copy must unwind cleanly.
+struct Fragile
+{
+    static int budget;
+    int v;
+    Fragile(int x = 0) : v(x) {}
+    Fragile(const Fragile &o) : v(o.v)
+    {
+        if (budget-- == 0)
+            throw std::runtime_error("copy failed");
+    }
+    Fragile &operator=(const Fragile &) = default;
+    bool operator==(const Fragile &o) const { return v == o.v; }
+};
+int Fragile::budget = -1;
+
+TEST(ZHashTable, ThrowingCopyLeavesTheSourceIntact)
+{
+    ZHash<int, Fragile> h;
+    for (int i = 0; i < 40; ++i)
+        h.insert(i, Fragile(i));
+    ZHash<int, Fragile> shared = h;
+    Fragile::budget = 25;
+    EXPECT_THROW(shared.insert(1000, Fragile(1)), std::runtime_error);
+    Fragile::budget = -1;
+    EXPECT_TRUE(shared.isSharedWith(h));
+    ASSERT_EQ(h.size(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(h.value(i).v, i);
+}
+
+struct alignas(64) Wide
+{
+    int v = 0;
+    bool operator==(const Wide &o) const { return v == o.v; }
+};
+
+TEST(ZHashTable, OverAlignedValuesGetAlignedNodes)
+{
+    ZHash<int, Wide> h;
+    for (int i = 0; i < 100; ++i)
+        h[i].v = i;
+    ZHash<int, Wide> copy = h;
+    copy[5].v = 55;
+    for (auto it = copy.constBegin(); it != copy.constEnd(); ++it)
+        EXPECT_EQ(reinterpret_cast<zuintptr>(&it.value()) % 64, 0u);
+    EXPECT_EQ(h.value(5).v, 5);
+    EXPECT_EQ(copy.value(5).v, 55);
+}
+
+// Each of these runs in a fresh process, so that the seed is still unchosen.
+class ZHashSeed : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+int orderCheck(const char *seedText, uint expectedSeed)
+{
+    if (seedText)
+        zputenv("ZO_HASH_SEED", ZByteArray(seedText));
+    ZHash<int, int> h;
+    for (int i = 0; i < 17; ++i)
+        h.insert(i, i);
+    if (zo_zhash_seed.load() != int(expectedSeed))
+        return 2;
+    // With seed s, key k sits in bucket (k ^ s) % 17.
+    std::vector<int> expected(17);
+    for (int i = 0; i < 17; ++i)
+        expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return (uint(a) ^ expectedSeed) % 17 < (uint(b) ^ expectedSeed) % 17; });
+    int i = 0;
+    for (auto it = h.constBegin(); it != h.constEnd(); ++it, ++i) {
+        if (it.key() != expected[size_t(i)])
+            return 3;
+    }
+    return 0;
+}
+
+TEST_F(ZHashSeed, EnvironmentFixesTheSeed)
+{
+    EXPECT_EXIT(std::exit(orderCheck("0", 0)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(orderCheck("not a number", 0)), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(orderCheck("12345", 12345)), ::testing::ExitedWithCode(0), "");
+    // Bit 31 is cleared: the seed is never negative.
+    EXPECT_EXIT(std::exit(orderCheck("4294967295", 0x7fffffff)), ::testing::ExitedWithCode(0), "");
+}
+
+int storedSeedCheck()
+{
+    zo_zhash_seed.store(5);
+    return orderCheck(nullptr, 5);
+}
+
+int oneSeedForAllTables()
+{
+    ZHash<int, int> a;
+    a.insert(1, 1);
+    const int seed = zo_zhash_seed.load();
+    if (seed < 0)
+        return 1;
+    // A second table takes the same seed: its order follows (k ^ seed) % 17.
+    return orderCheck(nullptr, uint(seed));
+}
+
+void stepBeyondEnd()
+{
+    ZHash<int, int> h;
+    h.insert(1, 1);
+    auto it = h.constEnd();
+    ++it;
+}
+
+void eraseForeignIterator()
+{
+    ZHash<int, int> a, b;
+    a.insert(1, 1);
+    b.insert(1, 1);
+    a.erase(b.find(1));
+}
+
+TEST_F(ZHashSeed, ApplicationStoredSeedIsTakenByLaterTables)
+{
+    EXPECT_EXIT(std::exit(storedSeedCheck()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ZHashSeed, UnsetEnvironmentChoosesOneSeedForAllTables)
+{
+    EXPECT_EXIT(std::exit(oneSeedForAllTables()), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ZHashSeed, IteratorMisuseIsFatal)
+{
+    EXPECT_EXIT(stepBeyondEnd(), ::testing::ExitedWithCode(1), "Iterating beyond end");
+    EXPECT_EXIT(eraseForeignIterator(), ::testing::ExitedWithCode(1),
+                "The specified iterator argument 'it' is invalid");
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "corelib/tools/zbytearray.h"
+#include "corelib/tools/zhash.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+std::vector<int> shuffledKeys(int n)
+{
+    std::vector<int> keys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        keys[size_t(i)] = i * 7 + 1;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(42));
+    return keys;
+}
+
+void BM_ZHashInsert(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    for (auto _ : state) {
+        ZHash<int, int> hash;
+        for (int k : keys)
+            hash.insert(k, k);
+        benchmark::DoNotOptimize(hash.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StdUnorderedMapInsert(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    for (auto _ : state) {
+        std::unordered_map<int, int> hash;
+        for (int k : keys)
+            hash.insert_or_assign(k, k);
+        benchmark::DoNotOptimize(hash.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Half the probes miss.
+void BM_ZHashLookup(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    ZHash<int, int> hash;
+    for (int k : keys)
+        hash.insert(k, k);
+    for (auto _ : state) {
+        long sum = 0;
+        for (int k : keys)
+            sum += hash.value(k) + hash.value(k + 3);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+void BM_StdUnorderedMapLookup(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    std::unordered_map<int, int> hash;
+    for (int k : keys)
+        hash.insert_or_assign(k, k);
+    for (auto _ : state) {
+        long sum = 0;
+        for (int k : keys) {
+            auto a = hash.find(k);
+            auto b = hash.find(k + 3);
+            sum += (a == hash.end() ? 0 : a->second) + (b == hash.end() ? 0 : b->second);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+std::vector<std::string> stringKeys(int n)
+{
+    std::vector<std::string> keys;
+    for (int i = 0; i < n; ++i)
+        keys.push_back("key/" + std::to_string(i * 7919) + "/name");
+    return keys;
+}
+
+void BM_ZHashByteArrayLookup(benchmark::State &state)
+{
+    const std::vector<std::string> raw = stringKeys(int(state.range(0)));
+    std::vector<ZByteArray> keys;
+    ZHash<ZByteArray, int> hash;
+    for (const std::string &s : raw) {
+        keys.emplace_back(s.c_str());
+        hash.insert(keys.back(), 1);
+    }
+    for (auto _ : state) {
+        long sum = 0;
+        for (const ZByteArray &k : keys)
+            sum += hash.value(k);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_StdUnorderedMapStringLookup(benchmark::State &state)
+{
+    const std::vector<std::string> keys = stringKeys(int(state.range(0)));
+    std::unordered_map<std::string, int> hash;
+    for (const std::string &s : keys)
+        hash.insert_or_assign(s, 1);
+    for (auto _ : state) {
+        long sum = 0;
+        for (const std::string &k : keys)
+            sum += hash.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_ZHashInsert)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_StdUnorderedMapInsert)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_ZHashLookup)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_StdUnorderedMapLookup)->Arg(100)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_ZHashByteArrayLookup)->Arg(10000);
+BENCHMARK(BM_StdUnorderedMapStringLookup)->Arg(10000);
+
+BENCHMARK_MAIN();
