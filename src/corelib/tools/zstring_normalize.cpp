@@ -59,21 +59,6 @@ inline bool newerThan(uint c, ZChar::UnicodeVersion version)
     return properties(c)->unicodeVersion > uint(version);
 }
 
-// Replaces `len` units at `pos` by `count` units (which must not point into *s).
-void replaceUnits(ZString *s, int pos, int len, const ushort *after, int count)
-{
-    const int oldSize = s->size();
-    const int newSize = oldSize - len + count;
-    if (newSize > oldSize)
-        s->resize(newSize);
-    ushort *d = writableUnits(s);
-    std::memmove(d + pos + count, d + pos + len, size_t(oldSize - pos - len) * sizeof(ushort));
-    if (count)
-        std::memcpy(d + pos, after, size_t(count) * sizeof(ushort));
-    if (newSize < oldSize)
-        s->resize(newSize);
-}
-
 // Maps each corrected character to its earlier form, compacting in place (an earlier
 // mapping is never longer in UTF-16 than the character; the generator checks this).
 void applyCorrections(ZString *str, ZChar::UnicodeVersion version, int from)
@@ -214,7 +199,7 @@ void decomposeRange(ZString *str, bool canonical, ZChar::UnicodeVersion version,
     pos = first;
     while (pos < length)
         appendDecomposition(&out, nextCodePoint(s, length, &pos), canonical, version);
-    replaceUnits(str, first, length - first, units(&out), out.size());
+    str->replace(first, length - first, out.constData(), out.size());
 }
 
 uint combiningClass(uint c, ZChar::UnicodeVersion version)
