@@ -208,6 +208,44 @@ TEST(ZStringNormalize, longText)
     EXPECT_TRUE(sameUnits(d.normalized(ZString::NFKC), c));
 }
 
+// Random text over characters that interact (Hangul jamo and syllables, marks of several
+// classes, supplementary bases and marks, lone surrogates, a character newer than the
+// default version, corrected characters) must satisfy the relations between the forms.
+TEST(ZStringNormalize, formsAgreeOnRandomText)
+{
+    const uint pool[] = { 'a', 'e', 'A', 0x300, 0x301, 0x316, 0x323, 0x307, 0x345, 0x1D167,
+                          0xE9, 0x1EA1, 0x212B, 0x1100, 0x1161, 0x11A8, 0x11A7, 0xAC00, 0xAC01,
+                          0x0B47, 0x0B3E, 0x0B57, 0x11099, 0x110BA, 0x1109A, 0x1D15E, 0x1D165,
+                          0xFB01, 0x1E9B, 0x0344, 0x0958, 0x093C, 0x061C, 0xD800, 0xDC00,
+                          0xF951, 0x2F874, 0x3099, 0x304B, 0xFF76, 0xFF9E };
+    const int poolSize = int(sizeof pool / sizeof pool[0]);
+    uint state = 12345;
+    auto random = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % uint(n));
+    };
+    const auto N = [](const ZString &x, ZString::NormalizationForm f) { return x.normalized(f); };
+    int failures = 0;
+    for (int round = 0; round < 3000 && failures < 10; ++round) {
+        std::vector<uint> cps(size_t(1 + random(10)));
+        for (uint &c : cps)
+            c = pool[random(poolSize)];
+        const ZString x = fromCodePoints(cps);
+        const ZString nfc = N(x, ZString::NFC), nfd = N(x, ZString::NFD);
+        const ZString nfkc = N(x, ZString::NFKC), nfkd = N(x, ZString::NFKD);
+        const bool ok = sameUnits(N(nfd, ZString::NFC), nfc) && sameUnits(N(nfc, ZString::NFC), nfc)
+            && sameUnits(N(nfc, ZString::NFD), nfd) && sameUnits(N(nfd, ZString::NFD), nfd)
+            && sameUnits(N(nfkd, ZString::NFKC), nfkc) && sameUnits(N(nfkd, ZString::NFC), nfkc)
+            && sameUnits(N(nfkc, ZString::NFKC), nfkc) && sameUnits(N(nfc, ZString::NFKD), nfkd)
+            && sameUnits(N(nfkd, ZString::NFD), nfkd) && sameUnits(N(nfkd, ZString::NFKD), nfkd);
+        if (!ok) {
+            ++failures;
+            ADD_FAILURE() << "input " << hex(x) << ": NFC " << hex(nfc) << ", NFD " << hex(nfd)
+                          << ", NFKC " << hex(nfkc) << ", NFKD " << hex(nfkd);
+        }
+    }
+}
+
 TEST(ZStringNormalize, unchangedTextSharesData)
 {
     // Text already in the forms of the mask (bit = form) comes back sharing its data.
