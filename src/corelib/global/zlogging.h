@@ -3,6 +3,9 @@
 
 #include "corelib/global/zglobal.h"
 
+class ZString;
+class ZLoggingCategory;
+
 // Every diagnostic of the framework passes through a ZMessageLogger that carries the
 // call site's file, line, function signature and category.
 enum ZoMsgType : zint32 { ZtDebugMsg = 0, ZtWarningMsg = 1, ZtCriticalMsg = 2, ZtFatalMsg = 3, ZtSystemMsg = ZtCriticalMsg };
@@ -34,10 +37,14 @@ private:
     friend class ZMessageLogger;
 };
 
+// The printf forms format with ZString::vsprintf. The category forms test the
+// category's flag before anything is formatted. (The stream forms come with ZDebug.)
 class Z_CORE_EXPORT ZMessageLogger
 {
     Z_DISABLE_COPY(ZMessageLogger)
 public:
+    typedef const ZLoggingCategory &(*CategoryFunction)();
+
     constexpr ZMessageLogger() : context() {}
     constexpr ZMessageLogger(const char *file, int line, const char *function)
         : context(file, line, function, "default") {}
@@ -45,15 +52,41 @@ public:
         : context(file, line, function, category) {}
 
     void debug(const char *msg, ...) const __attribute__((format(printf, 2, 3)));
+    void debug(const ZLoggingCategory &cat, const char *msg, ...) const __attribute__((format(printf, 3, 4)));
+    void debug(CategoryFunction catFunc, const char *msg, ...) const __attribute__((format(printf, 3, 4)));
     void noDebug(const char *, ...) const __attribute__((format(printf, 2, 3))) {}
     void warning(const char *msg, ...) const __attribute__((format(printf, 2, 3)));
+    void warning(const ZLoggingCategory &cat, const char *msg, ...) const __attribute__((format(printf, 3, 4)));
+    void warning(CategoryFunction catFunc, const char *msg, ...) const __attribute__((format(printf, 3, 4)));
     void critical(const char *msg, ...) const __attribute__((format(printf, 2, 3)));
+    void critical(const ZLoggingCategory &cat, const char *msg, ...) const __attribute__((format(printf, 3, 4)));
+    void critical(CategoryFunction catFunc, const char *msg, ...) const __attribute__((format(printf, 3, 4)));
     // Ends the process unless the debug report is told to ignore the message.
     void fatal(const char *msg, ...) const noexcept __attribute__((format(printf, 2, 3)));
 
 private:
     ZMessageLogContext context;
 };
+
+typedef void (*ZtMessageHandler)(ZoMsgType, const ZMessageLogContext &, const ZString &);
+typedef void (*ZtMsgHandler)(ZoMsgType, const char *);
+
+// Both return the previous handler; null restores the default one.
+Z_CORE_EXPORT ZtMessageHandler zInstallMessageHandler(ZtMessageHandler handler);
+Z_CORE_EXPORT ZtMsgHandler zInstallMsgHandler(ZtMsgHandler handler);
+
+// Has no effect when ZO_MESSAGE_PATTERN was set before the first message.
+Z_CORE_EXPORT void zSetMessagePattern(const ZString &pattern);
+// One line laid out with the message pattern, with its line break.
+Z_CORE_EXPORT ZString zMessageFormatString(ZoMsgType type, const ZMessageLogContext &context, const ZString &str);
+// Hands the message to the handler, then ends the process when the type is fatal here.
+Z_CORE_EXPORT void zo_message_output(ZoMsgType type, const ZMessageLogContext &context, const ZString &message);
+
+// A critical message followed by the text of the last system error (or of code).
+Z_CORE_EXPORT void zErrnoWarning(const char *msg, ...);
+Z_CORE_EXPORT void zErrnoWarning(int code, const char *msg, ...);
+
+Z_CORE_EXPORT bool zWinLogToStderr();
 
 #define zDebug ZMessageLogger(__FILE__, __LINE__, Z_FUNC_INFO).debug
 #define zWarning ZMessageLogger(__FILE__, __LINE__, Z_FUNC_INFO).warning

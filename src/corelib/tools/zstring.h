@@ -401,6 +401,45 @@ private:
 public:
 
     // --- printf formatting and placeholders ---
+    // The format is UTF-8 text with the C conversions; "%ls" and "%lc" take UTF-16.
+    ZString &sprintf(const char *format, ...);
+    ZString &vsprintf(const char *format, va_list ap);
+    static ZString asprintf(const char *format, ...);
+    static ZString vasprintf(const char *format, va_list ap);
+
+    // Replace the lowest-numbered %N (and %LN, formatted with the default locale) escapes.
+    // A positive fieldWidth pads on the left, a negative one on the right.
+    ZString arg(zlonglong a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(zulonglong a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(long a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(ulong a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(int a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(uint a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(short a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(ushort a, int fieldWidth = 0, int base = 10, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(double a, int fieldWidth = 0, char format = 'g', int precision = -1,
+                ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(char a, int fieldWidth = 0, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(ZChar a, int fieldWidth = 0, ZChar fill = ZLatin1Char(' ')) const;
+    ZString arg(const ZString &a, int fieldWidth = 0, ZChar fill = ZLatin1Char(' ')) const;
+    // Several at once: the lowest escape number takes a1, the next higher a2, and so on.
+    ZString arg(const ZString &a1, const ZString &a2) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8) const;
+    ZString arg(const ZString &a1, const ZString &a2, const ZString &a3, const ZString &a4,
+                const ZString &a5, const ZString &a6, const ZString &a7, const ZString &a8,
+                const ZString &a9) const;
+private:
+    ZString multiArg(int numArgs, const ZString **args) const;
+public:
 
     // --- normalisation ---
     enum NormalizationForm { NFD, NFC, NFKD, NFKC };

@@ -1,4 +1,5 @@
 #include "corelib/tools/zstring.h"
+#include "corelib/tools/zstringalgorithms_p.h"
 
 #include "corelib/tools/zstringlist.h"
 #include "corelib/tools/zstringmatcher.h"
@@ -28,10 +29,7 @@ inline bool pointsInto(const ZStringData *d, const void *p)
     return u >= d->data() && u < d->data() + d->alloc;
 }
 
-inline uint foldUnit(ushort u)
-{
-    return ZUnicodeTables::foldCase(uint(u));
-}
+using ZoPrivate::foldUnit;
 
 void widen(ushort *out, const char *s, int len)
 {
@@ -39,67 +37,15 @@ void widen(ushort *out, const char *s, int len)
         out[i] = uchar(s[i]);
 }
 
-int findChar(const ZChar *text, int len, ZChar c, int from, Zo::CaseSensitivity cs)
+// The shared search workers, under the names this file uses.
+inline int findChar(const ZChar *text, int len, ZChar c, int from, Zo::CaseSensitivity cs)
 {
-    if (from < 0)
-        from = zMax(from + len, 0);
-    if (from >= len)
-        return -1;
-    const ushort *s = reinterpret_cast<const ushort *>(text);
-    if (cs == Zo::CaseSensitive) {
-        const ushort key = c.unicode();
-        for (int i = from; i < len; ++i) {
-            if (s[i] == key)
-                return i;
-        }
-    } else {
-        const uint key = foldUnit(c.unicode());
-        for (int i = from; i < len; ++i) {
-            if (foldUnit(s[i]) == key)
-                return i;
-        }
-    }
-    return -1;
+    return ZoPrivate::findCharForward(text, len, c, from, cs);
 }
 
-bool equalAt(const ZChar *h, int p, const ZChar *n, int nlen, Zo::CaseSensitivity cs)
+inline int findText(const ZChar *h, int hlen, int from, const ZChar *n, int nlen, Zo::CaseSensitivity cs)
 {
-    if (cs == Zo::CaseSensitive)
-        return std::memcmp(h + p, n, size_t(nlen) * sizeof(ushort)) == 0;
-    for (int k = 0; k < nlen; ++k) {
-        if (ZUnicodeTables::foldCaseAt(h, p + k, 0) != ZUnicodeTables::foldCaseAt(n, k, 0))
-            return false;
-    }
-    return true;
-}
-
-// Forward search with the position rules of indexOf.
-int findText(const ZChar *h, int hlen, int from, const ZChar *n, int nlen, Zo::CaseSensitivity cs)
-{
-    if (from < 0)
-        from += hlen;
-    if (from < 0 || zint64(from) + nlen > hlen)
-        return -1;
-    if (nlen == 0)
-        return from;
-    if (nlen == 1)
-        return findChar(h, hlen, n[0], from, cs);
-    if (hlen > 500 && nlen > 5)
-        return findWithBoyerMoore(h, hlen, from, n, nlen, cs);
-    const int last = hlen - nlen;
-    if (cs == Zo::CaseSensitive) {
-        const ushort first = n[0].unicode();
-        for (int p = from; p <= last; ++p) {
-            if (h[p].unicode() == first && equalAt(h, p, n, nlen, cs))
-                return p;
-        }
-    } else {
-        for (int p = from; p <= last; ++p) {
-            if (equalAt(h, p, n, nlen, cs))
-                return p;
-        }
-    }
-    return -1;
+    return ZoPrivate::findTextForward(h, hlen, from, n, nlen, cs);
 }
 
 } // namespace

@@ -192,14 +192,14 @@ TEST(ZStringNormalize, longText)
     EXPECT_EQ(hex(marks.normalized(ZString::NFC)), hex(fromCodePoints(nfc)));
 
     // Round trips over a long text mixing Latin, Hangul, a supplementary composite and ASCII.
-    const char *pieces[][2] = {
+    const char *chunks[][2] = {
         { "00E9", "e 0301" }, { "AC01", "1100 1161 11A8" }, { "U+1109A", "U+11099 U+110BA" },
         { "x", "x" }, { "1EA1 0307", "a 0323 0307" },
     };
     std::string composed, decomposed;
     for (int k = 0; k < 20000; ++k) {
-        composed += std::string(pieces[k % 5][0]) + " ";
-        decomposed += std::string(pieces[k % 5][1]) + " ";
+        composed += std::string(chunks[k % 5][0]) + " ";
+        decomposed += std::string(chunks[k % 5][1]) + " ";
     }
     const ZString c = parse(composed.c_str());
     const ZString d = parse(decomposed.c_str());
@@ -316,7 +316,7 @@ TEST(ZStringNormalize, inPlaceLeavesUnitsBeforeStartAlone)
 }
 
 // The conformance file of the Unicode Character Database: every line in every form,
-// and every assigned code point not listed in its part 1 unchanged by all forms.
+// and every assigned code point not in its character-by-character section unchanged.
 class NormalizationConformance : public ::testing::Test
 {
 protected:
@@ -332,13 +332,13 @@ protected:
         ASSERT_TRUE(in.good());
         std::string text;
         int number = 0;
-        bool part1 = false;
+        bool characterSection = false;
         while (std::getline(in, text)) {
             ++number;
             if (text.empty() || text[0] == '#')
                 continue;
             if (text[0] == '@') {
-                part1 = text.rfind("@Part1", 0) == 0;
+                characterSection = text.rfind("@Part1", 0) == 0;
                 continue;
             }
             Line line;
@@ -358,7 +358,7 @@ protected:
                 }
                 ASSERT_EQ(*p, ';') << "line " << number;
                 ++p;
-                if (col == 0 && part1 && cps.size() == 1)
+                if (col == 0 && characterSection && cps.size() == 1)
                     (*listed)[cps[0]] = true;
                 line.c[col] = fromCodePoints(cps);
             }
@@ -434,7 +434,7 @@ TEST_F(NormalizationConformance, unlistedCodePointsAreInvariant)
         }
     }
     EXPECT_EQ(failures, 0);
-    // Part 1 lists about 17000 of them; the rest of the 6.3 repertoire is checked here.
+    // That section lists about 17000 of them; the rest of the 6.3 repertoire is checked here.
     EXPECT_GT(checked, 230000);
 }
 
