@@ -442,6 +442,11 @@ private:
 public:
 
     // --- normalisation ---
+    enum NormalizationForm { NFD, NFC, NFKD, NFKC };
+    // Version 0 (unassigned) means ZChar::currentUnicodeVersion(). Pure ASCII and text
+    // already in the form come back sharing this string's data.
+    ZString normalized(NormalizationForm form,
+                       ZChar::UnicodeVersion version = ZChar::Unicode_Unassigned) const;
 
     // --- splitting and string references ---
     enum SplitBehavior { KeepEmptySegments = 0, DropEmptySegments = 1 };
