@@ -35,6 +35,31 @@ inline bool validBase(int base)
     return base == 0 || (base >= 2 && base <= 36);
 }
 
+// Reads the digits at s (moving s past them) into a value of at most limit; *any tells
+// whether there was a digit, *overflow whether the value passed the limit.
+zuint64 readDigits(const char *&s, int base, zuint64 limit, bool *any, bool *overflow)
+{
+    const zuint64 cutoff = limit / zuint64(base);
+    const unsigned cutlimit = unsigned(limit % zuint64(base));
+    zuint64 acc = 0;
+    *any = false;
+    *overflow = false;
+    for (;; ++s) {
+        const uchar c = uchar(*s);
+        if (c >= 128)
+            break;
+        const unsigned v = digitValue(c);
+        if (v >= unsigned(base))
+            break;
+        *any = true;
+        if (*overflow || acc > cutoff || (acc == cutoff && v > cutlimit))
+            *overflow = true;
+        else
+            acc = acc * unsigned(base) + v;
+    }
+    return acc;
+}
+
 } // namespace
 
 zint64 zstrtoll(const char *text, const char **endPosition, int base, bool *ok)
@@ -59,24 +84,8 @@ zint64 zstrtoll(const char *text, const char **endPosition, int base, bool *ok)
     s = skipPrefix(s, base);
 
     const zuint64 limit = negative ? zuint64(1) << 63 : (zuint64(1) << 63) - 1;
-    const zuint64 cutoff = limit / zuint64(base);
-    const unsigned cutlimit = unsigned(limit % zuint64(base));
-    zuint64 acc = 0;
-    bool any = false, overflow = false;
-    for (;; ++s) {
-        const uchar c = uchar(*s);
-        if (c >= 128)
-            break;
-        const unsigned v = digitValue(c);
-        if (v >= unsigned(base))
-            break;
-        if (overflow || acc > cutoff || (acc == cutoff && v > cutlimit)) {
-            overflow = true;
-        } else {
-            acc = acc * unsigned(base) + v;
-            any = true;
-        }
-    }
+    bool any, overflow;
+    const zuint64 acc = readDigits(s, base, limit, &any, &overflow);
     if (overflow) {
         if (ok)
             *ok = false;
@@ -110,23 +119,8 @@ zuint64 zstrtoull(const char *text, const char **endPosition, int base, bool *ok
     s = skipPrefix(s, base);
 
     const zuint64 limit = ~zuint64(0);
-    const zuint64 cutoff = limit / zuint64(base);
-    const unsigned cutlimit = unsigned(limit % zuint64(base));
-    zuint64 acc = 0;
-    bool any = false, overflow = false;
-    for (;; ++s) {
-        const uchar c = uchar(*s);
-        if (c >= 128)
-            break;
-        const unsigned v = digitValue(c);
-        if (v >= unsigned(base))
-            break;
-        any = true;
-        if (overflow || acc > cutoff || (acc == cutoff && v > cutlimit))
-            overflow = true;
-        else
-            acc = acc * unsigned(base) + v;
-    }
+    bool any, overflow;
+    const zuint64 acc = readDigits(s, base, limit, &any, &overflow);
     if (endPosition)
         *endPosition = any ? s : text;
     if (!any) {

@@ -2,6 +2,8 @@
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
 
+#include "shared/stringhelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,22 +12,9 @@
 
 namespace {
 
-std::vector<ushort> units(const ZString &s)
-{
-    return std::vector<ushort>(reinterpret_cast<const ushort *>(s.constData()),
-                               reinterpret_cast<const ushort *>(s.constData()) + s.size());
-}
-
-std::vector<uchar> bytes(const ZByteArray &b)
-{
-    return std::vector<uchar>(reinterpret_cast<const uchar *>(b.constData()),
-                              reinterpret_cast<const uchar *>(b.constData()) + b.size());
-}
-
-ZString fromUnits(std::initializer_list<ushort> u)
-{
-    return ZString(reinterpret_cast<const ZChar *>(u.begin()), int(u.size()));
-}
+using ZoTest::bytes;
+using ZoTest::fromUnits;
+using ZoTest::units;
 
 // A codec of the given MIB that widens bytes and counts every byte >= 0x80 as
 // unconvertible, so the base class's dispatch can be seen.

@@ -1,6 +1,8 @@
 #include "corelib/tools/zstring.h"
 #include "corelib/tools/zvector.h"
 
+#include "shared/stringhelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,22 +11,9 @@
 
 namespace {
 
-std::vector<ushort> units(const ZString &s)
-{
-    return std::vector<ushort>(reinterpret_cast<const ushort *>(s.constData()),
-                               reinterpret_cast<const ushort *>(s.constData()) + s.size());
-}
-
-std::vector<uchar> bytes(const ZByteArray &b)
-{
-    return std::vector<uchar>(reinterpret_cast<const uchar *>(b.constData()),
-                              reinterpret_cast<const uchar *>(b.constData()) + b.size());
-}
-
-ZString fromUnits(std::initializer_list<ushort> u)
-{
-    return ZString(reinterpret_cast<const ZChar *>(u.begin()), int(u.size()));
-}
+using ZoTest::bytes;
+using ZoTest::fromUnits;
+using ZoTest::units;
 
 } // namespace
 
