@@ -210,6 +210,30 @@ public:
 
     // --- splitting and string references ---
 
+    // --- regular expressions ---
+    enum SectionFlag {
+        NoSectionOptions = 0x00,
+        SkipEmptySections = 0x01,
+        KeepLeadingSeparator = 0x02,
+        KeepTrailingSeparator = 0x04,
+        IgnoreSeparatorCase = 0x08
+    };
+    typedef ZFlags<SectionFlag> SectionFlags;
+    enum SplitBehavior { KeepEmptySegments = 0, DropEmptySegments = 1 };
+
+    // The const forms search with a copy; the others leave the match state in rx.
+    int indexOf(const class ZRegExp &rx, int from = 0) const;
+    int indexOf(class ZRegExp &rx, int from = 0) const;
+    int lastIndexOf(const class ZRegExp &rx, int from = -1) const;
+    int lastIndexOf(class ZRegExp &rx, int from = -1) const;
+    bool contains(const class ZRegExp &rx) const;
+    bool contains(class ZRegExp &rx) const;
+    int count(const class ZRegExp &rx) const;
+    ZString &replace(const class ZRegExp &rx, const ZString &after);
+    ZString &remove(const class ZRegExp &rx);
+    ZString section(const class ZRegExp &reg, int start, int end = -1, SectionFlags flags = NoSectionOptions) const;
+    class ZStringList split(const class ZRegExp &sep, SplitBehavior behavior = KeepEmptySegments) const;
+
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }
 
@@ -302,5 +326,7 @@ inline int ZString::toWCharArray(wchar_t *array) const
 // --- normalisation (free functions) ---
 
 // --- splitting and string references (free functions) ---
+
+// --- regular expressions (free functions) ---
 
 #endif // ZSTRING_H
