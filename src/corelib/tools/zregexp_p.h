@@ -33,6 +33,7 @@ enum : int {
     InftyRep = 1025,
     MaxBackRefs = 14,
     MaxLookaheads = 13,
+    MaxNesting = 512, // groups and lookaheads inside one another; the parser recurses per level
     InitialState = 0,
     FinalState = 1,
     CharClassBit = 0x10000,
@@ -265,6 +266,8 @@ private:
     int getToken();
 
     // parser
+    bool enterNesting();
+    void stopReading();
     void parseAtom(Box *box);
     void parseFactor(Box *box);
     void parseTerm(Box *box);
@@ -282,6 +285,7 @@ private:
     int yyTok;
     bool yyMayCapture;
     int cf; // current atom while parsing
+    int depth; // nesting of groups and lookaheads, counted across sub-engines
 };
 
 // Per-object matching arrays and the results of the last attempt.

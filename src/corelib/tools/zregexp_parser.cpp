@@ -95,6 +95,7 @@ void ZRegExpEngine::setup()
     yyTok = Tok_Eos;
     yyMayCapture = false;
     cf = -1;
+    depth = 0;
 }
 
 ZString ZRegExpEngine::errorString() const
@@ -321,6 +322,24 @@ void ZRegExpEngine::finishStates()
     }
 }
 
+// Deep nesting would exhaust the stack: past the limit the pattern is refused and the
+// rest of it is not read.
+bool ZRegExpEngine::enterNesting()
+{
+    if (++depth <= MaxNesting)
+        return true;
+    --depth;
+    error(RXERR_LIMIT);
+    stopReading();
+    return false;
+}
+
+void ZRegExpEngine::stopReading()
+{
+    yyPos = yyLen;
+    yyCh = -1;
+}
+
 void ZRegExpEngine::parseAtom(Box *box)
 {
     if (!((yyTok & Tok_Char) != 0 && yyTok < Tok_BackRef))
@@ -334,17 +353,25 @@ void ZRegExpEngine::parseAtom(Box *box)
         break;
     case Tok_PosLookahead:
     case Tok_NegLookahead: {
+        if (!enterNesting())
+            break;
         const bool neg = (yyTok == Tok_NegLookahead);
         ZRegExpEngine *sub = new ZRegExpEngine(cs, greedyQuantifiers);
+        sub->depth = depth;
         const int len = sub->parse(yyIn + yyPos - 1, yyLen - yyPos + 1);
-        if (len >= 0)
+        if (len >= 0) {
             skipChars(len);
-        else
+        } else {
+            // Reading on inside the failed body would parse its lookaheads again at every
+            // level, which takes exponential time; the pattern is invalid anyway.
             error(RXERR_LOOKAHEAD);
+            stopReading();
+        }
         box->setAnchor(addLookahead(sub, neg));
         yyTok = getToken();
         if (yyTok != Tok_RightParen)
             error(RXERR_LOOKAHEAD);
+        --depth;
         break;
     }
     case Tok_Word:
@@ -355,10 +382,13 @@ void ZRegExpEngine::parseAtom(Box *box)
         break;
     case Tok_LeftParen:
     case Tok_MagicLeftParen:
+        if (!enterNesting())
+            break;
         yyTok = getToken();
         parseExpression(box);
         if (yyTok != Tok_RightParen)
             error(RXERR_END);
+        --depth;
         break;
     case Tok_CharClass:
         box->set(*yyCharClass);

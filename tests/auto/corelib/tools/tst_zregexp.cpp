@@ -199,6 +199,40 @@ TEST(ZRegExp, LookaheadAndBackReferenceLimits)
     EXPECT_EQ(bad.errorString().toStdString(), "met internal limit");
 }
 
+// The parser recurses once per level of nesting; a deep pattern is refused, not a crash.
+TEST(ZRegExp, DeepNestingIsRefused)
+{
+    const auto nested = [](const char *open, int depth) {
+        std::string p;
+        for (int i = 0; i < depth; ++i)
+            p += open;
+        p += "a";
+        p += std::string(size_t(depth), ')');
+        return ZString::fromLatin1(p.c_str());
+    };
+    ZRegExp ok(nested("(?:", 500));
+    EXPECT_TRUE(ok.isValid());
+    EXPECT_EQ(ok.indexIn(u(u"xa")), 1);
+    EXPECT_EQ(ZRegExp(nested("(", 100)).captureCount(), 100);
+
+    for (const char *open : {"(", "(?:", "(?="}) {
+        ZRegExp deep(nested(open, 100000));
+        EXPECT_FALSE(deep.isValid()) << open;
+        EXPECT_EQ(deep.indexIn(u(u"a")), -1) << open;
+    }
+    EXPECT_EQ(ZRegExp(nested("(", 100000)).errorString().toStdString(), "met internal limit");
+
+    // A bad body deep inside lookaheads is reported without parsing the inner ones again
+    // at every level.
+    std::string p;
+    for (int i = 0; i < 40; ++i)
+        p += "(?=";
+    p += "*" + std::string(40, ')');
+    ZRegExp bad(ZString::fromLatin1(p.c_str()));
+    EXPECT_FALSE(bad.isValid());
+    EXPECT_EQ(bad.errorString().toStdString(), "bad lookahead syntax");
+}
+
 TEST(ZRegExp, CharacterClassMembers)
 {
     const struct {
