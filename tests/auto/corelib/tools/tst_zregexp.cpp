@@ -80,6 +80,14 @@ TEST(ZRegExp, SearchTable)
         {R, S, false, u"(ab)\\1", u"xabab", 0, 1, 4, {"abab", "ab"}},
         {R, S, false, u"(a+)b\\1", u"aaabaa", 0, 1, 5, {"aabaa", "aa"}},
         {R, S, false, u"\\14", u"x", 0, 0, 0, {}},
+        // two paths reach the back-reference together, one of them must sleep
+        {R, S, false, u"a*(b|ab)\\1", u"aabb", 0, 0, 4, {"aabb", "b"}},
+        {R, S, false, u"a*(b|ab)\\1", u"aabab", 0, 0, 5, {"aabab", "ab"}},
+        {R, S, false, u"a*(ab|b)\\1", u"aabb", 0, 0, 4, {"aabb", "b"}},
+        // a path that must sleep while another path is awake in the same state keeps the
+        // awake one: the captures have to add up to the match
+        {R, S, false, u"(a|aa|aab)a*\\1aa*", u"abaaaabaa", 0, 2, 4, {"aaaa", "a"}},
+        {R, S, false, u"(a|aa|aab)a*\\1(a*)", u"bbbaaaaab", 0, 3, 5, {"aaaaa", "aa", "a"}},
         // anchors and word boundaries
         {R, S, false, u"\\bfoo\\b", u"a foo b", 0, 2, 3, {}},
         {R, S, false, u"\\bfoo\\b", u"afoo", 0, -1, -1, {}},
