@@ -1,6 +1,7 @@
 #include "corelib/tools/zregexp.h"
 #include "corelib/tools/zregexp_p.h"
 #include "corelib/tools/zstringlist.h"
+#include "platform/debugoutput.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace {
+
+void captureLine(const char *text, void *userData)
+{
+    *static_cast<std::string *>(userData) += text;
+}
 
 const char *const Null = "<null>";
 
@@ -547,6 +553,20 @@ TEST(ZRegExp, LongSubjectWithBackReferenceSleep)
     EXPECT_EQ(rx.indexIn(subject), 5000);
     EXPECT_EQ(rx.matchedLength(), 8);
     EXPECT_EQ(rx.cap(1).toStdString(), "abcd");
+}
+
+TEST(ZRegExp, EngineListing)
+{
+    ZRegExp rx(u(u"(x)[b-c]"), Zo::CaseInsensitive);
+    std::string out;
+    zp::setDebugOutputHook(captureLine, &out);
+    zo_regexp_engine(rx)->dump();
+    zp::setDebugOutputHook(nullptr);
+    for (const char *line : {"Case insensitive engine", "  States", "  0 (initial)", "  1 (final)",
+                             "    match 0x0078 (x)", "    match character class 2", "    positive character class",
+                             "      0x0062 through 0x0063", "    -> 2", "  Atom    Parent  Capture",
+                             "       0      -1     nil", "       1       0       0  official"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
 } // namespace
