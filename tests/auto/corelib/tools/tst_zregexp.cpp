@@ -569,4 +569,35 @@ TEST(ZRegExp, EngineListing)
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 
+TEST(ZRegExp, EngineProperties)
+{
+    const struct {
+        Syntax syntax;
+        const char16_t *pattern;
+        bool caretAnchored;
+        bool literalOnly;
+        int minLength;
+        int captures;
+    } cases[] = {
+        {ZRegExp::StandardRegExp, u"^abc|^d", true, false, 1, 0},
+        {ZRegExp::StandardRegExp, u"^abc|d", false, false, 1, 0},
+        {ZRegExp::StandardRegExp, u"abc", false, true, 3, 0},
+        {ZRegExp::StandardRegExp, u"a+", false, false, 1, 0},
+        {ZRegExp::StandardRegExp, u"(a)(?:b)(c)", false, false, 3, 2},
+        {ZRegExp::StandardRegExp, u"x{2,4}y?", false, false, 2, 0},
+        {ZRegExp::StandardRegExp, u"a{1024}", false, false, 1024, 0},
+        {ZRegExp::LiteralText, u"a+b(", false, true, 4, 0},
+        {ZRegExp::GlobPattern, u"*.txt", false, false, 4, 0},
+    };
+    for (const auto &c : cases) {
+        ZRegExp rx(u(c.pattern), Zo::CaseSensitive, c.syntax);
+        const ZRegExpEngine *e = zo_regexp_engine(rx);
+        ASSERT_TRUE(e->isValid()) << str(u(c.pattern));
+        EXPECT_EQ(e->caretAnchored, c.caretAnchored) << str(u(c.pattern));
+        EXPECT_EQ(e->trivial, c.literalOnly) << str(u(c.pattern));
+        EXPECT_EQ(e->minl, c.minLength) << str(u(c.pattern));
+        EXPECT_EQ(rx.captureCount(), c.captures) << str(u(c.pattern));
+    }
+}
+
 } // namespace
