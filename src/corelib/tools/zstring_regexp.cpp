@@ -54,8 +54,8 @@ ZString assembleSections(const std::vector<SectionPiece> &sections, int start, i
     int last = end;
     bool firstSeen = false;
     for (int x = 0, i = 0; x <= end && i < sectionsSize; ++i) {
-        const SectionPiece &piece = sections[size_t(i)];
-        const bool empty = (piece.text.length() == piece.separatorLength);
+        const SectionPiece &part = sections[size_t(i)];
+        const bool empty = (part.text.length() == part.separatorLength);
         if (x >= start) {
             if (x == start && !firstSeen) {
                 first = i;
@@ -64,21 +64,21 @@ ZString assembleSections(const std::vector<SectionPiece> &sections, int start, i
             if (x == end)
                 last = i;
             if (x != start)
-                appendUnits(&ret, piece.text, 0, piece.text.length());
+                appendUnits(&ret, part.text, 0, part.text.length());
             else
-                appendUnits(&ret, piece.text, piece.separatorLength, piece.text.length() - piece.separatorLength);
-            isNull = isNull && piece.text.isNull();
+                appendUnits(&ret, part.text, part.separatorLength, part.text.length() - part.separatorLength);
+            isNull = isNull && part.text.isNull();
         }
         if (!empty || !(flags & ZString::SkipEmptySections))
             ++x;
     }
     if ((flags & ZString::KeepLeadingSeparator) && first >= 0 && first < sectionsSize) {
-        const SectionPiece &piece = sections[size_t(first)];
-        ret.insert(0, reinterpret_cast<const char16_t *>(piece.text.unicode()), size_t(piece.separatorLength));
+        const SectionPiece &part = sections[size_t(first)];
+        ret.insert(0, reinterpret_cast<const char16_t *>(part.text.unicode()), size_t(part.separatorLength));
     }
     if ((flags & ZString::KeepTrailingSeparator) && last >= 0 && last + 1 <= sectionsSize - 1) {
-        const SectionPiece &piece = sections[size_t(last + 1)];
-        appendUnits(&ret, piece.text, 0, piece.separatorLength);
+        const SectionPiece &part = sections[size_t(last + 1)];
+        appendUnits(&ret, part.text, 0, part.separatorLength);
     }
     if (isNull && ret.empty())
         return ZString();
