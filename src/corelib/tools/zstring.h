@@ -10,6 +10,7 @@
 
 template <typename T> class ZVector;
 class ZCharRef;
+class ZRegExp;
 class ZString;
 class ZStringList;
 
@@ -456,6 +457,21 @@ public:
     ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptySegments,
                       Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
 
+    // --- regular expressions ---
+
+    // The const forms search with a copy; the others leave the match state in rx.
+    int indexOf(const ZRegExp &rx, int from = 0) const;
+    int indexOf(ZRegExp &rx, int from = 0) const;
+    int lastIndexOf(const ZRegExp &rx, int from = -1) const;
+    int lastIndexOf(ZRegExp &rx, int from = -1) const;
+    bool contains(const ZRegExp &rx) const;
+    bool contains(ZRegExp &rx) const;
+    int count(const ZRegExp &rx) const;
+    ZString &replace(const ZRegExp &rx, const ZString &after);
+    ZString &remove(const ZRegExp &rx);
+    ZString section(const ZRegExp &reg, int start, int end = -1, SectionFlags flags = NoSectionOptions) const;
+    ZStringList split(const ZRegExp &sep, SplitBehavior behavior = KeepEmptySegments) const;
+
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }
 
@@ -588,5 +604,7 @@ inline const ZString operator+(const ZString &s, const ZByteArray &ba)
 // --- normalisation (free functions) ---
 
 // --- splitting and string references (free functions) ---
+
+// --- regular expressions (free functions) ---
 
 #endif // ZSTRING_H
