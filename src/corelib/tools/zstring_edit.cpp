@@ -48,6 +48,80 @@ inline int findText(const ZChar *h, int hlen, int from, const ZChar *n, int nlen
     return ZoPrivate::findTextForward(h, hlen, from, n, nlen, cs);
 }
 
+inline bool ownsBuffer(const ZStringData *d)
+{
+    return d->offset == zptrdiff(sizeof(ZStringData));
+}
+
+// Growable list of unit positions: the first 256 live inline, then the heap.
+class PositionList
+{
+public:
+    PositionList() = default;
+    PositionList(const PositionList &) = delete;
+    PositionList &operator=(const PositionList &) = delete;
+    ~PositionList()
+    {
+        if (m_data != m_inline)
+            std::free(m_data);
+    }
+
+    void append(uint v)
+    {
+        if (m_size == m_capacity)
+            grow();
+        m_data[m_size++] = v;
+    }
+    int size() const { return m_size; }
+    uint operator[](int i) const { return m_data[i]; }
+
+private:
+    void grow()
+    {
+        if (m_capacity > INT_MAX / 2)
+            zBadAlloc();
+        const int capacity = m_capacity * 2;
+        uint *p;
+        if (m_data == m_inline) {
+            p = static_cast<uint *>(std::malloc(size_t(capacity) * sizeof(uint)));
+            Z_CHECK_PTR(p);
+            std::memcpy(p, m_inline, size_t(m_size) * sizeof(uint));
+        } else {
+            p = static_cast<uint *>(std::realloc(m_data, size_t(capacity) * sizeof(uint)));
+            Z_CHECK_PTR(p);
+        }
+        m_data = p;
+        m_capacity = capacity;
+    }
+
+    uint m_inline[256];
+    uint *m_data = m_inline;
+    int m_size = 0;
+    int m_capacity = 256;
+};
+
+// Case-sensitive search for the replacement: short patterns go to the shared vector
+// worker, longer ones use the matcher's skip table built once for the whole call.
+class ExactFinder
+{
+public:
+    ExactFinder(const ZChar *needle, int nlen)
+        : m_needle(needle), m_nlen(nlen), m_matcher(needle, nlen > 5 ? nlen : 0, Zo::CaseSensitive)
+    {
+    }
+    int next(const ZChar *text, int len, int from) const
+    {
+        if (m_nlen > 5)
+            return m_matcher.indexIn(text, len, from);
+        return ZoPrivate::findTextForward(text, len, from, m_needle, m_nlen, Zo::CaseSensitive);
+    }
+
+private:
+    const ZChar *m_needle;
+    int m_nlen;
+    ZStringMatcher m_matcher;
+};
+
 } // namespace
 
 ZString &ZString::insert(int i, const ZChar *unicode, int size)
@@ -313,6 +387,111 @@ ZString &ZString::replace(const ZChar *before, int blen, const ZChar *after, int
     if (afterCopy.size()) {
         std::memcpy(afterCopy.data(), after, size_t(alen) * sizeof(ushort));
         after = reinterpret_cast<const ZChar *>(afterCopy.data());
+    }
+
+    if (cs == Zo::CaseSensitive && blen > 0) {
+        // An exact search never looks before its start, so every hit can be taken from
+        // the text as it stands, and the whole edit needs one sweep.
+        const ExactFinder finder(before, blen);
+        const ZChar *src = constData();
+        const int n = d->size;
+        int q = finder.next(src, n, 0);
+        if (q == -1)
+            return *this;
+        const ushort *in = reinterpret_cast<const ushort *>(src);
+        const size_t abytes = size_t(alen) * sizeof(ushort);
+
+        if (alen <= blen) {
+            // Compact with a read and a write cursor; a shared or borrowed buffer is
+            // copied into a new block on the way instead of being detached first.
+            const bool inPlace = !d->ref.isShared() && ownsBuffer(d);
+            Data *x = d;
+            if (!inPlace) {
+                x = Data::allocate(size_t(n) + 1u, d->detachFlags());
+                Z_CHECK_PTR(x);
+            }
+            ushort *out = x->data();
+            int r = 0;
+            int w = 0;
+            do {
+                const int keep = q - r;
+                if (keep && out + w != in + r)
+                    std::memmove(out + w, in + r, size_t(keep) * sizeof(ushort));
+                w += keep;
+                if (alen)
+                    std::memcpy(out + w, after, abytes);
+                w += alen;
+                r = q + blen;
+            } while ((q = finder.next(src, n, r)) != -1);
+            if (r < n && out + w != in + r)
+                std::memmove(out + w, in + r, size_t(n - r) * sizeof(ushort));
+            w += n - r;
+            if (inPlace) {
+                resize(w);
+            } else {
+                x->size = w;
+                out[w] = 0;
+                if (!d->ref.deref())
+                    Data::deallocate(d);
+                d = x;
+                // Give back room the way resize() does after an in-place edit.
+                if (w == 0)
+                    resize(0);
+                else if (!d->capacityReserved && uint(w) + 1u < uint(d->alloc >> 1))
+                    reallocData(uint(w) + 1u, true);
+            }
+            return *this;
+        }
+
+        PositionList positions;
+        do {
+            positions.append(uint(q));
+        } while ((q = finder.next(src, n, q + blen)) != -1);
+        const int count = positions.size();
+        const int adjust = alen - blen;
+        const zint64 newSize = zint64(n) + zint64(count) * adjust;
+        // The growth rule computes in bytes with an int.
+        if (newSize >= zint64(INT_MAX / int(sizeof(ushort))) - zint64(sizeof(Data)))
+            zBadAlloc();
+        const int size = int(newSize);
+
+        if (!d->ref.isShared() && ownsBuffer(d) && uint(size) + 1u <= d->alloc) {
+            // Room enough: fill from the back, each unit moves once.
+            ushort *p = d->data();
+            int moveend = n;
+            for (int k = count - 1; k >= 0; --k) {
+                const int movestart = int(positions[k]) + blen;
+                const int insertstart = int(positions[k]) + k * adjust;
+                std::memmove(p + insertstart + alen, p + movestart, size_t(moveend - movestart) * sizeof(ushort));
+                std::memcpy(p + insertstart, after, abytes);
+                moveend = int(positions[k]);
+            }
+            d->size = size;
+            p[size] = 0;
+            return *this;
+        }
+
+        // Build the result once in a new block, with the room resize() would give it.
+        const uint capacity = uint(zAllocMore((size + 1) * int(sizeof(ushort)), int(sizeof(Data)))) / sizeof(ushort);
+        Data *x = Data::allocate(capacity, d->detachFlags());
+        Z_CHECK_PTR(x);
+        ushort *out = x->data();
+        int r = 0;
+        for (int k = 0; k < count; ++k) {
+            const int keep = int(positions[k]) - r;
+            std::memcpy(out, in + r, size_t(keep) * sizeof(ushort));
+            out += keep;
+            std::memcpy(out, after, abytes);
+            out += alen;
+            r = int(positions[k]) + blen;
+        }
+        std::memcpy(out, in + r, size_t(n - r) * sizeof(ushort));
+        x->size = size;
+        x->data()[size] = 0;
+        if (!d->ref.deref())
+            Data::deallocate(d);
+        d = x;
+        return *this;
     }
 
     const ZStringMatcher matcher(before, blen, cs);
