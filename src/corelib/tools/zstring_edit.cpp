@@ -568,6 +568,8 @@ ZString &ZString::replace(ZChar ch, const ZString &after, Zo::CaseSensitivity cs
 
     // A copy keeps the replacement alive and unchanged when it is this string.
     const ZString a(after);
+    if (cs == Zo::CaseSensitive)
+        return replace(&ch, 1, a.constData(), a.size(), cs);
     const ushort key = cs == Zo::CaseSensitive ? ch.unicode() : ushort(foldUnit(ch.unicode()));
     int index = 0;
     while (index < d->size) {
@@ -767,35 +769,60 @@ ZString ZString::simplified() const
     return result;
 }
 
+namespace {
+
+// Builds the parts between separators found at `ends`. Each part is what mid() gives,
+// so a part that spans the whole string shares it.
+ZStringList splitAt(const ZString &str, const PositionList &ends, int seplen, ZString::SplitBehavior behavior)
+{
+    const bool keepEmpty = behavior == ZString::KeepEmptySegments;
+    const ZChar *s = str.constData();
+    const int n = str.size();
+    const int count = ends.size();
+    ZStringList list;
+    list.reserve(count + 1);
+    int start = 0;
+    for (int k = 0; k <= count; ++k) {
+        const int end = k < count ? int(ends[k]) : n;
+        const int len = end - start;
+        if (len || keepEmpty) {
+            ZString part = (start == 0 && len == n) ? str : ZString(s + start, len);
+            // Moved in through a shared null: no reference count round trip per part.
+            list.append(ZString());
+            list.last().swap(part);
+        }
+        start = end + seplen;
+    }
+    return list;
+}
+
+} // namespace
+
 ZStringList ZString::split(const ZString &sep, SplitBehavior behavior, Zo::CaseSensitivity cs) const
 {
-    ZStringList list;
+    // Separators first, so that the list is sized once.
+    PositionList ends;
+    const ZChar *s = constData();
+    const int n = size();
+    const int seplen = sep.size();
     int start = 0;
     int extra = 0;
     int end;
-    const int seplen = sep.size();
-    while ((end = findText(constData(), size(), start + extra, sep.constData(), seplen, cs)) != -1) {
-        if (start != end || behavior == KeepEmptySegments)
-            list.append(mid(start, end - start));
+    while ((end = findText(s, n, start + extra, sep.constData(), seplen, cs)) != -1) {
+        ends.append(uint(end));
         start = end + seplen;
         extra = seplen == 0 ? 1 : 0;
     }
-    if (start != size() || behavior == KeepEmptySegments)
-        list.append(mid(start));
-    return list;
+    return splitAt(*this, ends, seplen, behavior);
 }
 
 ZStringList ZString::split(ZChar sep, SplitBehavior behavior, Zo::CaseSensitivity cs) const
 {
-    ZStringList list;
-    int start = 0;
-    int end;
-    while ((end = findChar(constData(), size(), sep, start, cs)) != -1) {
-        if (start != end || behavior == KeepEmptySegments)
-            list.append(mid(start, end - start));
-        start = end + 1;
-    }
-    if (start != size() || behavior == KeepEmptySegments)
-        list.append(mid(start));
-    return list;
+    PositionList ends;
+    const ZChar *s = constData();
+    const int n = size();
+    int end = -1;
+    while ((end = findChar(s, n, sep, end + 1, cs)) != -1)
+        ends.append(uint(end));
+    return splitAt(*this, ends, 1, behavior);
 }

@@ -634,3 +634,121 @@ TEST(ZStringEdit, RawDataIsNeverWritten)
         EXPECT_EQ(U(copy), u"abcabc") << c.name;
     }
 }
+
+// An exact replacement edits an unshared string in place and builds a new block for a
+// shared one; both must give the model's text and leave other owners alone.
+TEST(ZStringEdit, ReplaceOwnedAndSharedAgainstModel)
+{
+    struct Case { const char16_t *text; const char16_t *before; const char16_t *after; };
+    const Case cases[] = {
+        {u"aaaa", u"aa", u"b"},             // adjacent hits
+        {u"aaa", u"aa", u"x"},              // overlapping candidates: only the first counts
+        {u"abcab", u"abc", u"Z"},           // a partial hit at the end
+        {u"abab", u"ab", u""},              // everything removed
+        {u"xyxy", u"xy", u"xy"},            // same text, same length
+        {u"abXab", u"ab", u"cd"},           // same length, different text
+        {u"a", u"a", u"long replacement"},  // the whole string grows
+        {u"--sep----sep--", u"--sep--", u"<>"},       // pattern past the short search
+        {u"pre<pattern>mid<pattern>", u"<pattern>", u"[a longer replacement]"},
+        {u"nothing here", u"absent", u"x"},
+    };
+    for (const Case &c : cases) {
+        std::u16string expected = c.text;
+        Model::replaceText(expected, c.before, c.after);
+        for (bool shared : {false, true}) {
+            ZString s = Z(c.text);
+            ZString other;
+            if (shared)
+                other = s;
+            s.replace(Z(c.before), Z(c.after));
+            EXPECT_EQ(U(s), expected) << ZString(Z(c.text)).toStdString() << (shared ? " shared" : " owned");
+            EXPECT_FALSE(s.isNull());
+            if (shared) {
+                EXPECT_EQ(U(other), std::u16string(c.text));
+            }
+        }
+    }
+
+    // Many hits of each length relation, on texts large enough to need the heap for positions.
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20; ++round) {
+        std::u16string m;
+        const int len = 1 + int(rng() % 5000);
+        for (int i = 0; i < len; ++i)
+            m += char16_t(u'a' + rng() % 3);
+        std::u16string before;
+        for (int i = 1 + int(rng() % 7); i > 0; --i)
+            before += char16_t(u'a' + rng() % 3);
+        std::u16string after(size_t(rng() % 9), u'z');
+        ZString s = Z(m);
+        const ZString keep = (round % 2) ? s : ZString();
+        s.replace(Z(before), Z(after));
+        const std::u16string original = m;
+        Model::replaceText(m, before, after);
+        EXPECT_EQ(U(s), m) << "round " << round;
+        if (round % 2) {
+            EXPECT_EQ(U(keep), original) << "round " << round;
+        }
+    }
+}
+
+TEST(ZStringEdit, ReplaceKeepsReservedRoomAndGivesBackFreedRoom)
+{
+    // Growth inside reserved room stays in the same block and keeps the reservation.
+    ZString s = ZString::fromLatin1("a,b,c");
+    s.reserve(100);
+    const ZChar *block = s.constData();
+    s.replace(ZString::fromLatin1(","), ZString::fromLatin1(" ; "));
+    EXPECT_EQ(U(s), u"a ; b ; c");
+    EXPECT_EQ(s.constData(), block);
+    EXPECT_EQ(s.capacity(), 100);
+    s.squeeze();
+    EXPECT_EQ(s.capacity(), s.size());
+
+    // A reserved string keeps its room when it shrinks; an unreserved one gives most back.
+    for (bool shared : {false, true}) {
+        ZString big(6000, ZChar(ushort('a')));
+        const ZString other = shared ? big : ZString();
+        big.replace(ZString::fromLatin1("aaaaaaaaaa"), ZString::fromLatin1("b"));
+        EXPECT_EQ(big.size(), 600);
+        EXPECT_LT(big.capacity(), 3000) << (shared ? "shared" : "owned");
+
+        ZString reserved(6000, ZChar(ushort('a')));
+        reserved.reserve(6000);
+        const ZString other2 = shared ? reserved : ZString();
+        reserved.replace(ZString::fromLatin1("aaaaaaaaaa"), ZString());
+        EXPECT_TRUE(reserved.isEmpty());
+        EXPECT_FALSE(reserved.isNull());
+        EXPECT_EQ(reserved.capacity(), 6000) << (shared ? "shared" : "owned");
+    }
+}
+
+TEST(ZStringEdit, SplitAtUnitAgainstModel)
+{
+    // Enough parts to grow past any inline storage, with runs of separators at both ends.
+    std::mt19937 rng(5);
+    std::u16string m = u",,";
+    for (int i = 0; i < 3000; ++i)
+        m += (rng() % 3 == 0) ? u',' : char16_t(u'a' + rng() % 3);
+    m += u",,";
+    std::vector<std::u16string> keep;
+    std::vector<std::u16string> drop;
+    size_t start = 0;
+    for (;;) {
+        const size_t p = m.find(u',', start);
+        const std::u16string part = m.substr(start, p == std::u16string::npos ? std::u16string::npos : p - start);
+        keep.push_back(part);
+        if (!part.empty())
+            drop.push_back(part);
+        if (p == std::u16string::npos)
+            break;
+        start = p + 1;
+    }
+    const ZString s = Z(m);
+    EXPECT_EQ(parts(s.split(ZChar(ushort(',')))), keep);
+    EXPECT_EQ(parts(s.split(ZChar(ushort(',')), ZString::DropEmptySegments)), drop);
+    EXPECT_EQ(parts(s.split(ZString::fromLatin1(","), ZString::DropEmptySegments)), drop);
+    const ZStringList list = s.split(ZChar(ushort(',')));
+    ASSERT_GT(list.size(), 2);
+    EXPECT_FALSE(list.at(0).isNull()) << "an empty part is empty, not null";
+}
