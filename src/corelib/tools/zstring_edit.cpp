@@ -10,6 +10,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Editing rules shared by the members below:
 //  1. Every edit makes the data owned first (detach, resize or reallocData); a shared
 //     or borrowed buffer is never written.
@@ -73,6 +77,7 @@ public:
         m_data[m_size++] = v;
     }
     int size() const { return m_size; }
+    void clear() { m_size = 0; }
     uint operator[](int i) const { return m_data[i]; }
 
 private:
@@ -771,6 +776,30 @@ ZString ZString::simplified() const
 
 namespace {
 
+// Every position of the unit u, in one sweep: a search call per hit costs more than the
+// short parts between hits.
+void collectUnit(const ZChar *text, int len, ushort u, PositionList &out)
+{
+    const ushort *s = reinterpret_cast<const ushort *>(text);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(u));
+    for (; i + 8 <= len; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        // Two mask bits per unit; keep one.
+        uint mask = uint(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, wanted))) & 0x5555u;
+        while (mask) {
+            out.append(uint(i + (__builtin_ctz(mask) >> 1)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < len; ++i) {
+        if (s[i] == u)
+            out.append(uint(i));
+    }
+}
+
 // Builds the parts between separators found at `ends`. Each part is what mid() gives,
 // so a part that spans the whole string shares it.
 ZStringList splitAt(const ZString &str, const PositionList &ends, int seplen, ZString::SplitBehavior behavior)
@@ -805,6 +834,28 @@ ZStringList ZString::split(const ZString &sep, SplitBehavior behavior, Zo::CaseS
     const ZChar *s = constData();
     const int n = size();
     const int seplen = sep.size();
+    if (cs == Zo::CaseSensitive && seplen > 0) {
+        // Hits of the first unit, kept where the rest follows and no earlier hit overlaps;
+        // taken a window at a time so that a text full of them needs little scratch space.
+        const ZChar *p = sep.constData();
+        const size_t restBytes = size_t(seplen - 1) * sizeof(ushort);
+        const int lastStart = n - seplen;
+        PositionList candidates;
+        int next = 0;
+        for (int from = 0; from <= lastStart; from += 4096) {
+            const int count = zMin(4096, lastStart - from + 1);
+            candidates.clear();
+            collectUnit(s + from, count, p[0].unicode(), candidates);
+            for (int k = 0; k < candidates.size(); ++k) {
+                const int c = from + int(candidates[k]);
+                if (c >= next && std::memcmp(s + c + 1, p + 1, restBytes) == 0) {
+                    ends.append(uint(c));
+                    next = c + seplen;
+                }
+            }
+        }
+        return splitAt(*this, ends, seplen, behavior);
+    }
     int start = 0;
     int extra = 0;
     int end;
@@ -821,8 +872,12 @@ ZStringList ZString::split(ZChar sep, SplitBehavior behavior, Zo::CaseSensitivit
     PositionList ends;
     const ZChar *s = constData();
     const int n = size();
-    int end = -1;
-    while ((end = findChar(s, n, sep, end + 1, cs)) != -1)
-        ends.append(uint(end));
+    if (cs == Zo::CaseSensitive) {
+        collectUnit(s, n, sep.unicode(), ends);
+    } else {
+        int end = -1;
+        while ((end = findChar(s, n, sep, end + 1, cs)) != -1)
+            ends.append(uint(end));
+    }
     return splitAt(*this, ends, 1, behavior);
 }

@@ -752,3 +752,37 @@ TEST(ZStringEdit, SplitAtUnitAgainstModel)
     ASSERT_GT(list.size(), 2);
     EXPECT_FALSE(list.at(0).isNull()) << "an empty part is empty, not null";
 }
+
+TEST(ZStringEdit, SplitAtTextWithOverlapsAgainstModel)
+{
+    typedef std::vector<std::u16string> V;
+    const auto model = [](const std::u16string &m, const std::u16string &sep) {
+        V expected;
+        size_t start = 0;
+        for (;;) {
+            const size_t p = m.find(sep, start);
+            expected.push_back(m.substr(start, p == std::u16string::npos ? std::u16string::npos : p - start));
+            if (p == std::u16string::npos)
+                return expected;
+            start = p + sep.size();
+        }
+    };
+    struct Case { const char16_t *text; const char16_t *sep; V expected; };
+    const Case cases[] = {
+        {u"aaa", u"aa", V{u"", u"a"}},
+        {u"abab", u"bab", V{u"a", u""}},
+        {u"a", u"abc", V{u"a"}},
+        {u"xyxy", u"xy", V{u"", u"", u""}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parts(Z(c.text).split(Z(c.sep))), c.expected) << ZString(Z(c.text)).toStdString();
+
+    // Texts long enough that hits fall on both sides of any internal window.
+    std::mt19937 rng(3);
+    std::u16string m;
+    for (int i = 0; i < 20000; ++i)
+        m += char16_t(u'a' + rng() % 2);
+    const ZString s = Z(m);
+    for (const std::u16string sep : {u"aa", u"aba", u"abbab", u"bbbbbbbb"})
+        EXPECT_EQ(parts(s.split(Z(sep))), model(m, sep)) << ZString(Z(sep)).toStdString();
+}
