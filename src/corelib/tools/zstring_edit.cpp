@@ -839,6 +839,16 @@ ZStringList ZString::split(const ZString &sep, SplitBehavior behavior, Zo::CaseS
         // taken a window at a time so that a text full of them needs little scratch space.
         const ZChar *p = sep.constData();
         const size_t restBytes = size_t(seplen - 1) * sizeof(ushort);
+        const auto restMatches = [&](const ZChar *at) {
+            if (seplen > 8)
+                return std::memcmp(at, p + 1, restBytes) == 0;
+            // A call costs more than comparing a few units here.
+            for (int j = 0; j < seplen - 1; ++j) {
+                if (at[j] != p[j + 1])
+                    return false;
+            }
+            return true;
+        };
         const int lastStart = n - seplen;
         PositionList candidates;
         int next = 0;
@@ -848,7 +858,7 @@ ZStringList ZString::split(const ZString &sep, SplitBehavior behavior, Zo::CaseS
             collectUnit(s + from, count, p[0].unicode(), candidates);
             for (int k = 0; k < candidates.size(); ++k) {
                 const int c = from + int(candidates[k]);
-                if (c >= next && std::memcmp(s + c + 1, p + 1, restBytes) == 0) {
+                if (c >= next && restMatches(s + c + 1)) {
                     ends.append(uint(c));
                     next = c + seplen;
                 }
