@@ -129,6 +129,21 @@ void BM_Replace_ZString(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * s.size() * 2);
 }
 
+// A deep copy first, as the standard string does: the edit then works in place.
+void BM_ReplaceOwned_ZString(benchmark::State &state)
+{
+    const ZString s = ztext();
+    const ZString before = ZString::fromLatin1(", ");
+    const std::u16string a = replacements[state.range(0)];
+    const ZString after(reinterpret_cast<const ZChar *>(a.data()), int(a.size()));
+    for (auto _ : state) {
+        ZString t(s.constData(), s.size());
+        t.replace(before, after);
+        benchmark::DoNotOptimize(t.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * s.size() * 2);
+}
+
 void BM_Replace_StdU16String(benchmark::State &state)
 {
     const std::u16string after = replacements[state.range(0)];
@@ -171,6 +186,7 @@ BENCHMARK(BM_SplitString_StdU16String);
 BENCHMARK(BM_SplitChar_ZString);
 BENCHMARK(BM_SplitChar_StdU16String);
 BENCHMARK(BM_Replace_ZString)->DenseRange(0, 2);
+BENCHMARK(BM_ReplaceOwned_ZString)->DenseRange(0, 2);
 BENCHMARK(BM_Replace_StdU16String)->DenseRange(0, 2);
 BENCHMARK(BM_ReplaceChar_ZString);
 BENCHMARK(BM_ReplaceChar_StdU16String);
