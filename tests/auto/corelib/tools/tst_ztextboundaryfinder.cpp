@@ -137,6 +137,7 @@ TEST(ZTextBoundaryFinder, invalidFindersAndPositionsOutside)
         finder.toStart();
         EXPECT_FALSE(finder.isAtBoundary());
         EXPECT_EQ(0, int(finder.boundaryReasons()));
+        EXPECT_TRUE(finder.string().isEmpty());
     }
 
     F finder(F::Line, str(u"a b"));
