@@ -49,6 +49,7 @@ const WalkCase walkCases[] = {
     { "after LF", F::Line, u"a\nb", { 0, 2, 3 } },
     { "CR LF breaks once, after LF", F::Line, u"a\r\nb", { 0, 3, 4 } },
     { "nothing inside a number", F::Line, u"x $(12.50) y", { 0, 2, 11, 12 } },
+    { "nothing inside a number that ends the text", F::Line, u"x $(12", { 0, 2, 6 } },
     { "after a soft hyphen", F::Line, u"co\u00adop", { 0, 3, 5 } },
     { "ideographs, not inside their pairs", F::Line, u"\U00020000\U00020001", { 0, 2, 4 } },
 };
