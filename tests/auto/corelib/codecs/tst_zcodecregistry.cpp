@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The registry is process-wide and its built-in set depends on what was registered
@@ -348,6 +350,41 @@ TEST_F(ZCodecRegistryFresh, ApplicationCodecBeforeTheFirstLookUp)
         // Without a locale codec the local 8-bit forms stay UTF-8.
         CHILD_CHECK(ZString::fromLocal8Bit("\xC3\xA9") == ZString(ZChar(0xE9)));
         CHILD_CHECK(ZString(ZChar(0xE9)).toLocal8Bit() == ZByteArray("\xC3\xA9"));
+        std::exit(0);
+    }, ::testing::ExitedWithCode(0), "");
+}
+
+static void concurrentFirstLookUps()
+{
+    const int n = 8;
+    std::vector<ZTextCodec *> byName(n), byMib(n), locale(n);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i) {
+        threads.emplace_back([&, i] {
+            ready.fetch_add(1);
+            while (ready.load() < n) {}
+            const size_t k = size_t(i);
+            if (i % 2)
+                locale[k] = ZTextCodec::codecForLocale();
+            byName[k] = ZTextCodec::codecForName(i % 3 ? "utf8" : "UTF-8");
+            byMib[k] = ZTextCodec::codecForMib(106);
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 9);
+    for (int i = 0; i < n; ++i) {
+        const size_t k = size_t(i);
+        CHILD_CHECK(byName[k] != nullptr && byName[k] == byName[0] && byMib[k] == byName[0]);
+        CHILD_CHECK(i % 2 == 0 || locale[k] == byName[0]);
+    }
+}
+
+TEST_F(ZCodecRegistryFresh, ConcurrentFirstLookUpsCreateTheBuiltInSetOnce)
+{
+    EXPECT_EXIT({
+        concurrentFirstLookUps();
         std::exit(0);
     }, ::testing::ExitedWithCode(0), "");
 }
