@@ -7,7 +7,8 @@ set(ZO_WARNING_FLAGS -Wall -Wextra -Werror)
 function(zo_add_library name)
   cmake_parse_arguments(ARG "" "EXPORT_DEFINE" "SOURCES;PUBLIC_LINK;PRIVATE_LINK;HEADERS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
+  # Calls inside the library may be inlined even to exported functions.
+  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS} -fno-semantic-interposition)
   target_compile_definitions(${name} PRIVATE ${ARG_EXPORT_DEFINE})
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/src>

@@ -1,30 +1,10 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
-#include "corelib/global/zglobalstatic.h"
+#include "corelib/kernel/zcoreglobaldata_p.h"
 
 #include <cstdlib>
 #include <cstring>
-
-Z_GLOBAL_STATIC(ZTextCodecRegistry, textCodecRegistry)
-
-ZTextCodecRegistry *ZTextCodecRegistry::instance()
-{
-    return textCodecRegistry();
-}
-
-ZTextCodecRegistry::~ZTextCodecRegistry()
-{
-    // A codec's destructor may not look itself up again: the list is taken first.
-    ZList<ZTextCodec *> list;
-    {
-        ZMutexLocker locker(&mutex);
-        list = codecs;
-        codecs = ZList<ZTextCodec *>();
-    }
-    for (ZTextCodec *codec : list)
-        delete codec;
-}
 
 // --- ZTextCodec::ConverterState ---
 
@@ -58,9 +38,10 @@ ZTextCodec::ConverterState::FreeFunction ZTextCodec::ConverterState::freeFunctio
 ZTextCodec::ZTextCodec()
 {
     // Registering at the front makes the newest codec win every lookup by name or MIB.
-    if (ZTextCodecRegistry *registry = ZTextCodecRegistry::instance()) {
-        ZMutexLocker locker(&registry->mutex);
-        registry->codecs.prepend(this);
+    // The built-in set is not created here: that is left to the first look-up.
+    if (ZCoreGlobalData *data = ZCoreGlobalData::instance()) {
+        ZMutexLocker locker(zTextCodecRegistryMutex());
+        data->allCodecs.prepend(this);
     }
 }
 

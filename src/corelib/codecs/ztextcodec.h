@@ -9,7 +9,7 @@
 
 class ZTextEncoder;
 class ZTextDecoder;
-class ZTextCodecRegistry;
+class ZCoreGlobalData;
 
 // Base of every conversion between UTF-16 text and a byte encoding. A codec registers
 // itself when constructed and belongs to the registry from then on: only the registry
@@ -50,6 +50,26 @@ public:
         Z_DISABLE_COPY(ConverterState)
     };
 
+    // Look-ups by name (or alias) and MIB number; null when no codec answers. The
+    // built-in codecs are created by the first look-up, unless the application
+    // registered codecs of its own before it.
+    static ZTextCodec *codecForName(const ZByteArray &name);
+    static ZTextCodec *codecForName(const char *name);
+    static ZTextCodec *codecForMib(int mib);
+    static ZList<ZByteArray> availableCodecs();
+    static ZList<int> availableMibs();
+
+    // The codec of the local 8-bit encoding. Null makes the next call choose again.
+    static ZTextCodec *codecForLocale();
+    static void setCodecForLocale(ZTextCodec *c);
+    static ZTextCodec *codecForTr();
+
+    // Guesses from a byte-order mark, and for HTML also from a meta charset declaration.
+    static ZTextCodec *codecForUtfText(const ZByteArray &ba);
+    static ZTextCodec *codecForUtfText(const ZByteArray &ba, ZTextCodec *defaultCodec);
+    static ZTextCodec *codecForHtml(const ZByteArray &ba);
+    static ZTextCodec *codecForHtml(const ZByteArray &ba, ZTextCodec *defaultCodec);
+
     virtual ZByteArray name() const = 0;
     virtual ZList<ZByteArray> aliases() const;
     virtual int mib() const = 0;
@@ -77,7 +97,7 @@ protected:
     virtual ~ZTextCodec();
 
 private:
-    friend class ZTextCodecRegistry;
+    friend class ZCoreGlobalData;
     Z_DISABLE_COPY(ZTextCodec)
 };
 

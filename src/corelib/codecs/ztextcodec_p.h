@@ -4,23 +4,13 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/thread/zmutex.h"
 
-// The process-wide list of codecs, most recently constructed first. Lookups walk it
-// under the mutex, which is recursive so that the built-in set can be created while it
-// is held. The list owns the codecs and deletes them when the core's data goes at exit.
-class Z_CORE_EXPORT ZTextCodecRegistry
-{
-public:
-    ZTextCodecRegistry() : mutex(ZMutex::Recursive) {}
-    ~ZTextCodecRegistry();
+// The codec registry's mutex. Recursive, because the built-in set is created while it is
+// held and every codec constructor takes it again. Null once destroyed at exit; callers
+// then run without locking.
+Z_CORE_EXPORT ZMutex *zTextCodecRegistryMutex();
 
-    // Null once the registry has been destroyed at exit.
-    static ZTextCodecRegistry *instance();
-
-    ZMutex mutex;
-    ZList<ZTextCodec *> codecs;
-
-private:
-    Z_DISABLE_COPY(ZTextCodecRegistry)
-};
+// Whether a codec's name or alias a answers to the requested name b: equal ignoring case,
+// or equal when only ASCII letters and digits count and letters ignore case.
+Z_CORE_EXPORT bool zTextCodecNameMatch(const ZByteArray &a, const ZByteArray &b);
 
 #endif // ZTEXTCODEC_P_H

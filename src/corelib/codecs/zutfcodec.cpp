@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-int ZUtf8Converter::decodeSequence(uchar b, ushort *&dst, const uchar *&src, const uchar *end)
+namespace {
+
+// The bodies are inlined into the conversion loops; the exported functions wrap them.
+__attribute__((always_inline)) inline int decodeSequenceInline(uchar b, ushort *&dst, const uchar *&src, const uchar *end)
 {
     if (b < 0x80) {
         *dst++ = b;
@@ -52,7 +55,7 @@ int ZUtf8Converter::decodeSequence(uchar b, ushort *&dst, const uchar *&src, con
     return -2;
 }
 
-int ZUtf8Converter::encodeUnit(ushort u, uchar *&dst, const ushort *&src, const ushort *end)
+__attribute__((always_inline)) inline int encodeUnitInline(ushort u, uchar *&dst, const ushort *&src, const ushort *end)
 {
     if (u < 0x80) {
         *dst++ = uchar(u);
@@ -81,6 +84,18 @@ int ZUtf8Converter::encodeUnit(ushort u, uchar *&dst, const ushort *&src, const 
     return 0;
 }
 
+} // namespace
+
+int ZUtf8Converter::decodeSequence(uchar b, ushort *&dst, const uchar *&src, const uchar *end)
+{
+    return decodeSequenceInline(b, dst, src, end);
+}
+
+int ZUtf8Converter::encodeUnit(ushort u, uchar *&dst, const ushort *&src, const ushort *end)
+{
+    return encodeUnitInline(u, dst, src, end);
+}
+
 ZByteArray ZUtf8Converter::encode(const ZChar *in, int length)
 {
     ZByteArray result(length * 3, Zo::Uninitialized);
@@ -89,8 +104,26 @@ ZByteArray ZUtf8Converter::encode(const ZChar *in, int length)
     const ushort *src = reinterpret_cast<const ushort *>(in);
     const ushort *const end = src + length;
     while (src != end) {
-        const ushort u = *src++;
-        if (encodeUnit(u, dst, src, end) < 0)
+        // ASCII is copied directly, four units at a time where it runs on; the result is
+        // what encodeUnit gives.
+        const ushort u = *src;
+        if (u < 0x80) {
+            zuint64 four;
+            if (end - src >= 4 && (std::memcpy(&four, src, sizeof four), !(four & 0xFF80FF80FF80FF80ull))) {
+                dst[0] = uchar(src[0]);
+                dst[1] = uchar(src[1]);
+                dst[2] = uchar(src[2]);
+                dst[3] = uchar(src[3]);
+                dst += 4;
+                src += 4;
+            } else {
+                *dst++ = uchar(u);
+                ++src;
+            }
+            continue;
+        }
+        ++src;
+        if (encodeUnitInline(u, dst, src, end) < 0)
             *dst++ = '?';
     }
     result.truncate(int(dst - start));
@@ -109,8 +142,24 @@ ZString ZUtf8Converter::decode(const char *in, int length)
         src += 3;
 
     while (src < end) {
-        const uchar b = *src++;
-        if (decodeSequence(b, dst, src, end) < 0)
+        // ASCII is copied directly, eight bytes at a time where it runs on; the result is
+        // what decodeSequence gives.
+        const uchar b = *src;
+        if (b < 0x80) {
+            zuint64 eight;
+            if (end - src >= 8 && (std::memcpy(&eight, src, sizeof eight), !(eight & 0x8080808080808080ull))) {
+                for (int i = 0; i < 8; ++i)
+                    dst[i] = src[i];
+                dst += 8;
+                src += 8;
+            } else {
+                *dst++ = b;
+                ++src;
+            }
+            continue;
+        }
+        ++src;
+        if (decodeSequenceInline(b, dst, src, end) < 0)
             *dst++ = 0xFFFD;
     }
     result.truncate(int(dst - start));

@@ -1,5 +1,6 @@
 #include "corelib/tools/zstring.h"
 
+#include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/tools/zvector.h"
 
@@ -342,8 +343,13 @@ ZString ZString::fromLocal8Bit_helper(const char *str, int size)
         return ZString();
     if (size == 0 || (!*str && size < 0))
         return ZString(ZLatin1String(""));
-    // The local 8-bit encoding of this platform is UTF-8.
-    return fromUtf8(str, size < 0 ? int(strlen(str)) : size);
+    if (size < 0)
+        size = int(strlen(str));
+    if (ZTextCodec *codec = ZTextCodec::codecForLocale())
+        return codec->toUnicode(str, size);
+    // No registry (after exit, or before the application registered any codec
+    // that answers): the local 8-bit encoding of this platform is still UTF-8.
+    return fromUtf8(str, size);
 }
 
 ZString ZString::fromUtf16(const ushort *unicode, int size)
@@ -422,7 +428,9 @@ ZByteArray ZString::toUtf8_helper(const ZString &str)
 
 ZByteArray ZString::toLocal8Bit_helper(const ZChar *data, int size)
 {
-    // The local 8-bit encoding of this platform is UTF-8.
+    if (ZTextCodec *codec = ZTextCodec::codecForLocale())
+        return codec->fromUnicode(data, size);
+    // Without a locale codec: the local 8-bit encoding of this platform is UTF-8.
     return ZUtf8Converter::encode(data, size);
 }
 

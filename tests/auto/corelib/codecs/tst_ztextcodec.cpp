@@ -1,6 +1,7 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
+#include "corelib/kernel/zcoreglobaldata_p.h"
 
 #include "shared/stringhelpers.h"
 
@@ -112,14 +113,14 @@ TEST(ZTextCodecConverterState, PrivateDataIsReleasedWithFree)
 
 TEST(ZTextCodec, NewestCodecIsFirstInTheRegistry)
 {
-    ZTextCodecRegistry *registry = ZTextCodecRegistry::instance();
+    ZCoreGlobalData *registry = ZCoreGlobalData::instance();
     ASSERT_NE(registry, nullptr);
-    const int before = registry->codecs.size();
+    const int before = registry->allCodecs.size();
     ZTextCodec *a = new ZUtf32Codec;
     ZTextCodec *b = new ZUtf32LECodec;
-    ASSERT_EQ(registry->codecs.size(), before + 2);
-    EXPECT_EQ(registry->codecs.at(0), b);
-    EXPECT_EQ(registry->codecs.at(1), a);
+    ASSERT_EQ(registry->allCodecs.size(), before + 2);
+    EXPECT_EQ(registry->allCodecs.at(0), b);
+    EXPECT_EQ(registry->allCodecs.at(1), a);
 }
 
 TEST(ZTextCodec, ConvenienceConversionsAreOneShot)
