@@ -8,6 +8,7 @@
 #include "corelib/tools/zvarlengtharray.h"
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -20,8 +21,10 @@
 //  2. An argument may point into this string's own buffer. Such text is copied to a
 //     scratch block before the buffer can move or change, so the edit uses the text as
 //     it stood before the call.
-//  3. Replacements run in passes of a bounded number of positions; within a pass each
-//     unit is moved at most once.
+//  3. Exact replacements of text run in one sweep, so each unit moves at most once per
+//     call. Folded ones run in passes of a bounded number of positions, each unit moving
+//     at most once per pass: the folded search looks at the unit before its start, so
+//     its hits depend on the text as edited so far.
 
 namespace {
 
