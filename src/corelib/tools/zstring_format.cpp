@@ -459,12 +459,21 @@ inline const ushort *readArgEscape(const ushort *p, const ushort *end, int *numb
     return q;
 }
 
-// Also gives the position of the first escape with the lowest number, where the
-// substitution can start.
-ArgEscapeScan scanArgEscapes(const ushort *uc, int length, int *firstEscape)
+// Where the escapes with the lowest number stand, kept while there are few of them so
+// that the substitution need not read the text again.
+struct ArgEscapePositions
+{
+    enum { Capacity = 16 };
+    int start[Capacity];
+    int end[Capacity];
+    bool locale[Capacity];
+    int firstEscape;
+};
+
+ArgEscapeScan scanArgEscapes(const ushort *uc, int length, ArgEscapePositions *found)
 {
     ArgEscapeScan d = { 2147483647, 0, 0, 0 };
-    *firstEscape = length;
+    found->firstEscape = length;
     const ushort *const end = uc + length;
     const ushort *p = uc;
     while ((p = findPercent(p, end)) != end) {
@@ -482,7 +491,12 @@ ArgEscapeScan scanArgEscapes(const ushort *uc, int length, int *firstEscape)
                 d.occurrences = 0;
                 d.localeOccurrences = 0;
                 d.escapeLength = 0;
-                *firstEscape = int(p - uc);
+                found->firstEscape = int(p - uc);
+            }
+            if (d.occurrences < ArgEscapePositions::Capacity) {
+                found->start[d.occurrences] = int(p - uc);
+                found->end[d.occurrences] = int(next - uc);
+                found->locale[d.occurrences] = locale;
             }
             ++d.occurrences;
             if (locale)
@@ -501,8 +515,8 @@ inline ushort *fillUnits(ushort *out, ushort fill, int count)
     return out;
 }
 
-ZString substituteArgEscapes(const ZString &s, const ArgEscapeScan &d, int firstEscape, int fieldWidth,
-                             ArgText arg, ArgText larg, ZChar fill)
+ZString substituteArgEscapes(const ZString &s, const ArgEscapeScan &d, const ArgEscapePositions &found,
+                             int fieldWidth, ArgText arg, ArgText larg, ZChar fill)
 {
     const ushort *const uc = s.utf16();
     const int length = s.size();
@@ -517,20 +531,30 @@ ZString substituteArgEscapes(const ZString &s, const ArgEscapeScan &d, int first
     ushort *rc = result_buff;
     const ushort *const end = uc + length;
     const ushort *copiedFrom = uc;
-    const ushort *p = uc + firstEscape;
+    const ushort *p = uc + found.firstEscape;
+    const bool recorded = d.occurrences <= ArgEscapePositions::Capacity;
     int replaced = 0;
-    while (replaced < d.occurrences && (p = findPercent(p, end)) != end) {
-        int number = 0;
+    while (replaced < d.occurrences) {
+        const ushort *next;
         bool locale = false;
-        const ushort *resume = end;
-        const ushort *next = readArgEscape(p, end, &number, &locale, &resume);
-        if (!next) {
-            p = resume;
-            continue;
-        }
-        if (number != d.lowestEscape) {
-            p = next;
-            continue;
+        if (recorded) {
+            p = uc + found.start[replaced];
+            next = uc + found.end[replaced];
+            locale = found.locale[replaced];
+        } else {
+            if ((p = findPercent(p, end)) == end)
+                break;
+            int number = 0;
+            const ushort *resume = end;
+            next = readArgEscape(p, end, &number, &locale, &resume);
+            if (!next) {
+                p = resume;
+                continue;
+            }
+            if (number != d.lowestEscape) {
+                p = next;
+                continue;
+            }
         }
         memcpy(rc, copiedFrom, size_t(p - copiedFrom) * sizeof(ushort));
         rc += p - copiedFrom;
@@ -611,15 +635,15 @@ inline int readEscapeNumber(const ushort *uc, int *pos, int length, int limit)
 
 ZString ZString::arg(const ZString &a, int fieldWidth, ZChar fill) const
 {
-    int firstEscape = 0;
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size(), &firstEscape);
+    ArgEscapePositions found;
+    const ArgEscapeScan d = scanArgEscapes(utf16(), size(), &found);
     if (d.occurrences == 0) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
             .warning("ZString::arg: Argument missing: %s, %s", toLocal8Bit().constData(),
                      a.toLocal8Bit().constData());
         return *this;
     }
-    return substituteArgEscapes(*this, d, firstEscape, fieldWidth, argText(a), argText(a), fill);
+    return substituteArgEscapes(*this, d, found, fieldWidth, argText(a), argText(a), fill);
 }
 
 ZString ZString::arg(ZChar a, int fieldWidth, ZChar fill) const
@@ -649,8 +673,8 @@ inline bool isNegative(zuint64) { return false; }
 template <typename Int, typename Format>
 ZString integerArg(const ZString &s, Int a, int fieldWidth, int base, ZChar fill, Format format)
 {
-    int firstEscape = 0;
-    const ArgEscapeScan d = scanArgEscapes(s.utf16(), s.size(), &firstEscape);
+    ArgEscapePositions found;
+    const ArgEscapeScan d = scanArgEscapes(s.utf16(), s.size(), &found);
     if (d.occurrences == 0) {
         warnArgMissing(s, format(nullptr, a, -1, 10, -1, 0).toLatin1().constData());
         return s;
@@ -679,7 +703,7 @@ ZString integerArg(const ZString &s, Int a, int fieldWidth, int base, ZChar fill
             flags |= GroupThousands;
         localized = format(locale, a, -1, base, fieldWidth, flags);
     }
-    return substituteArgEscapes(s, d, firstEscape, fieldWidth, plain, argText(localized), fill);
+    return substituteArgEscapes(s, d, found, fieldWidth, plain, argText(localized), fill);
 }
 
 } // namespace
@@ -709,8 +733,8 @@ ZString ZString::arg(ushort a, int fieldWidth, int base, ZChar fill) const
 
 ZString ZString::arg(double a, int fieldWidth, char format, int precision, ZChar fill) const
 {
-    int firstEscape = 0;
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size(), &firstEscape);
+    ArgEscapePositions found;
+    const ArgEscapeScan d = scanArgEscapes(utf16(), size(), &found);
     if (d.occurrences == 0) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
             .warning("ZString::arg: Argument missing: %s, %g", toLocal8Bit().constData(), a);
@@ -732,7 +756,7 @@ ZString ZString::arg(double a, int fieldWidth, char format, int precision, ZChar
             flags |= GroupThousands;
         localized = formatDouble(locale, a, precision, form, fieldWidth, flags);
     }
-    return substituteArgEscapes(*this, d, firstEscape, fieldWidth, argText(plain), argText(localized), fill);
+    return substituteArgEscapes(*this, d, found, fieldWidth, argText(plain), argText(localized), fill);
 }
 
 namespace {

@@ -384,3 +384,25 @@ TEST(ZStringArg, SeveralArgumentsTakeTheLowestNumbers)
     ASSERT_EQ(capture.seen.size(), 1u);
     EXPECT_EQ(capture.seen[0], "ZString::arg: 2 argument(s) missing in ");
 }
+
+// The positions of the first few escapes are remembered; more of them, or a lower number
+// showing up late, must not lose or misplace a replacement.
+TEST(ZStringArg, ManyOccurrencesOfTheLowestEscape)
+{
+    for (int count : { 15, 16, 17, 40 }) {
+        std::string pattern, expected, expectedNumbers;
+        for (int k = 0; k < count; ++k) {
+            const std::string dots(size_t(k % 4), '.');
+            pattern += (k % 3 == 0 ? "%L1" : "%1") + dots;
+            expected += "<x>" + dots;
+            expectedNumbers += "7_" + dots;
+        }
+        EXPECT_EQ(u8(ZString::fromLatin1(pattern.c_str()).arg(ZString::fromLatin1("<x>"))), expected) << count;
+        // A lower escape after many higher ones starts the count afresh.
+        const std::string higher = "%5" + pattern + "%0 %0";
+        EXPECT_EQ(u8(ZString::fromLatin1(higher.c_str()).arg(ZString::fromLatin1("y"))), "%5" + pattern + "y y")
+            << count;
+        EXPECT_EQ(u8(ZString::fromLatin1(pattern.c_str()).arg(7, -2, 10, ZLatin1Char('_'))), expectedNumbers)
+            << count;
+    }
+}
