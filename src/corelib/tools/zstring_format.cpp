@@ -396,6 +396,13 @@ inline ArgText argText(const ZString &s)
     return ArgText{ reinterpret_cast<const ushort *>(s.constData()), s.size() };
 }
 
+// The units of a string, read up to its size only: unlike utf16() this never has to copy
+// borrowed data to give it a terminator.
+inline const ushort *unitsOf(const ZString &s)
+{
+    return reinterpret_cast<const ushort *>(s.constData());
+}
+
 // First '%' in [p, end), or end. Most units are not '%', so eight are tested at once.
 inline const ushort *findPercent(const ushort *p, const ushort *end)
 {
@@ -518,7 +525,7 @@ inline ushort *fillUnits(ushort *out, ushort fill, int count)
 ZString substituteArgEscapes(const ZString &s, const ArgEscapeScan &d, const ArgEscapePositions &found,
                              int fieldWidth, ArgText arg, ArgText larg, ZChar fill)
 {
-    const ushort *const uc = s.utf16();
+    const ushort *const uc = unitsOf(s);
     const int length = s.size();
     const int absWidth = fieldWidth < 0 ? -fieldWidth : fieldWidth;
     const int plainLength = absWidth > arg.size ? absWidth : arg.size;
@@ -636,7 +643,7 @@ inline int readEscapeNumber(const ushort *uc, int *pos, int length, int limit)
 ZString ZString::arg(const ZString &a, int fieldWidth, ZChar fill) const
 {
     ArgEscapePositions found;
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size(), &found);
+    const ArgEscapeScan d = scanArgEscapes(unitsOf(*this), size(), &found);
     if (d.occurrences == 0) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
             .warning("ZString::arg: Argument missing: %s, %s", toLocal8Bit().constData(),
@@ -674,7 +681,7 @@ template <typename Int, typename Format>
 ZString integerArg(const ZString &s, Int a, int fieldWidth, int base, ZChar fill, Format format)
 {
     ArgEscapePositions found;
-    const ArgEscapeScan d = scanArgEscapes(s.utf16(), s.size(), &found);
+    const ArgEscapeScan d = scanArgEscapes(unitsOf(s), s.size(), &found);
     if (d.occurrences == 0) {
         warnArgMissing(s, format(nullptr, a, -1, 10, -1, 0).toLatin1().constData());
         return s;
@@ -734,7 +741,7 @@ ZString ZString::arg(ushort a, int fieldWidth, int base, ZChar fill) const
 ZString ZString::arg(double a, int fieldWidth, char format, int precision, ZChar fill) const
 {
     ArgEscapePositions found;
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size(), &found);
+    const ArgEscapeScan d = scanArgEscapes(unitsOf(*this), size(), &found);
     if (d.occurrences == 0) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
             .warning("ZString::arg: Argument missing: %s, %g", toLocal8Bit().constData(), a);
@@ -801,7 +808,7 @@ struct ArgNumbers
 ZString ZString::multiArg(int numArgs, const ZString **args) const
 {
     Z_ASSERT(numArgs >= 1 && numArgs <= MaxArgs);
-    const ushort *const uc = utf16();
+    const ushort *const uc = unitsOf(*this);
     const int length = size();
     // A '%' in the last unit is never an escape.
     const ushort *const scanEnd = length > 0 ? uc + length - 1 : uc;

@@ -406,3 +406,22 @@ TEST(ZStringArg, ManyOccurrencesOfTheLowestEscape)
             << count;
     }
 }
+
+// Borrowed units are read up to the string's size, never into what follows them.
+TEST(ZStringArg, BorrowedUnitsEndAtTheSize)
+{
+    WarningCapture capture;
+    static const char16_t units[] = u"%1%2 abcdefgh%1%3";
+    const ZChar *raw = reinterpret_cast<const ZChar *>(units);
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 2).arg(ZString::fromLatin1("x"))), "x");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 3).arg(ZString::fromLatin1("x"))), "x%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 14).arg(ZString::fromLatin1("x"))), "x%2 abcdefgh%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 16).arg(ZString::fromLatin1("x"))), "x%2 abcdefghx%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 1).arg(ZString::fromLatin1("x"), ZString::fromLatin1("y"))), "%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 14).arg(ZString::fromLatin1("x"), ZString::fromLatin1("y"))),
+              "xy abcdefgh%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 1).arg(ZString::fromLatin1("x"))), "%");
+    ASSERT_EQ(capture.seen.size(), 2u);
+    EXPECT_EQ(capture.seen[0], "ZString::arg: 2 argument(s) missing in %");
+    EXPECT_EQ(capture.seen[1], "ZString::arg: Argument missing: %, x");
+}
