@@ -22,6 +22,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ZoStringFormat {
 
 namespace {
@@ -380,61 +384,112 @@ struct ArgEscapeScan
     int escapeLength;
 };
 
-// One %N or %LN escape at position i; returns false when there is none (next is where
-// the scan goes on), else its number, locale marker and end.
-inline bool readArgEscape(const ushort *uc, int i, int length, int *number, bool *locale, int *next,
-                          bool *stop)
+// Text to put in place of an escape, without owning it.
+struct ArgText
 {
-    *stop = false;
-    int j = i + 1;
-    if (j >= length) {
-        *stop = true;
-        return false;
+    const ushort *data;
+    int size;
+};
+
+inline ArgText argText(const ZString &s)
+{
+    return ArgText{ reinterpret_cast<const ushort *>(s.constData()), s.size() };
+}
+
+// The units of a string, read up to its size only: unlike utf16() this never has to copy
+// borrowed data to give it a terminator.
+inline const ushort *unitsOf(const ZString &s)
+{
+    return reinterpret_cast<const ushort *>(s.constData());
+}
+
+// First '%' in [p, end), or end. Most units are not '%', so eight are tested at once.
+inline const ushort *findPercent(const ushort *p, const ushort *end)
+{
+#ifdef __SSE2__
+    const __m128i percent = _mm_set1_epi16('%');
+    for (; end - p >= 8; p += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, percent));
+        if (mask)
+            return p + (__builtin_ctz(uint(mask)) >> 1);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '%')
+            return p;
+    }
+    return end;
+}
+
+// Decimal digit value of a unit; the property tables are consulted only outside ASCII.
+inline int digitValueOf(ushort unit)
+{
+    if (unit < 0x80)
+        return unit >= '0' && unit <= '9' ? int(unit - '0') : -1;
+    return ZChar::digitValue(uint(unit));
+}
+
+// The %N or %LN escape whose '%' is at p: its end, or null when there is none, in which
+// case *resume is where the scan goes on (end when the text ends first).
+inline const ushort *readArgEscape(const ushort *p, const ushort *end, int *number, bool *locale,
+                                   const ushort **resume)
+{
+    const ushort *q = p + 1;
+    if (q == end) {
+        *resume = end;
+        return nullptr;
     }
     *locale = false;
-    if (uc[j] == 'L') {
+    if (*q == 'L') {
         *locale = true;
-        if (++j >= length) {
-            *stop = true;
-            return false;
+        if (++q == end) {
+            *resume = end;
+            return nullptr;
         }
     }
-    const int first = ZChar::digitValue(uint(uc[j]));
+    const int first = digitValueOf(*q);
     if (first == -1) {
-        *next = j;
-        return false;
+        *resume = q;
+        return nullptr;
     }
-    ++j;
+    ++q;
     int value = first;
-    if (j < length) {
-        const int second = ZChar::digitValue(uint(uc[j]));
+    if (q != end) {
+        const int second = digitValueOf(*q);
         if (second != -1) {
             value = first * 10 + second;
-            ++j;
+            ++q;
         }
     }
     *number = value;
-    *next = j;
-    return true;
+    return q;
 }
 
-ArgEscapeScan scanArgEscapes(const ushort *uc, int length)
+// Where the escapes with the lowest number stand, kept while there are few of them so
+// that the substitution need not read the text again.
+struct ArgEscapePositions
+{
+    enum { Capacity = 16 };
+    int start[Capacity];
+    int end[Capacity];
+    bool locale[Capacity];
+    int firstEscape;
+};
+
+ArgEscapeScan scanArgEscapes(const ushort *uc, int length, ArgEscapePositions *found)
 {
     ArgEscapeScan d = { 2147483647, 0, 0, 0 };
-    int i = 0;
-    while (i < length) {
-        if (uc[i] != '%') {
-            ++i;
-            continue;
-        }
+    found->firstEscape = length;
+    const ushort *const end = uc + length;
+    const ushort *p = uc;
+    while ((p = findPercent(p, end)) != end) {
         int number = 0;
-        int next = i + 1;
         bool locale = false;
-        bool stop = false;
-        if (!readArgEscape(uc, i, length, &number, &locale, &next, &stop)) {
-            if (stop)
-                break;
-            i = next;
+        const ushort *resume = end;
+        const ushort *next = readArgEscape(p, end, &number, &locale, &resume);
+        if (!next) {
+            p = resume;
             continue;
         }
         if (number <= d.lowestEscape) {
@@ -443,82 +498,128 @@ ArgEscapeScan scanArgEscapes(const ushort *uc, int length)
                 d.occurrences = 0;
                 d.localeOccurrences = 0;
                 d.escapeLength = 0;
+                found->firstEscape = int(p - uc);
+            }
+            if (d.occurrences < ArgEscapePositions::Capacity) {
+                found->start[d.occurrences] = int(p - uc);
+                found->end[d.occurrences] = int(next - uc);
+                found->locale[d.occurrences] = locale;
             }
             ++d.occurrences;
             if (locale)
                 ++d.localeOccurrences;
-            d.escapeLength += next - i;
+            d.escapeLength += int(next - p);
         }
-        i = next;
+        p = next;
     }
     return d;
 }
 
-ZString substituteArgEscapes(const ZString &s, const ArgEscapeScan &d, int fieldWidth, const ZString &arg,
-                             const ZString &larg, ZChar fill)
+inline ushort *fillUnits(ushort *out, ushort fill, int count)
 {
-    const ushort *uc = s.utf16();
+    for (int k = 0; k < count; ++k)
+        *out++ = fill;
+    return out;
+}
+
+ZString substituteArgEscapes(const ZString &s, const ArgEscapeScan &d, const ArgEscapePositions &found,
+                             int fieldWidth, ArgText arg, ArgText larg, ZChar fill)
+{
+    const ushort *const uc = unitsOf(s);
     const int length = s.size();
     const int absWidth = fieldWidth < 0 ? -fieldWidth : fieldWidth;
-    const int plainLength = absWidth > arg.size() ? absWidth : arg.size();
-    const int localeLength = absWidth > larg.size() ? absWidth : larg.size();
+    const int plainLength = absWidth > arg.size ? absWidth : arg.size;
+    const int localeLength = absWidth > larg.size ? absWidth : larg.size;
     const int result_len = length - d.escapeLength + (d.occurrences - d.localeOccurrences) * plainLength
                            + d.localeOccurrences * localeLength;
 
     ZString result(result_len, Zo::Uninitialized);
     ushort *const result_buff = reinterpret_cast<ushort *>(result.data());
     ushort *rc = result_buff;
-    int i = 0;
-    int copiedFrom = 0;
+    const ushort *const end = uc + length;
+    const ushort *copiedFrom = uc;
+    const ushort *p = uc + found.firstEscape;
+    const bool recorded = d.occurrences <= ArgEscapePositions::Capacity;
     int replaced = 0;
-    while (i < length && replaced < d.occurrences) {
-        if (uc[i] != '%') {
-            ++i;
-            continue;
-        }
-        int number = 0;
-        int next = i + 1;
+    while (replaced < d.occurrences) {
+        const ushort *next;
         bool locale = false;
-        bool stop = false;
-        if (!readArgEscape(uc, i, length, &number, &locale, &next, &stop)) {
-            if (stop)
+        if (recorded) {
+            p = uc + found.start[replaced];
+            next = uc + found.end[replaced];
+            locale = found.locale[replaced];
+        } else {
+            if ((p = findPercent(p, end)) == end)
                 break;
-            i = next;
-            continue;
+            int number = 0;
+            const ushort *resume = end;
+            next = readArgEscape(p, end, &number, &locale, &resume);
+            if (!next) {
+                p = resume;
+                continue;
+            }
+            if (number != d.lowestEscape) {
+                p = next;
+                continue;
+            }
         }
-        if (number != d.lowestEscape) {
-            i = next;
-            continue;
-        }
-        memcpy(rc, uc + copiedFrom, size_t(i - copiedFrom) * sizeof(ushort));
-        rc += i - copiedFrom;
+        memcpy(rc, copiedFrom, size_t(p - copiedFrom) * sizeof(ushort));
+        rc += p - copiedFrom;
 
-        const ZString &text = locale ? larg : arg;
-        const int padding = (absWidth > text.size() ? absWidth : text.size()) - text.size();
-        if (fieldWidth > 0) {
-            for (int k = 0; k < padding; ++k)
-                *rc++ = fill.unicode();
-        }
-        memcpy(rc, text.utf16(), size_t(text.size()) * sizeof(ushort));
-        rc += text.size();
-        if (fieldWidth < 0) {
-            for (int k = 0; k < padding; ++k)
-                *rc++ = fill.unicode();
-        }
+        const ArgText &text = locale ? larg : arg;
+        const int padding = (absWidth > text.size ? absWidth : text.size) - text.size;
+        if (fieldWidth > 0)
+            rc = fillUnits(rc, fill.unicode(), padding);
+        if (text.size)
+            memcpy(rc, text.data, size_t(text.size) * sizeof(ushort));
+        rc += text.size;
+        if (fieldWidth < 0)
+            rc = fillUnits(rc, fill.unicode(), padding);
         ++replaced;
-        i = next;
+        p = next;
         copiedFrom = next;
     }
-    memcpy(rc, uc + copiedFrom, size_t(length - copiedFrom) * sizeof(ushort));
-    rc += length - copiedFrom;
+    memcpy(rc, copiedFrom, size_t(end - copiedFrom) * sizeof(ushort));
+    rc += end - copiedFrom;
 
     Z_ASSERT(rc - result_buff == result_len);
     Z_ASSERT(rc == result_buff + result_len);
     return result;
 }
 
+// Room for the longest 64-bit decimal number and its sign.
+enum { DecimalBufferSize = 24 };
+
+// The decimal text of the C locale without flags, written leftwards ending at end: what
+// the number formatting gives for base 10, no precision and no zero padding, without
+// building a string.
+ushort *cLocaleDecimal(zuint64 magnitude, bool negative, ushort *end)
+{
+    static const char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    ushort *p = end;
+    while (magnitude >= 100) {
+        const unsigned pair = unsigned(magnitude % 100) * 2;
+        magnitude /= 100;
+        *--p = ushort(pairs[pair + 1]);
+        *--p = ushort(pairs[pair]);
+    }
+    if (magnitude >= 10) {
+        const unsigned pair = unsigned(magnitude) * 2;
+        *--p = ushort(pairs[pair + 1]);
+        *--p = ushort(pairs[pair]);
+    } else {
+        *--p = ushort('0' + magnitude);
+    }
+    if (negative)
+        *--p = '-';
+    return p;
+}
+
 // Reads the ASCII digits after "%" or "%L" at *pos; a number above limit is no escape.
-int readEscapeNumber(const ushort *uc, int *pos, int length, int limit)
+inline int readEscapeNumber(const ushort *uc, int *pos, int length, int limit)
 {
     int j = *pos + 1;
     if (j < length && uc[j] == 'L')
@@ -541,14 +642,15 @@ int readEscapeNumber(const ushort *uc, int *pos, int length, int limit)
 
 ZString ZString::arg(const ZString &a, int fieldWidth, ZChar fill) const
 {
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size());
+    ArgEscapePositions found;
+    const ArgEscapeScan d = scanArgEscapes(unitsOf(*this), size(), &found);
     if (d.occurrences == 0) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
             .warning("ZString::arg: Argument missing: %s, %s", toLocal8Bit().constData(),
                      a.toLocal8Bit().constData());
         return *this;
     }
-    return substituteArgEscapes(*this, d, fieldWidth, a, a, fill);
+    return substituteArgEscapes(*this, d, found, fieldWidth, argText(a), argText(a), fill);
 }
 
 ZString ZString::arg(ZChar a, int fieldWidth, ZChar fill) const
@@ -570,50 +672,57 @@ void warnArgMissing(const ZString &s, const char *number)
         .warning("ZString::arg: Argument missing: \"%s\" , %s", s.toLocal8Bit().constData(), number);
 }
 
+inline bool isNegative(zint64 v) { return v < 0; }
+inline bool isNegative(zuint64) { return false; }
+
+// The integer forms: the plain text of a decimal number without zero padding is written
+// into a local buffer; everything else goes through the locale's number formatting.
+template <typename Int, typename Format>
+ZString integerArg(const ZString &s, Int a, int fieldWidth, int base, ZChar fill, Format format)
+{
+    ArgEscapePositions found;
+    const ArgEscapeScan d = scanArgEscapes(unitsOf(s), s.size(), &found);
+    if (d.occurrences == 0) {
+        warnArgMissing(s, format(nullptr, a, -1, 10, -1, 0).toLatin1().constData());
+        return s;
+    }
+    uint flags = fill == ZLatin1Char('0') ? uint(ZeroPad) : 0u;
+    ushort digits[DecimalBufferSize];
+    ArgText plain = { digits, 0 };
+    ZString plainText;
+    ZString localized;
+    if (d.occurrences > d.localeOccurrences) {
+        if (base == 10 && flags == 0) {
+            const bool negative = isNegative(a);
+            const zuint64 magnitude = negative ? zuint64(0) - zuint64(a) : zuint64(a);
+            ushort *const end = digits + DecimalBufferSize;
+            plain.data = cLocaleDecimal(magnitude, negative, end);
+            plain.size = int(end - plain.data);
+        } else {
+            plainText = format(ZLocaleData::c(), a, -1, base, fieldWidth, flags);
+            plain = argText(plainText);
+        }
+    }
+    if (d.localeOccurrences > 0) {
+        uint options = 0;
+        const ZLocaleData *locale = defaultLocaleData(&options);
+        if (!(options & ZLocale::OmitGroupSeparator))
+            flags |= GroupThousands;
+        localized = format(locale, a, -1, base, fieldWidth, flags);
+    }
+    return substituteArgEscapes(s, d, found, fieldWidth, plain, argText(localized), fill);
+}
+
 } // namespace
 
 ZString ZString::arg(zlonglong a, int fieldWidth, int base, ZChar fill) const
 {
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size());
-    if (d.occurrences == 0) {
-        warnArgMissing(*this, formatSigned(nullptr, a, -1, 10, -1, 0).toLatin1().constData());
-        return *this;
-    }
-    uint flags = fill == ZLatin1Char('0') ? uint(ZeroPad) : 0u;
-    ZString plain;
-    ZString localized;
-    if (d.occurrences > d.localeOccurrences)
-        plain = formatSigned(ZLocaleData::c(), a, -1, base, fieldWidth, flags);
-    if (d.localeOccurrences > 0) {
-        uint options = 0;
-        const ZLocaleData *locale = defaultLocaleData(&options);
-        if (!(options & ZLocale::OmitGroupSeparator))
-            flags |= GroupThousands;
-        localized = formatSigned(locale, a, -1, base, fieldWidth, flags);
-    }
-    return substituteArgEscapes(*this, d, fieldWidth, plain, localized, fill);
+    return integerArg(*this, zint64(a), fieldWidth, base, fill, formatSigned);
 }
 
 ZString ZString::arg(zulonglong a, int fieldWidth, int base, ZChar fill) const
 {
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size());
-    if (d.occurrences == 0) {
-        warnArgMissing(*this, formatUnsigned(nullptr, a, -1, 10, -1, 0).toLatin1().constData());
-        return *this;
-    }
-    uint flags = fill == ZLatin1Char('0') ? uint(ZeroPad) : 0u;
-    ZString plain;
-    ZString localized;
-    if (d.occurrences > d.localeOccurrences)
-        plain = formatUnsigned(ZLocaleData::c(), a, -1, base, fieldWidth, flags);
-    if (d.localeOccurrences > 0) {
-        uint options = 0;
-        const ZLocaleData *locale = defaultLocaleData(&options);
-        if (!(options & ZLocale::OmitGroupSeparator))
-            flags |= GroupThousands;
-        localized = formatUnsigned(locale, a, -1, base, fieldWidth, flags);
-    }
-    return substituteArgEscapes(*this, d, fieldWidth, plain, localized, fill);
+    return integerArg(*this, zuint64(a), fieldWidth, base, fill, formatUnsigned);
 }
 
 ZString ZString::arg(long a, int fieldWidth, int base, ZChar fill) const
@@ -631,7 +740,8 @@ ZString ZString::arg(ushort a, int fieldWidth, int base, ZChar fill) const
 
 ZString ZString::arg(double a, int fieldWidth, char format, int precision, ZChar fill) const
 {
-    const ArgEscapeScan d = scanArgEscapes(utf16(), size());
+    ArgEscapePositions found;
+    const ArgEscapeScan d = scanArgEscapes(unitsOf(*this), size(), &found);
     if (d.occurrences == 0) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
             .warning("ZString::arg: Argument missing: %s, %g", toLocal8Bit().constData(), a);
@@ -653,54 +763,111 @@ ZString ZString::arg(double a, int fieldWidth, char format, int precision, ZChar
             flags |= GroupThousands;
         localized = formatDouble(locale, a, precision, form, fieldWidth, flags);
     }
-    return substituteArgEscapes(*this, d, fieldWidth, plain, localized, fill);
+    return substituteArgEscapes(*this, d, found, fieldWidth, argText(plain), argText(localized), fill);
 }
+
+namespace {
+
+enum { MaxArgs = 9 };
+
+// The distinct escape numbers that get an argument: the lowest ones, ascending, at most
+// one per argument.
+struct ArgNumbers
+{
+    int numbers[MaxArgs];
+    int count = 0;
+
+    void add(int number, int limit)
+    {
+        int i = count;
+        while (i > 0 && numbers[i - 1] > number)
+            --i;
+        if (i > 0 && numbers[i - 1] == number)
+            return;
+        if (i >= limit)
+            return;
+        const int last = count < limit ? count : limit - 1;
+        for (int k = last; k > i; --k)
+            numbers[k] = numbers[k - 1];
+        numbers[i] = number;
+        if (count < limit)
+            ++count;
+    }
+
+    int indexOf(int number) const
+    {
+        int i = 0;
+        while (numbers[i] != number)
+            ++i;
+        return i;
+    }
+};
+
+} // namespace
 
 ZString ZString::multiArg(int numArgs, const ZString **args) const
 {
-    const ushort *uc = utf16();
+    Z_ASSERT(numArgs >= 1 && numArgs <= MaxArgs);
+    const ushort *const uc = unitsOf(*this);
     const int length = size();
+    // A '%' in the last unit is never an escape.
+    const ushort *const scanEnd = length > 0 ? uc + length - 1 : uc;
 
-    ZMap<int, int> numbers;
-    for (int i = 0; i < length - 1; ) {
-        if (uc[i] == '%') {
-            int pos = i;
-            const int number = readEscapeNumber(uc, &pos, length, 999);
-            if (number != -1) {
-                numbers.insert(number, -1);
-                i = pos;
-                continue;
-            }
+    ArgNumbers found;
+    for (const ushort *p = uc; (p = findPercent(p, scanEnd)) != scanEnd; ) {
+        int pos = int(p - uc);
+        const int number = readEscapeNumber(uc, &pos, length, 999);
+        if (number == -1) {
+            ++p;
+            continue;
         }
-        ++i;
+        found.add(number, numArgs);
+        p = uc + pos;
     }
 
-    int lastNumber = -1;
-    int used = 0;
-    for (ZMap<int, int>::iterator it = numbers.begin(); it != numbers.end() && used < numArgs; ++it) {
-        it.value() = used++;
-        lastNumber = it.key();
-    }
-    if (used < numArgs) {
+    const int lastNumber = found.count ? found.numbers[found.count - 1] : -1;
+    if (found.count < numArgs) {
         ZMessageLogger("tools/zstring", __LINE__, Z_FUNC_INFO)
-            .warning("ZString::arg: %d argument(s) missing in %s", numArgs - used, toLocal8Bit().constData());
+            .warning("ZString::arg: %d argument(s) missing in %s", numArgs - found.count,
+                     toLocal8Bit().constData());
     }
 
-    Units result;
-    result.reserve(size_t(length));
-    for (int i = 0; i < length; ) {
-        if (uc[i] == '%' && i + 1 < length) {
-            int pos = i;
-            const int number = readEscapeNumber(uc, &pos, length, lastNumber);
-            if (number != -1) {
-                appendString(result, *args[numbers.value(number)]);
-                i = pos;
-                continue;
-            }
+    // Size the result once, then write it.
+    int resultLength = length;
+    for (const ushort *p = uc; (p = findPercent(p, scanEnd)) != scanEnd; ) {
+        int pos = int(p - uc);
+        const int number = readEscapeNumber(uc, &pos, length, lastNumber);
+        if (number == -1) {
+            ++p;
+            continue;
         }
-        result.push_back(char16_t(uc[i++]));
+        resultLength += args[found.indexOf(number)]->size() - (pos - int(p - uc));
+        p = uc + pos;
     }
-    return ZString(reinterpret_cast<const ZChar *>(result.data()), int(result.size()));
+
+    ZString result(resultLength, Zo::Uninitialized);
+    ushort *out = reinterpret_cast<ushort *>(result.data());
+    const ushort *copiedFrom = uc;
+    for (const ushort *p = uc; (p = findPercent(p, scanEnd)) != scanEnd; ) {
+        int pos = int(p - uc);
+        const int number = readEscapeNumber(uc, &pos, length, lastNumber);
+        if (number == -1) {
+            ++p;
+            continue;
+        }
+        memcpy(out, copiedFrom, size_t(p - copiedFrom) * sizeof(ushort));
+        out += p - copiedFrom;
+        const ZString &a = *args[found.indexOf(number)];
+        if (a.size())
+            memcpy(out, a.constData(), size_t(a.size()) * sizeof(ushort));
+        out += a.size();
+        p = uc + pos;
+        copiedFrom = p;
+    }
+    memcpy(out, copiedFrom, size_t(uc + length - copiedFrom) * sizeof(ushort));
+    out += uc + length - copiedFrom;
+    Z_ASSERT(out == reinterpret_cast<ushort *>(result.data()) + resultLength);
+    return result;
 }
 
 ZString ZString::arg(const ZString &a1, const ZString &a2) const

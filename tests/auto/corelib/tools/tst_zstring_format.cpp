@@ -302,3 +302,126 @@ TEST(ZStringArg, SeveralArguments)
         }
     }
 }
+
+// The scans test eight units at a time: an escape may start or end anywhere in a block.
+TEST(ZStringArg, EscapesAtEveryPositionOfLongPatterns)
+{
+    WarningCapture capture;
+    for (int at = 0; at <= 20; ++at) {
+        const std::string before(size_t(at), 'x');
+        const std::string after(size_t(20 - at), 'y');
+        const std::string where = "at " + std::to_string(at);
+        EXPECT_EQ(u8(ZString::fromLatin1((before + "%1" + after).c_str()).arg(ZString::fromLatin1("AB"))),
+                  before + "AB" + after) << where;
+        EXPECT_EQ(u8(ZString::fromLatin1((before + "%L12" + after).c_str()).arg(ZString::fromLatin1("-"))),
+                  before + "-" + after) << where;
+        EXPECT_EQ(u8(ZString::fromLatin1((before + "%2%1" + after).c_str()).arg(7)), before + "%27" + after)
+            << where;
+        EXPECT_EQ(u8(ZString::fromLatin1((before + "%3" + after + "%1").c_str()).arg("p", "q")),
+                  before + "q" + after + "p") << where;
+        // A '%' or "%L" in the last unit is text.
+        EXPECT_EQ(u8(ZString::fromLatin1((before + "%1" + after + "%").c_str()).arg(ZString::fromLatin1("z"))),
+                  before + "z" + after + "%") << where;
+        EXPECT_EQ(u8(ZString::fromLatin1((before + "%1" + after + "%L").c_str()).arg(ZString::fromLatin1("z"))),
+                  before + "z" + after + "%L") << where;
+    }
+    // Digits outside ASCII count for the single-argument forms, not for several arguments.
+    std::u16string text = u"0123456789abcdef%\u0662 and %\u0661\u0661 and %1";
+    const ZString pattern = ZString::fromUtf16(reinterpret_cast<const ushort *>(text.c_str()));
+    EXPECT_EQ(u8(pattern.arg(ZString::fromLatin1("a"))), "0123456789abcdef%٢ and %١١ and a");
+    EXPECT_EQ(u8(pattern.arg(ZString::fromLatin1("a")).arg(ZString::fromLatin1("b"))),
+              "0123456789abcdefb and %١١ and a");
+    EXPECT_EQ(u8(pattern.arg(ZString::fromLatin1("a"), ZString::fromLatin1("b"))),
+              "0123456789abcdef%٢ and %١١ and a");
+    EXPECT_EQ(capture.seen.size(), 1u);
+}
+
+TEST(ZStringArg, DecimalIntegersWithoutZeroPadding)
+{
+    struct Case { zint64 value; int width; char fill; };
+    const Case cases[] = {
+        { 0, 0, ' ' }, { 9, 0, ' ' }, { 10, 0, ' ' }, { 99, 0, ' ' }, { 100, 0, ' ' }, { -1, 0, ' ' },
+        { -10, 0, ' ' }, { 123456789, 0, ' ' }, { 1000000000000000000LL, 0, ' ' },
+        { std::numeric_limits<zint64>::max(), 0, ' ' }, { std::numeric_limits<zint64>::min(), 0, ' ' },
+        { 42, 5, '*' }, { -42, 5, '*' }, { -42, -5, '*' }, { 12345, 3, '*' }, { 7, 2, ' ' },
+    };
+    for (const Case &c : cases) {
+        std::string digits = std::to_string(c.value);
+        const size_t width = size_t(c.width < 0 ? -c.width : c.width);
+        const std::string pad(width > digits.size() ? width - digits.size() : 0, c.fill);
+        const std::string expected = "[" + (c.width > 0 ? pad + digits : digits + pad) + "|"
+                                     + (c.width > 0 ? pad + digits : digits + pad) + "]";
+        EXPECT_EQ(u8(ZString::fromLatin1("[%1|%1]").arg(zlonglong(c.value), c.width, 10, ZLatin1Char(c.fill))),
+                  expected) << c.value;
+    }
+    const zuint64 unsignedValues[] = { 0u, 5u, 18446744073709551615ULL, 10000000000000000000ULL };
+    for (zuint64 v : unsignedValues)
+        EXPECT_EQ(u8(ZString::fromLatin1("%1").arg(zulonglong(v))), std::to_string(v));
+    // Digits and padding still come right beside other bases and zero padding.
+    EXPECT_EQ(u8(ZString::fromLatin1("%1").arg(-42, 6, 10, ZLatin1Char('0'))), "-00042");
+    EXPECT_EQ(u8(ZString::fromLatin1("%1").arg(255, 4, 16, ZLatin1Char('_'))), "__ff");
+}
+
+TEST(ZStringArg, SeveralArgumentsTakeTheLowestNumbers)
+{
+    WarningCapture capture;
+    const ZString a = ZString::fromLatin1("a"), b = ZString::fromLatin1("b"), c = ZString::fromLatin1("c");
+    struct Case { const char *pattern; const char *expected; };
+    const Case cases[] = {
+        { "%9 %8 %7 %6 %5 %4 %3 %2 %1", "%9 %8 %7 %6 %5 %4 c b a" },
+        { "%50 %40 %30 %40 %20 %50", "%50 c b c a %50" },
+        { "%5%5%3%3%4%4", "ccaabb" },
+        { "%12 %11 %10 %11 %12 %13", "c b a b c %13" },
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(u8(ZString::fromLatin1(k.pattern).arg(a, b, c)), k.expected) << k.pattern;
+    EXPECT_TRUE(capture.seen.empty());
+    // Arguments of differing lengths, an empty one among them.
+    EXPECT_EQ(u8(ZString::fromLatin1("<%1|%2|%3|%2>").arg(ZString::fromLatin1("long text"), ZString(), c)),
+              "<long text||c|>");
+    const ZString nothing = ZString::fromLatin1("").arg(a, b);
+    EXPECT_TRUE(nothing.isEmpty());
+    ASSERT_EQ(capture.seen.size(), 1u);
+    EXPECT_EQ(capture.seen[0], "ZString::arg: 2 argument(s) missing in ");
+}
+
+// The positions of the first few escapes are remembered; more of them, or a lower number
+// showing up late, must not lose or misplace a replacement.
+TEST(ZStringArg, ManyOccurrencesOfTheLowestEscape)
+{
+    for (int count : { 15, 16, 17, 40 }) {
+        std::string pattern, expected, expectedNumbers;
+        for (int k = 0; k < count; ++k) {
+            const std::string dots(size_t(k % 4), '.');
+            pattern += (k % 3 == 0 ? "%L1" : "%1") + dots;
+            expected += "<x>" + dots;
+            expectedNumbers += "7_" + dots;
+        }
+        EXPECT_EQ(u8(ZString::fromLatin1(pattern.c_str()).arg(ZString::fromLatin1("<x>"))), expected) << count;
+        // A lower escape after many higher ones starts the count afresh.
+        const std::string higher = "%5" + pattern + "%0 %0";
+        EXPECT_EQ(u8(ZString::fromLatin1(higher.c_str()).arg(ZString::fromLatin1("y"))), "%5" + pattern + "y y")
+            << count;
+        EXPECT_EQ(u8(ZString::fromLatin1(pattern.c_str()).arg(7, -2, 10, ZLatin1Char('_'))), expectedNumbers)
+            << count;
+    }
+}
+
+// Borrowed units are read up to the string's size, never into what follows them.
+TEST(ZStringArg, BorrowedUnitsEndAtTheSize)
+{
+    WarningCapture capture;
+    static const char16_t units[] = u"%1%2 abcdefgh%1%3";
+    const ZChar *raw = reinterpret_cast<const ZChar *>(units);
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 2).arg(ZString::fromLatin1("x"))), "x");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 3).arg(ZString::fromLatin1("x"))), "x%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 14).arg(ZString::fromLatin1("x"))), "x%2 abcdefgh%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 16).arg(ZString::fromLatin1("x"))), "x%2 abcdefghx%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 1).arg(ZString::fromLatin1("x"), ZString::fromLatin1("y"))), "%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 14).arg(ZString::fromLatin1("x"), ZString::fromLatin1("y"))),
+              "xy abcdefgh%");
+    EXPECT_EQ(u8(ZString::fromRawData(raw, 1).arg(ZString::fromLatin1("x"))), "%");
+    ASSERT_EQ(capture.seen.size(), 2u);
+    EXPECT_EQ(capture.seen[0], "ZString::arg: 2 argument(s) missing in %");
+    EXPECT_EQ(capture.seen[1], "ZString::arg: Argument missing: %, x");
+}
