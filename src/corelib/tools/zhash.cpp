@@ -80,6 +80,26 @@ int bitsForCapacity(int capacity)
     return bits;
 }
 
+// Buckets whose chain heads are fetched ahead while walking a whole table.
+const int PrefetchDistance = 8;
+
+// Remainder by a fixed divisor through one multiplication (exact for every 32-bit
+// dividend and divisor): a table move takes one remainder per run of nodes.
+class BucketIndexer
+{
+public:
+    explicit BucketIndexer(uint divisor) : m_divisor(divisor), m_multiplier(~zuint64(0) / divisor + 1) {}
+    uint operator()(uint h) const
+    {
+        const zuint64 lowBits = m_multiplier * h;
+        return uint((static_cast<unsigned __int128>(lowBits) * m_divisor) >> 64);
+    }
+
+private:
+    zuint64 m_divisor;
+    zuint64 m_multiplier;
+};
+
 ZHashData::Node **allocateBuckets(int count)
 {
     return static_cast<ZHashData::Node **>(::operator new(size_t(count) * sizeof(ZHashData::Node *)));
@@ -177,6 +197,8 @@ void ZHashData::free_helper(void (*node_delete)(Node *))
     if (node_delete) {
         Node *e = reinterpret_cast<Node *>(this);
         for (int i = 0; i < bucketCount; ++i) {
+            if (i + PrefetchDistance < bucketCount)
+                __builtin_prefetch(buckets[i + PrefetchDistance]);
             Node *cur = buckets[i];
             while (cur != e) {
                 Node *next = cur->next;
@@ -268,7 +290,12 @@ void ZHashData::rehash(int hint)
     bucketCount = newCount;
 
     // Runs of equal hashes move whole, so the values of one key stay adjacent and ordered.
+    // The old chains are visited in bucket order, so their nodes arrive in no useful memory
+    // order: fetching the heads a few buckets ahead overlaps those cache misses.
+    const BucketIndexer bucketOf{uint(newCount)};
     for (int i = 0; i < oldCount; ++i) {
+        if (i + PrefetchDistance < oldCount)
+            __builtin_prefetch(oldBuckets[i + PrefetchDistance]);
         Node *first = oldBuckets[i];
         while (first != e) {
             const uint h = first->hashValue;
@@ -276,7 +303,7 @@ void ZHashData::rehash(int hint)
             while (last->next != e && last->next->hashValue == h)
                 last = last->next;
             Node *afterLast = last->next;
-            Node **tail = &buckets[h % uint(newCount)];
+            Node **tail = &buckets[bucketOf(h)];
             while (*tail != e)
                 tail = &(*tail)->next;
             last->next = e;

@@ -299,7 +299,7 @@ public:
         uint h;
         Node **node = findNode(akey, &h);
         if (*node == e) {
-            if (d->willGrow())
+            if (d->size >= d->bucketCount && d->willGrow())
                 node = findNode(akey, h);
             return createNode(h, akey, T(), node)->value;
         }
@@ -481,14 +481,15 @@ public:
     const_iterator find(const Key &akey) const { return constFind(akey); }
     const_iterator constFind(const Key &akey) const { return const_iterator(*findNode(akey)); }
 
-    // Replaces the value of an existing key (the stored key stays).
+    // Replaces the value of an existing key (the stored key stays). The fill test is
+    // repeated before each call into the engine so that most insertions make none.
     iterator insert(const Key &akey, const T &avalue)
     {
         detach();
         uint h;
         Node **node = findNode(akey, &h);
         if (*node == e) {
-            if (d->willGrow())
+            if (d->size >= d->bucketCount && d->willGrow())
                 node = findNode(akey, h);
             return iterator(createNode(h, akey, avalue, node));
         }
@@ -520,7 +521,8 @@ protected:
     iterator insertDuplicate(const Key &akey, const T &avalue)
     {
         detach();
-        d->willGrow();
+        if (d->size >= d->bucketCount)
+            d->willGrow();
         uint h;
         Node **nextNode = findNode(akey, &h);
         return iterator(createNode(h, akey, avalue, nextNode));

@@ -121,8 +121,12 @@ void BM_StdUnorderedMapStringLookup(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ZHashInsert)->Arg(100)->Arg(10000)->Arg(1000000);
-BENCHMARK(BM_StdUnorderedMapInsert)->Arg(100)->Arg(10000)->Arg(1000000);
+// Each pass builds and frees a whole table. At some sizes the C library hands the freed
+// top of its heap back to the system and must fault it in again on the next pass: with
+// its default tuning that happens here for ZHash at 10,000 keys and for
+// std::unordered_map at 7,500. Read the ratio at both before blaming either container.
+BENCHMARK(BM_ZHashInsert)->Arg(100)->Arg(7500)->Arg(10000)->Arg(1000000);
+BENCHMARK(BM_StdUnorderedMapInsert)->Arg(100)->Arg(7500)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_ZHashLookup)->Arg(100)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_StdUnorderedMapLookup)->Arg(100)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_ZHashByteArrayLookup)->Arg(10000);
