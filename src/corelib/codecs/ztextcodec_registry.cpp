@@ -1,5 +1,6 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zisciicodec_p.h"
 #include "corelib/codecs/zkrcodec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
@@ -58,6 +59,8 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
     if (!data->allCodecs.isEmpty())
         return;
     // The Indic and CJK codecs join this list, before the single-byte rows, once they exist.
+    for (int script = 0; script < ZIsciiCodec::ScriptCount; ++script)
+        (void)new ZIsciiCodec(script);
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)
         (void)new ZSimpleTextCodec(row);
     (void)new ZEucKrCodec;
