@@ -4,6 +4,7 @@
 #include "corelib/codecs/zkrcodec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
+#include "corelib/codecs/ztsciicodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/kernel/zcoreglobaldata_p.h"
@@ -59,6 +60,7 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
     if (!data->allCodecs.isEmpty())
         return;
     // The Indic and CJK codecs join this list, before the single-byte rows, once they exist.
+    (void)new ZTsciiCodec;
     for (int script = 0; script < ZIsciiCodec::ScriptCount; ++script)
         (void)new ZIsciiCodec(script);
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)

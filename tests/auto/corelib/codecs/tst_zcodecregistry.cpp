@@ -79,15 +79,17 @@ protected:
 TEST(ZCodecRegistry, BuiltInSetNewestFirst)
 {
     const ZList<int> mibs = ZTextCodec::availableMibs();
-    // The codecs that exist: nine ISCII scripts, 30 table rows, two Korean, six UTF-16/32 forms, Latin-9, Latin-1, UTF-8.
-    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 20);
+    // The codecs that exist: TSCII, nine ISCII scripts, 30 table rows, two Korean, six UTF-16/32 forms, Latin-9, Latin-1, UTF-8.
+    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 21);
     const std::vector<int> head = {106, 4, 111, 1019, 1018, 1017, 1014, 1013, 1015};
     for (size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(mibs.at(int(i)), head[i]) << "position " << i;
-    // The rows follow in reverse, the last row first, then the ISCII scripts, the first at the end.
-    EXPECT_EQ(mibs.last(), -3000);  // iscii-dev
-    EXPECT_EQ(mibs.at(mibs.size() - 1 - ZIsciiCodec::ScriptCount), 2084); // KOI8-R, the first row
-    EXPECT_EQ(mibs.at(mibs.size() - ZIsciiCodec::ScriptCount - ZSimpleCodecRowCount), 2004); // hp-roman8, the last row
+    // The rows follow in reverse, the last row first, then the ISCII scripts and TSCII at the end.
+    const int indic = ZIsciiCodec::ScriptCount + 1;
+    EXPECT_EQ(mibs.last(), 2107);   // TSCII
+    EXPECT_EQ(mibs.at(mibs.size() - 2), -3000); // iscii-dev
+    EXPECT_EQ(mibs.at(mibs.size() - 1 - indic), 2084); // KOI8-R, the first row
+    EXPECT_EQ(mibs.at(mibs.size() - indic - ZSimpleCodecRowCount), 2004); // hp-roman8, the last row
 
     // availableCodecs: each name followed by its aliases, in list order.
     const std::vector<std::string> names = toStd(ZTextCodec::availableCodecs());
@@ -95,9 +97,10 @@ TEST(ZCodecRegistry, BuiltInSetNewestFirst)
     EXPECT_EQ(names[0], "UTF-8");
     EXPECT_EQ(names[1], "ISO-8859-1");
     EXPECT_EQ(names[2], "latin1");
-    EXPECT_EQ(names.back(), "iscii-dev");
-    EXPECT_EQ(names[names.size() - ZIsciiCodec::ScriptCount - 1], "csKOI8R");
-    EXPECT_EQ(names[names.size() - ZIsciiCodec::ScriptCount - 2], "KOI8-R");
+    EXPECT_EQ(names.back(), "TSCII");
+    EXPECT_EQ(names[names.size() - 2], "iscii-dev");
+    EXPECT_EQ(names[names.size() - indic - 1], "csKOI8R");
+    EXPECT_EQ(names[names.size() - indic - 2], "KOI8-R");
 }
 
 TEST(ZCodecRegistry, EveryNameAliasAndMibOfTheTableRows)
@@ -106,9 +109,9 @@ TEST(ZCodecRegistry, EveryNameAliasAndMibOfTheTableRows)
     const ZList<ZTextCodec *> all = ZCoreGlobalData::instance()->allCodecs;
     ASSERT_GE(all.size(), int(ZSimpleCodecRowCount));
     for (int row = 0; row < ZSimpleCodecRowCount; ++row) {
-        // The rows were created right after the ISCII scripts, so they sit just before them, row 0 last.
+        // The rows were created right after TSCII and the ISCII scripts, so they sit just before them.
         const ZSimpleTextCodec *codec =
-            dynamic_cast<const ZSimpleTextCodec *>(all.at(all.size() - 1 - ZIsciiCodec::ScriptCount - row));
+            dynamic_cast<const ZSimpleTextCodec *>(all.at(all.size() - 2 - ZIsciiCodec::ScriptCount - row));
         ASSERT_NE(codec, nullptr) << "row " << row;
         EXPECT_EQ(codec->row(), row);
         const ZByteArray name = codec->name();
@@ -377,7 +380,7 @@ static void concurrentFirstLookUps()
     }
     for (std::thread &t : threads)
         t.join();
-    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 20);
+    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 21);
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         CHILD_CHECK(byName[k] != nullptr && byName[k] == byName[0] && byMib[k] == byName[0]);
