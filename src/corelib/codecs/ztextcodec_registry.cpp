@@ -1,7 +1,10 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zeucjpcodec_p.h"
+#include "corelib/codecs/zjiscodec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
+#include "corelib/codecs/zsjiscodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/kernel/zcoreglobaldata_p.h"
@@ -59,6 +62,9 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
     // The Indic and CJK codecs join this list, before the single-byte rows, once they exist.
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)
         (void)new ZSimpleTextCodec(row);
+    (void)new ZEucJpCodec;
+    (void)new ZJisCodec;
+    (void)new ZSjisCodec;
     (void)new ZUtf16Codec;
     (void)new ZUtf16BECodec;
     (void)new ZUtf16LECodec;
