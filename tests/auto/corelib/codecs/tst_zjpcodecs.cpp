@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -473,4 +474,260 @@ TEST(ZJpCodecs, EveryMappedCharacterRoundTrips)
         }
         EXPECT_EQ(count, f.expected) << f.codec->name().constData() << " " << hex(f.prefix);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Against the C library's converters
+
+namespace {
+
+enum Kind { Complete, Incomplete, Invalid };
+
+struct Outcome
+{
+    Kind kind;
+    std::u16string text;
+    bool differsFrom(const Outcome &o) const { return kind != o.kind || (kind == Complete && text != o.text); }
+};
+
+class Iconv
+{
+public:
+    explicit Iconv(const char *encoding) : cd(iconv_open("UTF-16LE", encoding)) {}
+    ~Iconv()
+    {
+        if (ok())
+            iconv_close(cd);
+    }
+    bool ok() const { return cd != iconv_t(-1); }
+
+    Outcome decode(const std::string &in)
+    {
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        char16_t buf[32];
+        char *ip = const_cast<char *>(in.data());
+        size_t il = in.size();
+        char *op = reinterpret_cast<char *>(buf);
+        size_t ol = sizeof buf;
+        if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1))
+            return {errno == EINVAL ? Incomplete : Invalid, {}};
+        iconv(cd, nullptr, nullptr, &op, &ol);
+        return {Complete, std::u16string(buf, size_t(op - reinterpret_cast<char *>(buf)) / 2)};
+    }
+
+private:
+    Z_DISABLE_COPY(Iconv)
+    iconv_t cd;
+};
+
+Outcome ourDecode(const ZTextCodec *c, const std::string &in)
+{
+    ZTextCodec::ConverterState st;
+    const std::u16string t = decode(c, in, &st);
+    if (st.invalidCount || t.find(u'\uFFFD') != std::u16string::npos)
+        return {Invalid, t};
+    // ISO-2022-JP keeps an unfinished escape sequence in the third state word.
+    if (st.pendingCount || (c->mib() == 39 && st.stateData[2]))
+        return {Incomplete, t};
+    return {Complete, t};
+}
+
+bool isControl(int b)
+{
+    return (b >= 0 && b <= 0x20) || b == 0x7f;
+}
+
+bool isIntermediate(int b)
+{
+    return b > 0 && (b == '$' || strchr("()*+-./", b));
+}
+
+bool isShift(int b)
+{
+    return b == 0x0e || b == 0x0f || b == 0x1b;
+}
+
+// A difference the codecs' own rules call for; b is -1 for one-byte input.
+struct KnownDifference
+{
+    const char *encoding;
+    const char *prefix;
+    bool (*matches)(int a, int b);
+    const char *why;
+};
+
+const char *const TwoByteSets[] = {"\x1B$B", "\x1B$@"};
+
+} // namespace
+
+// Every one- and two-byte sequence (after each designation for ISO-2022-JP) decodes as the
+// C library does, except for the differences listed, each of which must show up.
+TEST(ZJpCodecs, MatchesTheCLibraryExceptForKnownDifferences)
+{
+    const JpCodecs &c = codecs();
+    const KnownDifference known[] = {
+        {"EUC-JP", "", [](int a, int b) { return b < 0 && ((a >= 0x80 && a <= 0x8d) || (a >= 0x90 && a <= 0xa0)); },
+         "C1 bytes and 0xA0 are unconvertible; the C library passes C1 through and waits after 0xA0"},
+        {"EUC-JP", "", [](int a, int b) { return a == 0x8f && b >= 0xa1 && b <= 0xfe; },
+         "0x8F and any row byte wait for the third byte; the C library rejects rows it has no character in"},
+        {"SHIFT_JIS", "", [](int a, int b) { return b < 0 && a == 0x00; }, "the byte 0x00 decodes to U+FFFD"},
+        {"SHIFT_JIS", "", [](int a, int b) { return b < 0 && (a == 0x5c || a == 0x7e); },
+         "bytes below 0x80 are ASCII; the C library reads JIS X 0201 Roman (yen sign, overline)"},
+        {"SHIFT_JIS", "", [](int a, int b) { return b < 0 && a >= 0xeb && a <= 0xfc; },
+         "0xEB-0xFC are lead bytes (user-defined and extension rows) and wait for a trail byte"},
+        {"ISO-2022-JP", "", [](int a, int) { return a == 0x0e || a == 0x0f; }, "SO and SI shift to and from katakana"},
+        {"ISO-2022-JP", "\x1B(J", [](int a, int) { return a == 0x0e || a == 0x0f; }, "SO and SI shift to and from katakana"},
+        {"ISO-2022-JP", "", [](int a, int b) { return b < 0 && a >= 0xa1 && a <= 0xdf; },
+         "eight-bit bytes in ASCII decode as half-width katakana"},
+        {"ISO-2022-JP", "\x1B(J", [](int a, int b) { return b < 0 && a >= 0xa1 && a <= 0xdf; },
+         "eight-bit bytes in JIS X 0201 Roman decode as half-width katakana"},
+        {"ISO-2022-JP", "", [](int a, int b) { return a == 0x1b && b >= 0 && !isIntermediate(b); },
+         "an escape that cannot be a designation ends at once in the unknown set; the C library waits for more"},
+        {"ISO-2022-JP", "\x1B(J", [](int a, int b) { return a == 0x1b && b >= 0 && !isIntermediate(b); },
+         "an escape that cannot be a designation ends at once in the unknown set"},
+    };
+    std::vector<KnownDifference> table(std::begin(known), std::end(known));
+    // The two-byte sets take any bytes: controls are held as the first byte of a pair, the
+    // eighth bit is dropped, and SO, SI and ESC drop a held byte.
+    for (const char *p : TwoByteSets) {
+        table.push_back({"ISO-2022-JP", p, [](int a, int) { return isControl(a); },
+                         "two-byte set: a control byte starts a pair; the C library passes it through"});
+        table.push_back({"ISO-2022-JP", p, [](int a, int b) { return !isControl(a) && (a >= 0x80 || b >= 0x80); },
+                         "two-byte set: bytes keep their low seven bits; the C library rejects eight-bit bytes"});
+        table.push_back({"ISO-2022-JP", p, [](int a, int b) { return !isControl(a) && a < 0x80 && isShift(b); },
+                         "two-byte set: SO, SI and ESC drop a held byte; the C library rejects the pair"});
+    }
+    table.push_back({"ISO-2022-JP-2", "\x1B$(D", [](int a, int) { return isControl(a); },
+                     "JIS X 0212: a control byte starts a pair"});
+    table.push_back({"ISO-2022-JP-2", "\x1B$(D", [](int a, int b) { return !isControl(a) && (a >= 0x80 || b >= 0x80); },
+                     "JIS X 0212: bytes keep their low seven bits"});
+    table.push_back({"ISO-2022-JP-2", "\x1B$(D", [](int a, int b) { return !isControl(a) && a < 0x80 && isShift(b); },
+                     "JIS X 0212: SO, SI and ESC drop a held byte"});
+    table.push_back({"ISO-2022-JP-2", "\x1B$(D", [](int a, int b) { return b < 0 && a >= 0x21 && a <= 0x7e; },
+                     "JIS X 0212: any row byte waits for its cell; the C library rejects rows with no characters"});
+
+    struct Run { const ZTextCodec *codec; const char *encoding; const char *prefix; };
+    const Run runs[] = {
+        {c.eucJp, "EUC-JP", ""},
+        {c.sjis, "SHIFT_JIS", ""},
+        {c.jis, "ISO-2022-JP", ""},
+        {c.jis, "ISO-2022-JP", "\x1B(J"},
+        {c.jis, "ISO-2022-JP", "\x1B$B"},
+        {c.jis, "ISO-2022-JP", "\x1B$@"},
+        {c.jis, "ISO-2022-JP-2", "\x1B$(D"},
+    };
+    std::vector<int> seen(table.size(), 0);
+    for (const Run &run : runs) {
+        Iconv lib(run.encoding);
+        ASSERT_TRUE(lib.ok()) << run.encoding;
+        const std::string prefix = run.prefix;
+        const std::u16string lead = decode(run.codec, prefix);
+        int compared = 0;
+        for (int a = 0; a < 256; ++a) {
+            const std::string one = prefix + char(a);
+            const Outcome ours1 = ourDecode(run.codec, one);
+            const Outcome lib1 = lib.decode(one);
+            for (int b = -1; b < 256; ++b) {
+                Outcome ours = ours1, theirs = lib1;
+                if (b >= 0) {
+                    // A pair of two whole characters is the two characters: check that, and
+                    // leave the comparison to the one-byte runs.
+                    const bool shifts = run.codec == c.jis && isShift(a);
+                    if (ours1.kind != Incomplete && lib1.kind != Incomplete && !shifts) {
+                        const std::u16string second = decode(run.codec, prefix + char(b)).substr(lead.size());
+                        EXPECT_EQ(hex(decode(run.codec, one + char(b))), hex(ours1.text + second))
+                            << run.encoding << ' ' << hex(one + char(b));
+                        continue;
+                    }
+                    ours = ourDecode(run.codec, one + char(b));
+                    theirs = lib.decode(one + char(b));
+                }
+                ++compared;
+                if (!ours.differsFrom(theirs))
+                    continue;
+                bool listed = false;
+                for (size_t k = 0; k < table.size() && !listed; ++k) {
+                    if (!strcmp(table[k].encoding, run.encoding) && prefix == table[k].prefix && table[k].matches(a, b)) {
+                        ++seen[k];
+                        listed = true;
+                    }
+                }
+                EXPECT_TRUE(listed) << run.encoding << ' ' << hex(prefix) << "| " << hex(std::string(1, char(a)))
+                                    << (b >= 0 ? hex(std::string(1, char(b))) : std::string())
+                                    << "ours " << ours.kind << ' ' << hex(ours.text) << " C library " << theirs.kind
+                                    << ' ' << hex(theirs.text);
+            }
+        }
+        EXPECT_GT(compared, 256) << run.encoding; // the lead bytes were paired
+    }
+    for (size_t k = 0; k < table.size(); ++k)
+        EXPECT_GT(seen[k], 0) << "no longer differs: " << table[k].encoding << ' ' << hex(std::string(table[k].prefix))
+                              << table[k].why;
+}
+
+// ---------------------------------------------------------------------------------------
+// Look-up through the registry, in fresh processes: the built-in set is made by the first
+// look-up and the conversion rule is read when a codec is made.
+
+#define CHILD_CHECK(cond) \
+    do { \
+        if (!(cond)) { \
+            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
+            std::_Exit(1); \
+        } \
+    } while (0)
+
+namespace {
+
+void lookUps()
+{
+    struct Case { const char *request; const char *name; int mib; };
+    const Case cases[] = {
+        {"EUC-JP", "EUC-JP", 18},      {"euc-jp", "EUC-JP", 18},
+        {"ISO-2022-JP", "ISO-2022-JP", 39}, {"JIS7", "ISO-2022-JP", 39}, {"iso-2022-jp", "ISO-2022-JP", 39},
+        {"Shift_JIS", "Shift_JIS", 17}, {"SJIS", "Shift_JIS", 17},  {"MS_Kanji", "Shift_JIS", 17},
+        {"shift_jis", "Shift_JIS", 17},
+    };
+    for (const Case &k : cases) {
+        ZTextCodec *byName = ZTextCodec::codecForName(k.request);
+        CHILD_CHECK(byName != nullptr);
+        CHILD_CHECK(byName->name() == ZByteArray(k.name));
+        CHILD_CHECK(ZTextCodec::codecForMib(k.mib) == byName);
+    }
+    const ZList<ZByteArray> sjisAliases = ZTextCodec::codecForMib(17)->aliases();
+    CHILD_CHECK(sjisAliases.size() == 2 && sjisAliases.at(0) == "SJIS" && sjisAliases.at(1) == "MS_Kanji");
+    CHILD_CHECK(ZTextCodec::codecForMib(18)->aliases().isEmpty());
+    // The default rule: the fullwidth reverse solidus, and NEC row 13 off.
+    CHILD_CHECK(ZTextCodec::codecForMib(18)->toUnicode(ZByteArray("\xA1\xC0")) == ZString(ZChar(0xff3c)));
+    CHILD_CHECK(ZTextCodec::codecForMib(17)->toUnicode(ZByteArray("\x87\x40")) == ZString(ZChar(0xfffd)));
+}
+
+void unicodeRule()
+{
+    zputenv("UNICODEMAP_JP", ZByteArray("unicode-0.9"));
+    ZTextCodec *euc = ZTextCodec::codecForName("EUC-JP");
+    CHILD_CHECK(euc && euc->toUnicode(ZByteArray("\xA1\xC0")) == ZString(ZChar(0x5c)));
+}
+
+void cp932Rule()
+{
+    zputenv("UNICODEMAP_JP", ZByteArray("cp932"));
+    ZTextCodec *sjis = ZTextCodec::codecForName("Shift_JIS");
+    CHILD_CHECK(sjis != nullptr);
+    CHILD_CHECK(sjis->toUnicode(ZByteArray("\x81\x60")) == ZString(ZChar(0xff5e)));
+    CHILD_CHECK(sjis->toUnicode(ZByteArray("\x87\x40")) == ZString(ZChar(0x2460)));
+    CHILD_CHECK(sjis->toUnicode(ZByteArray("\xFA\x40")) == ZString(ZChar(0x2170)));
+    CHILD_CHECK(sjis->fromUnicode(ZString(ZChar(0xff5e))) == ZByteArray("\x81\x60"));
+    CHILD_CHECK(sjis->fromUnicode(ZString(ZChar(0x2460))) == ZByteArray("\x87\x40"));
+    CHILD_CHECK(sjis->fromUnicode(ZString(ZChar(0x2170))) == ZByteArray("\xFA\x40"));
+}
+
+} // namespace
+
+TEST(ZJpCodecsRegistry, LookUpsAndConversionRules)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT({ zunsetenv("UNICODEMAP_JP"); lookUps(); std::exit(0); }, ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT({ unicodeRule(); std::exit(0); }, ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT({ cp932Rule(); std::exit(0); }, ::testing::ExitedWithCode(0), "");
 }
