@@ -1,14 +1,36 @@
 #!/usr/bin/env python3
 """Generates the JIS conversion tables of the Japanese codecs.
 
-Usage: gen_jpcodec_tables.py <unicode-mappings dir> <output .cpp>
+Usage: gen_jpcodec_tables.py <unicode-mappings dir> <EUC-JP-MS.gz charmap> <output .cpp>
 
 JIS X 0208 and JIS X 0212 come from the JIS tables; the NEC row 13 of JIS X 0208 and the
 code-page 932 extension rows (NEC row 13, NEC-selected IBM rows 0xED-0xEE, IBM rows
-0xFA-0xFC) come from the code-page 932 table.
+0xFA-0xFC) come from the code-page 932 table; the IBM extensions placed in JIS X 0212
+(0x7373-0x737E, 0x7421-0x747E) come from glibc's EUC-JP-MS charmap.
 """
 
+import gzip
+import re
 import sys
+
+IBM_0212 = [0x7300 | c for c in range(0x73, 0x7F)] + [0x7400 | c for c in range(0x21, 0x7F)]
+
+
+def read_ibm_jisx0212(path):
+    """JIS X 0212 code -> code point of the IBM extension cells of an EUC-JP-MS charmap."""
+    found = {}
+    pattern = re.compile(r'^(?:%IRREVERSIBLE%)?<U([0-9A-Fa-f]{4})>\s+/x8f/x([0-9a-f]{2})/x([0-9a-f]{2})\s')
+    with gzip.open(path, 'rt', encoding='utf-8', errors='replace') as f:
+        for line in f:
+            m = pattern.match(line)
+            if not m:
+                continue
+            code = ((int(m.group(2), 16) & 0x7F) << 8) | (int(m.group(3), 16) & 0x7F)
+            if code in IBM_0212:
+                found[code] = int(m.group(1), 16)
+    if len(found) != len(IBM_0212):
+        raise SystemExit('%s: %d of the %d IBM cells of JIS X 0212 found' % (path, len(found), len(IBM_0212)))
+    return found
 
 
 def read_pairs(path, code_col, uni_col):
@@ -71,9 +93,11 @@ def emit_reverse(out, name, rev):
 
 
 def main():
-    maps, dest = sys.argv[1], sys.argv[2]
+    maps, charmap, dest = sys.argv[1], sys.argv[2], sys.argv[3]
     jis0208 = grid(read_pairs(maps + '/OBSOLETE/EASTASIA/JIS/JIS0208.TXT', 1, 2))
     jis0212 = grid(read_pairs(maps + '/OBSOLETE/EASTASIA/JIS/JIS0212.TXT', 0, 1))
+    for code, uni in read_ibm_jisx0212(charmap).items():
+        jis0212[((code >> 8) - 0x21) * 94 + (code & 0xFF) - 0x21] = uni
     cp932 = dict(read_pairs(maps + '/VENDORS/MICSFT/WINDOWS/CP932.TXT', 0, 1))
 
     nec13 = sjis_rows(cp932, [0x87], 93)

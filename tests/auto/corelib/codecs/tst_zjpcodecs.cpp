@@ -210,7 +210,7 @@ TEST(ZJpUnicodeConv, EveryMappedCodeRoundTrips)
                 if (const uint u = conv->fromJisX0208(h, l)) {
                     ++mapped0208;
                     const uint back = conv->toJisX0208(u);
-                    // NEC row 13 repeats a few mathematical signs of row 2: those keep their row 2 code.
+                    // NEC row 13 repeats a few signs of row 2: those keep their row 2 code.
                     if (h == 0x2d && back != code && (back >> 8) == 0x22 && conv->fromJisX0208(back) == u) {
                         ++duplicates;
                         continue;
@@ -219,15 +219,22 @@ TEST(ZJpUnicodeConv, EveryMappedCodeRoundTrips)
                 }
                 if (const uint u = conv->fromJisX0212(h, l)) {
                     ++mapped0212;
-                    EXPECT_EQ(conv->toJisX0212(u), code) << std::hex << "rule " << rule << " 0212 " << code;
+                    const uint back = conv->toJisX0212(u);
+                    // The numero sign of the IBM cells keeps its standard code.
+                    if ((h == 0x73 || h == 0x74) && back != code && conv->fromJisX0212(back) == u) {
+                        ++duplicates;
+                        continue;
+                    }
+                    EXPECT_EQ(back, code) << std::hex << "rule " << rule << " 0212 " << code;
                 }
             }
         }
-        // 6879 characters in JIS X 0208, 6067 in JIS X 0212; NEC row 13 and the user rows on top.
+        // 6879 characters in JIS X 0208, 6067 in JIS X 0212; NEC row 13, the IBM cells of
+        // JIS X 0212 and the user rows on top.
         const bool udc = rule & 0x200;
         EXPECT_EQ(mapped0208, 6879 + (rule & 0x100 ? 83 : 0) + (udc ? 940 : 0)) << "rule " << rule;
-        EXPECT_EQ(mapped0212, 6067 + (udc ? 940 : 0)) << "rule " << rule;
-        EXPECT_EQ(duplicates, rule & 0x100 ? 9 : 0) << "rule " << rule;
+        EXPECT_EQ(mapped0212, 6067 + (rule & 0x400 ? 106 : 0) + (udc ? 940 : 0)) << "rule " << rule;
+        EXPECT_EQ(duplicates, (rule & 0x100 ? 9 : 0) + (rule & 0x400 ? 1 : 0)) << "rule " << rule;
     }
 }
 
@@ -252,6 +259,13 @@ TEST(ZJpUnicodeConv, FlaggedAreas)
     EXPECT_EQ(all->fromJisX0212(0x7e7e), 0xe757u);
     EXPECT_EQ(all->toJisX0212(0xe757), 0x7e7eu);
     EXPECT_EQ(all->toJisX0208(0xe3ac), 0u);
+    // IBM extensions in JIS X 0212: small roman numeral one, first and last cells.
+    EXPECT_EQ(plain->fromJisX0212(0x7373), 0u);
+    EXPECT_EQ(plain->toJisX0212(0x2170), 0u);
+    EXPECT_EQ(all->fromJisX0212(0x7373), 0x2170u);
+    EXPECT_EQ(all->toJisX0212(0x2170), 0x7373u);
+    EXPECT_NE(all->fromJisX0212(0x747e), 0u);
+    EXPECT_EQ(all->fromJisX0212(0x7372), 0u);
     // Out of range codes.
     EXPECT_EQ(all->fromJisX0208(0x2120), 0u);
     EXPECT_EQ(all->fromJisX0208(0x7f21), 0u);
