@@ -1,9 +1,12 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zeucjpcodec_p.h"
 #include "corelib/codecs/zisciicodec_p.h"
+#include "corelib/codecs/zjiscodec_p.h"
 #include "corelib/codecs/zkrcodec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
+#include "corelib/codecs/zsjiscodec_p.h"
 #include "corelib/codecs/ztsciicodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/global/zglobalstatic.h"
@@ -65,6 +68,9 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
         (void)new ZIsciiCodec(script);
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)
         (void)new ZSimpleTextCodec(row);
+    (void)new ZEucJpCodec;
+    (void)new ZJisCodec;
+    (void)new ZSjisCodec;
     (void)new ZEucKrCodec;
     (void)new ZCP949Codec;
     (void)new ZUtf16Codec;

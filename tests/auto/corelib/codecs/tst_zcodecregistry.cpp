@@ -79,11 +79,17 @@ protected:
 TEST(ZCodecRegistry, BuiltInSetNewestFirst)
 {
     const ZList<int> mibs = ZTextCodec::availableMibs();
-    // The codecs that exist: TSCII, nine ISCII scripts, 30 table rows, two Korean, six UTF-16/32 forms, Latin-9, Latin-1, UTF-8.
-    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 21);
+    // The codecs that exist: TSCII, nine ISCII scripts, 30 table rows, three Japanese and two
+    // Korean codecs, six UTF-16/32 forms, Latin-9, Latin-1, UTF-8.
+    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 24);
     const std::vector<int> head = {106, 4, 111, 1019, 1018, 1017, 1014, 1013, 1015};
     for (size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(mibs.at(int(i)), head[i]) << "position " << i;
+    // Then windows-949, EUC-KR, Shift_JIS, ISO-2022-JP and EUC-JP, newest first.
+    const std::vector<int> cjk = {-949, 38, 17, 39, 18};
+    for (size_t i = 0; i < cjk.size(); ++i)
+        EXPECT_EQ(mibs.at(int(head.size() + i)), cjk[i]) << "position " << head.size() + i;
+    EXPECT_EQ(mibs.at(int(head.size() + cjk.size())), 2004); // hp-roman8, the last row
     // The rows follow in reverse, the last row first, then the ISCII scripts and TSCII at the end.
     const int indic = ZIsciiCodec::ScriptCount + 1;
     EXPECT_EQ(mibs.last(), 2107);   // TSCII
@@ -380,7 +386,7 @@ static void concurrentFirstLookUps()
     }
     for (std::thread &t : threads)
         t.join();
-    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 21);
+    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 24);
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         CHILD_CHECK(byName[k] != nullptr && byName[k] == byName[0] && byMib[k] == byName[0]);
