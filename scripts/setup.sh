@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev libpcre3-dev libharfbuzz-dev libdouble-conversion-dev libthai-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   unicode-cldr-core
+  locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zgb18030codec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
@@ -59,6 +60,9 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
     // The Indic and CJK codecs join this list, before the single-byte rows, once they exist.
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)
         (void)new ZSimpleTextCodec(row);
+    (void)new ZGb18030Codec;
+    (void)new ZGbkCodec;
+    (void)new ZGb2312Codec;
     (void)new ZUtf16Codec;
     (void)new ZUtf16BECodec;
     (void)new ZUtf16LECodec;
