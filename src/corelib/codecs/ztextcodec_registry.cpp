@@ -1,5 +1,6 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zbig5codec_p.h"
 #include "corelib/codecs/zgb18030codec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
@@ -63,6 +64,8 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
     (void)new ZGb18030Codec;
     (void)new ZGbkCodec;
     (void)new ZGb2312Codec;
+    (void)new ZBig5Codec;
+    (void)new ZBig5hkscsCodec;
     (void)new ZUtf16Codec;
     (void)new ZUtf16BECodec;
     (void)new ZUtf16LECodec;

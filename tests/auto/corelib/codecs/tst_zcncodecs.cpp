@@ -1,3 +1,4 @@
+#include "corelib/codecs/zbig5codec_p.h"
 #include "corelib/codecs/zgb18030codec_p.h"
 #include "corelib/codecs/ztextcodec_p.h"
 
@@ -18,6 +19,8 @@ struct Codecs
     const ZTextCodec *gb18030 = new ZGb18030Codec;
     const ZTextCodec *gbk = new ZGbkCodec;
     const ZTextCodec *gb2312 = new ZGb2312Codec;
+    const ZTextCodec *big5 = new ZBig5Codec;
+    const ZTextCodec *big5hkscs = new ZBig5hkscsCodec;
 };
 
 const Codecs &codecs()
@@ -108,7 +111,8 @@ public:
         char *op = buf;
         size_t ol = sizeof buf;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1))
+        // The flush writes characters held back for a combining mark.
+        if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || iconv(cd, nullptr, nullptr, &op, &ol) == size_t(-1))
             return false;
         out->assign(buf, size_t(op - buf));
         return true;
@@ -139,6 +143,8 @@ TEST(ZCnCodecs, NamesAliasesAndMibs)
         {codecs().gb18030, "GB18030", {}, 114},
         {codecs().gbk, "GBK", {"CP936", "MS936", "windows-936"}, 113},
         {codecs().gb2312, "GB2312", {}, 2025},
+        {codecs().big5, "Big5", {"Big5-ETen", "CP950"}, 2026},
+        {codecs().big5hkscs, "Big5-HKSCS", {}, 2101},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(bytes(r.codec->name()), r.name);
@@ -154,6 +160,7 @@ TEST(ZCnCodecs, Decoding)
 {
     struct Row { const ZTextCodec *codec; std::string in; Units out; int invalid; };
     const ZTextCodec *gb18030 = codecs().gb18030, *gbk = codecs().gbk, *gb2312 = codecs().gb2312;
+    const ZTextCodec *big5 = codecs().big5, *big5hkscs = codecs().big5hkscs;
     const Row rows[] = {
         {gb18030, "a\xB0\xA1z", {'a', 0x554a, 'z'}, 0},
         {gb18030, "\x81\x30\x81\x30", {0x0080}, 0},
@@ -176,6 +183,16 @@ TEST(ZCnCodecs, Decoding)
         {gb2312, "\xB0\xA1", {0x554a}, 0},
         {gb2312, "\x81\x40", {0xfffd, 0x40}, 1},
         {gb2312, "\xB0\x40", {0xfffd}, 1},
+        {big5hkscs, "\xA4\x40\xA1\x40", {0x4e00, 0x3000}, 0},
+        {big5, "\xA4\x40\xA1\x40", {0x4e00, 0x3000}, 0},
+        {big5hkscs, "\x88\x40", {0x31c0}, 0},                  // a Hong Kong addition
+        {big5, "\x88\x40", {0xfffd}, 1},                       // which plain Big5 lacks
+        {big5hkscs, "\xA1\x45", {0x2022}, 0},                  // the two differ here
+        {big5, "\xA1\x45", {0x2027}, 0},
+        {big5hkscs, "\x87\x45", {0xfffd}, 0},                  // beyond the BMP: not carried
+        {big5hkscs, "\xFF\x80" "a", {0xfffd, 0xfffd, 'a'}, 2},
+        {big5, "\xFF\x80" "a", {0xfffd, 0xfffd, 'a'}, 2},
+        {big5, "\xA4\x30" "a", {0xfffd, 'a'}, 1},              // the bad trail goes with it
     };
     for (const Row &r : rows) {
         int invalid = -1;
@@ -199,6 +216,7 @@ TEST(ZCnCodecs, Encoding)
 {
     struct Row { const ZTextCodec *codec; uint u; std::string out; int invalid; };
     const ZTextCodec *gb18030 = codecs().gb18030, *gbk = codecs().gbk, *gb2312 = codecs().gb2312;
+    const ZTextCodec *big5 = codecs().big5, *big5hkscs = codecs().big5hkscs;
     const Row rows[] = {
         {gb18030, 0x554a, "\xB0\xA1", 0},
         {gb18030, 0x0080, "\x81\x30\x81\x30", 0},
@@ -219,6 +237,12 @@ TEST(ZCnCodecs, Encoding)
         {gb2312, 0x4e02, "?", 1},                               // GBK code, trail below 0xA1
         {gb2312, 0xe000, "\xAA\xA1", 0},
         {gb2312, 0xe4c6, "?", 1},
+        {big5hkscs, 0x4e00, "\xA4\x40", 0},
+        {big5hkscs, 0x31c0, "\x88\x40", 0},
+        {big5, 0x31c0, "?", 1},
+        {big5, 0x2027, "\xA1\x45", 0},
+        {big5hkscs, 0x0e01, "?", 1},                            // Thai
+        {big5hkscs, 0x20000, "??", 2},                          // each surrogate unit
     };
     for (const Row &r : rows) {
         int invalid = -1;
@@ -231,6 +255,14 @@ TEST(ZCnCodecs, Encoding)
     int invalid = 0;
     EXPECT_EQ(encode(gb18030, ZString(broken, 2), &invalid), "?a");
     EXPECT_EQ(invalid, 1);
+
+    // The encoder reports what it could not convert.
+    ZTextEncoder *encoder = codecs().big5hkscs->makeEncoder();
+    EXPECT_EQ(bytes(encoder->fromUnicode(ZString(ZChar('a')))), "a");
+    EXPECT_FALSE(encoder->hasFailure());
+    EXPECT_EQ(bytes(encoder->fromUnicode(fromUcs4(0x0e01))), "?");
+    EXPECT_TRUE(encoder->hasFailure());
+    delete encoder;
 
     ZTextCodec::ConverterState zero(ZTextCodec::InvalidAsZero);
     const ZString s = fromUcs4(0x0080);
@@ -246,6 +278,8 @@ TEST(ZCnCodecs, DecodingAcrossChunks)
         {codecs().gb18030, "a\xB0\xA1\x81\x30\x81\x30\x90\x30\x81\x30\x81\x40\xAA\xA1z\x81\x20"},
         {codecs().gbk, "a\xB0\xA1\x81\x40\xAA\xA1z\x81\x20"},
         {codecs().gb2312, "a\xB0\xA1\xAA\xA1z\xB0\x20"},
+        {codecs().big5, "a\xA4\x40\xA1\x45z\x88\x40\xA4\x20"},
+        {codecs().big5hkscs, "a\xA4\x40\xA1\x45z\x88\x40\xA4\x20"},
     };
     for (const Row &r : rows) {
         int wholeInvalid = 0;
@@ -340,8 +374,28 @@ TEST(ZCnCodecs, RoundTripOfEveryMappedCharacter)
         }
         EXPECT_GT(mapped, c == codecs().gb2312 ? 7000 : 20000) << bytes(c->name());
     }
+    // Big5: every code with a character encodes to a code of that character, and every
+    // character that encodes decodes back.
+    for (const ZTextCodec *c : {codecs().big5, codecs().big5hkscs}) {
+        int mapped = 0;
+        for (uint a = 0x81; a <= 0xfe; ++a) {
+            for (uint t = 0x40; t <= 0xfe; ++t) {
+                if (t > 0x7e && t < 0xa1)
+                    continue;
+                int invalid = -1;
+                const Units u = decode(c, std::string{char(a), char(t)}, &invalid);
+                if (invalid || u.size() != 1 || u[0] == 0xfffd)
+                    continue;
+                ++mapped;
+                const std::string back = encode(c, fromUcs4(u[0]), &invalid);
+                EXPECT_EQ(invalid, 0) << bytes(c->name()) << " " << a << " " << t;
+                EXPECT_EQ(decode(c, back), u) << bytes(c->name()) << " " << a << " " << t;
+            }
+        }
+        EXPECT_GT(mapped, 13000) << bytes(c->name());
+    }
     // And every character the two-byte codecs encode decodes back.
-    for (const ZTextCodec *c : {codecs().gbk, codecs().gb2312}) {
+    for (const ZTextCodec *c : {codecs().gbk, codecs().gb2312, codecs().big5, codecs().big5hkscs}) {
         for (uint u = 0x80; u <= 0xffff; ++u) {
             int invalid = -1;
             const std::string b = encode(c, fromUcs4(u), &invalid);
@@ -361,7 +415,8 @@ struct Mismatch
     bool decoding;
     uint key;              // the bytes, first byte high, or the code point
     bool oursOk, theirsOk; // a character (decoding) or a code (encoding) came out
-    std::string ours, theirs, gb18030; // UTF-16LE or bytes; gb18030: the C library's GB18030
+    std::string ours, theirs;
+    std::string reference; // the C library's superset: GB18030 or Big5-HKSCS
 };
 
 bool userDefined(uint a, uint t)
@@ -374,8 +429,8 @@ bool userDefined(uint a, uint t)
 bool olderPrivateUse(const Mismatch &m)
 {
     if (m.decoding)
-        return m.oursOk && m.ours.size() == 2 && uchar(m.ours[1]) == 0xe8 && m.gb18030.size() == 4;
-    return m.oursOk && m.key >= 0xe816 && m.key <= 0xe855 && m.ours.size() == 2 && m.gb18030.empty();
+        return m.oursOk && m.ours.size() == 2 && uchar(m.ours[1]) == 0xe8 && m.reference.size() == 4;
+    return m.oursOk && m.key >= 0xe816 && m.key <= 0xe855 && m.ours.size() == 2 && m.reference.empty();
 }
 
 // Where our codecs knowingly differ from the C library's converter of the same encoding.
@@ -397,11 +452,11 @@ const Difference differences[] = {
      [](const Mismatch &m) { return !m.decoding && m.key >= 0xe000 && m.key <= 0xe765 && m.oursOk && !m.theirsOk; }},
     {"GBK", "codes of the shared GB 18030 two-byte table decode",
      [](const Mismatch &m) {
-         return m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.gb18030 || olderPrivateUse(m));
+         return m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.reference || olderPrivateUse(m));
      }},
     {"GBK", "characters of the shared GB 18030 two-byte table encode",
      [](const Mismatch &m) {
-         return !m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.gb18030 || olderPrivateUse(m));
+         return !m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.reference || olderPrivateUse(m));
      }},
     {"GBK", "0x80 is no euro sign",
      [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == "\xAC\x20"; }},
@@ -413,24 +468,45 @@ const Difference differences[] = {
      [](const Mismatch &m) { return !m.decoding && m.key >= 0xe000 && m.key <= 0xe765 && m.oursOk && !m.theirsOk; }},
     {"GB2312", "codes of the shared GB 18030 two-byte table decode",
      [](const Mismatch &m) {
-         return m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.gb18030 || olderPrivateUse(m));
+         return m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.reference || olderPrivateUse(m));
      }},
     {"GB2312", "characters of the shared GB 18030 two-byte table encode",
      [](const Mismatch &m) {
-         return !m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.gb18030 || olderPrivateUse(m));
+         return !m.decoding && m.oursOk && !m.theirsOk && (m.ours == m.reference || olderPrivateUse(m));
      }},
     {"GB2312", "0xA1A4 and 0xA1AA are the middle dot and em dash of the shared table",
      [](const Mismatch &m) {
-         return m.decoding && (m.key == 0xa1a4 || m.key == 0xa1aa) && m.oursOk && m.theirsOk && m.ours == m.gb18030;
+         return m.decoding && (m.key == 0xa1a4 || m.key == 0xa1aa) && m.oursOk && m.theirsOk && m.ours == m.reference;
      }},
     {"GB2312", "katakana middle dot and horizontal bar have no code in the shared table",
      [](const Mismatch &m) { return !m.decoding && (m.key == 0x30fb || m.key == 0x2015) && !m.oursOk && m.theirsOk; }},
+    {"Big5", "0x80 is no character",
+     [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == std::string("\x80\0", 2); }},
+    {"Big5", "U+0080 has no code",
+     [](const Mismatch &m) { return !m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == "\x80"; }},
+    {"Big5-HKSCS", "0x80 is no character",
+     [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == std::string("\x80\0", 2); }},
+    {"Big5-HKSCS", "U+0080 has no code",
+     [](const Mismatch &m) { return !m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == "\x80"; }},
+    {"Big5-HKSCS", "codes of characters outside the BMP decode to an uncounted U+FFFD",
+     [](const Mismatch &m) { return m.decoding && m.ours == "\xFD\xFF" && m.theirs.size() == 4; }},
 };
 
-// The C library's names of our encodings.
-const char *iconvName(const char *name)
+// The C library's names of our encodings, and of the superset each one is part of.
+const char *iconvName(const std::string &name)
 {
-    return std::string(name) == "GB2312" ? "EUC-CN" : name;
+    if (name == "GB2312")
+        return "EUC-CN";
+    if (name == "Big5")
+        return "BIG5";
+    if (name == "Big5-HKSCS")
+        return "BIG5-HKSCS";
+    return name.c_str();
+}
+
+const char *referenceName(const std::string &name)
+{
+    return name.compare(0, 4, "Big5") == 0 ? "BIG5-HKSCS" : "GB18030";
 }
 
 std::string utf16le(const Units &u)
@@ -446,8 +522,8 @@ std::string utf16le(const Units &u)
 std::vector<Mismatch> compareWithIconv(const ZTextCodec *c)
 {
     const std::string name = bytes(c->name());
-    IconvDecoder dec(iconvName(name.c_str())), gbDec("GB18030");
-    IconvEncoder enc(iconvName(name.c_str())), gbEnc("GB18030");
+    IconvDecoder dec(iconvName(name)), gbDec(referenceName(name));
+    IconvEncoder enc(iconvName(name)), gbEnc(referenceName(name));
     EXPECT_TRUE(dec.ok() && gbDec.ok() && enc.ok() && gbEnc.ok()) << name;
     std::vector<Mismatch> found;
     if (!dec.ok() || !gbDec.ok() || !enc.ok() || !gbEnc.ok())
@@ -494,7 +570,7 @@ std::vector<Mismatch> compareWithIconv(const ZTextCodec *c)
 // All sequences of one and two bytes, and all BMP code points, against the C library.
 TEST(ZCnCodecs, AgreesWithIconvApartFromListedDifferences)
 {
-    for (const ZTextCodec *c : {codecs().gb18030, codecs().gbk, codecs().gb2312}) {
+    for (const ZTextCodec *c : {codecs().gb18030, codecs().gbk, codecs().gb2312, codecs().big5, codecs().big5hkscs}) {
         const std::string name = bytes(c->name());
         std::vector<int> hits(sizeof differences / sizeof *differences, 0);
         int unexplained = 0;

@@ -78,18 +78,18 @@ protected:
 TEST(ZCodecRegistry, BuiltInSetNewestFirst)
 {
     const ZList<int> mibs = ZTextCodec::availableMibs();
-    // The codecs that exist: 30 table rows, three GB codecs, six UTF-16/32 forms, Latin-9,
-    // Latin-1, UTF-8.
-    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 12);
+    // The codecs that exist: 30 table rows, three GB and two Big5 codecs, six UTF-16/32
+    // forms, Latin-9, Latin-1, UTF-8.
+    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 14);
     const std::vector<int> head = {106, 4, 111, 1019, 1018, 1017, 1014, 1013, 1015};
     for (size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(mibs.at(int(i)), head[i]) << "position " << i;
     // The rows follow in reverse: the last row first, KOI8-R at the end.
     EXPECT_EQ(mibs.last(), 2084);   // KOI8-R, the first row
-    // The GB codecs, made after the rows, then hp-roman8, the last row.
-    EXPECT_EQ(mibs.at(head.size()), 2025);
-    EXPECT_EQ(mibs.at(head.size() + 2), 114);
-    EXPECT_EQ(mibs.at(head.size() + 3), 2004);
+    // The Chinese codecs, made after the rows, then hp-roman8, the last row.
+    EXPECT_EQ(mibs.at(head.size()), 2101);
+    EXPECT_EQ(mibs.at(head.size() + 4), 114);
+    EXPECT_EQ(mibs.at(head.size() + 5), 2004);
 
     // availableCodecs: each name followed by its aliases, in list order.
     const std::vector<std::string> names = toStd(ZTextCodec::availableCodecs());
@@ -377,7 +377,7 @@ static void concurrentFirstLookUps()
     }
     for (std::thread &t : threads)
         t.join();
-    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 12);
+    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 14);
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         CHILD_CHECK(byName[k] != nullptr && byName[k] == byName[0] && byMib[k] == byName[0]);
