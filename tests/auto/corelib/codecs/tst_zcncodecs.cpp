@@ -433,6 +433,8 @@ bool olderPrivateUse(const Mismatch &m)
     return m.oursOk && m.key >= 0xe816 && m.key <= 0xe855 && m.ours.size() == 2 && m.reference.empty();
 }
 
+const std::string u0080("\x80\0", 2); // U+0080 in UTF-16LE
+
 // Where our codecs knowingly differ from the C library's converter of the same encoding.
 struct Difference
 {
@@ -481,11 +483,11 @@ const Difference differences[] = {
     {"GB2312", "katakana middle dot and horizontal bar have no code in the shared table",
      [](const Mismatch &m) { return !m.decoding && (m.key == 0x30fb || m.key == 0x2015) && !m.oursOk && m.theirsOk; }},
     {"Big5", "0x80 is no character",
-     [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == std::string("\x80\0", 2); }},
+     [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == u0080; }},
     {"Big5", "U+0080 has no code",
      [](const Mismatch &m) { return !m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == "\x80"; }},
     {"Big5-HKSCS", "0x80 is no character",
-     [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == std::string("\x80\0", 2); }},
+     [](const Mismatch &m) { return m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == u0080; }},
     {"Big5-HKSCS", "U+0080 has no code",
      [](const Mismatch &m) { return !m.decoding && m.key == 0x80 && !m.oursOk && m.theirs == "\x80"; }},
     {"Big5-HKSCS", "codes of characters outside the BMP decode to an uncounted U+FFFD",
