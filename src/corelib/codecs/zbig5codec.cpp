@@ -19,8 +19,10 @@ ZString decode(const char *in, int length, ZTextCodec::ConverterState *state, bo
     const ushort replacement = (state && (state->flags & ZTextCodec::InvalidAsZero)) ? 0 : ReplacementCharacter;
     uint held = 0;
     int n = 0;
-    if (state && state->pendingCount == 1) {
-        held = state->stateData[0] & 0xff;
+    // A held byte that is no lead byte cannot come from us: it is dropped, not indexed with.
+    const uint stored = state ? state->stateData[0] & 0xff : 0;
+    if (state && state->pendingCount == 1 && stored >= 0x81 && stored <= 0xfe) {
+        held = stored;
         n = 1;
     }
     int invalid = 0;

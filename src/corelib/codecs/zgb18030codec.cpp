@@ -107,7 +107,8 @@ ZString decodeTwoByteCodec(const char *in, int length, ZTextCodec::ConverterStat
     const Replacements repl(state);
     uint held = 0;
     int n = 0;
-    if (state && state->pendingCount == 1) {
+    // A held byte that is no lead byte cannot come from us: it is dropped, not indexed with.
+    if (state && state->pendingCount == 1 && isLead(state->stateData[0] & 0xff)) {
         held = state->stateData[0] & 0xff;
         n = 1;
     }
@@ -200,6 +201,8 @@ ZString ZGb18030Codec::convertToUnicode(const char *in, int length, ConverterSta
         n = state->pendingCount;
         for (int k = 0; k < n; ++k)
             held[k] = uchar(state->stateData[0] >> (24 - 8 * k));
+        if (!isLead(held[0]))
+            n = 0; // not a state of ours: dropped, not indexed with
     }
     if (length < 0)
         length = 0;

@@ -313,6 +313,20 @@ TEST(ZCnCodecs, DecodingAcrossChunks)
     delete decoder;
 }
 
+// A state whose held byte is no lead byte did not come from a decoder: the byte is dropped.
+TEST(ZCnCodecs, ForeignHeldBytesAreDropped)
+{
+    for (const ZTextCodec *c : {codecs().gb18030, codecs().gbk, codecs().gb2312, codecs().big5, codecs().big5hkscs}) {
+        for (uint stored : {0x00000041u, 0x41000000u}) {
+            ZTextCodec::ConverterState st;
+            st.pendingCount = 1;
+            st.stateData[0] = stored;
+            EXPECT_EQ(units(c->toUnicode("a", 1, &st)), (Units{'a'})) << bytes(c->name());
+            EXPECT_EQ(st.pendingCount, 0);
+        }
+    }
+}
+
 TEST(ZCnCodecs, EncodingSurrogatesAcrossChunks)
 {
     const ZTextCodec *c = codecs().gb18030;
