@@ -11,8 +11,7 @@ packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libpcre3-dev libharfbuzz-dev libdouble-conversion-dev libthai-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unicode-cldr-core
-  locales
+  unicode-cldr-core locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -29,7 +28,7 @@ build=${ZO_BUILD_DIR:-build}
 sanitize=${ZO_SANITIZE:-$([ "${CI:-}" = true ] && echo ON || echo OFF)}
 
 # The cache lives outside the clone so that another clone on this machine reuses it.
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zo-ccache}
+export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/zo-ccache}
 export CCACHE_BASEDIR=$src
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZoTest {
@@ -59,6 +60,19 @@ using Clock = std::chrono::steady_clock;
 inline long long msSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Spins (yielding) until pred holds or ms milliseconds pass; false on time-out.
+template <typename Pred>
+bool waitUntil(Pred pred, int ms)
+{
+    const auto start = Clock::now();
+    while (!pred()) {
+        if (msSince(start) > ms)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 } // namespace ZoTest

@@ -2,8 +2,11 @@
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zbig5codec_p.h"
 #include "corelib/codecs/zgb18030codec_p.h"
+#include "corelib/codecs/zisciicodec_p.h"
+#include "corelib/codecs/zkrcodec_p.h"
 #include "corelib/codecs/zlatincodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
+#include "corelib/codecs/ztsciicodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/kernel/zcoreglobaldata_p.h"
@@ -59,8 +62,13 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
     if (!data->allCodecs.isEmpty())
         return;
     // The Indic and CJK codecs join this list, before the single-byte rows, once they exist.
+    (void)new ZTsciiCodec;
+    for (int script = 0; script < ZIsciiCodec::ScriptCount; ++script)
+        (void)new ZIsciiCodec(script);
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)
         (void)new ZSimpleTextCodec(row);
+    (void)new ZEucKrCodec;
+    (void)new ZCP949Codec;
     (void)new ZGb18030Codec;
     (void)new ZGbkCodec;
     (void)new ZGb2312Codec;

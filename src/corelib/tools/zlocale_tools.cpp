@@ -65,15 +65,7 @@ zuint64 readDigits(const char *&s, int base, zuint64 limit, bool *any, bool *ove
 zint64 zstrtoll(const char *text, const char **endPosition, int base, bool *ok)
 {
     const char *s = text;
-    while (std::isspace(uchar(*s)))
-        ++s;
-    bool negative = false;
-    if (*s == '-') {
-        negative = true;
-        ++s;
-    } else if (*s == '+') {
-        ++s;
-    }
+    const bool negative = zo_skipSpaceAndSign(s);
     if (!validBase(base)) {
         if (ok)
             *ok = false;

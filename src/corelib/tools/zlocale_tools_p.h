@@ -27,4 +27,18 @@ Z_CORE_EXPORT char *zdtoa(double value, int mode, int digitCount, int *decimalPo
 Z_CORE_EXPORT zint64 zstrtoll(const char *text, const char **endPosition, int base, bool *ok);
 Z_CORE_EXPORT zuint64 zstrtoull(const char *text, const char **endPosition, int base, bool *ok);
 
+// Moves s past C-locale white space and one optional sign; true when the sign was "-".
+inline bool zo_skipSpaceAndSign(const char *&s)
+{
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r'))
+        ++s;
+    if (*s == '-') {
+        ++s;
+        return true;
+    }
+    if (*s == '+')
+        ++s;
+    return false;
+}
+
 #endif

@@ -184,15 +184,7 @@ double zstrtod(const char *text, const char **endPosition, bool *ok)
     if (ok)
         *ok = true;
     const char *s = text;
-    while (std::isspace(uchar(*s)))
-        ++s;
-    bool negative = false;
-    if (*s == '-') {
-        negative = true;
-        ++s;
-    } else if (*s == '+') {
-        ++s;
-    }
+    const bool negative = zo_skipSpaceAndSign(s);
 
     const char *end = text;
     double result = 0;

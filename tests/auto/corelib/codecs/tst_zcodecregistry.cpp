@@ -1,5 +1,6 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zisciicodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
 #include "corelib/kernel/zcoreglobaldata_p.h"
 
@@ -78,18 +79,21 @@ protected:
 TEST(ZCodecRegistry, BuiltInSetNewestFirst)
 {
     const ZList<int> mibs = ZTextCodec::availableMibs();
-    // The codecs that exist: 30 table rows, three GB and two Big5 codecs, six UTF-16/32
-    // forms, Latin-9, Latin-1, UTF-8.
-    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 14);
+    // The codecs that exist: TSCII, nine ISCII scripts, 30 table rows, two Korean, three GB
+    // and two Big5 codecs, six UTF-16/32 forms, Latin-9, Latin-1, UTF-8.
+    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 26);
     const std::vector<int> head = {106, 4, 111, 1019, 1018, 1017, 1014, 1013, 1015};
     for (size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(mibs.at(int(i)), head[i]) << "position " << i;
-    // The rows follow in reverse: the last row first, KOI8-R at the end.
-    EXPECT_EQ(mibs.last(), 2084);   // KOI8-R, the first row
-    // The Chinese codecs, made after the rows, then hp-roman8, the last row.
+    // The rows follow in reverse, the last row first, then the ISCII scripts and TSCII at the end.
+    const int indic = ZIsciiCodec::ScriptCount + 1;
+    EXPECT_EQ(mibs.last(), 2107);   // TSCII
+    EXPECT_EQ(mibs.at(mibs.size() - 2), -3000); // iscii-dev
+    EXPECT_EQ(mibs.at(mibs.size() - 1 - indic), 2084); // KOI8-R, the first row
+    EXPECT_EQ(mibs.at(mibs.size() - indic - ZSimpleCodecRowCount), 2004); // hp-roman8, the last row
+    // The Chinese codecs, made last before the UTF codecs: Big5-HKSCS first, GB18030 last.
     EXPECT_EQ(mibs.at(head.size()), 2101);
     EXPECT_EQ(mibs.at(head.size() + 4), 114);
-    EXPECT_EQ(mibs.at(head.size() + 5), 2004);
 
     // availableCodecs: each name followed by its aliases, in list order.
     const std::vector<std::string> names = toStd(ZTextCodec::availableCodecs());
@@ -97,8 +101,10 @@ TEST(ZCodecRegistry, BuiltInSetNewestFirst)
     EXPECT_EQ(names[0], "UTF-8");
     EXPECT_EQ(names[1], "ISO-8859-1");
     EXPECT_EQ(names[2], "latin1");
-    EXPECT_EQ(names.back(), "csKOI8R");
-    EXPECT_EQ(names[names.size() - 2], "KOI8-R");
+    EXPECT_EQ(names.back(), "TSCII");
+    EXPECT_EQ(names[names.size() - 2], "iscii-dev");
+    EXPECT_EQ(names[names.size() - indic - 1], "csKOI8R");
+    EXPECT_EQ(names[names.size() - indic - 2], "KOI8-R");
 }
 
 TEST(ZCodecRegistry, EveryNameAliasAndMibOfTheTableRows)
@@ -107,8 +113,9 @@ TEST(ZCodecRegistry, EveryNameAliasAndMibOfTheTableRows)
     const ZList<ZTextCodec *> all = ZCoreGlobalData::instance()->allCodecs;
     ASSERT_GE(all.size(), int(ZSimpleCodecRowCount));
     for (int row = 0; row < ZSimpleCodecRowCount; ++row) {
-        // The rows were created first, so they sit at the end, row 0 last.
-        const ZSimpleTextCodec *codec = dynamic_cast<const ZSimpleTextCodec *>(all.at(all.size() - 1 - row));
+        // The rows were created right after TSCII and the ISCII scripts, so they sit just before them.
+        const ZSimpleTextCodec *codec =
+            dynamic_cast<const ZSimpleTextCodec *>(all.at(all.size() - 2 - ZIsciiCodec::ScriptCount - row));
         ASSERT_NE(codec, nullptr) << "row " << row;
         EXPECT_EQ(codec->row(), row);
         const ZByteArray name = codec->name();
@@ -198,7 +205,7 @@ TEST(ZCodecRegistry, MibLookups)
         {106, "UTF-8"}, {4, "ISO-8859-1"}, {111, "ISO-8859-15"}, {1013, "UTF-16BE"},
         {1015, "UTF-16"}, {1017, "UTF-32"}, {2084, "KOI8-R"}, {2004, "hp-roman8"},
         {-874, "IBM874"}, {-168, "macintosh"},
-        {0, "(null)"}, {3, "(null)"}, {-3000, "(null)"}, {12345, "(null)"},
+        {-3000, "iscii-dev"}, {0, "(null)"}, {3, "(null)"}, {-2999, "(null)"}, {12345, "(null)"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(nameOf(ZTextCodec::codecForMib(c.mib)), c.expected) << c.mib;
@@ -377,7 +384,7 @@ static void concurrentFirstLookUps()
     }
     for (std::thread &t : threads)
         t.join();
-    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 14);
+    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 26);
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         CHILD_CHECK(byName[k] != nullptr && byName[k] == byName[0] && byMib[k] == byName[0]);

@@ -38,13 +38,7 @@ public:
 template <typename Pred>
 bool waitUntil(Pred pred, int ms = 2000)
 {
-    const auto start = Clock::now();
-    while (!pred()) {
-        if (msSince(start) > ms)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return ZoTest::waitUntil(pred, ms);
 }
 
 // ----- exclusion under contention -----

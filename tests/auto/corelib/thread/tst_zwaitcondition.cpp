@@ -72,13 +72,7 @@ void startWaiter(ZWaitCondition &cond, Waiter &w, bool keepLocked = false,
 template <typename Pred>
 bool waitUntil(Pred pred, int ms = 3000)
 {
-    const auto start = Clock::now();
-    while (!pred()) {
-        if (msSince(start) > ms)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
+    return ZoTest::waitUntil(pred, ms);
 }
 
 // ----- producer / consumer -----
