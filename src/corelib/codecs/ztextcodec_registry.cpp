@@ -1,6 +1,8 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
+#include "corelib/codecs/zbig5codec_p.h"
 #include "corelib/codecs/zeucjpcodec_p.h"
+#include "corelib/codecs/zgb18030codec_p.h"
 #include "corelib/codecs/zisciicodec_p.h"
 #include "corelib/codecs/zjiscodec_p.h"
 #include "corelib/codecs/zkrcodec_p.h"
@@ -62,17 +64,22 @@ static void setupBuiltInCodecs(ZCoreGlobalData *data)
 {
     if (!data->allCodecs.isEmpty())
         return;
-    // The Indic and CJK codecs join this list, before the single-byte rows, once they exist.
+    // The built-in codecs in their creation order; each goes to the front of the list.
     (void)new ZTsciiCodec;
     for (int script = 0; script < ZIsciiCodec::ScriptCount; ++script)
         (void)new ZIsciiCodec(script);
     for (int row = 0; row < ZSimpleCodecRowCount; ++row)
         (void)new ZSimpleTextCodec(row);
+    (void)new ZGb18030Codec;
+    (void)new ZGbkCodec;
+    (void)new ZGb2312Codec;
     (void)new ZEucJpCodec;
     (void)new ZJisCodec;
     (void)new ZSjisCodec;
     (void)new ZEucKrCodec;
     (void)new ZCP949Codec;
+    (void)new ZBig5Codec;
+    (void)new ZBig5hkscsCodec;
     (void)new ZUtf16Codec;
     (void)new ZUtf16BECodec;
     (void)new ZUtf16LECodec;

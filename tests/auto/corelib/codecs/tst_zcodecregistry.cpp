@@ -79,14 +79,16 @@ protected:
 TEST(ZCodecRegistry, BuiltInSetNewestFirst)
 {
     const ZList<int> mibs = ZTextCodec::availableMibs();
-    // The codecs that exist: TSCII, nine ISCII scripts, 30 table rows, three Japanese and two
-    // Korean codecs, six UTF-16/32 forms, Latin-9, Latin-1, UTF-8.
-    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 24);
+    // The codecs that exist: all fifty-nine built-in codecs: TSCII, nine ISCII scripts, 30 table
+    // rows, three GB, three Japanese, two Korean and two Big5 codecs, six UTF-16/32 forms,
+    // Latin-9, Latin-1, UTF-8.
+    ASSERT_EQ(mibs.size(), ZSimpleCodecRowCount + 29);
     const std::vector<int> head = {106, 4, 111, 1019, 1018, 1017, 1014, 1013, 1015};
     for (size_t i = 0; i < head.size(); ++i)
         EXPECT_EQ(mibs.at(int(i)), head[i]) << "position " << i;
-    // Then windows-949, EUC-KR, Shift_JIS, ISO-2022-JP and EUC-JP, newest first.
-    const std::vector<int> cjk = {-949, 38, 17, 39, 18};
+    // Then the Chinese, Japanese and Korean codecs, newest first: Big5-HKSCS, Big5, windows-949,
+    // EUC-KR, Shift_JIS, ISO-2022-JP, EUC-JP, GB2312, GBK, GB18030.
+    const std::vector<int> cjk = {2101, 2026, -949, 38, 17, 39, 18, 2025, 113, 114};
     for (size_t i = 0; i < cjk.size(); ++i)
         EXPECT_EQ(mibs.at(int(head.size() + i)), cjk[i]) << "position " << head.size() + i;
     EXPECT_EQ(mibs.at(int(head.size() + cjk.size())), 2004); // hp-roman8, the last row
@@ -386,7 +388,7 @@ static void concurrentFirstLookUps()
     }
     for (std::thread &t : threads)
         t.join();
-    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 24);
+    CHILD_CHECK(ZTextCodec::availableMibs().size() == ZSimpleCodecRowCount + 29);
     for (int i = 0; i < n; ++i) {
         const size_t k = size_t(i);
         CHILD_CHECK(byName[k] != nullptr && byName[k] == byName[0] && byMib[k] == byName[0]);
