@@ -173,46 +173,45 @@ ZString &ZString::setNum(float n, char format, int precision)
     return setNum(double(n), format, precision);
 }
 
-ZString ZString::number(int n, int base)
+namespace {
+// Every integer overload of number() is setNum() on a fresh string.
+template <typename T>
+inline ZString numberOf(T n, int base)
 {
     ZString s;
     s.setNum(n, base);
     return s;
+}
+} // namespace
+
+ZString ZString::number(int n, int base)
+{
+    return numberOf(n, base);
 }
 
 ZString ZString::number(uint n, int base)
 {
-    ZString s;
-    s.setNum(n, base);
-    return s;
+    return numberOf(n, base);
 }
 
 ZString ZString::number(long n, int base)
 {
-    ZString s;
-    s.setNum(n, base);
-    return s;
+    return numberOf(n, base);
 }
 
 ZString ZString::number(ulong n, int base)
 {
-    ZString s;
-    s.setNum(n, base);
-    return s;
+    return numberOf(n, base);
 }
 
 ZString ZString::number(zlonglong n, int base)
 {
-    ZString s;
-    s.setNum(n, base);
-    return s;
+    return numberOf(n, base);
 }
 
 ZString ZString::number(zulonglong n, int base)
 {
-    ZString s;
-    s.setNum(n, base);
-    return s;
+    return numberOf(n, base);
 }
 
 ZString ZString::number(double n, char format, int precision)
