@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libpcre3-dev libharfbuzz-dev libdouble-conversion-dev libthai-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  unicode-cldr-core locales
+  unicode-cldr-core locales fonts-dejavu-core fonts-freefont-ttf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "corelib/tools/zunicodetools_p.h"
 
 #include "corelib/tools/zchar.h"
+#include "corelib/tools/zharfbuzz_p.h"
 #include "corelib/tools/zunicodetables_p.h"
 #include "corelib/tools/zvarlengtharray.h"
 
@@ -23,7 +24,7 @@ inline uint codePointAt(const ushort *text, int length, int i, int *next) noexce
     return ucs4;
 }
 
-std::atomic<AttributeTailoring> tailoringHook{nullptr};
+std::atomic<AttributeTailoring> tailoringHook{zHBTailorAttributes};
 
 // ---- grapheme clusters ----
 

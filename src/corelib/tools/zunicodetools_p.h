@@ -49,7 +49,7 @@ struct ShaperRun
 };
 
 // The shaper's attribute tailoring (dictionary or cluster rules for scripts such as
-// Thai). None is installed until the shaping glue registers one; without it the plain
+// Thai). The shaping engine's own is installed from the start; with none the plain
 // passes stand.
 typedef void (*AttributeTailoring)(const ushort *text, int length, const ShaperRun *runs,
                                    int runCount, ZCharAttributes *attributes);

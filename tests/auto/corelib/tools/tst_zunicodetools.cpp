@@ -300,8 +300,13 @@ void recordRuns(const ushort *, int, const ZUnicodeTools::ShaperRun *runs, int r
 
 struct TailoringInstalled
 {
-    TailoringInstalled() { recordedRuns.clear(); ZUnicodeTools::setAttributeTailoring(recordRuns); }
-    ~TailoringInstalled() { ZUnicodeTools::setAttributeTailoring(nullptr); }
+    TailoringInstalled() : previous(ZUnicodeTools::attributeTailoring())
+    {
+        recordedRuns.clear();
+        ZUnicodeTools::setAttributeTailoring(recordRuns);
+    }
+    ~TailoringInstalled() { ZUnicodeTools::setAttributeTailoring(previous); }
+    ZUnicodeTools::AttributeTailoring previous;
 };
 
 } // namespace
