@@ -416,7 +416,11 @@ uint ZJpUnicodeConv::toSjis(uint h, uint l) const
 {
     if (const uint c = toJisX0201(h, l))
         return c;
-    const uint j = toJisX0208(h, l);
+    return jisX0208ToSjis(toJisX0208(h, l));
+}
+
+uint ZJpUnicodeConv::jisX0208ToSjis(uint j)
+{
     const uint row = j >> 8, cell = j & 0xff;
     if (!inJisRange(row, cell))
         return 0;

@@ -54,6 +54,8 @@ public:
     uint toJisX0201Kana(uint h, uint l) const;
     uint fromSjis(uint a, uint b) const;
     uint toSjis(uint h, uint l) const;
+    // The Shift_JIS code of a JIS X 0208 code (row << 8 | cell), 0 outside the rows.
+    static uint jisX0208ToSjis(uint jis);
     uint fromCp932Ibm(uint a, uint b) const;
     uint fromCp932Nec(uint a, uint b) const;
     uint toCp932Ibm(uint h, uint l) const;

@@ -76,8 +76,10 @@ ZString ZSjisCodec::convertToUnicode(const char *in, int length, ConverterState 
             ++invalid;
             continue;
         }
-        uint u = conv->fromCp932Ibm(lead, b);
-        if (!u)
+        // The extension tables cover only these leads; skipping the calls elsewhere
+        // keeps the common path to one table look-up.
+        uint u = lead >= 0xfa ? conv->fromCp932Ibm(lead, b) : 0;
+        if (!u && lead == 0x87)
             u = conv->fromCp932Nec(lead, b);
         // Leads 0xF0-0xFC are the user-defined area: no character unless an extension maps it.
         if (!u && (lead < 0xf0 || lead > 0xfc))
@@ -110,7 +112,8 @@ ZByteArray ZSjisCodec::convertFromUnicode(const ZChar *in, int length, Converter
             *out++ = uchar(u);
         } else if ((c = conv->toJisX0201(h, l)) != 0) {
             *out++ = uchar(c);
-        } else if ((c = conv->toSjis(h, l)) != 0 || (c = conv->toCp932Ibm(h, l)) != 0
+        } else if ((c = ZJpUnicodeConv::jisX0208ToSjis(conv->toJisX0208(h, l))) != 0
+                   || (c = conv->toCp932Ibm(h, l)) != 0
                    || (c = conv->toCp932Nec(h, l)) != 0) {
             *out++ = uchar(c >> 8);
             *out++ = uchar(c & 0xff);
