@@ -1,7 +1,7 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
-#include "corelib/kernel/zcoreglobaldata_p.h"
+#include "corelib/kernel/zcoreprocessdata_p.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +39,7 @@ ZTextCodec::ZTextCodec()
 {
     // Registering at the front makes the newest codec win every lookup by name or MIB.
     // The built-in set is not created here: that is left to the first look-up.
-    if (ZCoreGlobalData *data = ZCoreGlobalData::instance()) {
+    if (ZCoreProcessData *data = ZCoreProcessData::instance()) {
         ZMutexLocker locker(zTextCodecRegistryMutex());
         data->allCodecs.prepend(this);
     }

@@ -9,7 +9,7 @@
 
 class ZTextEncoder;
 class ZTextDecoder;
-class ZCoreGlobalData;
+class ZCoreProcessData;
 
 // Base of every conversion between UTF-16 text and a byte encoding. A codec registers
 // itself when constructed and belongs to the registry from then on: only the registry
@@ -97,7 +97,7 @@ protected:
     virtual ~ZTextCodec();
 
 private:
-    friend class ZCoreGlobalData;
+    friend class ZCoreProcessData;
     Z_DISABLE_COPY(ZTextCodec)
 };
 

@@ -12,7 +12,7 @@
 #include "corelib/codecs/ztsciicodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/global/zglobalstatic.h"
-#include "corelib/kernel/zcoreglobaldata_p.h"
+#include "corelib/kernel/zcoreprocessdata_p.h"
 
 Z_GLOBAL_STATIC_WITH_ARGS(ZMutex, registryMutex, (ZMutex::Recursive))
 
@@ -60,7 +60,7 @@ bool zTextCodecNameMatch(const ZByteArray &a, const ZByteArray &b)
 // Creates the built-in codecs unless the list already holds codecs. Each constructor
 // puts its codec at the front, so the last one made (UTF-8) is found first. Called with
 // the registry mutex held.
-static void setupBuiltInCodecs(ZCoreGlobalData *data)
+static void setupBuiltInCodecs(ZCoreProcessData *data)
 {
     if (!data->allCodecs.isEmpty())
         return;
@@ -96,7 +96,7 @@ ZTextCodec *ZTextCodec::codecForName(const ZByteArray &name)
     if (name.isEmpty())
         return nullptr;
     ZMutexLocker locker(zTextCodecRegistryMutex());
-    ZCoreGlobalData *data = ZCoreGlobalData::instance();
+    ZCoreProcessData *data = ZCoreProcessData::instance();
     if (!data)
         return nullptr;
     setupBuiltInCodecs(data);
@@ -132,7 +132,7 @@ ZTextCodec *ZTextCodec::codecForName(const char *name)
 ZTextCodec *ZTextCodec::codecForMib(int mib)
 {
     ZMutexLocker locker(zTextCodecRegistryMutex());
-    ZCoreGlobalData *data = ZCoreGlobalData::instance();
+    ZCoreProcessData *data = ZCoreProcessData::instance();
     if (!data)
         return nullptr;
     setupBuiltInCodecs(data);
@@ -157,7 +157,7 @@ ZList<ZByteArray> ZTextCodec::availableCodecs()
 {
     ZList<ZByteArray> names;
     ZMutexLocker locker(zTextCodecRegistryMutex());
-    ZCoreGlobalData *data = ZCoreGlobalData::instance();
+    ZCoreProcessData *data = ZCoreProcessData::instance();
     if (!data)
         return names;
     setupBuiltInCodecs(data);
@@ -172,7 +172,7 @@ ZList<int> ZTextCodec::availableMibs()
 {
     ZList<int> mibs;
     ZMutexLocker locker(zTextCodecRegistryMutex());
-    ZCoreGlobalData *data = ZCoreGlobalData::instance();
+    ZCoreProcessData *data = ZCoreProcessData::instance();
     if (!data)
         return mibs;
     setupBuiltInCodecs(data);
@@ -183,7 +183,7 @@ ZList<int> ZTextCodec::availableMibs()
 
 // The local 8-bit encoding of this build is UTF-8. A codec the application registers
 // under the name "System" still takes precedence.
-static ZTextCodec *setupLocaleCodec(ZCoreGlobalData *data)
+static ZTextCodec *setupLocaleCodec(ZCoreProcessData *data)
 {
     {
         ZMutexLocker locker(zTextCodecRegistryMutex());
@@ -199,7 +199,7 @@ static ZTextCodec *setupLocaleCodec(ZCoreGlobalData *data)
 
 ZTextCodec *ZTextCodec::codecForLocale()
 {
-    ZCoreGlobalData *data = ZCoreGlobalData::instance();
+    ZCoreProcessData *data = ZCoreProcessData::instance();
     if (!data)
         return nullptr;
     if (ZTextCodec *codec = data->localeCodec.loadAcquire())
@@ -209,7 +209,7 @@ ZTextCodec *ZTextCodec::codecForLocale()
 
 void ZTextCodec::setCodecForLocale(ZTextCodec *c)
 {
-    if (ZCoreGlobalData *data = ZCoreGlobalData::instance())
+    if (ZCoreProcessData *data = ZCoreProcessData::instance())
         data->localeCodec.storeRelease(c);
 }
 

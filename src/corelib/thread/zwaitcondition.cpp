@@ -6,6 +6,8 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/thread/zmutex.h"
+#include "corelib/thread/zreadwritelock.h"
+#include "corelib/thread/zreadwritelock_p.h"
 #include "corelib/tools/zlist.h"
 #include "platform/event.h"
 
@@ -103,6 +105,29 @@ bool ZWaitCondition::wait(ZMutex *mutex, unsigned long time)
     mutex->unlock();
     const bool result = ZWaitConditionPrivate::sleep(wd, time);
     mutex->lock();
+    d->finish(wd, result);
+    return result;
+}
+
+bool ZWaitCondition::wait(ZReadWriteLock *readWriteLock, unsigned long time)
+{
+    if (!readWriteLock)
+        return false;
+    const int previousAccessCount = ZReadWriteLockPrivate::get(readWriteLock)->lockedAccessCount();
+    if (previousAccessCount == 0)
+        return false;
+    if (previousAccessCount < -1) {
+        zWarning("ZWaitCondition: cannot wait on ZReadWriteLocks with recursive lockForWrite()");
+        return false;
+    }
+
+    ZConditionWaiter *wd = d->announce();
+    readWriteLock->unlock();
+    const bool result = ZWaitConditionPrivate::sleep(wd, time);
+    if (previousAccessCount < 0)
+        readWriteLock->lockForWrite();
+    else
+        readWriteLock->lockForRead();
     d->finish(wd, result);
     return result;
 }

@@ -2,7 +2,7 @@
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zisciicodec_p.h"
 #include "corelib/codecs/zsimplecodec_p.h"
-#include "corelib/kernel/zcoreglobaldata_p.h"
+#include "corelib/kernel/zcoreprocessdata_p.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(ZCodecRegistry, BuiltInSetNewestFirst)
 TEST(ZCodecRegistry, EveryNameAliasAndMibOfTheTableRows)
 {
     ZTextCodec::availableMibs(); // creates the built-in set
-    const ZList<ZTextCodec *> all = ZCoreGlobalData::instance()->allCodecs;
+    const ZList<ZTextCodec *> all = ZCoreProcessData::instance()->allCodecs;
     ASSERT_GE(all.size(), int(ZSimpleCodecRowCount));
     for (int row = 0; row < ZSimpleCodecRowCount; ++row) {
         // The rows were created right after TSCII and the ISCII scripts, so they sit just before them.
@@ -323,11 +323,11 @@ TEST_F(ZCodecRegistryFresh, ApplicationCodecsAfterTheBuiltInSet)
         ZTextCodec *latin1 = ZTextCodec::codecForMib(4);
         CHILD_CHECK(ZTextCodec::codecForName("MIB: 4") == latin1);
 
-        ZList<ZTextCodec *> before = ZCoreGlobalData::instance()->allCodecs;
+        ZList<ZTextCodec *> before = ZCoreProcessData::instance()->allCodecs;
         AppCodec *app = new AppCodec("IBM 850", 2009, "x-app");
         // Joined at the front; the built-in set stays.
-        CHILD_CHECK(ZCoreGlobalData::instance()->allCodecs.size() == before.size() + 1);
-        CHILD_CHECK(ZCoreGlobalData::instance()->allCodecs.first() == app);
+        CHILD_CHECK(ZCoreProcessData::instance()->allCodecs.size() == before.size() + 1);
+        CHILD_CHECK(ZCoreProcessData::instance()->allCodecs.first() == app);
         CHILD_CHECK(ZTextCodec::availableMibs().first() == 2009);
         CHILD_CHECK(toStd(ZTextCodec::availableCodecs())[0] == "IBM 850");
         CHILD_CHECK(toStd(ZTextCodec::availableCodecs())[1] == "x-app");

@@ -1,7 +1,7 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/ztextcodec_p.h"
 #include "corelib/codecs/zutfcodec_p.h"
-#include "corelib/kernel/zcoreglobaldata_p.h"
+#include "corelib/kernel/zcoreprocessdata_p.h"
 
 #include "shared/stringhelpers.h"
 
@@ -113,7 +113,7 @@ TEST(ZTextCodecConverterState, PrivateDataIsReleasedWithFree)
 
 TEST(ZTextCodec, NewestCodecIsFirstInTheRegistry)
 {
-    ZCoreGlobalData *registry = ZCoreGlobalData::instance();
+    ZCoreProcessData *registry = ZCoreProcessData::instance();
     ASSERT_NE(registry, nullptr);
     const int before = registry->allCodecs.size();
     ZTextCodec *a = new ZUtf32Codec;

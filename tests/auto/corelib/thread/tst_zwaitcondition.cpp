@@ -1,6 +1,8 @@
 #include "corelib/thread/zwaitcondition.h"
 
 #include "corelib/thread/zmutex.h"
+#include "corelib/thread/zreadwritelock.h"
+#include "corelib/thread/zreadwritelock_p.h"
 #include "platform/debugoutput.h"
 #include "platform/event.h"
 
@@ -290,7 +292,7 @@ TEST(ZWaitCondition, refusesNullAndRecursiveMutexes)
     WarningCapture warnings;
     ZWaitCondition cond;
     const auto start = Clock::now();
-    EXPECT_FALSE(cond.wait(nullptr, 1000));
+    EXPECT_FALSE(cond.wait(static_cast<ZMutex *>(nullptr), 1000));
 
     ZMutex recursive(ZMutex::Recursive);
     recursive.lock();
@@ -333,6 +335,105 @@ TEST(ZWaitCondition, reusesWaiterEvents)
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(cycle(), 1);
     EXPECT_EQ(zp::openEventCount(), events);
+}
+
+// ----- waiting with a read-write lock -----
+
+int accessCount(ZReadWriteLock &lock)
+{
+    return ZReadWriteLockPrivate::get(&lock)->lockedAccessCount();
+}
+
+struct ReadWriteCase
+{
+    const char *name;
+    ZReadWriteLock::RecursionMode mode;
+    bool write;
+    int levels; // read locks the waiter holds
+};
+
+class ReadWriteWait : public ::testing::TestWithParam<ReadWriteCase>
+{
+};
+
+TEST_P(ReadWriteWait, givesUpOneLevelAndTakesTheSameKindBack)
+{
+    const ReadWriteCase c = GetParam();
+    ZReadWriteLock lock(c.mode);
+    ZWaitCondition cond;
+    std::atomic<int> countAfter{0};
+    std::atomic<int> result{-1};
+    std::atomic<bool> locked{false};
+    std::thread waiter([&] {
+        for (int i = 0; i < c.levels; ++i)
+            c.write ? lock.lockForWrite() : lock.lockForRead();
+        locked = true;
+        const bool r = cond.wait(&lock, 5000);
+        countAfter = accessCount(lock);
+        for (int i = 0; i < c.levels; ++i)
+            lock.unlock();
+        result = r ? 1 : 0;
+    });
+    // The waiter is queued once it has let go of its one level.
+    const int asleep = c.write ? 0 : c.levels - 1;
+    ASSERT_TRUE(waitUntil([&] { return locked && accessCount(lock) == asleep; }));
+    if (asleep == 0) {
+        EXPECT_TRUE(lock.tryLockForWrite());
+        lock.unlock();
+    } else {
+        EXPECT_FALSE(lock.tryLockForWrite());
+    }
+    cond.wakeOne();
+    waiter.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_EQ(countAfter.load(), c.write ? -1 : c.levels);
+    EXPECT_EQ(accessCount(lock), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, ReadWriteWait,
+    ::testing::Values(ReadWriteCase{"write", ZReadWriteLock::NonRecursive, true, 1},
+                      ReadWriteCase{"read", ZReadWriteLock::NonRecursive, false, 1},
+                      ReadWriteCase{"recursiveWrite", ZReadWriteLock::Recursive, true, 1},
+                      ReadWriteCase{"nestedRead", ZReadWriteLock::Recursive, false, 2}),
+    [](const ::testing::TestParamInfo<ReadWriteCase> &info) { return std::string(info.param.name); });
+
+TEST(ZWaitCondition, timedWaitWithReadWriteLockHoldsItAgain)
+{
+    ZReadWriteLock lock;
+    ZWaitCondition cond;
+    for (bool write : {true, false}) {
+        for (unsigned long time : {0ul, 40ul}) {
+            SCOPED_TRACE(std::string(write ? "write " : "read ") + std::to_string(time));
+            write ? lock.lockForWrite() : lock.lockForRead();
+            const auto start = Clock::now();
+            EXPECT_FALSE(cond.wait(&lock, time));
+            EXPECT_GE(msSince(start), (long long)time - 5);
+            EXPECT_EQ(accessCount(lock), write ? -1 : 1);
+            lock.unlock();
+        }
+    }
+}
+
+TEST(ZWaitCondition, refusesUnlockedAndRecursivelyWrittenReadWriteLocks)
+{
+    WarningCapture warnings;
+    ZWaitCondition cond;
+    const auto start = Clock::now();
+    EXPECT_FALSE(cond.wait(static_cast<ZReadWriteLock *>(nullptr), 1000));
+    ZReadWriteLock unlocked;
+    EXPECT_FALSE(cond.wait(&unlocked, 1000));
+    EXPECT_EQ(accessCount(unlocked), 0);
+    EXPECT_EQ(warnings.total(), 0);
+
+    ZReadWriteLock recursive(ZReadWriteLock::Recursive);
+    recursive.lockForWrite();
+    recursive.lockForWrite();
+    EXPECT_FALSE(cond.wait(&recursive, 1000));
+    EXPECT_LT(msSince(start), 500);
+    EXPECT_EQ(warnings.count("ZWaitCondition: cannot wait on ZReadWriteLocks with recursive lockForWrite()"), 1);
+    EXPECT_EQ(accessCount(recursive), -2); // left as it was
+    recursive.unlock();
+    recursive.unlock();
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#ifndef ZCOREGLOBALDATA_P_H
-#define ZCOREGLOBALDATA_P_H
+#ifndef ZCOREPROCESSDATA_P_H
+#define ZCOREPROCESSDATA_P_H
 
 #include "corelib/global/zglobal.h"
 #include "corelib/thread/zatomic.h"
-#include "corelib/thread/zmutex.h"
+#include "corelib/thread/zreadwritelock.h"
 #include "corelib/tools/zbytearray.h"
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zlist.h"
@@ -16,18 +16,18 @@ class ZTextCodec;
 // State of the core that lives as long as the process: directory search paths and the
 // text codecs. Created on first use from any thread; destroyed at exit, after which
 // instance() gives null and callers behave as if the registry were empty.
-class Z_CORE_EXPORT ZCoreGlobalData
+class Z_CORE_EXPORT ZCoreProcessData
 {
 public:
-    ZCoreGlobalData();
+    ZCoreProcessData();
     // Deletes every codec still registered, newest first.
-    ~ZCoreGlobalData();
+    ~ZCoreProcessData();
 
-    static ZCoreGlobalData *instance();
+    static ZCoreProcessData *instance();
 
     ZMap<ZString, ZStringList> dirSearchPaths;
-    // Guards dirSearchPaths; not recursive. A plain mutex until a read-write lock exists.
-    ZMutex dirSearchPathsLock;
+    // Guards dirSearchPaths: read for look-ups, write for changes. Not recursive.
+    ZReadWriteLock dirSearchPathsLock;
     // Every codec in the process, the most recently constructed first; owned here.
     // Guarded, like codecCache, by the codec registry's mutex.
     ZList<ZTextCodec *> allCodecs;
@@ -36,10 +36,7 @@ public:
     ZHash<ZByteArray, ZTextCodec *> codecCache;
 
 private:
-    Z_DISABLE_COPY(ZCoreGlobalData)
+    Z_DISABLE_COPY(ZCoreProcessData)
 };
 
-// The same record under the name the directory code knows it by.
-typedef ZCoreGlobalData ZCoreProcessData;
-
-#endif // ZCOREGLOBALDATA_P_H
+#endif // ZCOREPROCESSDATA_P_H

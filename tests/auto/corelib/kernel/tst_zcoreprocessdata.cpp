@@ -1,5 +1,5 @@
 #include "corelib/codecs/ztextcodec.h"
-#include "corelib/kernel/zcoreglobaldata_p.h"
+#include "corelib/kernel/zcoreprocessdata_p.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ private:
 void checkAfterDestruction()
 {
     CHILD_CHECK(deletedCodecs.load() == 3);
-    CHILD_CHECK(ZCoreGlobalData::instance() == nullptr);
+    CHILD_CHECK(ZCoreProcessData::instance() == nullptr);
     CHILD_CHECK(ZTextCodec::codecForName("x-counted-3001") == nullptr);
     CHILD_CHECK(ZTextCodec::codecForMib(106) == nullptr);
     CHILD_CHECK(ZTextCodec::availableMibs().isEmpty());
@@ -58,7 +58,7 @@ void checkAfterDestruction()
     std::_Exit(3);
 }
 
-class ZCoreGlobalDataTest : public ::testing::Test
+class ZCoreProcessDataTest : public ::testing::Test
 {
 protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -66,18 +66,18 @@ protected:
 
 } // namespace
 
-TEST_F(ZCoreGlobalDataTest, FirstUseFromManyThreadsGivesOneRecord)
+TEST_F(ZCoreProcessDataTest, FirstUseFromManyThreadsGivesOneRecord)
 {
     EXPECT_EXIT({
         const int n = 8;
-        std::vector<ZCoreGlobalData *> seen(n, nullptr);
+        std::vector<ZCoreProcessData *> seen(n, nullptr);
         std::atomic<int> ready{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < n; ++i) {
             threads.emplace_back([&, i] {
                 ready.fetch_add(1);
                 while (ready.load() < n) {}
-                seen[size_t(i)] = ZCoreGlobalData::instance();
+                seen[size_t(i)] = ZCoreProcessData::instance();
             });
         }
         for (std::thread &t : threads)
@@ -86,23 +86,25 @@ TEST_F(ZCoreGlobalDataTest, FirstUseFromManyThreadsGivesOneRecord)
             CHILD_CHECK(seen[size_t(i)] != nullptr && seen[size_t(i)] == seen[0]);
 
         // A new record starts empty.
-        ZCoreGlobalData *d = seen[0];
+        ZCoreProcessData *d = seen[0];
         CHILD_CHECK(d->allCodecs.isEmpty());
         CHILD_CHECK(d->localeCodec.loadAcquire() == nullptr);
         CHILD_CHECK(d->codecCache.isEmpty());
         CHILD_CHECK(d->dirSearchPaths.isEmpty());
+        CHILD_CHECK(d->dirSearchPathsLock.tryLockForWrite());
+        d->dirSearchPathsLock.unlock();
         std::exit(0);
     }, ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(ZCoreGlobalDataTest, ExitDeletesEveryCodecOnceAndLeavesNoRecord)
+TEST_F(ZCoreProcessDataTest, ExitDeletesEveryCodecOnceAndLeavesNoRecord)
 {
     EXPECT_EXIT({
         std::atexit(checkAfterDestruction);
         new CountedCodec(3001);
         new CountedCodec(3002);
         ZTextCodec *third = new CountedCodec(3003);
-        CHILD_CHECK(ZCoreGlobalData::instance()->allCodecs.size() == 3);
+        CHILD_CHECK(ZCoreProcessData::instance()->allCodecs.size() == 3);
         CHILD_CHECK(ZTextCodec::codecForName("x-counted-3001") != nullptr);
         ZTextCodec::setCodecForLocale(third);
         CHILD_CHECK(ZTextCodec::codecForLocale() == third);

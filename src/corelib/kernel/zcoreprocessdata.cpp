@@ -1,16 +1,16 @@
-#include "corelib/kernel/zcoreglobaldata_p.h"
+#include "corelib/kernel/zcoreprocessdata_p.h"
 
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/global/zglobalstatic.h"
 
-Z_GLOBAL_STATIC(ZCoreGlobalData, coreGlobalData)
+Z_GLOBAL_STATIC(ZCoreProcessData, coreProcessData)
 
-ZCoreGlobalData::ZCoreGlobalData()
-    : dirSearchPathsLock(ZMutex::NonRecursive)
+ZCoreProcessData::ZCoreProcessData()
+    : dirSearchPathsLock(ZReadWriteLock::NonRecursive)
 {
 }
 
-ZCoreGlobalData::~ZCoreGlobalData()
+ZCoreProcessData::~ZCoreProcessData()
 {
     localeCodec.storeRelease(nullptr);
     // Taken out of the list first, so that a codec constructed by another codec's
@@ -23,7 +23,7 @@ ZCoreGlobalData::~ZCoreGlobalData()
     }
 }
 
-ZCoreGlobalData *ZCoreGlobalData::instance()
+ZCoreProcessData *ZCoreProcessData::instance()
 {
-    return coreGlobalData();
+    return coreProcessData();
 }
