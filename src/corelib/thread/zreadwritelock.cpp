@@ -98,11 +98,14 @@ bool ZReadWriteLockPrivate::lockForWrite(unsigned long time)
         const bool woken = writerCond.wait(&mutex, time);
         --waitingWriters;
         if (!woken && !unlimited(time)) {
-            // The release may have picked this writer just as its time ran out; with
-            // no other writer to pass the wake-up to, the readers that queued behind
-            // it would sleep on a free lock.
-            if (accessCount == 0 && !waitingWriters && waitingReaders)
-                readerCond.wakeAll();
+            // The release may have picked this writer just as its time ran out: pass
+            // the wake-up on, or the others would sleep on a free lock.
+            if (accessCount == 0) {
+                if (waitingWriters)
+                    writerCond.wakeOne();
+                else if (waitingReaders)
+                    readerCond.wakeAll();
+            }
             return false;
         }
     }
