@@ -104,7 +104,7 @@ ZString::ZString(const ZChar *unicode, int size)
         d = Data::allocate(0);
         return;
     }
-    d = allocateOrThrow(size_t(size) + 1u);
+    d = allocateOwned(size_t(size) + 1u);
     d->size = size;
     std::memcpy(d->data(), unicode, size_t(size) * sizeof(ushort));
     d->data()[size] = 0;
