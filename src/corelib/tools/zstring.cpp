@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Storage rules of a string (see zarraydata.h for the header):
 //  1. Owned data ends with a zero unit at index size, so alloc >= size + 1.
 //  2. offset == sizeof(ZStringData) marks data the string allocated; any other value
@@ -30,6 +34,59 @@ ZStringData *allocateOrThrow(size_t capacity, ZArrayData::AllocationOptions opti
     return x;
 }
 
+// The same header as ZStringData::allocate(capacity) gives, for a capacity above zero,
+// without the option handling: the hot conversions build their result with it.
+ZStringData *allocateOwned(size_t capacity)
+{
+    auto *x = static_cast<ZStringData *>(std::malloc(sizeof(ZStringData) + capacity * sizeof(ushort)));
+    Z_CHECK_PTR(x);
+    x->ref.initializeOwned();
+    x->size = 0;
+    x->alloc = uint(capacity);
+    x->capacityReserved = false;
+    x->offset = sizeof(ZStringData);
+    return x;
+}
+
+// Widens n Latin-1 bytes into units; dst and src do not overlap.
+void widenLatin1Units(ushort *dst, const uchar *src, size_t n) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (n >= 16) {
+        // An unaligned first block, aligned stores from the first 16-byte boundary of dst
+        // on, and a last block that overlaps what is written already.
+        auto block = [&](size_t i, bool aligned) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+            __m128i *out = reinterpret_cast<__m128i *>(dst + i);
+            if (aligned) {
+                _mm_store_si128(out, _mm_unpacklo_epi8(bytes, zero));
+                _mm_store_si128(out + 1, _mm_unpackhi_epi8(bytes, zero));
+            } else {
+                _mm_storeu_si128(out, _mm_unpacklo_epi8(bytes, zero));
+                _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(bytes, zero));
+            }
+        };
+        block(0, false);
+        size_t i = (16u - (zuintptr(dst) & 15u)) / sizeof(ushort);
+        for (; i + 16 <= n; i += 16)
+            block(i, true);
+        if (i < n)
+            block(n - 16, false);
+        return;
+    }
+    if (n >= 8) {
+        const __m128i head = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src));
+        const __m128i tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + n - 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst), _mm_unpacklo_epi8(head, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + n - 8), _mm_unpacklo_epi8(tail, zero));
+        return;
+    }
+#endif
+    for (size_t i = 0; i < n; ++i)
+        dst[i] = src[i];
+}
+
 } // namespace
 
 ZString::ZString(const ZChar *unicode, int size)
@@ -47,7 +104,7 @@ ZString::ZString(const ZChar *unicode, int size)
         d = Data::allocate(0);
         return;
     }
-    d = allocateOrThrow(size_t(size) + 1u);
+    d = allocateOwned(size_t(size) + 1u);
     d->size = size;
     std::memcpy(d->data(), unicode, size_t(size) * sizeof(ushort));
     d->data()[size] = 0;
@@ -311,13 +368,10 @@ ZString::Data *ZString::fromLatin1_helper(const char *str, int size)
     } else {
         if (size < 0)
             size = int(strlen(str));
-        d = allocateOrThrow(size_t(size) + 1u);
+        d = allocateOwned(size_t(size) + 1u);
         d->size = size;
         d->data()[size] = 0;
-        ushort *dst = d->data();
-        const uchar *s = reinterpret_cast<const uchar *>(str);
-        for (int i = 0; i < size; ++i)
-            dst[i] = s[i];
+        widenLatin1Units(d->data(), reinterpret_cast<const uchar *>(str), size_t(size));
     }
     return d;
 }

@@ -18,10 +18,11 @@
       table for haystacks over 500 units with needles over 5 units, otherwise a
       rolling hash. The hash of a window is the sum of value(k) << (distance from the
       window end), wrapping at 32 bits; a value is the unit, or its folded value.
+      Needles of up to 5 units skip the hash: a scan for the first unit (without case,
+      for the first two folded values) followed by at most 4 unit compares is cheaper,
+      and finds the same position.
    2. The backward search uses the mirrored hash (value(k) << distance from the
       window start).
-      Case-sensitive needles of up to 5 units skip the hash: a scan for the first unit
-      followed by at most 4 unit compares is cheaper, and finds the same position.
    3. A hash hit is confirmed unit by unit. Without case the confirmation folds the
       window's first unit with the unit before it, as the hash and the skip-table
       search do, so all three paths agree on where a match may start.
@@ -243,6 +244,79 @@ int findShortExact(const ZChar *haystack, int hlen, int from, const ZChar *needl
     return -1;
 }
 
+// Folded values of h[p + k] and n[k] for k in [from, nlen), the window start joined
+// as in foldedWindowEqual; ASCII pairs need no table.
+bool foldedTailEqual(const ZChar *h, int p, const ZChar *n, int from, int nlen) noexcept
+{
+    for (int k = from; k < nlen; ++k) {
+        const ushort hu = h[p + k].unicode();
+        const ushort nu = n[k].unicode();
+        if ((hu | nu) < 0x80) {
+            if (foldUnit(hu) != foldUnit(nu))
+                return false;
+        } else if (FoldedValue::at(h, p + k) != FoldedValue::at(n, k)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Without case, needles of 2 to 5 units: candidates are the positions whose first two
+// folded values match the needle's, then the rest is compared. Runs of eight ASCII
+// positions are filtered at once; anything else (a non-ASCII unit may fold to ASCII, a
+// low surrogate joins the unit before it) takes the unit-by-unit test.
+int findShortFolded(const ZChar *haystack, int hlen, int from, const ZChar *needle, int nlen) noexcept
+{
+    Z_ASSERT(nlen >= 2);
+    const int last = hlen - nlen;
+    int p = from;
+#if defined(__SSE2__)
+    const ushort *h = units(haystack);
+    const uint f0 = FoldedValue::at(needle, 0);
+    const uint f1 = FoldedValue::at(needle, 1);
+    // An ASCII unit matches a folded ASCII value in either case, and nothing else.
+    auto variants = [](uint f, __m128i &lower, __m128i &upper) {
+        const ushort l = f < 0x80 ? ushort(f) : ushort(0xffff);
+        const ushort u = (l >= 'a' && l <= 'z') ? ushort(l - 0x20) : l;
+        lower = _mm_set1_epi16(short(l));
+        upper = _mm_set1_epi16(short(u));
+    };
+    __m128i lower0, upper0, lower1, upper1;
+    variants(f0, lower0, upper0);
+    variants(f1, lower1, upper1);
+    const __m128i nonAscii = _mm_set1_epi16(short(0xff80));
+    const __m128i zero = _mm_setzero_si128();
+    // Positions p..p+7 read units up to p+8, which stays below hlen as nlen >= 2.
+    while (p + 8 <= last + 1) {
+        const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + p));
+        const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(h + p + 1));
+        const __m128i high = _mm_and_si128(_mm_or_si128(c0, c1), nonAscii);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) != 0xffff) {
+            for (const int end = p + 8; p < end; ++p) {
+                if (foldedTailEqual(haystack, p, needle, 0, nlen))
+                    return p;
+            }
+            continue;
+        }
+        const __m128i m0 = _mm_or_si128(_mm_cmpeq_epi16(c0, lower0), _mm_cmpeq_epi16(c0, upper0));
+        const __m128i m1 = _mm_or_si128(_mm_cmpeq_epi16(c1, lower1), _mm_cmpeq_epi16(c1, upper1));
+        uint mask = uint(_mm_movemask_epi8(_mm_and_si128(m0, m1)));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (foldedTailEqual(haystack, p + (bit >> 1), needle, 2, nlen))
+                return p + (bit >> 1);
+            mask &= ~(3u << bit);
+        }
+        p += 8;
+    }
+#endif
+    for (; p <= last; ++p) {
+        if (foldedTailEqual(haystack, p, needle, 0, nlen))
+            return p;
+    }
+    return -1;
+}
+
 template <typename V>
 int rollingHashForward(const ZChar *haystack, int hlen, int from, const ZChar *needle, int nlen) noexcept
 {
@@ -306,6 +380,8 @@ int findTextForward(const ZChar *haystack, int hlen, int from, const ZChar *need
             return findShortExact(haystack, hlen, from, needle, nlen);
         return rollingHashForward<ExactValue>(haystack, hlen, from, needle, nlen);
     }
+    if (nlen <= 5)
+        return findShortFolded(haystack, hlen, from, needle, nlen);
     return rollingHashForward<FoldedValue>(haystack, hlen, from, needle, nlen);
 }
 

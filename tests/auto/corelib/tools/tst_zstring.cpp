@@ -166,6 +166,28 @@ TEST(ZString, Latin1Conversions)
     EXPECT_EQ(other.size(), 6);
 }
 
+TEST(ZString, Latin1WideningAtEveryLengthAndSourceOffset)
+{
+    // Block and tail boundaries of the widening, with bytes on both sides of 0x80.
+    std::vector<char> source(300);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = char(0x80 + i * 37);
+    for (int offset = 0; offset < 4; ++offset) {
+        for (int length = 1; length <= 80; ++length) {
+            const char *from = source.data() + offset;
+            const ZString s = ZString::fromLatin1(from, length);
+            std::vector<ushort> expected;
+            for (int i = 0; i < length; ++i)
+                expected.push_back(uchar(from[i]));
+            ASSERT_EQ(units(s), expected) << "offset " << offset << " length " << length;
+            EXPECT_EQ(s.utf16()[length], 0) << "offset " << offset << " length " << length;
+        }
+    }
+    const ZString longer = ZString::fromLatin1(source.data() + 1, 299);
+    EXPECT_EQ(longer.at(298).unicode(), uchar(source[299]));
+    EXPECT_EQ(longer.capacity(), 299);
+}
+
 TEST(ZString, Utf8DecodingReplacesEachBadByte)
 {
     struct Case { std::vector<uchar> in; std::vector<ushort> out; };

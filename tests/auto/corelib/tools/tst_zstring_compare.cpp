@@ -350,6 +350,41 @@ TEST(ZStringSearch, SearchesMatchReferenceOnRandomText)
     }
 }
 
+TEST(ZStringSearch, ShortNeedlesWithoutCaseInMostlyAsciiText)
+{
+    // ASCII text is filtered eight positions at a time; a Kelvin sign or a long s among
+    // it still folds to its letter, '@' / '`' or '[' / '{' differ only in bit 5, and a
+    // zero unit would match a terminator read past the end.
+    const std::u16string alphabet(u"aAkKsSzZ@`[{09 \0", 16);
+    std::mt19937 rng(5);
+    for (int round = 0; round < 600; ++round) {
+        std::u16string h;
+        const int hlen = 2 + int(rng() % 70);
+        while (int(h.size()) < hlen)
+            h += rng() % 30 ? alphabet[rng() % alphabet.size()] : (rng() % 2 ? u'\u212A' : u'\u017F');
+        const size_t nl = std::min(size_t(2 + rng() % 4), h.size());
+        // Needles from the very start, the very end, or anywhere, in varied case.
+        const size_t slots = h.size() - nl + 1;
+        const size_t at = round % 3 == 0 ? 0 : (round % 3 == 1 ? slots - 1 : rng() % slots);
+        std::u16string n = h.substr(at, nl);
+        for (char16_t &c : n) {
+            if (c == u'k' || c == u'K')
+                c = rng() % 3 ? char16_t(c ^ 0x20) : u'\u212A';
+            else if (c >= u'A' && c <= u'z' && rng() % 2)
+                c = char16_t(c ^ 0x20);
+        }
+        // Borrowed from a buffer of the exact size, so that reading past the end shows.
+        const std::vector<char16_t> exact(h.begin(), h.end());
+        const ZString hs = ZString::fromRawData(reinterpret_cast<const ZChar *>(exact.data()), int(exact.size()));
+        const ZString ns = str(n);
+        for (int from = 0; from <= int(h.size()); from += 1 + int(rng() % 9)) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " from " << from);
+            EXPECT_EQ(hs.indexOf(ns, from, Zo::CaseInsensitive), refIndexOf(h, n, from, Zo::CaseInsensitive));
+        }
+        EXPECT_EQ(hs.count(ns, Zo::CaseInsensitive), refCount(h, n, Zo::CaseInsensitive)) << "round " << round;
+    }
+}
+
 TEST(ZStringSearch, PositionEdgeCases)
 {
     const ZString abc("abc"), empty(""), null;
