@@ -1,6 +1,7 @@
 #include "corelib/tools/zarraydata.h"
 
 #include <cstdlib>
+#include <cstring>
 
 // The null header is followed by a zeroed header, so the "elements" of a null array
 // read as a terminating zero. The two empty headers share the same trick.
@@ -87,4 +88,23 @@ void ZArrayData::deallocate(ZArrayData *data, size_t objectSize, size_t alignmen
     if (data->ref.isStatic())
         zo_assert_x("ZArrayData::deallocate", "Static data can not be deleted", "tools/zarraydata", __LINE__);
     std::free(data);
+}
+
+void zCopyBytesAvoidingAlias(void *dst, const void *src, size_t n) noexcept
+{
+    // Fixed-size copies compile to inline vector moves, never to a call. One
+    // unaligned head brings the stores onto cache-line boundaries, so that none
+    // of them is split across two lines.
+    char *d = static_cast<char *>(dst);
+    const char *s = static_cast<const char *>(src);
+    if (n >= 128) {
+        const size_t head = (64 - (zuintptr(d) & 63)) & 63;
+        __builtin_memcpy(d, s, 64);
+        d += head;
+        s += head;
+        n -= head;
+        for (; n >= 64; n -= 64, d += 64, s += 64)
+            __builtin_memcpy(__builtin_assume_aligned(d, 64), s, 64);
+    }
+    std::memcpy(d, s, n);
 }

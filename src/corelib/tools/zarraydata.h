@@ -90,6 +90,24 @@ Z_DECLARE_OPERATORS_FOR_FLAGS(ZArrayData::AllocationOptions)
 // two above what was asked. Returns the bytes to allot to the elements.
 Z_CORE_EXPORT int zAllocMore(int alloc, int extra) noexcept;
 
+// Copies n bytes between two blocks that do not overlap, as memcpy does.
+// The string-move instruction glibc picks for copies above about 2 KiB runs up to
+// ten times slower on some x86 cores when the destination lies 1 to 31 bytes past
+// the source modulo 4 KiB; two blocks whose elements sit 24 bytes into a malloc
+// chunk meet that often. Such copies take plain vector moves instead.
+Z_CORE_EXPORT void zCopyBytesAvoidingAlias(void *dst, const void *src, size_t n) noexcept;
+
+inline void zCopyArrayBytes(void *dst, const void *src, size_t n) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (n > 2048 && ((zuintptr(dst) - zuintptr(src)) & 4095u) - 1u < 31u) {
+        zCopyBytesAvoidingAlias(dst, src, n);
+        return;
+    }
+#endif
+    std::memcpy(dst, src, n);
+}
+
 template <class T>
 struct ZTypedArrayData : ZArrayData
 {

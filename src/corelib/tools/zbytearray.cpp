@@ -191,7 +191,7 @@ void ZByteArray::reallocData(uint alloc, ZArrayData::AllocationOptions options)
         if (!x)
             zBadAlloc();
         x->size = zMin(int(alloc) - 1, d->size);
-        std::memcpy(x->data(), d->data(), size_t(x->size));
+        zCopyArrayBytes(x->data(), d->data(), size_t(x->size));
         x->data()[x->size] = '\0';
         release(d);
         d = x;

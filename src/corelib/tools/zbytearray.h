@@ -134,10 +134,15 @@ public:
     {
         // Fast path: an owned, unshared buffer with room (static and raw-data
         // headers have alloc 0 and always take the slow path).
-        if (Z_LIKELY(!d->ref.isShared() && uint(d->size) + 2u <= d->alloc)) {
-            char *p = reinterpret_cast<char *>(d) + d->offset;
-            p[d->size++] = c;
-            p[d->size] = '\0';
+        // The size is read once and stored last: a byte store may alias the
+        // header, which would otherwise make the compiler reload it.
+        Data *const x = d;
+        const int s = x->size;
+        if (Z_LIKELY(!x->ref.isShared() && uint(s) + 2u <= x->alloc)) {
+            char *p = reinterpret_cast<char *>(x) + x->offset;
+            p[s] = c;
+            p[s + 1] = '\0';
+            x->size = s + 1;
             return *this;
         }
         return appendSlow(c);

@@ -182,8 +182,8 @@ void ZVector<T>::copyConstruct(const T *srcFrom, const T *srcTo, T *dstFrom)
 {
     if (isPlain) {
         if (srcFrom != srcTo)
-            ::memcpy(static_cast<void *>(dstFrom), static_cast<const void *>(srcFrom),
-                     (srcTo - srcFrom) * sizeof(T));
+            zCopyArrayBytes(static_cast<void *>(dstFrom), static_cast<const void *>(srcFrom),
+                            size_t(srcTo - srcFrom) * sizeof(T));
         return;
     }
     T *i = dstFrom;
@@ -382,8 +382,8 @@ void ZVector<T>::reallocData(const int asize, const int aalloc, ZArrayData::Allo
                 if (copies) {
                     copyConstruct(srcBegin, srcEnd, dst);
                 } else if (srcBegin != srcEnd) {
-                    ::memcpy(static_cast<void *>(dst), static_cast<const void *>(srcBegin),
-                             (srcEnd - srcBegin) * sizeof(T));
+                    zCopyArrayBytes(static_cast<void *>(dst), static_cast<const void *>(srcBegin),
+                                    size_t(srcEnd - srcBegin) * sizeof(T));
                 }
                 dst += srcEnd - srcBegin;
                 if (asize > d->size)
@@ -665,8 +665,8 @@ ZVector<T> &ZVector<T>::operator+=(const ZVector &l)
         const T *b = l.d->begin();
         if (isPlain) {
             if (i != b)
-                ::memcpy(static_cast<void *>(w - (i - b)), static_cast<const void *>(b),
-                         (i - b) * sizeof(T));
+                zCopyArrayBytes(static_cast<void *>(w - (i - b)), static_cast<const void *>(b),
+                                size_t(i - b) * sizeof(T));
         } else {
             try {
                 while (i != b)
