@@ -12,6 +12,10 @@
 #include <cstring>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 typedef std::u16string Text;
@@ -348,31 +352,100 @@ char ZLocaleData::canonicalChar(ushort u) const
     return 0;
 }
 
-bool ZLocaleData::toCanonicalNumber(const ZChar *text, int length, GroupSeparatorMode mode,
-                                    CanonicalBuffer *out) const
+namespace {
+
+// The symbols one parse needs, read once: the canonical bytes are written through a char
+// pointer, which may alias anything, so symbols read from the record in the loop would be
+// loaded again for every unit.
+struct ParseSymbols
 {
-    out->clear();
+    int zero;
+    ushort plus, minus, decimal, group, exponential, upperExponential, list, percent;
+};
+
+inline ParseSymbols parseSymbolsOf(ushort zero, ushort plus, ushort minus, ushort decimal,
+                                   ushort group, ushort exponential, ushort list, ushort percent)
+{
+    // Exponent symbols are mostly ASCII letters, whose capital needs no table.
+    const ushort upper = exponential >= 'a' && exponential <= 'z' ? ushort(exponential - 32)
+        : exponential < 0x80 ? exponential : ushort(ZChar::toUpper(uint(exponential)));
+    return ParseSymbols{ zero, plus, minus, decimal, group, exponential, upper, list, percent };
+}
+
+// canonicalChar() over the copied symbols.
+inline char canonicalOf(const ParseSymbols &sym, ushort u)
+{
+    if (uint(int(u) - sym.zero) < 10u)
+        return char('0' + (int(u) - sym.zero));
+    if (u >= '0' && u <= '9')
+        return char(u);
+    if (u == sym.plus || u == '+')
+        return '+';
+    if (u == sym.minus || u == '-' || u == 0x2212)
+        return '-';
+    if (u == sym.decimal)
+        return '.';
+    if (u == sym.group)
+        return ',';
+    if (u == sym.exponential || u == sym.upperExponential)
+        return 'e';
+    if (sym.group == 0xa0 && u == ' ')
+        return ',';
+    return 0;
+}
+
+// Writes the canonical bytes of text and a terminator to out, which has room for length + 1
+// bytes; false as for toCanonicalNumber(), and then out holds no meaningful text.
+bool canonicalNumber(const ParseSymbols &symbols, const ZChar *text, int length,
+                     bool parseGroups, char *out)
+{
+    const ParseSymbols sym = symbols; // a copy whose address never escapes stays in registers
     int start = 0;
     int stop = length;
     while (start < stop && text[start].isSpace())
         ++start;
     while (stop > start && text[stop - 1].isSpace())
         --stop;
-    if (start == stop) {
-        out->append('\0');
+    if (start >= stop) {
+        *out = '\0';
         return false;
     }
 
-    const bool parseGroups = mode == GroupSeparatorsParse;
+    char *o = out;
     int decimalPointAt = -1, lastSeparatorAt = -1, firstDigitAt = -1;
     int i = start;
+#ifdef __SSE2__
+    // The digits of long numbers come in runs, which are mapped eight units at a time.
+    const bool wideDigits = sym.zero <= 0xffff - 9; // u - zero cannot wrap into 0..9
+    const __m128i zeroUnits = _mm_set1_epi16(short(sym.zero));
+    const __m128i nine = _mm_set1_epi16(9);
+    const __m128i asciiZeros = _mm_set1_epi8('0');
+#endif
     for (; i < stop; ++i) {
+#ifdef __SSE2__
+        while (wideDigits && stop - i >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+            const __m128i values = _mm_sub_epi16(units, zeroUnits);
+            // Digits are the values whose saturated difference with 9 is zero.
+            const __m128i above = _mm_subs_epu16(values, nine);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xffff)
+                break;
+            const __m128i bytes = _mm_add_epi8(_mm_packus_epi16(values, values), asciiZeros);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(o), bytes);
+            if (firstDigitAt == -1)
+                firstDigitAt = i;
+            o += 8;
+            i += 8;
+        }
+        if (i == stop)
+            break;
+#endif
         const ushort u = text[i].unicode();
-        char c = canonicalChar(u);
+        char c = canonicalOf(sym, u);
         if (c == 0) {
-            if (u == m_list)
+            if (u == sym.list)
                 c = ';';
-            else if (u == m_percent)
+            else if (u == sym.percent)
                 c = '%';
             else if (u >= 'A' && u <= 'Z')
                 c = char(u + ('a' - 'A'));
@@ -403,48 +476,105 @@ bool ZLocaleData::toCanonicalNumber(const ZChar *text, int length, GroupSeparato
                 lastSeparatorAt = -1;
             }
         }
-        out->append(c);
+        *o++ = c;
     }
     if (parseGroups && lastSeparatorAt != -1 && i - lastSeparatorAt != 4)
         return false; // also catches a separator as the last unit read
-    out->append('\0');
+    *o = '\0';
     return i == stop;
+}
+
+// Room for the canonical text of a parse: on the stack for the usual short numbers.
+class CanonicalRoom
+{
+public:
+    explicit CanonicalRoom(int length)
+        : m_data(length < int(sizeof m_inline) ? m_inline : new char[size_t(length) + 1])
+    {
+    }
+    ~CanonicalRoom()
+    {
+        if (m_data != m_inline)
+            delete[] m_data;
+    }
+    CanonicalRoom(const CanonicalRoom &) = delete;
+    CanonicalRoom &operator=(const CanonicalRoom &) = delete;
+    char *data() { return m_data; }
+
+private:
+    char m_inline[128];
+    char *m_data;
+};
+
+} // namespace
+
+bool ZLocaleData::toCanonicalNumber(const ZChar *text, int length, GroupSeparatorMode mode,
+                                    CanonicalBuffer *out) const
+{
+    out->clear();
+    if (length < 0)
+        length = 0;
+    CanonicalRoom room(length);
+    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
+                                            m_exponential, m_list, m_percent);
+    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
+        out->append('\0');
+        return false;
+    }
+    for (const char *p = room.data();; ++p) {
+        out->append(*p);
+        if (!*p)
+            break;
+    }
+    return true;
 }
 
 double ZLocaleData::parseDouble(const ZChar *text, int length, bool *ok,
                                 GroupSeparatorMode mode) const
 {
-    CanonicalBuffer buffer;
-    if (!toCanonicalNumber(text, length, mode, &buffer)) {
+    if (length < 0)
+        length = 0;
+    CanonicalRoom room(length);
+    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
+                                            m_exponential, m_list, m_percent);
+    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
         if (ok)
             *ok = false;
         return 0.0;
     }
-    return bytearrayToDouble(buffer.data(), ok);
+    return bytearrayToDouble(room.data(), ok);
 }
 
 zint64 ZLocaleData::parseInteger(const ZChar *text, int length, int base, bool *ok,
                                  GroupSeparatorMode mode) const
 {
-    CanonicalBuffer buffer;
-    if (!toCanonicalNumber(text, length, mode, &buffer)) {
+    if (length < 0)
+        length = 0;
+    CanonicalRoom room(length);
+    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
+                                            m_exponential, m_list, m_percent);
+    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
         if (ok)
             *ok = false;
         return 0;
     }
-    return bytearrayToLongLong(buffer.data(), base, ok);
+    return bytearrayToLongLong(room.data(), base, ok);
 }
 
 zuint64 ZLocaleData::parseUnsigned(const ZChar *text, int length, int base, bool *ok,
                                    GroupSeparatorMode mode) const
 {
-    CanonicalBuffer buffer;
-    if (!toCanonicalNumber(text, length, mode, &buffer)) {
+    if (length < 0)
+        length = 0;
+    CanonicalRoom room(length);
+    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
+                                            m_exponential, m_list, m_percent);
+    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
         if (ok)
             *ok = false;
         return 0;
     }
-    return bytearrayToUnsLongLong(buffer.data(), base, ok);
+    return bytearrayToUnsLongLong(room.data(), base, ok);
 }
 
 double ZLocaleData::bytearrayToDouble(const char *num, bool *ok, bool *overflow)
@@ -458,16 +588,20 @@ double ZLocaleData::bytearrayToDouble(const char *num, bool *ok, bool *overflow)
             *ok = false;
         return 0.0;
     }
-    if (std::strcmp(num, "nan") == 0) {
+    // Only texts starting with a sign, 'i' or 'n' can be one of the special names.
+    const char first = num[0];
+    const bool maybeSpecial = first == 'n' || first == 'i'
+        || ((first == '+' || first == '-') && num[1] == 'i');
+    if (maybeSpecial && std::strcmp(num, "nan") == 0) {
         // The positive quiet NaN, whatever the platform's default NaN is.
         const zuint64 bits = 0x7ff8000000000000ull;
         double nan;
         std::memcpy(&nan, &bits, sizeof nan);
         return nan;
     }
-    if (std::strcmp(num, "+inf") == 0 || std::strcmp(num, "inf") == 0)
+    if (maybeSpecial && (std::strcmp(num, "+inf") == 0 || std::strcmp(num, "inf") == 0))
         return zInf();
-    if (std::strcmp(num, "-inf") == 0)
+    if (maybeSpecial && std::strcmp(num, "-inf") == 0)
         return -zInf();
 
     bool success = false;

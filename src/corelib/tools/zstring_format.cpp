@@ -19,6 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -82,34 +84,121 @@ inline ZString formatDouble(const ZLocaleData *d, double value, int precision, i
 
 namespace {
 
-typedef std::u16string Units;
+// The text being formatted: most results fit the inline room, so formatting allocates
+// only the returned string.
+class UnitBuffer
+{
+public:
+    UnitBuffer() : m_data(m_inline), m_size(0), m_capacity(sizeof m_inline / sizeof m_inline[0]) {}
+    ~UnitBuffer()
+    {
+        if (m_data != m_inline)
+            std::free(m_data);
+    }
+    UnitBuffer(const UnitBuffer &) = delete;
+    UnitBuffer &operator=(const UnitBuffer &) = delete;
+
+    size_t size() const { return m_size; }
+    const char16_t *data() const { return m_data; }
+    // Makes n more units part of the text and returns the first of them.
+    char16_t *extend(size_t n)
+    {
+        if (n > m_capacity - m_size)
+            grow(n);
+        char16_t *p = m_data + m_size;
+        m_size += n;
+        return p;
+    }
+    void push(char16_t u) { *extend(1) = u; }
+    void append(const char16_t *s, size_t n)
+    {
+        if (n)
+            std::memcpy(extend(n), s, n * sizeof(char16_t));
+    }
+    void fill(size_t n, char16_t u)
+    {
+        char16_t *p = extend(n);
+        for (size_t i = 0; i < n; ++i)
+            p[i] = u;
+    }
+    // n copies of u put in at position at, moving what follows.
+    void insertFill(size_t at, size_t n, char16_t u)
+    {
+        extend(n);
+        std::memmove(m_data + at + n, m_data + at, (m_size - n - at) * sizeof(char16_t));
+        for (size_t i = 0; i < n; ++i)
+            m_data[at + i] = u;
+    }
+    void truncate(size_t n) { m_size = n; }
+
+private:
+    void grow(size_t n)
+    {
+        if (n > (size_t(INT_MAX) - m_size))
+            zBadAlloc(); // the result could not be a string
+        size_t capacity = m_capacity * 2;
+        if (capacity < m_size + n)
+            capacity = m_size + n;
+        char16_t *data = static_cast<char16_t *>(std::malloc(capacity * sizeof(char16_t)));
+        Z_CHECK_PTR(data);
+        std::memcpy(data, m_data, m_size * sizeof(char16_t));
+        if (m_data != m_inline)
+            std::free(m_data);
+        m_data = data;
+        m_capacity = capacity;
+    }
+
+    char16_t *m_data;
+    size_t m_size;
+    size_t m_capacity;
+    char16_t m_inline[256];
+};
 
 inline bool asciiIsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool asciiIsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 inline char asciiToLower(char c) { return asciiIsUpper(c) ? char(c + 32) : c; }
 
-inline void appendString(Units &out, const ZString &s)
+inline void appendString(UnitBuffer &out, const ZString &s)
 {
     out.append(reinterpret_cast<const char16_t *>(s.constData()), size_t(s.size()));
 }
 
-void appendUtf8(Units &out, const char *s, size_t len)
+void appendUtf8(UnitBuffer &out, const char *s, size_t len)
 {
     size_t i = 0;
     while (i < len && uchar(s[i]) < 0x80)
         ++i;
-    const size_t start = out.size();
-    out.resize(start + i);
+    char16_t *p = out.extend(i);
     for (size_t k = 0; k < i; ++k)
-        out[start + k] = char16_t(uchar(s[k]));
+        p[k] = char16_t(uchar(s[k]));
     if (i < len)
         appendString(out, ZUtf8Converter::decode(s + i, int(len - i)));
 }
 
-void appendLatin1(Units &out, const char *s, size_t len)
+void appendLatin1(UnitBuffer &out, const char *s, size_t len)
 {
+    char16_t *p = out.extend(len);
     for (size_t k = 0; k < len; ++k)
-        out.push_back(char16_t(uchar(s[k])));
+        p[k] = char16_t(uchar(s[k]));
+}
+
+// A decimal integer with no flags, width or precision, as the C record writes it, when
+// that record uses ASCII digits; false leaves out alone.
+bool appendPlainDecimal(UnitBuffer &out, zuint64 magnitude, bool negative)
+{
+    const ZLocaleData *d = ZLocaleData::forCLocale();
+    if (d->m_zero != u'0')
+        return false;
+    char16_t digits[24];
+    char16_t *end = digits + 24, *p = end;
+    do {
+        *--p = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (negative)
+        *--p = char16_t(d->m_minus);
+    out.append(p, size_t(end - p));
+    return true;
 }
 
 // A run of ASCII digits as an int; a run that overflows gives 0.
@@ -164,7 +253,7 @@ ZString &ZString::vsprintf(const char *format, va_list ap)
         return *this;
     }
 
-    Units result;
+    UnitBuffer result;
     const char *c = format;
     for (;;) {
         const char *literal = c;
@@ -176,11 +265,11 @@ ZString &ZString::vsprintf(const char *format, va_list ap)
 
         const char *escapeStart = c++;
         if (!*c) {
-            result.push_back(u'%');
+            result.push(u'%');
             break;
         }
         if (*c == '%') {
-            result.push_back(u'%');
+            result.push(u'%');
             ++c;
             continue;
         }
@@ -251,10 +340,27 @@ ZString &ZString::vsprintf(const char *format, va_list ap)
             break;
         }
 
-        Units text;
+        // The conversion is written straight after mark, then padded there.
+        const size_t mark = result.size();
+        UnitBuffer &text = result;
         switch (*c) {
         case 'd':
         case 'i': {
+            if (!flags && width == -1 && precision == -1
+                && (modifier == LmNone || modifier == LmLong || modifier == LmLongLong)) {
+                zint64 v;
+                if (modifier == LmNone)
+                    v = va_arg(ap, int);
+                else if (modifier == LmLong)
+                    v = va_arg(ap, long);
+                else
+                    v = va_arg(ap, long long);
+                const zuint64 bits = zuint64(v);
+                if (appendPlainDecimal(text, v < 0 ? zuint64(0) - bits : bits, v < 0))
+                    break;
+                appendString(text, formatSigned(nullptr, v, precision, 10, width, flags));
+                break;
+            }
             ZString s;
             switch (modifier) {
             case LmLong: s = formatSigned(nullptr, va_arg(ap, long), precision, 10, width, flags); break;
@@ -310,22 +416,22 @@ ZString &ZString::vsprintf(const char *format, va_list ap)
         }
         case 'c':
             if (modifier == LmLong)
-                text.push_back(char16_t(ushort(va_arg(ap, int))));
+                text.push(char16_t(ushort(va_arg(ap, int))));
             else
-                text.push_back(char16_t(uchar(va_arg(ap, int))));
+                text.push(char16_t(uchar(va_arg(ap, int))));
             break;
         case 's':
             if (modifier == LmLong) {
                 // A null pointer is empty text, as for the 8-bit form.
                 if (const ushort *s = va_arg(ap, const ushort *)) {
                     while (*s)
-                        text.push_back(char16_t(*s++));
+                        text.push(char16_t(*s++));
                 }
             } else if (const char *s = va_arg(ap, const char *)) {
                 appendUtf8(text, s, strlen(s));
             }
-            if (precision != -1 && int(text.size()) > precision)
-                text.resize(size_t(precision));
+            if (precision != -1 && int(text.size() - mark) > precision)
+                text.truncate(mark + size_t(precision));
             break;
         case 'p': {
             const void *p = va_arg(ap, const void *);
@@ -356,16 +462,15 @@ ZString &ZString::vsprintf(const char *format, va_list ap)
         }
         ++c;
 
-        const int padding = width - int(text.size());
+        const int padding = width - int(result.size() - mark);
         if (padding > 0 && !(flags & LeftAdjust))
-            result.append(size_t(padding), u' ');
-        result += text;
-        if (padding > 0 && (flags & LeftAdjust))
-            result.append(size_t(padding), u' ');
+            result.insertFill(mark, size_t(padding), u' ');
+        else if (padding > 0)
+            result.fill(size_t(padding), u' ');
     }
 
     ZString s(int(result.size()), Zo::Uninitialized);
-    if (!result.empty())
+    if (result.size())
         memcpy(static_cast<void *>(s.data()), result.data(), result.size() * sizeof(char16_t));
     *this = std::move(s);
     return *this;

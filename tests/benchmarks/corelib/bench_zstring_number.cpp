@@ -1,7 +1,9 @@
 // ZString case mapping and number text against the C and C++ libraries: toUpper against a
 // towupper loop over std::u16string, number(double) against snprintf("%g") and
-// std::to_chars, toDouble against strtod.
+// std::to_chars, toDouble against strtod. The 8-bit reader under toDouble is timed on its
+// own, which splits the gap into the UTF-16 and locale step and the reader itself.
 #include "corelib/tools/zstring.h"
+#include "corelib/tools/zlocale_tools_p.h"
 
 #include <benchmark/benchmark.h>
 
@@ -145,6 +147,23 @@ void BM_StrtodDouble(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
 }
 BENCHMARK(BM_StrtodDouble);
+
+// The same texts as for strtod, read by the framework's own 8-bit reader.
+void BM_ZstrtodDouble(benchmark::State &state)
+{
+    std::vector<std::string> texts;
+    for (double d : doubles()) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", d);
+        texts.push_back(buffer);
+    }
+    for (auto _ : state) {
+        for (const std::string &t : texts)
+            benchmark::DoNotOptimize(zstrtod(t.c_str(), nullptr, nullptr));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
+}
+BENCHMARK(BM_ZstrtodDouble);
 
 } // namespace
 

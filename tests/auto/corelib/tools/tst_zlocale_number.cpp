@@ -474,6 +474,52 @@ TEST(ZLocaleNumberParse, LongTextsGrowTheCanonicalBuffer)
     EXPECT_TRUE(ok);
 }
 
+// Digit runs of every length, in a record's own digits, in ASCII and mixed, with a unit
+// just outside the digit range at every place of the run.
+TEST(ZLocaleNumberParse, DigitRuns)
+{
+    const std::u16string digits = u"123456789012345678";
+    for (const ZLocaleData *d : { cLocale(), locale(u"ar_EG") }) {
+        ASSERT_NE(d, nullptr);
+        const char16_t zero = char16_t(d->m_zero);
+        for (size_t n = 1; n <= digits.size(); ++n) {
+            const std::u16string c = digits.substr(0, n);
+            const zint64 value = std::stoll(std::string(c.begin(), c.end()));
+            std::u16string mixed = localized(d, c);
+            for (size_t i = 0; i < n; i += 2)
+                mixed[i] = c[i];
+            bool ok = false;
+            for (const std::u16string &text : { localized(d, c), mixed, u"  " + localized(d, c) + u" " }) {
+                EXPECT_EQ(parseInt(d, text, &ok, 10, L::GroupSeparatorsFail), value) << n;
+                EXPECT_TRUE(ok) << n;
+            }
+            for (size_t at = 0; at < n; ++at) {
+                for (char16_t outside : { char16_t(zero - 1), char16_t(zero + 10) }) {
+                    std::u16string bad = localized(d, c);
+                    bad[at] = outside;
+                    parseInt(d, bad, &ok, 10, L::GroupSeparatorsFail);
+                    EXPECT_FALSE(ok) << n << " " << at;
+                }
+            }
+        }
+        bool ok = false;
+        const std::u16string fraction = u"-0.12345678901234567e-3";
+        EXPECT_EQ(parseDbl(d, localized(d, fraction), &ok), -0.12345678901234567e-3);
+        EXPECT_TRUE(ok);
+    }
+
+    // Groups are checked from the first digit, also when a long run comes before them.
+    bool ok = false;
+    EXPECT_EQ(parseInt(cLocale(), u"123456789012,345", &ok), 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(parseInt(cLocale(), u"123,456,789,012,345", &ok), 123456789012345);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(parseDbl(cLocale(), u"1,234.5678901234567", &ok), 1234.5678901234567);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(parseDbl(cLocale(), u"1,234.56789012,345", &ok), 0.0);
+    EXPECT_FALSE(ok);
+}
+
 TEST(ZLocaleNumberParse, ValidateChars)
 {
     const struct {

@@ -169,6 +169,26 @@ TEST(ZStringFormat, PercentNStoresTheLengthSoFar)
     EXPECT_EQ(ll, 2);
 }
 
+// Results far longer than any short text, with padding put in before and after the
+// conversion and %n counting across the whole of them.
+TEST(ZStringFormat, LongResultsAgreeWithTheCLibrary)
+{
+    const std::string word(300, 'w');
+    for (size_t prefix : { size_t(0), size_t(100), size_t(254), size_t(300) }) {
+        for (int width : { 1, 200, 255, 256, 257, 700 }) {
+            const std::string format = std::string(prefix, 'a') + "%*d|%-*s|%.*s%n!";
+            int n = -1, cn = -1;
+            const ZString ours = fmt(format.c_str(), width, -12345, width, "left", width / 2,
+                                     word.c_str(), &n);
+            std::vector<char> buffer(4096);
+            std::snprintf(buffer.data(), buffer.size(), format.c_str(), width, -12345, width,
+                          "left", width / 2, word.c_str(), &cn);
+            EXPECT_EQ(u8(ours), std::string(buffer.data())) << prefix << " " << width;
+            EXPECT_EQ(n, cn) << prefix << " " << width;
+        }
+    }
+}
+
 TEST(ZStringFormat, EmptyFormatGivesAnEmptyNotANullString)
 {
     ZString s = ZString::fromLatin1("old");
