@@ -78,6 +78,32 @@ void BM_StdUnorderedMapLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
+// The standard table at the bucket count ZHash holds for the same keys (16411 at 10,000):
+// separates the cost of the larger bucket array from everything else.
+void BM_StdUnorderedMapLookupZHashBuckets(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    ZHash<int, int> reference;
+    for (int k : keys)
+        reference.insert(k, k);
+    std::unordered_map<int, int> hash;
+    hash.rehash(size_t(reference.capacity()));
+    for (int k : keys)
+        hash.insert_or_assign(k, k);
+    for (auto _ : state) {
+        long sum = 0;
+        for (int k : keys) {
+            auto a = hash.find(k);
+            auto b = hash.find(k + 3);
+            sum += (a == hash.end() ? 0 : a->second) + (b == hash.end() ? 0 : b->second);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+    state.counters["buckets"] = double(hash.bucket_count());
+    state.counters["zhashBuckets"] = double(reference.capacity());
+}
+
 std::vector<std::string> stringKeys(int n)
 {
     std::vector<std::string> keys;
@@ -129,6 +155,11 @@ BENCHMARK(BM_ZHashInsert)->Arg(100)->Arg(7500)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_StdUnorderedMapInsert)->Arg(100)->Arg(7500)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_ZHashLookup)->Arg(100)->Arg(10000)->Arg(1000000);
 BENCHMARK(BM_StdUnorderedMapLookup)->Arg(100)->Arg(10000)->Arg(1000000);
+// Both tables at more sizes, all in the 16411-bucket order of ZHash: the cost per probe
+// of ZHash climbs faster with the key count than that of the standard table.
+BENCHMARK(BM_ZHashLookup)->Arg(8210)->Arg(9200)->Arg(11000)->Arg(13000);
+BENCHMARK(BM_StdUnorderedMapLookup)->Arg(8210)->Arg(9200)->Arg(11000)->Arg(13000);
+BENCHMARK(BM_StdUnorderedMapLookupZHashBuckets)->Arg(10000);
 BENCHMARK(BM_ZHashByteArrayLookup)->Arg(10000);
 BENCHMARK(BM_StdUnorderedMapStringLookup)->Arg(10000);
 
