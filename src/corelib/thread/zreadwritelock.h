@@ -37,17 +37,13 @@ private:
 };
 
 // Scoped guards. The word holds the lock's address with bit 0 set while held;
-// a null lock makes a guard that does nothing.
-class ZReadLocker
+// a null lock makes a guard that does nothing. The two guards differ only in how
+// they take the lock.
+template <void (ZReadWriteLock::*Lock)()>
+class ZReadWriteLockerBase
 {
 public:
-    inline explicit ZReadLocker(ZReadWriteLock *readWriteLock)
-        : val(reinterpret_cast<zuintptr>(readWriteLock))
-    {
-        Z_ASSERT_X((val & zuintptr(1u)) == zuintptr(0), "ZReadLocker", "ZReadWriteLock pointer is misaligned");
-        relock();
-    }
-    inline ~ZReadLocker() { unlock(); }
+    inline ~ZReadWriteLockerBase() { unlock(); }
 
     inline void unlock()
     {
@@ -60,7 +56,7 @@ public:
     inline void relock()
     {
         if (val && (val & zuintptr(1u)) == zuintptr(0u)) {
-            readWriteLock()->lockForRead();
+            (readWriteLock()->*Lock)();
             val |= zuintptr(1u);
         }
     }
@@ -70,46 +66,32 @@ public:
         return reinterpret_cast<ZReadWriteLock *>(val & ~zuintptr(1u));
     }
 
+protected:
+    inline ZReadWriteLockerBase(ZReadWriteLock *readWriteLock, const char *who)
+        : val(reinterpret_cast<zuintptr>(readWriteLock))
+    {
+        Z_ASSERT_X((val & zuintptr(1u)) == zuintptr(0), who, "ZReadWriteLock pointer is misaligned");
+        Z_UNUSED(who);
+        relock();
+    }
+
 private:
-    Z_DISABLE_COPY(ZReadLocker)
+    Z_DISABLE_COPY(ZReadWriteLockerBase)
     zuintptr val;
 };
 
-class ZWriteLocker
+class ZReadLocker : public ZReadWriteLockerBase<&ZReadWriteLock::lockForRead>
+{
+public:
+    inline explicit ZReadLocker(ZReadWriteLock *readWriteLock)
+        : ZReadWriteLockerBase(readWriteLock, "ZReadLocker") {}
+};
+
+class ZWriteLocker : public ZReadWriteLockerBase<&ZReadWriteLock::lockForWrite>
 {
 public:
     inline explicit ZWriteLocker(ZReadWriteLock *readWriteLock)
-        : val(reinterpret_cast<zuintptr>(readWriteLock))
-    {
-        Z_ASSERT_X((val & zuintptr(1u)) == zuintptr(0), "ZWriteLocker", "ZReadWriteLock pointer is misaligned");
-        relock();
-    }
-    inline ~ZWriteLocker() { unlock(); }
-
-    inline void unlock()
-    {
-        if (val && (val & zuintptr(1u)) == zuintptr(1u)) {
-            val &= ~zuintptr(1u);
-            readWriteLock()->unlock();
-        }
-    }
-
-    inline void relock()
-    {
-        if (val && (val & zuintptr(1u)) == zuintptr(0u)) {
-            readWriteLock()->lockForWrite();
-            val |= zuintptr(1u);
-        }
-    }
-
-    inline ZReadWriteLock *readWriteLock() const
-    {
-        return reinterpret_cast<ZReadWriteLock *>(val & ~zuintptr(1u));
-    }
-
-private:
-    Z_DISABLE_COPY(ZWriteLocker)
-    zuintptr val;
+        : ZReadWriteLockerBase(readWriteLock, "ZWriteLocker") {}
 };
 
 #endif // ZREADWRITELOCK_H

@@ -484,26 +484,37 @@ bool canonicalNumber(const ParseSymbols &symbols, const ZChar *text, int length,
     return i == stop;
 }
 
-// Room for the canonical text of a parse: on the stack for the usual short numbers.
-class CanonicalRoom
+// The canonical text of a parse, in room on the stack for the usual short numbers;
+// ok() is false when the text is no number in the locale.
+class CanonicalText
 {
 public:
-    explicit CanonicalRoom(int length)
-        : m_data(length < int(sizeof m_inline) ? m_inline : new char[size_t(length) + 1])
+    CanonicalText(const ZLocaleData &d, const ZChar *text, int length,
+                  ZLocaleData::GroupSeparatorMode mode)
     {
+        if (length < 0)
+            length = 0;
+        m_data = length < int(sizeof m_inline) ? m_inline : new char[size_t(length) + 1];
+        const ParseSymbols sym = parseSymbolsOf(d.m_zero, d.m_plus, d.m_minus, d.m_decimal,
+                                                d.m_group, d.m_exponential, d.m_list,
+                                                d.m_percent);
+        m_ok = canonicalNumber(sym, text, length, mode == ZLocaleData::GroupSeparatorsParse,
+                               m_data);
     }
-    ~CanonicalRoom()
+    ~CanonicalText()
     {
         if (m_data != m_inline)
             delete[] m_data;
     }
-    CanonicalRoom(const CanonicalRoom &) = delete;
-    CanonicalRoom &operator=(const CanonicalRoom &) = delete;
-    char *data() { return m_data; }
+    CanonicalText(const CanonicalText &) = delete;
+    CanonicalText &operator=(const CanonicalText &) = delete;
+    bool ok() const { return m_ok; }
+    const char *data() const { return m_data; }
 
 private:
     char m_inline[128];
     char *m_data;
+    bool m_ok;
 };
 
 } // namespace
@@ -512,16 +523,12 @@ bool ZLocaleData::toCanonicalNumber(const ZChar *text, int length, GroupSeparato
                                     CanonicalBuffer *out) const
 {
     out->clear();
-    if (length < 0)
-        length = 0;
-    CanonicalRoom room(length);
-    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
-                                            m_exponential, m_list, m_percent);
-    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
+    const CanonicalText canonical(*this, text, length, mode);
+    if (!canonical.ok()) {
         out->append('\0');
         return false;
     }
-    for (const char *p = room.data();; ++p) {
+    for (const char *p = canonical.data();; ++p) {
         out->append(*p);
         if (!*p)
             break;
@@ -532,49 +539,37 @@ bool ZLocaleData::toCanonicalNumber(const ZChar *text, int length, GroupSeparato
 double ZLocaleData::parseDouble(const ZChar *text, int length, bool *ok,
                                 GroupSeparatorMode mode) const
 {
-    if (length < 0)
-        length = 0;
-    CanonicalRoom room(length);
-    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
-                                            m_exponential, m_list, m_percent);
-    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
+    const CanonicalText canonical(*this, text, length, mode);
+    if (!canonical.ok()) {
         if (ok)
             *ok = false;
         return 0.0;
     }
-    return bytearrayToDouble(room.data(), ok);
+    return bytearrayToDouble(canonical.data(), ok);
 }
 
 zint64 ZLocaleData::parseInteger(const ZChar *text, int length, int base, bool *ok,
                                  GroupSeparatorMode mode) const
 {
-    if (length < 0)
-        length = 0;
-    CanonicalRoom room(length);
-    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
-                                            m_exponential, m_list, m_percent);
-    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
+    const CanonicalText canonical(*this, text, length, mode);
+    if (!canonical.ok()) {
         if (ok)
             *ok = false;
         return 0;
     }
-    return bytearrayToLongLong(room.data(), base, ok);
+    return bytearrayToLongLong(canonical.data(), base, ok);
 }
 
 zuint64 ZLocaleData::parseUnsigned(const ZChar *text, int length, int base, bool *ok,
                                    GroupSeparatorMode mode) const
 {
-    if (length < 0)
-        length = 0;
-    CanonicalRoom room(length);
-    const ParseSymbols sym = parseSymbolsOf(m_zero, m_plus, m_minus, m_decimal, m_group,
-                                            m_exponential, m_list, m_percent);
-    if (!canonicalNumber(sym, text, length, mode == GroupSeparatorsParse, room.data())) {
+    const CanonicalText canonical(*this, text, length, mode);
+    if (!canonical.ok()) {
         if (ok)
             *ok = false;
         return 0;
     }
-    return bytearrayToUnsLongLong(room.data(), base, ok);
+    return bytearrayToUnsLongLong(canonical.data(), base, ok);
 }
 
 double ZLocaleData::bytearrayToDouble(const char *num, bool *ok, bool *overflow)

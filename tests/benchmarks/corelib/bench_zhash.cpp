@@ -60,12 +60,10 @@ void BM_ZHashLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
-void BM_StdUnorderedMapLookup(benchmark::State &state)
+// Each key found, and each key + 3 looked for, which is never a key.
+void lookUpStd(benchmark::State &state, const std::unordered_map<int, int> &hash,
+               const std::vector<int> &keys)
 {
-    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
-    std::unordered_map<int, int> hash;
-    for (int k : keys)
-        hash.insert_or_assign(k, k);
     for (auto _ : state) {
         long sum = 0;
         for (int k : keys) {
@@ -76,6 +74,15 @@ void BM_StdUnorderedMapLookup(benchmark::State &state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+void BM_StdUnorderedMapLookup(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    std::unordered_map<int, int> hash;
+    for (int k : keys)
+        hash.insert_or_assign(k, k);
+    lookUpStd(state, hash, keys);
 }
 
 // The standard table at the bucket count ZHash holds for the same keys (16411 at 10,000):
@@ -90,16 +97,7 @@ void BM_StdUnorderedMapLookupZHashBuckets(benchmark::State &state)
     hash.rehash(size_t(reference.capacity()));
     for (int k : keys)
         hash.insert_or_assign(k, k);
-    for (auto _ : state) {
-        long sum = 0;
-        for (int k : keys) {
-            auto a = hash.find(k);
-            auto b = hash.find(k + 3);
-            sum += (a == hash.end() ? 0 : a->second) + (b == hash.end() ? 0 : b->second);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+    lookUpStd(state, hash, keys);
     state.counters["buckets"] = double(hash.bucket_count());
     state.counters["zhashBuckets"] = double(reference.capacity());
 }

@@ -132,7 +132,8 @@ void BM_ZStringToDouble(benchmark::State &state)
 }
 BENCHMARK(BM_ZStringToDouble);
 
-void BM_StrtodDouble(benchmark::State &state)
+// The doubles as the C library writes them with 17 significant digits.
+std::vector<std::string> cTexts()
 {
     std::vector<std::string> texts;
     for (double d : doubles()) {
@@ -140,6 +141,12 @@ void BM_StrtodDouble(benchmark::State &state)
         std::snprintf(buffer, sizeof buffer, "%.17g", d);
         texts.push_back(buffer);
     }
+    return texts;
+}
+
+void BM_StrtodDouble(benchmark::State &state)
+{
+    const std::vector<std::string> texts = cTexts();
     for (auto _ : state) {
         for (const std::string &t : texts)
             benchmark::DoNotOptimize(std::strtod(t.c_str(), nullptr));
@@ -151,12 +158,7 @@ BENCHMARK(BM_StrtodDouble);
 // The same texts as for strtod, read by the framework's own 8-bit reader.
 void BM_ZstrtodDouble(benchmark::State &state)
 {
-    std::vector<std::string> texts;
-    for (double d : doubles()) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.17g", d);
-        texts.push_back(buffer);
-    }
+    const std::vector<std::string> texts = cTexts();
     for (auto _ : state) {
         for (const std::string &t : texts)
             benchmark::DoNotOptimize(zstrtod(t.c_str(), nullptr, nullptr));

@@ -4,6 +4,8 @@
 #include "corelib/codecs/zsimplecodec_p.h"
 #include "corelib/kernel/zcoreprocessdata_p.h"
 
+#include "shared/childcheck.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,15 +60,6 @@ std::vector<std::string> toStd(const ZList<ZByteArray> &l)
         v.emplace_back(b.constData(), size_t(b.size()));
     return v;
 }
-
-// Checks inside a child process report on stderr and end it with code 1.
-#define CHILD_CHECK(cond) \
-    do { \
-        if (!(cond)) { \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-            std::_Exit(1); \
-        } \
-    } while (0)
 
 class ZCodecRegistryFresh : public ::testing::Test
 {

@@ -4,6 +4,8 @@
 #include "corelib/codecs/zsjiscodec_p.h"
 #include "corelib/codecs/ztextcodec.h"
 
+#include "shared/childcheck.h"
+
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -682,14 +684,6 @@ TEST(ZJpCodecs, MatchesTheCLibraryExceptForKnownDifferences)
 // ---------------------------------------------------------------------------------------
 // Look-up through the registry, in fresh processes: the built-in set is made by the first
 // look-up and the conversion rule is read when a codec is made.
-
-#define CHILD_CHECK(cond) \
-    do { \
-        if (!(cond)) { \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-            std::_Exit(1); \
-        } \
-    } while (0)
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/kernel/zcoreprocessdata_p.h"
 
+#include "shared/childcheck.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,14 +12,6 @@
 #include <vector>
 
 namespace {
-
-#define CHILD_CHECK(cond) \
-    do { \
-        if (!(cond)) { \
-            std::fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond); \
-            std::_Exit(1); \
-        } \
-    } while (0)
 
 std::atomic<int> deletedCodecs{0};
 

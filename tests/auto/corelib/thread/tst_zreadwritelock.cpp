@@ -101,6 +101,21 @@ private:
     std::vector<std::string> entries;
 };
 
+// A thread body that takes the lock for reading or writing, notes name in the log
+// once it holds it, and lets go.
+std::function<bool()> logged(ZReadWriteLock &lock, Log &log, bool write, std::string name)
+{
+    return [&lock, &log, write, name] {
+        if (write)
+            lock.lockForWrite();
+        else
+            lock.lockForRead();
+        log.add(name);
+        lock.unlock();
+        return true;
+    };
+}
+
 bool otherThreadCanRead(ZReadWriteLock &lock)
 {
     bool got = false;
@@ -254,19 +269,9 @@ TEST(ZReadWriteLock, waitingWriterGoesBeforeNewReaders)
     ZReadWriteLock lock;
     Log log;
     lock.lockForRead();
-    Worker writer([&] {
-        lock.lockForWrite();
-        log.add("writer");
-        lock.unlock();
-        return true;
-    });
+    Worker writer(logged(lock, log, true, "writer"));
     ASSERT_TRUE(waitUntil([&] { return stateOf(lock).writers == 1; }));
-    Worker reader([&] {
-        lock.lockForRead();
-        log.add("reader");
-        lock.unlock();
-        return true;
-    });
+    Worker reader(logged(lock, log, false, "reader"));
     ASSERT_TRUE(waitUntil([&] { return stateOf(lock).readers == 1; }));
 
     // The untimed try does not give way to the waiting writer; the timed ones do.
@@ -294,12 +299,7 @@ TEST(ZReadWriteLock, releaseWakesOneWriterBeforeAnyReader)
     ZReadWriteLock lock;
     Log log;
     lock.lockForWrite();
-    Worker reader([&] {
-        lock.lockForRead();
-        log.add("reader");
-        lock.unlock();
-        return true;
-    });
+    Worker reader(logged(lock, log, false, "reader"));
     ASSERT_TRUE(waitUntil([&] { return stateOf(lock).readers == 1; }));
     std::atomic<bool> release{false};
     auto writerBody = [&](const char *name) {
@@ -568,19 +568,9 @@ TEST(ZReadWriteLock, recursiveWriterCountsLevels)
     EXPECT_EQ(d->currentWriter, ZThread::currentThreadId());
 
     Log log;
-    Worker reader([&] {
-        lock.lockForRead();
-        log.add("reader");
-        lock.unlock();
-        return true;
-    });
+    Worker reader(logged(lock, log, false, "reader"));
     ASSERT_TRUE(waitUntil([&] { return stateOf(lock).readers == 1; }));
-    Worker writer([&] {
-        lock.lockForWrite();
-        log.add("writer");
-        lock.unlock();
-        return true;
-    });
+    Worker writer(logged(lock, log, true, "writer"));
     ASSERT_TRUE(waitUntil([&] { return stateOf(lock).writers == 1; }));
 
     lock.unlock();
