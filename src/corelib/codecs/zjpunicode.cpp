@@ -25,31 +25,17 @@ public:
     explicit ZJpUnicodeConv_Unicode_JISX0201(int r) : ZJpUnicodeConv(r) {}
 };
 
-// Backslash and tilde stay ASCII; their JIS X 0208/0212 look-alikes become fullwidth forms.
-class ZJpUnicodeConv_Unicode_ASCII : public ZJpUnicodeConv
+// JIS X 0212's tilde (0x2237) is the fullwidth tilde both ways; U+007E stays ASCII.
+class ZJpUnicodeConv_FullwidthTilde : public ZJpUnicodeConv
 {
 public:
-    explicit ZJpUnicodeConv_Unicode_ASCII(int r) : ZJpUnicodeConv(r) {}
+    explicit ZJpUnicodeConv_FullwidthTilde(int r) : ZJpUnicodeConv(r) {}
 
-    uint fromJisX0208(uint h, uint l) const override
-    {
-        if (h == 0x21 && l == 0x40)
-            return 0xff3c;
-        return ZJpUnicodeConv::fromJisX0208(h, l);
-    }
     uint fromJisX0212(uint h, uint l) const override
     {
         if (h == 0x22 && l == 0x37)
             return 0xff5e;
         return ZJpUnicodeConv::fromJisX0212(h, l);
-    }
-    uint toJisX0208(uint h, uint l) const override
-    {
-        if (h == 0x00 && l == 0x5c)
-            return 0;
-        if (h == 0xff && l == 0x3c) // so that what 0x2140 decodes to encodes back
-            return 0x2140;
-        return ZJpUnicodeConv::toJisX0208(h, l);
     }
     uint toJisX0212(uint h, uint l) const override
     {
@@ -58,6 +44,38 @@ public:
         if (h == 0xff && l == 0x5e)
             return 0x2237;
         return ZJpUnicodeConv::toJisX0212(h, l);
+    }
+};
+
+// The Roman half of JIS X 0201 is read and written as plain ASCII.
+class ZJpUnicodeConv_AsciiRoman : public ZJpUnicodeConv_FullwidthTilde
+{
+public:
+    explicit ZJpUnicodeConv_AsciiRoman(int r) : ZJpUnicodeConv_FullwidthTilde(r) {}
+
+    uint fromJisX0201Latin(uint h, uint l) const override { return fromAsciiCode(h, l); }
+    uint toJisX0201Latin(uint h, uint l) const override { return ZJpUnicodeConv::toAsciiCode(h, l); }
+};
+
+// Backslash and tilde stay ASCII; their JIS X 0208/0212 look-alikes become fullwidth forms.
+class ZJpUnicodeConv_Unicode_ASCII : public ZJpUnicodeConv_FullwidthTilde
+{
+public:
+    explicit ZJpUnicodeConv_Unicode_ASCII(int r) : ZJpUnicodeConv_FullwidthTilde(r) {}
+
+    uint fromJisX0208(uint h, uint l) const override
+    {
+        if (h == 0x21 && l == 0x40)
+            return 0xff3c;
+        return ZJpUnicodeConv::fromJisX0208(h, l);
+    }
+    uint toJisX0208(uint h, uint l) const override
+    {
+        if (h == 0x00 && l == 0x5c)
+            return 0;
+        if (h == 0xff && l == 0x3c) // so that what 0x2140 decodes to encodes back
+            return 0x2140;
+        return ZJpUnicodeConv::toJisX0208(h, l);
     }
 };
 
@@ -84,13 +102,11 @@ public:
     }
 };
 
-class ZJpUnicodeConv_JISX0221_ASCII : public ZJpUnicodeConv
+class ZJpUnicodeConv_JISX0221_ASCII : public ZJpUnicodeConv_AsciiRoman
 {
 public:
-    explicit ZJpUnicodeConv_JISX0221_ASCII(int r) : ZJpUnicodeConv(r) {}
+    explicit ZJpUnicodeConv_JISX0221_ASCII(int r) : ZJpUnicodeConv_AsciiRoman(r) {}
 
-    uint fromJisX0201Latin(uint h, uint l) const override { return fromAsciiCode(h, l); }
-    uint toJisX0201Latin(uint h, uint l) const override { return ZJpUnicodeConv::toAsciiCode(h, l); }
     uint fromJisX0208(uint h, uint l) const override
     {
         if (h == 0x21) {
@@ -103,12 +119,6 @@ public:
         }
         return ZJpUnicodeConv::fromJisX0208(h, l);
     }
-    uint fromJisX0212(uint h, uint l) const override
-    {
-        if (h == 0x22 && l == 0x37)
-            return 0xff5e;
-        return ZJpUnicodeConv::fromJisX0212(h, l);
-    }
     uint toJisX0208(uint h, uint l) const override
     {
         switch ((h << 8) | l) {
@@ -120,22 +130,13 @@ public:
         }
         return ZJpUnicodeConv::toJisX0208(h, l);
     }
-    uint toJisX0212(uint h, uint l) const override
-    {
-        if (h == 0x00 && l == 0x7e)
-            return 0;
-        if (h == 0xff && l == 0x5e)
-            return 0x2237;
-        return ZJpUnicodeConv::toJisX0212(h, l);
-    }
 };
 
-class ZJpUnicodeConv_Sun : public ZJpUnicodeConv
+class ZJpUnicodeConv_Sun : public ZJpUnicodeConv_AsciiRoman
 {
 public:
-    explicit ZJpUnicodeConv_Sun(int r) : ZJpUnicodeConv(r) {}
+    explicit ZJpUnicodeConv_Sun(int r) : ZJpUnicodeConv_AsciiRoman(r) {}
 
-    uint fromJisX0201Latin(uint h, uint l) const override { return fromAsciiCode(h, l); }
     uint toAsciiCode(uint h, uint l) const override
     {
         if (h == 0x00 && l == 0xa5)
@@ -144,18 +145,11 @@ public:
             return 0x7e;
         return ZJpUnicodeConv::toAsciiCode(h, l);
     }
-    uint toJisX0201Latin(uint h, uint l) const override { return ZJpUnicodeConv::toAsciiCode(h, l); }
     uint fromJisX0208(uint h, uint l) const override
     {
         if (h == 0x21 && l == 0x40)
             return 0xff3c;
         return ZJpUnicodeConv::fromJisX0208(h, l);
-    }
-    uint fromJisX0212(uint h, uint l) const override
-    {
-        if (h == 0x22 && l == 0x37)
-            return 0xff5e;
-        return ZJpUnicodeConv::fromJisX0212(h, l);
     }
     uint toJisX0208(uint h, uint l) const override
     {
@@ -166,23 +160,13 @@ public:
             return 0x2140;
         return ZJpUnicodeConv::toJisX0208(h, l);
     }
-    uint toJisX0212(uint h, uint l) const override
-    {
-        if (h == 0x00 && l == 0x7e)
-            return 0;
-        if (h == 0xff && l == 0x5e)
-            return 0x2237;
-        return ZJpUnicodeConv::toJisX0212(h, l);
-    }
 };
 
-class ZJpUnicodeConv_Microsoft : public ZJpUnicodeConv
+class ZJpUnicodeConv_Microsoft : public ZJpUnicodeConv_AsciiRoman
 {
 public:
-    explicit ZJpUnicodeConv_Microsoft(int r) : ZJpUnicodeConv(r) {}
+    explicit ZJpUnicodeConv_Microsoft(int r) : ZJpUnicodeConv_AsciiRoman(r) {}
 
-    uint fromJisX0201Latin(uint h, uint l) const override { return fromAsciiCode(h, l); }
-    uint toJisX0201Latin(uint h, uint l) const override { return ZJpUnicodeConv::toAsciiCode(h, l); }
     uint fromJisX0208(uint h, uint l) const override
     {
         switch ((h << 8) | l) {
@@ -198,11 +182,9 @@ public:
     }
     uint fromJisX0212(uint h, uint l) const override
     {
-        if (h == 0x22 && l == 0x37)
-            return 0xff5e;
         if (h == 0x22 && l == 0x43)
             return 0xffe4;
-        return ZJpUnicodeConv::fromJisX0212(h, l);
+        return ZJpUnicodeConv_FullwidthTilde::fromJisX0212(h, l);
     }
     uint toJisX0208(uint h, uint l) const override
     {
@@ -224,11 +206,10 @@ public:
     uint toJisX0212(uint h, uint l) const override
     {
         switch ((h << 8) | l) {
-        case 0x007e: case 0x00a6: return 0;
-        case 0xff5e: return 0x2237;
+        case 0x00a6: return 0;
         case 0xffe4: return 0x2243;
         }
-        return ZJpUnicodeConv::toJisX0212(h, l);
+        return ZJpUnicodeConv_FullwidthTilde::toJisX0212(h, l);
     }
 };
 

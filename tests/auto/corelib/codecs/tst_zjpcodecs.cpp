@@ -158,12 +158,13 @@ TEST(ZJpUnicodeConv, VariantMappings)
         {4, X0212, 0x2237, 0xff5e, 0x2237},
         // Sun.
         {5, Roman, 0x5c, 0x5c, 0x5c},       {5, X0208, 0x2140, 0xff3c, 0x2140},
+        {5, X0212, 0x2237, 0xff5e, 0x2237}, {5, Roman, 0x7e, 0x7e, 0x7e},
         // Microsoft.
         {6, X0208, 0x2140, 0xff3c, 0x2140}, {6, X0208, 0x2141, 0xff5e, 0x2141},
         {6, X0208, 0x2142, 0x2225, 0x2142}, {6, X0208, 0x215d, 0xff0d, 0x215d},
         {6, X0208, 0x2171, 0xffe0, 0x2171}, {6, X0208, 0x2172, 0xffe1, 0x2172},
         {6, X0208, 0x224c, 0xffe2, 0x224c}, {6, X0212, 0x2243, 0xffe4, 0x2243},
-        {6, Roman, 0x7e, 0x7e, 0x7e},
+        {6, Roman, 0x7e, 0x7e, 0x7e},       {6, X0212, 0x2237, 0xff5e, 0x2237},
     };
     for (const Case &c : cases) {
         std::unique_ptr<ZJpUnicodeConv> conv(ZJpUnicodeConv::create(c.rule));
@@ -194,9 +195,13 @@ TEST(ZJpUnicodeConv, VariantMappings)
         std::unique_ptr<ZJpUnicodeConv> conv(ZJpUnicodeConv::create(g.rule));
         EXPECT_EQ(conv->toJisX0208(g.u), 0u) << "rule " << g.rule << std::hex << " char " << g.u;
     }
+    // The ASCII tilde is left to ASCII by every variant that reads 0x2237 as U+FF5E.
+    for (int rule : {0, 4, 5, 6}) {
+        std::unique_ptr<ZJpUnicodeConv> conv(ZJpUnicodeConv::create(rule));
+        EXPECT_EQ(conv->toJisX0212(0x007e), 0u) << "rule " << rule;
+    }
     std::unique_ptr<ZJpUnicodeConv> ms(ZJpUnicodeConv::create(6));
     EXPECT_EQ(ms->toJisX0212(0x00a6), 0u);
-    EXPECT_EQ(ms->toJisX0212(0x007e), 0u);
 }
 
 // Every code of every variant that decodes to a character encodes back to the same code.
