@@ -417,18 +417,6 @@ hb_font_funcs_t *fontFuncs()
     return funcs;
 }
 
-// Code point at i of the item's text, and the index after it.
-uint codePointAt(const HB_UChar16 *s, int end, int i, int *next)
-{
-    uint u = s[i];
-    *next = i + 1;
-    if (ZChar::isHighSurrogate(u) && i + 1 < end && ZChar::isLowSurrogate(s[i + 1])) {
-        u = ZChar::surrogateToUcs4(ushort(s[i]), ushort(s[i + 1]));
-        *next = i + 2;
-    }
-    return u;
-}
-
 struct HbObjects
 {
     hb_font_t *parent = nullptr;
@@ -471,12 +459,9 @@ HB_Bool zShapeItem(HB_ShaperItem *item)
     ShapeContext context{ item->font, item->shaperFlags, {} };
     if (item->glyphIndicesPresent) {
         HB_UInt k = 0;
-        for (int i = pos; i < end && k < item->initialGlyphCount; ++k) {
-            int next;
-            const uint u = codePointAt(item->string, end, i, &next);
-            context.presetGlyphs.emplace_back(u, item->glyphs[k]);
-            i = next;
-        }
+        for (int i = pos; i < end && k < item->initialGlyphCount; ++k)
+            context.presetGlyphs.emplace_back(ZUnicodeTables::nextCodePoint(item->string, end, &i),
+                                              item->glyphs[k]);
         std::sort(context.presetGlyphs.begin(), context.presetGlyphs.end());
     }
 
@@ -540,8 +525,8 @@ HB_Bool zShapeItem(HB_ShaperItem *item)
             for (int u = g == 0 ? pos : int(cluster); u < clusterEnd; ++u)
                 item->log_clusters[u - pos] = ushort(g);
         }
-        int after;
-        const uint u = codePointAt(item->string, end, int(cluster), &after);
+        int after = int(cluster);
+        const uint u = ZUnicodeTables::nextCodePoint(item->string, end, &after);
         HB_GlyphAttributes &a = item->attributes[g];
         std::memset(&a, 0, sizeof(a));
         a.clusterStart = clusterStart;
@@ -553,8 +538,9 @@ HB_Bool zShapeItem(HB_ShaperItem *item)
         a.dontPrint = after == clusterEnd && ZChar::category(u) == ZChar::Other_Format;
         a.justification = clusterStart ? justificationOf(u, script) : HB_NoJustification;
         if (a.mark) {
-            for (int i = int(cluster), n; i < clusterEnd; i = n) {
-                if (const int cc = ZChar::combiningClass(codePointAt(item->string, end, i, &n))) {
+            for (int i = int(cluster); i < clusterEnd;) {
+                if (const int cc = ZChar::combiningClass(
+                        ZUnicodeTables::nextCodePoint(item->string, end, &i))) {
                     a.combiningClass = cc;
                     break;
                 }

@@ -16,6 +16,7 @@
 
 namespace {
 
+using ZUnicodeTables::nextCodePoint;
 using ZUnicodeTables::properties;
 
 inline const ushort *units(const ZString *s)
@@ -43,15 +44,6 @@ inline int writeCodePoint(ushort *out, uint c)
 inline int unitCount(uint c)
 {
     return ZChar::requiresSurrogates(c) ? 2 : 1;
-}
-
-// The code point starting at *pos, which moves behind it.
-inline uint nextCodePoint(const ushort *s, int length, int *pos)
-{
-    uint c = s[(*pos)++];
-    if (ZChar::isHighSurrogate(c) && *pos < length && ZChar::isLowSurrogate(s[*pos]))
-        c = ZChar::surrogateToUcs4(ushort(c), s[(*pos)++]);
-    return c;
 }
 
 inline bool newerThan(uint c, ZChar::UnicodeVersion version)

@@ -99,6 +99,16 @@ Z_CORE_EXPORT extern const uint specialCaseTableSize;
 Z_CORE_EXPORT extern const uint decompositionTrieSize;
 Z_CORE_EXPORT extern const uint decompositionTableSize;
 
+// The code point starting at *pos of s (length units), which moves *pos behind it; an
+// unpaired surrogate stands for itself.
+inline uint nextCodePoint(const ushort *s, int length, int *pos) noexcept
+{
+    uint c = s[(*pos)++];
+    if (ZChar::isHighSurrogate(c) && *pos < length && ZChar::isLowSurrogate(s[*pos]))
+        c = ZChar::surrogateToUcs4(ushort(c), s[(*pos)++]);
+    return c;
+}
+
 inline const Properties *properties(uint c) noexcept
 {
     const uint record = c < BmpTrieLimit

@@ -15,13 +15,8 @@ namespace {
 // Reads the code point at i; a lone surrogate stands for itself.
 inline uint codePointAt(const ushort *text, int length, int i, int *next) noexcept
 {
-    uint ucs4 = text[i];
-    *next = i + 1;
-    if (ZChar::isHighSurrogate(ucs4) && i + 1 < length && ZChar::isLowSurrogate(text[i + 1])) {
-        ucs4 = ZChar::surrogateToUcs4(text[i], text[i + 1]);
-        *next = i + 2;
-    }
-    return ucs4;
+    *next = i;
+    return ZUnicodeTables::nextCodePoint(text, length, next);
 }
 
 std::atomic<AttributeTailoring> tailoringHook{zHBTailorAttributes};
