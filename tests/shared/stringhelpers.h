@@ -3,8 +3,8 @@
 
 // Views of strings and byte arrays as standard vectors, for comparisons in tests.
 
-#include "corelib/tools/zbytearray.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zstring.h"
 
 #include <initializer_list>
 #include <vector>

@@ -1,6 +1,6 @@
 """Frozen code tables of the locale enumerations, indexed by enumeration value.
 
-The member names live in src/corelib/tools/zlocale.h; the generator checks that the
+The member names live in src/corelib/text/zlocale.h; the generator checks that the
 lists have the same lengths.
 """
 

@@ -143,7 +143,7 @@ def generate(ucd_dir, source_path):
     source = "".join([
         "// Generated from the Unicode Character Database by\n",
         "// tools/unicode/gen_composition_table.py; do not edit.\n",
-        "#include \"corelib/tools/zstring_normalize_p.h\"\n\n",
+        "#include \"corelib/text/zstring_normalize_p.h\"\n\n",
         "namespace ZUnicodeTables {\n\n",
         c_array("unsigned short", "compositionIndex", index),
         "\n",

@@ -345,7 +345,7 @@ def generate(ucd_dir, source_path):
     source = "".join([
         "// Generated from the Unicode Character Database %s by\n" % UCD_VERSION,
         "// tools/unicode/gen_unicode_tables.py; do not edit.\n",
-        "#include \"corelib/tools/zunicodetables_p.h\"\n\n",
+        "#include \"corelib/text/zunicodetables_p.h\"\n\n",
         "namespace ZUnicodeTables {\n\n",
         enum_checks(), "\n",
         c_array("unsigned short", "propertyTrie", trie),

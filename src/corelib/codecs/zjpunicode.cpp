@@ -1,6 +1,6 @@
 #include "corelib/codecs/zjpunicode_p.h"
 
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 #include "corelib/tools/zlist.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include "corelib/global/zflags.h"
 #include "corelib/global/zglobal.h"
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 #include "corelib/tools/zlist.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 
 class ZTextEncoder;
 class ZTextDecoder;

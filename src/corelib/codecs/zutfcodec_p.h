@@ -2,7 +2,7 @@
 #define ZUTFCODEC_P_H
 
 #include "corelib/codecs/ztextcodec.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 
 enum ZUtfByteOrder { DetectByteOrder = 0, BigEndianByteOrder = 1, LittleEndianByteOrder = 2 };
 

@@ -3,7 +3,7 @@
 
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/tools/zlist.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 #include "corelib/tools/zvector.h"
 
 #include "platform/random.h"

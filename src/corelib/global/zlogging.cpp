@@ -18,8 +18,8 @@
 #include "corelib/io/zloggingcategory.h"
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zmutex.h"
-#include "corelib/tools/zbytearray.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zstring.h"
 #include "platform/debugoutput.h"
 #include "platform/debugreport.h"
 

@@ -1,6 +1,6 @@
 #include "corelib/global/zprocessordetection_p.h"
 
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 
 std::atomic<zuint32> zo_cpu_features{0};
 

@@ -4,12 +4,12 @@
 #include "corelib/global/zglobal.h"
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zreadwritelock.h"
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zlist.h"
 #include "corelib/tools/zmap.h"
-#include "corelib/tools/zstring.h"
-#include "corelib/tools/zstringlist.h"
+#include "corelib/text/zstring.h"
+#include "corelib/text/zstringlist.h"
 
 class ZTextCodec;
 

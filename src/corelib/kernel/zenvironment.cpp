@@ -65,7 +65,7 @@ void zo_tzset()
 
 // ---- the framework's environment accessors, over the table above -------------------
 
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 
 ZByteArray zgetenv(const char *varName)
 {

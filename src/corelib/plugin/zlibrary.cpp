@@ -1,8 +1,8 @@
 #include "corelib/plugin/zlibrary.h"
 
 #include "corelib/plugin/zlibrary_p.h"
-#include "corelib/tools/zbytearray.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zstring.h"
 #include "platform/dynamiclibrary.h"
 
 ZStringList ZLibraryPrivate::candidateFileNames(const ZString &fileName, const ZString &version)

@@ -1,7 +1,7 @@
 #ifndef ZLIBRARY_P_H
 #define ZLIBRARY_P_H
 
-#include "corelib/tools/zstringlist.h"
+#include "corelib/text/zstringlist.h"
 
 namespace ZLibraryPrivate {
 

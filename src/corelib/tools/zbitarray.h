@@ -2,7 +2,7 @@
 #define ZBITARRAY_H
 
 #include "corelib/global/zglobal.h"
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 
 class ZBitRef;
 

@@ -2,9 +2,9 @@
 
 #include "corelib/tools/zhash.h"
 
-#include "corelib/tools/zbytearray.h"
-#include "corelib/tools/zchar.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zchar.h"
+#include "corelib/text/zstring.h"
 
 #include <chrono>
 #include <cstdlib>

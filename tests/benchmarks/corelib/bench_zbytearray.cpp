@@ -1,5 +1,5 @@
 // ZByteArray against std::string: appending, forward search and replace-all.
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 
 #include <benchmark/benchmark.h>
 

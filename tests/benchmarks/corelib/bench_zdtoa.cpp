@@ -1,5 +1,5 @@
 // Decimal conversion against libdouble-conversion: shortest digits and reading them back.
-#include "corelib/tools/zlocale_tools_p.h"
+#include "corelib/text/zlocale_tools_p.h"
 
 #include <benchmark/benchmark.h>
 #include <double-conversion/double-conversion.h>

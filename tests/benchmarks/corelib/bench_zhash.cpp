@@ -1,4 +1,4 @@
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 #include "corelib/tools/zhash.h"
 
 #include <benchmark/benchmark.h>

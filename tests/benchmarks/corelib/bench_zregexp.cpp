@@ -1,6 +1,6 @@
 // ZRegExp against std::regex (ECMAScript) over 1 MiB of text: counting every match of a
 // pattern, as a split or a count over a large document does.
-#include "corelib/tools/zregexp.h"
+#include "corelib/text/zregexp.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // UTF-8 and Latin-1 conversion of strings against plain loops over the standard strings.
 
-#include "corelib/tools/zbytearray.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zstring.h"
 
 #include <benchmark/benchmark.h>
 

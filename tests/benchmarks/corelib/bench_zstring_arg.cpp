@@ -1,6 +1,6 @@
 // Placeholder substitution and printf formatting of ZString against a plain replacement
 // loop over std::u16string and the C library's snprintf.
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 
 #include <benchmark/benchmark.h>
 

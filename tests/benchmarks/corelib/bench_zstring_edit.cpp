@@ -1,6 +1,6 @@
 // ZString split and replace against plain loops over std::u16string.
-#include "corelib/tools/zstring.h"
-#include "corelib/tools/zstringlist.h"
+#include "corelib/text/zstring.h"
+#include "corelib/text/zstringlist.h"
 
 #include <benchmark/benchmark.h>
 

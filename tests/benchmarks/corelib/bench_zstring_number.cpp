@@ -2,8 +2,8 @@
 // towupper loop over std::u16string, number(double) against snprintf("%g") and
 // std::to_chars, toDouble against strtod. The 8-bit reader under toDouble is timed on its
 // own, which splits the gap into the UTF-16 and locale step and the reader itself.
-#include "corelib/tools/zstring.h"
-#include "corelib/tools/zlocale_tools_p.h"
+#include "corelib/text/zstring.h"
+#include "corelib/text/zlocale_tools_p.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // ZString search and comparison against std::u16string (find, compare) or a plain loop.
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Word boundaries over 1 MiB of UTF-16 text: English prose with punctuation, numbers,
 // contractions and some Cyrillic, Greek, Hebrew and CJK. Construction computes the
 // attributes of the whole text, so it is timed with the walk and the walk alone.
-#include "corelib/tools/ztextboundaryfinder.h"
+#include "corelib/text/ztextboundaryfinder.h"
 
 #include <benchmark/benchmark.h>
 

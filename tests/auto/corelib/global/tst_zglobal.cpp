@@ -170,7 +170,7 @@ TEST(ZGlobalDeathTest, FailedAssertionEndsTheProcessWithCodeOne)
     EXPECT_THROW(Z_CHECK_PTR(static_cast<void *>(nullptr)), std::bad_alloc);
 }
 
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 
 #include <cerrno>
 

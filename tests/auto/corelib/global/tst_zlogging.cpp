@@ -1,7 +1,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/global/zlogging_p.h"
 #include "corelib/io/zloggingcategory.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 #include "platform/debugoutput.h"
 #include "platform/debugreport.h"
 

@@ -73,7 +73,7 @@ TEST(ZEnvironmentTable, ConcurrentReadersAndWriters)
 }
 
 #include "corelib/global/zprocessordetection_p.h"
-#include "corelib/tools/zbytearray.h"
+#include "corelib/text/zbytearray.h"
 
 TEST(ZEnvironment, FrameworkAccessors)
 {

@@ -1,7 +1,7 @@
 #include "corelib/plugin/zlibrary.h"
 #include "corelib/plugin/zlibrary_p.h"
 
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zstring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zset.h"
 
-#include "corelib/tools/zbytearray.h"
-#include "corelib/tools/zstring.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zstring.h"
 
 #include <gtest/gtest.h>
 
