@@ -42,7 +42,8 @@ def read(path):
 
 
 def emit(out, name, values):
-    out.append(zogen.c_array('extern const ushort %s[%d]' % (name, len(values)), values, '0x%04x') + '\n\n')
+    decl = 'extern const ushort %s[%d]' % (name, len(values))
+    out.append(zogen.c_array(decl, values, '0x%04x') + '\n\n')
 
 
 def main():
