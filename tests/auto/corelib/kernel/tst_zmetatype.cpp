@@ -194,6 +194,15 @@ TEST(ZMetaTypeRegistry, SecondRegistrationReturnsFirstIdAndAddsNoRecord)
     EXPECT_EQ(ZMetaType::typeName(next + 1), nullptr);
 }
 
+TEST(ZMetaTypeRegistry, TypeNamedLikeTypedefOfIdPastTheTable)
+{
+    // A typedef may alias any int; registering a type under its name compares against an
+    // absent type (size 0, no flags) instead of reading past the table.
+    constexpr int farId = 900000;
+    EXPECT_EQ(ZMetaType::registerTypedef("FarAlias", farId), farId);
+    EXPECT_EQ(registerPlain("FarAlias", 0, ZMetaType::TypeFlags()), farId);
+}
+
 TEST(ZMetaTypeRegistry, IncompleteRegistrationIsRefused)
 {
     EXPECT_EQ(ZMetaType::registerType("", noDelete, noCreate), -1);
