@@ -62,3 +62,34 @@ function(zo_add_generator name)
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
 endfunction()
+
+# Python generators of data tables (tools/); the interpreter is found once for the whole tree.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+# zo_run_python_generator(<target> SCRIPT <script> INPUTS <path>... OUTPUT <file> COMMENT <text>):
+# runs `<script> <inputs>... <output>` into the calling directory's build tree (generated/<file>)
+# and compiles the output into <target>. Each generator writes a depfile of every file it read
+# (tools/zogen.py), so a folder given as input is tracked file by file.
+function(zo_run_python_generator target)
+  cmake_parse_arguments(ARG "" "SCRIPT;OUTPUT;COMMENT" "INPUTS" ${ARGN})
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  set(out ${dir}/${ARG_OUTPUT})
+  set(deps ${ARG_SCRIPT} ${PROJECT_SOURCE_DIR}/tools/zogen.py)
+  foreach(in IN LISTS ARG_INPUTS)
+    if(NOT EXISTS "${in}")
+      message(FATAL_ERROR "${ARG_OUTPUT}: generator input ${in} not found")
+    endif()
+    if(NOT IS_DIRECTORY "${in}")
+      list(APPEND deps ${in})
+    endif()
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E env ZO_GEN_DEPFILE=${out}.d
+            ${Python3_EXECUTABLE} -B ${ARG_SCRIPT} ${ARG_INPUTS} ${out}
+    DEPENDS ${deps}
+    DEPFILE ${out}.d
+    COMMENT "${ARG_COMMENT}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

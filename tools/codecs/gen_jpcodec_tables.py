@@ -9,9 +9,11 @@ code-page 932 extension rows (NEC row 13, NEC-selected IBM rows 0xED-0xEE, IBM r
 (0x7373-0x737E, 0x7421-0x747E) come from glibc's EUC-JP-MS charmap.
 """
 
-import gzip
-import re
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import zogen  # noqa: E402
 
 IBM_0212 = [0x7300 | c for c in range(0x73, 0x7F)] + [0x7400 | c for c in range(0x21, 0x7F)]
 
@@ -19,29 +21,15 @@ IBM_0212 = [0x7300 | c for c in range(0x73, 0x7F)] + [0x7400 | c for c in range(
 def read_ibm_jisx0212(path):
     """JIS X 0212 code -> code point of the IBM extension cells of an EUC-JP-MS charmap."""
     found = {}
-    pattern = re.compile(r'^(?:%IRREVERSIBLE%)?<U([0-9A-Fa-f]{4})>\s+/x8f/x([0-9a-f]{2})/x([0-9a-f]{2})\s')
-    with gzip.open(path, 'rt', encoding='utf-8', errors='replace') as f:
-        for line in f:
-            m = pattern.match(line)
-            if not m:
-                continue
-            code = ((int(m.group(2), 16) & 0x7F) << 8) | (int(m.group(3), 16) & 0x7F)
-            if code in IBM_0212:
-                found[code] = int(m.group(1), 16)
+    for e in zogen.read_charmap(path):
+        if e.commented or len(e.chars) != 1 or e.chars[0] > 0xFFFF or len(e.bytes) != 3 or e.bytes[0] != 0x8F:
+            continue
+        code = ((e.bytes[1] & 0x7F) << 8) | (e.bytes[2] & 0x7F)
+        if code in IBM_0212:
+            found[code] = e.chars[0]
     if len(found) != len(IBM_0212):
         raise SystemExit('%s: %d of the %d IBM cells of JIS X 0212 found' % (path, len(found), len(IBM_0212)))
     return found
-
-
-def read_pairs(path, code_col, uni_col):
-    pairs = []
-    with open(path, encoding='utf-8', errors='replace') as f:
-        for line in f:
-            fields = line.split('#', 1)[0].split()
-            if len(fields) <= max(code_col, uni_col):
-                continue
-            pairs.append((int(fields[code_col], 16), int(fields[uni_col], 16)))
-    return pairs
 
 
 def grid(pairs):
@@ -74,11 +62,8 @@ def sjis_rows(cp932, leads, count):
     return out
 
 
-def emit_array(out, decl, values, per_line=12):
-    out.append('%s = {' % decl)
-    for i in range(0, len(values), per_line):
-        out.append('    ' + ', '.join('0x%04x' % v for v in values[i:i + per_line]) + ',')
-    out.append('};')
+def emit_array(out, decl, values):
+    out.append(zogen.c_array(decl, values, '0x%04x', 12))
 
 
 def emit_reverse(out, name, rev):
@@ -94,11 +79,11 @@ def emit_reverse(out, name, rev):
 
 def main():
     maps, charmap, dest = sys.argv[1], sys.argv[2], sys.argv[3]
-    jis0208 = grid(read_pairs(maps + '/OBSOLETE/EASTASIA/JIS/JIS0208.TXT', 1, 2))
-    jis0212 = grid(read_pairs(maps + '/OBSOLETE/EASTASIA/JIS/JIS0212.TXT', 0, 1))
+    jis0208 = grid(zogen.read_pairs(maps + '/OBSOLETE/EASTASIA/JIS/JIS0208.TXT', (1, 2)))
+    jis0212 = grid(zogen.read_pairs(maps + '/OBSOLETE/EASTASIA/JIS/JIS0212.TXT'))
     for code, uni in read_ibm_jisx0212(charmap).items():
         jis0212[((code >> 8) - 0x21) * 94 + (code & 0xFF) - 0x21] = uni
-    cp932 = dict(read_pairs(maps + '/VENDORS/MICSFT/WINDOWS/CP932.TXT', 0, 1))
+    cp932 = dict(zogen.read_pairs(maps + '/VENDORS/MICSFT/WINDOWS/CP932.TXT'))
 
     nec13 = sjis_rows(cp932, [0x87], 93)
     # NEC row 13 lives at Shift_JIS 0x8740-0x879C, which is JIS X 0208 row 0x2D.
@@ -119,8 +104,7 @@ def main():
     emit_array(out, 'const ushort zCp932IbmToUnicode[567]', ibm)
     emit_array(out, 'const ushort zCp932NecToUnicode[93]', nec13)
     emit_array(out, 'const ushort zCp932NecIbmToUnicode[378]', nec_ibm)
-    with open(dest, 'w', encoding='utf-8') as f:
-        f.write('\n'.join(out) + '\n')
+    zogen.write_if_changed(dest, '\n'.join(out) + '\n')
 
 
 if __name__ == '__main__':

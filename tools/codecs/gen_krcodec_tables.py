@@ -9,18 +9,11 @@ Code extension (the lead/trail pairs outside the KS X 1001 block) from
 unicode-mappings/VENDORS/MICSFT/WINDOWS/CP949.TXT.
 """
 
+import os
 import sys
 
-
-def read_pairs(path):
-    pairs = []
-    with open(path, encoding='latin-1') as f:
-        for line in f:
-            line = line.split('#', 1)[0].split()
-            if len(line) < 2:
-                continue
-            pairs.append((int(line[0], 16), int(line[1], 16)))
-    return pairs
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import zogen  # noqa: E402
 
 
 def is_ideograph(u):
@@ -43,16 +36,13 @@ def ext_position(lead, trail):
 
 def emit_array(out, ctype, name, values, per_line=12):
     out.append('extern const %s %s[%d];' % (ctype, name, len(values)))
-    out.append('const %s %s[%d] = {' % (ctype, name, len(values)))
-    for i in range(0, len(values), per_line):
-        out.append('    ' + ', '.join(values[i:i + per_line]) + ',')
-    out.append('};')
+    out.append(zogen.c_array('const %s %s[%d]' % (ctype, name, len(values)), values, per_line=per_line))
     out.append('')
 
 
 def main():
     data, output = sys.argv[1], sys.argv[2]
-    ksx = read_pairs(data + '/unicode-mappings/OBSOLETE/EASTASIA/KSC/KSX1001.TXT')
+    ksx = zogen.read_pairs(data + '/unicode-mappings/OBSOLETE/EASTASIA/KSC/KSX1001.TXT')
     symbols = [0] * 1115
     hangul = [0] * 2350
     hanja = [0] * 4888
@@ -83,7 +73,7 @@ def main():
     assert len(set(u for u, _ in others)) == len(others)
 
     ext = [None] * 8822
-    for code, u in read_pairs(data + '/unicode-mappings/VENDORS/MICSFT/WINDOWS/CP949.TXT'):
+    for code, u in zogen.read_pairs(data + '/unicode-mappings/VENDORS/MICSFT/WINDOWS/CP949.TXT'):
         if code < 0x100:
             continue
         lead, trail = code >> 8, code & 0xFF
@@ -103,8 +93,7 @@ def main():
     emit_array(out, 'ZKrCodePair', 'zKsc5601IdeographPairs', ['{%s, %s}' % (h(u), h(c)) for u, c in ideographs], 6)
     emit_array(out, 'ZKrCodePair', 'zKsc5601OtherPairs', ['{%s, %s}' % (h(u), h(c)) for u, c in others], 6)
     emit_array(out, 'ushort', 'zUhcExtensionTable', [h(v) for v in ext])
-    with open(output, 'w') as f:
-        f.write('\n'.join(out))
+    zogen.write_if_changed(output, '\n'.join(out))
 
 
 if __name__ == '__main__':

@@ -9,7 +9,11 @@ list of the codec's names, aliases, MIB numbers and sources; their order is the 
 index, which is part of the codec's interface.
 """
 
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import zogen  # noqa: E402
 
 NONE = 0xFFFD  # a byte with no character
 
@@ -67,18 +71,10 @@ MAX_ALIASES = 6  # seven slots, the list ends at the first null one
 def read_mapping(path):
     """Byte -> code point of a mapping table; undefined bytes are absent."""
     table = {}
-    with open(path, encoding='utf-8', errors='replace') as f:
-        for line in f:
-            line = line.split('#', 1)[0].strip()
-            if not line:
-                continue
-            fields = line.split()
-            if len(fields) < 2:
-                continue  # a byte with no character
-            byte, code = int(fields[0], 16), int(fields[1], 16)
-            if byte > 0xFF or code > 0xFFFF:
-                raise SystemExit('%s: unexpected mapping %s' % (path, line))
-            table[byte] = code
+    for byte, code in zogen.read_pairs(path):
+        if byte > 0xFF or code > 0xFFFF:
+            raise SystemExit('%s: unexpected mapping 0x%X 0x%X' % (path, byte, code))
+        table[byte] = code
     return table
 
 
@@ -92,10 +88,6 @@ def build_row(datadir, sources, fixes):
     for byte, value in fixes.items():
         values[byte - 0x80] = value
     return values
-
-
-def c_string(s):
-    return '"' + s.replace('\\', '\\\\').replace('"', '\\"') + '"'
 
 
 def main():
@@ -113,24 +105,16 @@ def main():
         if len(aliases) > MAX_ALIASES:
             raise SystemExit('%s: too many aliases' % name)
         values = build_row(datadir, sources, fixes)
-        slots = [c_string(a) for a in aliases] + ['nullptr'] * (MAX_ALIASES + 1 - len(aliases))
-        lines.append('    { %s, { %s }, %d, {' % (c_string(name), ', '.join(slots), mib))
-        for i in range(0, 128, 8):
-            lines.append('        ' + ' '.join('0x%04x,' % v for v in values[i:i + 8]))
+        slots = [zogen.c_string(a) for a in aliases] + ['nullptr'] * (MAX_ALIASES + 1 - len(aliases))
+        lines.append('    { %s, { %s }, %d, {' % (zogen.c_string(name), ', '.join(slots), mib))
+        lines += zogen.array_lines(values, '0x%04x', 8, indent='        ')
         lines.append('    } },')
     lines.append('};')
     lines.append('')
     text = '\n'.join(lines)
     if len(ROWS) != 30:
         raise SystemExit('expected 30 rows')
-    try:
-        with open(out, encoding='utf-8') as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(out, 'w', encoding='utf-8') as f:
-        f.write(text)
+    zogen.write_if_changed(out, text)
 
 
 if __name__ == '__main__':

@@ -8,25 +8,22 @@ characters here: the bytes the charmap gives four characters (the SRI ligature a
 K.SSA with pulli) have none. 0xA0 is the no-break space, and 0xFE and 0xFF are not used.
 """
 
-import gzip
-import re
+import os
 import sys
 
-LINE = re.compile(r'^((?:<U[0-9A-Fa-f]{4}>)+)\s+/x([89a-fA-F][0-9a-fA-F])\s')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import zogen  # noqa: E402
 
 
 def main():
     charmap, output = sys.argv[1], sys.argv[2]
     rows = {}
-    with gzip.open(charmap, 'rt', encoding='latin-1') as f:
-        for line in f:
-            m = LINE.match(line.replace('%IRREVERSIBLE%', ''))
-            if not m:
-                continue
-            byte = int(m.group(2), 16)
-            chars = [int(u, 16) for u in re.findall(r'<U([0-9A-Fa-f]{4})>', m.group(1))]
-            assert byte not in rows, hex(byte)
-            rows[byte] = chars
+    for e in zogen.read_charmap(charmap):
+        if e.commented or len(e.bytes) != 1 or e.bytes[0] < 0x80:
+            continue
+        byte = e.bytes[0]
+        assert byte not in rows, hex(byte)
+        rows[byte] = e.chars
     rows[0xA0] = [0x00A0]
     table = []
     for byte in range(0x80, 0x100):
@@ -56,8 +53,7 @@ def main():
         out.append('    {{0x%04X, 0x%04X, 0x%04X}, 0x%02X},' % (r[0], r[1], r[2], byte))
     out.append('};')
     out.append('')
-    with open(output, 'w') as f:
-        f.write('\n'.join(out))
+    zogen.write_if_changed(output, '\n'.join(out))
 
 
 if __name__ == '__main__':

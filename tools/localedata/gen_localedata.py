@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the compiled-in locale tables of Zo5Core from the Unicode CLDR XML.
 
-Usage: gen_localedata.py --cldr <cldr>/common --header <src>/corelib/text/zlocale.h --output <file.cpp>
+Usage: gen_localedata.py <cldr>/common <src>/corelib/text/zlocale.h <output .cpp>
 
 Design notes:
  1. The enumerations are frozen: member names come from zlocale.h, codes from codes.py.
@@ -16,7 +16,6 @@ Design notes:
  5. Equal texts are stored once per table; every index must fit the record's field width.
 """
 
-import argparse
 import os
 import re
 import sys
@@ -24,6 +23,8 @@ import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
+import zogen  # noqa: E402
 import codes  # noqa: E402
 
 IGNORED_ATTRS = {'draft', 'references', 'numbers'}
@@ -284,8 +285,7 @@ class TextTable:
 
 
 def utf16(text):
-    data = text.encode('utf-16-le')
-    return [data[i] | (data[i + 1] << 8) for i in range(0, len(data), 2)]
+    return zogen.utf16(ord(c) for c in text)
 
 
 # --- records ----------------------------------------------------------------------------
@@ -532,23 +532,8 @@ class Generator:
 
 # --- output -----------------------------------------------------------------------------
 
-def units_array(units, per_line=12):
-    lines = []
-    for i in range(0, len(units), per_line):
-        lines.append('    ' + ' '.join('0x%04x,' % u for u in units[i:i + per_line]))
-    return '\n'.join(lines) if lines else '    0'
-
-
-def c_string(data):
-    out = []
-    for b in data:
-        if b == 0:
-            out.append('\\000')
-        elif 0x20 <= b < 0x7f and chr(b) not in '"\\?':
-            out.append(chr(b))
-        else:
-            out.append('\\%03o' % b)
-    return '"' + ''.join(out) + '"'
+def units_array(units):
+    return '\n'.join(zogen.array_lines(units, '0x%04x', 12)) if units else '    0'
 
 
 def name_pool(names):
@@ -596,8 +581,7 @@ def write_output(path, gen, records, likely, languages, scripts, countries):
         if i and r['language'] >= 2:
             index[r['language']] = i
     w('const zuint16 locale_index[] = {')
-    for i in range(0, len(index), 16):
-        w('    ' + ' '.join('%d,' % v for v in index[i:i + 16]))
+    out.extend(zogen.array_lines(index, '%d', 16))
     w('};\n')
 
     w('const ZLocaleId likely_subtags[] = {')
@@ -607,21 +591,20 @@ def write_output(path, gen, records, likely, languages, scripts, countries):
     w('const zsizetype likely_subtags_count = %d;\n' % len(likely))
 
     lang_codes = b''.join((c.encode('ascii') + b'\0')[:3] for c in codes.LANGUAGE_CODES) + b'\0'
-    w('const unsigned char language_code_list[] = %s;\n' % c_string(lang_codes))
+    w('const unsigned char language_code_list[] = %s;\n' % zogen.c_string(lang_codes))
     script_codes = b''.join(c.encode('ascii') for c, _ in codes.SCRIPTS)
-    w('const unsigned char script_code_list[] = %s;\n' % c_string(script_codes))
+    w('const unsigned char script_code_list[] = %s;\n' % zogen.c_string(script_codes))
     country_codes = b''.join((c.encode('ascii') + b'\0')[:3] for c in codes.COUNTRY_CODES) + b'\0'
-    w('const unsigned char country_code_list[] = %s;\n' % c_string(country_codes))
+    w('const unsigned char country_code_list[] = %s;\n' % zogen.c_string(country_codes))
 
     for name, names in (('language', languages), ('script', scripts), ('country', countries)):
         pool, idx = name_pool(names)
         w('const char %s_name_list[] =' % name)
         for i in range(0, len(pool), 96):
-            w('    ' + c_string(pool[i:i + 96]))
+            w('    ' + zogen.c_string(pool[i:i + 96]))
         w(';\n')
         w('const zuint16 %s_name_index[] = {' % name)
-        for i in range(0, len(idx), 12):
-            w('    ' + ' '.join('%d,' % v for v in idx[i:i + 12]))
+        out.extend(zogen.array_lines(idx, '%d', 12))
         w('};\n')
 
     for name, table in gen.tables.items():
@@ -629,20 +612,15 @@ def write_output(path, gen, records, likely, languages, scripts, countries):
         w(units_array(table.units))
         w('};\n')
 
-    tmp = path + '.tmp'
-    with open(tmp, 'w', encoding='ascii') as f:
-        f.write('\n'.join(out))
-    os.replace(tmp, path)
+    zogen.write_if_changed(path, '\n'.join(out), encoding='ascii')
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument('--cldr', required=True)
-    ap.add_argument('--header', required=True)
-    ap.add_argument('--output', required=True)
-    args = ap.parse_args()
-
-    header = open(args.header, encoding='utf-8').read()
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    cldr_dir, header_path, output = sys.argv[1:]
+    with zogen.open_text(header_path, 'utf-8') as f:
+        header = f.read()
     languages = parse_enum(header, 'Language')
     script_members = parse_enum(header, 'Script')
     countries = parse_enum(header, 'Country')
@@ -657,11 +635,11 @@ def main():
     script_names = ['Default'] + [d for _, d in codes.SCRIPTS[1:]]
     country_names = ['Default'] + [COUNTRY_NAME_EXCEPTIONS.get(i, n) for i, n in enumerate(countries)][1:]
 
-    cldr = Cldr(args.cldr)
+    cldr = Cldr(cldr_dir)
     gen = Generator(cldr, languages, script_members, countries)
     records = gen.build_records()
     likely = gen.build_likely()
-    write_output(args.output, gen, records, likely, language_names, script_names, country_names)
+    write_output(output, gen, records, likely, language_names, script_names, country_names)
 
 
 if __name__ == '__main__':

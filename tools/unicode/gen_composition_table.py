@@ -23,10 +23,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 
+import zogen  # noqa: E402
 import enums  # noqa: E402
 import ucd  # noqa: E402
-from gen_unicode_tables import c_array, utf16, write_if_changed  # noqa: E402
 
 SMALL_LIMIT = 0x3100
 SMALL_BLOCK = 32
@@ -96,7 +97,7 @@ def composition_table(pairs):
         lists.append(len(entries))
         for first, composite in entries:
             if wide:
-                lists.extend(utf16([first]) + utf16([composite]))
+                lists.extend(zogen.utf16([first]) + zogen.utf16([composite]))
             else:
                 if composite > 0xFFFF:
                     raise GenError("BMP pair U+%04X U+%04X has a supplementary composite"
@@ -145,15 +146,15 @@ def generate(ucd_dir, source_path):
         "// tools/unicode/gen_composition_table.py; do not edit.\n",
         "#include \"corelib/text/zstring_normalize_p.h\"\n\n",
         "namespace ZUnicodeTables {\n\n",
-        c_array("unsigned short", "compositionIndex", index),
+        zogen.c_array("const unsigned short compositionIndex[]", index) + "\n",
         "\n",
-        c_array("unsigned short", "compositionList", lists),
+        zogen.c_array("const unsigned short compositionList[]", lists) + "\n",
         "\n",
         "\n".join(rows),
         "\nconst int normalizationCorrectionCount = %d;\n" % len(corrections),
         "\n} // namespace ZUnicodeTables\n",
     ])
-    write_if_changed(source_path, source)
+    zogen.write_if_changed(source_path, source)
 
 
 def main(argv):

@@ -20,7 +20,9 @@ import sys
 import os
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'))
 
+import zogen  # noqa: E402
 import enums  # noqa: E402
 import ucd  # noqa: E402
 
@@ -67,17 +69,6 @@ class GenError(Exception):
     pass
 
 
-def utf16(cps):
-    units = []
-    for cp in cps:
-        if cp > 0xFFFF:
-            units.append((cp >> 10) + 0xD7C0)
-            units.append((cp & 0x3FF) + 0xDC00)
-        else:
-            units.append(cp)
-    return units
-
-
 def lookup(table, name, what, cp):
     try:
         return table[name]
@@ -93,7 +84,7 @@ class SpecialCaseTable:
         self.positions = {}
 
     def add(self, cps):
-        seq = tuple(utf16(cps))
+        seq = tuple(zogen.utf16(cps))
         pos = self.positions.get(seq)
         if pos is None:
             pos = len(self.units)
@@ -270,7 +261,7 @@ class Tables:
             if parts[0].startswith("<"):
                 tag = parts[0][1:-1]
                 parts = parts[1:]
-            units = utf16([int(x, 16) for x in parts])
+            units = zogen.utf16([int(x, 16) for x in parts])
             if len(units) > 0xFF:
                 raise GenError("decomposition too long at U+%04X" % cp)
             key = (lookup(tags, tag, "decomposition tag", cp), tuple(units))
@@ -303,12 +294,8 @@ class Tables:
         return trie, table
 
 
-def c_array(type_name, name, values, per_line=16):
-    lines = ["const %s %s[] = {" % (type_name, name)]
-    for i in range(0, len(values), per_line):
-        lines.append("    " + ", ".join(str(v) for v in values[i:i + per_line]) + ",")
-    lines.append("};")
-    return "\n".join(lines) + "\n"
+def c_array(type_name, name, values):
+    return zogen.c_array("const %s %s[]" % (type_name, name), values) + "\n"
 
 
 def enum_checks():
@@ -367,18 +354,7 @@ def generate(ucd_dir, source_path):
         "\n} // namespace ZUnicodeTables\n",
     ])
 
-    write_if_changed(source_path, source)
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return
-    except OSError:
-        pass
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    zogen.write_if_changed(source_path, source)
 
 
 def main(argv):
