@@ -157,7 +157,9 @@ Out normalizeTypeInternal(const char *t, const char *e, bool adjustConst)
                         result.append(arg.data(), arg.size());
                         result.append(c);
                         if (templdepth == 0) {
-                            if (t != e && *t == '>')
+                            // e may end a template argument of an outer call: the
+                            // character there is still inside the zero-terminated text.
+                            if (*t == '>')
                                 result.append(' ');
                             break;
                         }
