@@ -488,6 +488,8 @@ private:
         }
         expect("{");
         parseClassBody(&def, isStruct);
+        if (atEnd())
+            throw Error(headLine, "Unterminated class declaration " + def.qualifiedName);
         expect("}");
         accept(";");
         if (def.marked) {
