@@ -50,6 +50,7 @@ int main(int argc, char **argv)
         code = zmoc::generate(zmoc::parse(buffer.str()), includeName);
     } catch (const zmoc::Error &e) {
         std::cerr << input << ':' << e.line << ": Error: " << e.what() << '\n';
+        std::remove(output.c_str()); // no stale code from an earlier run
         return 1;
     }
 
