@@ -2,7 +2,9 @@
 // and a derived class with a signal, a revisioned slot, class info, a user property of an
 // enumeration type and two enumerators.
 
+#include "corelib/global/zlogging.h"
 #include "corelib/kernel/zmetaobject_p.h"
+#include "corelib/text/zstring.h"
 #include "corelib/tools/zlist.h"
 
 #include <gtest/gtest.h>
@@ -106,11 +108,46 @@ const uint derivedData[] = {
     0
 };
 
+// Redeclares the root's "destroyed(ZObject*)" signal and has a slot taking an unresolved
+// type; its dispatch function claims one member-function pointer as its signal 0.
+const StringTable &redefiningStrings()
+{
+    static const StringTable t{ "R", "destroyed", "", "take", "Thing", "Other" };
+    return t;
+}
+
+const uint redefiningData[] = {
+    7, 0, 0, 0, 3, 14, 0, 0, 0, 0, 0, 0, 0, 2,
+    1, 1, 29, 2, 0x06,
+    3, 1, 32, 2, 0x06,
+    3, 1, 35, 2, 0x0a,
+    43, 39, 2,
+    43, 0x80000000u | 4, 2,
+    43, 0x80000000u | 5, 2,
+    0
+};
+
+struct SignalOwner
+{
+    void destroyedSignal() {}
+    void notASignal() {}
+};
+
+void redefiningMetacall(ZObject *, ZMetaObject::Call call, int, void **argv)
+{
+    if (call != ZMetaObject::CallSignalIndex)
+        return;
+    typedef void (SignalOwner::*Member)();
+    if (*reinterpret_cast<Member *>(argv[1]) == &SignalOwner::destroyedSignal)
+        *reinterpret_cast<int *>(argv[0]) = 0;
+}
+
 struct Records
 {
     ZMetaObject object;
     ZMetaObject derived;
     ZMetaObject empty;
+    ZMetaObject redefining;
 };
 
 const uint emptyData[15] = { 7 };
@@ -121,6 +158,7 @@ const Records &records()
         { { nullptr, objectStrings().headers, objectData, nullptr, nullptr, nullptr } },
         { { &r.object, derivedStrings().headers, derivedData, nullptr, nullptr, nullptr } },
         { { &r.derived, objectStrings().headers, emptyData, nullptr, nullptr, nullptr } },
+        { { &r.object, redefiningStrings().headers, redefiningData, redefiningMetacall, nullptr, nullptr } },
     };
     return r;
 }
@@ -344,4 +382,69 @@ TEST(ZMetaObjectReader, StringsShareTheStaticTable)
     // No copy: the array points into the table's characters.
     EXPECT_EQ(name.constData(), static_cast<const char *>(objectStrings().headers[5].data()));
     EXPECT_EQ(mo.method(1).tag()[0], '\0');
+}
+
+namespace {
+
+ZByteArray lastWarning;
+
+void captureWarning(ZoMsgType type, const ZMessageLogContext &, const ZString &message)
+{
+    if (type == ZtWarningMsg)
+        lastWarning = message.toLatin1();
+}
+
+} // namespace
+
+TEST(ZMetaObjectReader, RedefinedSignalWinsAndIsReported)
+{
+    const ZMetaObject &r = records().redefining;
+    lastWarning.clear();
+    const ZtMessageHandler previous = zInstallMessageHandler(captureWarning);
+    const int index = r.indexOfSignal("destroyed(ZObject*)");
+    const int unique = r.indexOfSignal("take(Thing)");
+    zInstallMessageHandler(previous);
+    EXPECT_EQ(index, 5);
+    EXPECT_EQ(lastWarning,
+              ZByteArray("ZMetaObject::indexOfSignal: signal destroyed(ZObject*) from ZObject redefined in R"));
+    EXPECT_EQ(unique, 6);
+    // The base class's own search is not affected.
+    EXPECT_EQ(records().object.indexOfSignal("destroyed(ZObject*)"), 0);
+}
+
+TEST(ZMetaObjectReader, CheckConnectArgsByMethod)
+{
+    const ZMetaObject &r = records().redefining;
+    const ZMetaObject &o = records().object;
+    const ZMetaMethod destroyed = o.method(0);       // signal (ZObject*)
+    const ZMetaMethod destroyedBare = o.method(1);   // signal ()
+    const ZMetaMethod rename = o.method(2);          // signal (ZString)
+    const ZMetaMethod takeThing = r.method(6);       // signal (Thing), unresolved
+    const ZMetaMethod takeOther = r.method(7);       // slot (Other), unresolved
+    const ZMetaMethod reregister = o.method(4);      // slot (void*)
+
+    EXPECT_TRUE(ZMetaObject::checkConnectArgs(destroyed, r.method(5)));
+    EXPECT_TRUE(ZMetaObject::checkConnectArgs(destroyed, destroyedBare));
+    EXPECT_FALSE(ZMetaObject::checkConnectArgs(destroyedBare, destroyed));
+    EXPECT_FALSE(ZMetaObject::checkConnectArgs(rename, reregister));
+    EXPECT_FALSE(ZMetaObject::checkConnectArgs(takeThing, takeOther));
+    EXPECT_TRUE(ZMetaObject::checkConnectArgs(takeThing, takeThing));
+    // Only a signal may be the first argument.
+    EXPECT_FALSE(ZMetaObject::checkConnectArgs(takeOther, takeOther));
+
+    ZArgumentTypeArray signal, slot;
+    ZMetaObjectPrivate::decodeSignature("s(int,Thing)", signal);
+    ZMetaObjectPrivate::decodeSignature("t(int)", slot);
+    EXPECT_TRUE(ZMetaObjectPrivate::checkConnectArgs(2, signal.constData(), 1, slot.constData()));
+    EXPECT_FALSE(ZMetaObjectPrivate::checkConnectArgs(1, slot.constData(), 2, signal.constData()));
+}
+
+TEST(ZMetaObjectReader, SignalFromMemberFunctionPointer)
+{
+    typedef void (SignalOwner::*Member)();
+    Member member = &SignalOwner::destroyedSignal;
+    const ZMetaMethod found = ZMetaMethod::fromSignalImpl(&records().redefining, reinterpret_cast<void **>(&member));
+    EXPECT_EQ(found, records().redefining.method(5));
+    Member other = &SignalOwner::notASignal;
+    EXPECT_FALSE(ZMetaMethod::fromSignalImpl(&records().redefining, reinterpret_cast<void **>(&other)).isValid());
 }
