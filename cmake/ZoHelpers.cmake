@@ -93,3 +93,7 @@ function(zo_run_python_generator target)
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# zo_generate_metaobject(<target> HEADERS ...): meta-object code of marked classes; the
+# installed package provides the same file.
+include(${CMAKE_CURRENT_LIST_DIR}/Zo5MetaObject.cmake)

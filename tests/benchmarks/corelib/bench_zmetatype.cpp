@@ -1,5 +1,6 @@
 // Name look-up of the type registry: a built-in name (constant table scan), a custom name
-// (scan under the shared lock) and an unknown name (both scans, no normaliser installed).
+// (scan under the shared lock) and an unknown name (both scans, then again under the
+// normalised name).
 
 #include "corelib/kernel/zmetatype.h"
 

@@ -141,8 +141,9 @@ TEST(ZMetaTypeTable, UnassignedIdsHaveNothing)
     EXPECT_EQ(ZMetaType::type(""), 0);
     EXPECT_EQ(ZMetaType::type(nullptr), 0);
     EXPECT_EQ(ZMetaType::type("NoSuchTypeAnywhere"), 0);
-    // The blank after the comma is only found through the normaliser.
-    EXPECT_EQ(ZMetaType::type("ZMap<ZString, ZVariant>"), 0);
+    // The blank after the comma is only found through the normaliser, which the
+    // meta-object code installs.
+    EXPECT_EQ(ZMetaType::type("ZMap<ZString, ZVariant>"), int(ZMetaType::ZVariantMap));
 }
 
 TEST(ZMetaTypeRegistry, TypedefTakesAPositionAndNamesItsType)

@@ -1,0 +1,66 @@
+// zmoc: writes the meta-object code of the classes and namespaces that one header marks.
+//
+//   zmoc <header> -o <output> [--include <name>]
+//
+// The output includes the header by <name> (default: the header path as given). Errors
+// are reported as "file:line: Error: ..." and leave no output file behind.
+
+#include "generator.h"
+#include "parser.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char **argv)
+{
+    std::string input, output, includeName;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-o" && i + 1 < argc) {
+            output = argv[++i];
+        } else if (arg == "--include" && i + 1 < argc) {
+            includeName = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
+            input = arg;
+        } else {
+            std::cerr << "zmoc: unknown argument '" << arg << "'\n"
+                      << "usage: zmoc <header> -o <output> [--include <name>]\n";
+            return 2;
+        }
+    }
+    if (input.empty() || output.empty()) {
+        std::cerr << "usage: zmoc <header> -o <output> [--include <name>]\n";
+        return 2;
+    }
+    if (includeName.empty())
+        includeName = input;
+
+    std::ifstream in(input, std::ios::binary);
+    if (!in) {
+        std::cerr << input << ":0: Error: cannot open the file\n";
+        return 1;
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+
+    std::string code;
+    try {
+        code = zmoc::generate(zmoc::parse(buffer.str()), includeName);
+    } catch (const zmoc::Error &e) {
+        std::cerr << input << ':' << e.line << ": Error: " << e.what() << '\n';
+        std::remove(output.c_str()); // no stale code from an earlier run
+        return 1;
+    }
+
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out << code;
+    out.close();
+    if (!out) {
+        std::cerr << output << ":0: Error: cannot write the file\n";
+        std::remove(output.c_str());
+        return 1;
+    }
+    return 0;
+}
