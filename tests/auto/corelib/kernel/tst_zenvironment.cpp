@@ -109,6 +109,8 @@ TEST(ZEnvironment, GetDuringPutOfOtherLengthsReadsWholeValues)
                                  ZByteArray(200, 'L'), ZByteArray("0123456789abcdef0123456789")};
     std::atomic<bool> stop{false};
     std::atomic<int> torn{0}, whole{0};
+    // Set before the readers start, so that a slow writer thread cannot leave them nothing to read.
+    zputenv("ZO_TEST_TORN", values[0]);
     std::thread writer([&] {
         for (int i = 0; !stop.load(); ++i)
             zputenv("ZO_TEST_TORN", values[i % 4]);
