@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ZString text = (mode & 4) ? in.utf16Rest() : ZString::fromUtf8(in.rest());
 
     ZTextBoundaryFinder finder(type, text);
+    if (text.isEmpty()) {
+        // Nothing to walk: the finder says so rather than pretend.
+        FUZZ_CHECK(!finder.isValid());
+        FUZZ_CHECK(finder.toNextBoundary() == -1);
+        return 0;
+    }
     FUZZ_CHECK(finder.isValid());
     FUZZ_CHECK(finder.position() == 0);
 
@@ -35,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         forward.push_back(p);
     }
     FUZZ_CHECK(finder.position() == -1);
-    if (!text.isEmpty())
-        FUZZ_CHECK(!forward.empty() && forward.back() == text.size());
+    FUZZ_CHECK(!forward.empty() && forward.back() == text.size());
 
     std::vector<int> backward;
     finder.toEnd();

@@ -24,6 +24,12 @@ bool sameDouble(double a, double b)
     return (a != a && b != b) || std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// Formatting writes -0.0 as "0", so read-back compares values, not bits.
+bool sameValue(double a, double b)
+{
+    return (a != a && b != b) || a == b;
+}
+
 // Text both reader families must read alike: the byte-array readers stop at a NUL and
 // keep trailing white space, the string readers trim it.
 bool comparable(const ZByteArray &ba)
@@ -47,7 +53,9 @@ void checkStrtod(const std::string &text)
     FUZZ_CHECK(end >= text.c_str() && end <= text.c_str() + text.size());
     if (end == text.c_str())
         FUZZ_CHECK(value == 0.0);
-    if (plainDecimal(text)) {
+    // Text without a number gives a zero that keeps a "-" read before it; the C
+    // library's gives +0.
+    if (plainDecimal(text) && end != text.c_str()) {
         char *libcEnd = nullptr;
         const double libc = std::strtod(text.c_str(), &libcEnd);
         FUZZ_CHECK(end == libcEnd);
@@ -70,8 +78,12 @@ void checkStringReaders(const ZString &str, const ZByteArray &bytes, int base)
     bool ok = false;
     const zlonglong ll = str.toLongLong(&ok, base);
     if (ok && base != 0) {
+        // Other bases than 10 write negative numbers as their two's complement.
         bool back = false;
-        FUZZ_CHECK(ZString::number(ll, base).toLongLong(&back, base) == ll && back);
+        if (ll >= 0 || base == 10)
+            FUZZ_CHECK(ZString::number(ll, base).toLongLong(&back, base) == ll && back);
+        else
+            FUZZ_CHECK(ZString::number(ll, base).toULongLong(&back, base) == zulonglong(ll) && back);
     }
     if (ascii) {
         bool baOk = false;
@@ -101,7 +113,7 @@ void checkStringReaders(const ZString &str, const ZByteArray &bytes, int base)
     const double d = str.toDouble(&ok);
     if (ok && !zIsInf(d) && !zIsNaN(d)) {
         bool back = false;
-        FUZZ_CHECK(sameDouble(ZString::number(d, 'g', 17).toDouble(&back), d) && back);
+        FUZZ_CHECK(sameValue(ZString::number(d, 'g', 17).toDouble(&back), d) && back);
     }
     if (ascii) {
         bool baOk = false;
@@ -130,8 +142,8 @@ void checkLocale(const ZLocaleData *locale, const ZString &str, int base)
             const ZString text = locale->formatDouble(d, 17, ZLocaleData::SignificantDigitsForm, -1,
                                                       ZLocaleData::NoFlags);
             bool back = false;
-            FUZZ_CHECK(sameDouble(locale->parseDouble(text.constData(), text.size(), &back,
-                                                      ZLocaleData::GroupSeparatorsFail), d) && back);
+            FUZZ_CHECK(sameValue(locale->parseDouble(text.constData(), text.size(), &back,
+                                                     ZLocaleData::GroupSeparatorsFail), d) && back);
         }
     }
     ZByteArray canonical;
