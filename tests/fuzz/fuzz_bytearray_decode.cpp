@@ -63,10 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ZByteArray decoded = ZByteArray::fromPercentEncoding(bytes, percent);
         FUZZ_CHECK(decoded.size() <= bytes.size());
         // Exclude and include sets come from the input too; a byte in both is excluded.
-        // Leaving the percent character itself unencoded cannot read back.
+        // Leaving the percent character itself unencoded cannot read back. The sets are
+        // C strings: they end at a zero byte, and so would the percent character that an
+        // unreserved one is added after them.
         ZByteArray exclude = bytes.left(4);
         exclude.replace(percent, "");
-        const ZByteArray include = bytes.mid(4, 4);
+        exclude.truncate(exclude.indexOf('\0') < 0 ? exclude.size() : exclude.indexOf('\0'));
+        ZByteArray include = bytes.mid(4, 4);
+        include.truncate(include.indexOf('\0') < 0 ? include.size() : include.indexOf('\0'));
         if (percent != 0)
             FUZZ_CHECK(ZByteArray::fromPercentEncoding(
                            bytes.toPercentEncoding(exclude, include, percent), percent) == bytes);

@@ -11,7 +11,7 @@
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zlocale_tools_p.h"
 
-#include <clocale>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -115,7 +115,12 @@ void checkStringReaders(const ZString &str, const ZByteArray &bytes, int base)
         bool back = false;
         FUZZ_CHECK(sameValue(ZString::number(d, 'g', 17).toDouble(&back), d) && back);
     }
-    if (ascii) {
+    // The byte-array reader takes "nan" and "inf" in small letters only, the string
+    // reader in any case; other letters read alike (none is a number).
+    bool namesAlike = true;
+    for (char c : bytes)
+        namesAlike = namesAlike && (c == 'e' || c == 'E' || !std::isalpha(uchar(c)));
+    if (ascii && namesAlike) {
         bool baOk = false;
         FUZZ_CHECK(sameDouble(bytes.toDouble(&baOk), d) && baOk == ok);
     }

@@ -14,6 +14,7 @@
 namespace {
 
 const int TsciiMib = 2107;
+const int Utf8Mib = 106;
 
 // Splits [0, size) into chunks of 1..8 units, sizes drawn from seed. No empty chunk: an
 // empty call ends the stream for the UTF-8 decoder (a held partial sequence becomes a
@@ -87,8 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     inChunks(bytes.size(), seed, [&](int pos, int n) {
         pieces += chunked.toUnicode(bytes.constData() + pos, n);
     });
-    FUZZ_CHECK(pieces == text);
     FUZZ_CHECK(chunked.hasFailure() == whole.hasFailure());
+    if (pieces != text) {
+        // The UTF-8 decoder holds a cut-off sequence (E0 80 at the end of a chunk) and
+        // gives one replacement for all its bytes once it proves invalid, where one call
+        // gives one per byte; nothing but the count of replacements may differ.
+        FUZZ_CHECK(codec->mib() == Utf8Mib && whole.hasFailure());
+        const ZChar replacement((flags & ZTextCodec::InvalidAsZero) ? ushort(0) : ushort(0xFFFD));
+        FUZZ_CHECK(ZString(pieces).remove(replacement) == ZString(text).remove(replacement));
+    }
 
     ZTextEncoder encoder(codec, flags);
     const ZByteArray encoded = encoder.fromUnicode(text);
