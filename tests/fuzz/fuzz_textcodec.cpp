@@ -1,6 +1,6 @@
-// Every built-in codec: bytes decoded in one call and in chunks must agree, as must text
-// encoded in one call and in chunks; text a codec decoded cleanly and encodes cleanly
-// must decode back to itself.
+// Every built-in codec: bytes decoded in one call and in chunks must agree, and text
+// encoded in one call and in chunks must decode alike; text a codec decoded cleanly and
+// encodes cleanly must decode back to itself.
 //
 // Input: codec selector, conversion flags, chunk-size seed, then the bytes to decode.
 
