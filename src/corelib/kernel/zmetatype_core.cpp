@@ -3,6 +3,7 @@
 // destructor only in what the compiler generates for the same four expressions.
 
 #include "corelib/kernel/zmetatype_p.h"
+#include "corelib/kernel/zvariant.h"
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
