@@ -18,11 +18,21 @@ namespace {
 typedef ZVariant::Private Private;
 typedef bool (*ConvertFunction)(const Private *d, int t, void *result, bool *ok);
 
+// Whether a floating value rounds to a 64-bit integer at all; NaN and values beyond the
+// range have no integer reading (the plain cast would be undefined).
+template <typename F>
+bool fitsIn64(F x)
+{
+    return x >= F(-9223372036854775808.0) && x < F(9223372036854775808.0);
+}
+
 // Halves away from zero for positive values and toward it for negative ones, done in the
-// precision of the argument.
+// precision of the argument. 0 for a value without a 64-bit reading.
 template <typename F>
 zlonglong roundTo64(F x)
 {
+    if (!fitsIn64(x))
+        return 0;
     if (x >= F(0))
         return zlonglong(x + F(0.5));
     const zlonglong k = zlonglong(x - F(1));
@@ -136,6 +146,11 @@ zulonglong numberOf(const Private *d, bool isSigned, bool *ok)
                         : heldBytes(d)->toULongLong(ok);
     default:
         break;
+    }
+    if ((d->type == ZMetaType::Double && !fitsIn64(d->data.d))
+        || (d->type == ZMetaType::Float && !fitsIn64(d->data.f))) {
+        *ok = false;
+        return 0;
     }
     switch (numberKind(d->type)) {
     case NumberKind::Signed:
