@@ -262,3 +262,67 @@ TEST(ZVariantEquality, SameTypeRules)
 }
 
 } // namespace
+
+namespace {
+
+// A widgets-library handler: holds the id's value as an int and counts its calls. Slot 2
+// serves only id 121, which no other test in this program uses.
+struct WidgetsHandlerCalls
+{
+    static int constructs;
+    static int clears;
+};
+int WidgetsHandlerCalls::constructs = 0;
+int WidgetsHandlerCalls::clears = 0;
+
+void widgetsConstruct(ZVariant::Private *d, const void *copy)
+{
+    ++WidgetsHandlerCalls::constructs;
+    d->data.i = copy ? *static_cast<const int *>(copy) : -1;
+    d->is_shared = false;
+}
+void widgetsClear(ZVariant::Private *) { ++WidgetsHandlerCalls::clears; }
+bool widgetsIsNull(const ZVariant::Private *d) { return d->data.i < 0; }
+bool widgetsCompare(const ZVariant::Private *a, const ZVariant::Private *b)
+{
+    return a->data.i == b->data.i;
+}
+bool widgetsConvert(const ZVariant::Private *d, int t, void *result, bool *ok)
+{
+    if (t != ZMetaType::Int)
+        return zcoreVariantHandler()->convert(d, t, result, ok);
+    *static_cast<int *>(result) = d->data.i * 10;
+    return true;
+}
+
+const ZVariant::Handler widgetsHandler = {
+    widgetsConstruct, widgetsClear, widgetsIsNull, nullptr, nullptr,
+    widgetsCompare, widgetsConvert, nullptr, nullptr};
+
+TEST(ZVariantHandlers, InstalledLibraryHandlerServesItsIds)
+{
+    const int sizePolicy = ZMetaType::ZSizePolicy;
+    EXPECT_EQ(ZVariant(sizePolicy, nullptr).userType(), sizePolicy);
+
+    ZVariantPrivate::registerHandler(2, &widgetsHandler);
+    {
+        const int value = 4;
+        ZVariant a(sizePolicy, &value);
+        EXPECT_EQ(WidgetsHandlerCalls::constructs, 1);
+        EXPECT_FALSE(a.isNull());
+        EXPECT_TRUE(ZVariant(ZVariant::Type(sizePolicy)).isNull());
+        ZVariant b = a;
+        EXPECT_EQ(WidgetsHandlerCalls::constructs, 3);
+        EXPECT_TRUE(a == b);
+        EXPECT_EQ(a.toInt(), 40);
+    }
+    EXPECT_EQ(WidgetsHandlerCalls::clears, WidgetsHandlerCalls::constructs);
+
+    // A library handler that falls back to the core for its own id gets an invalid variant.
+    ZVariant::Private record = ZVariant::Private();
+    record.type = uint(sizePolicy);
+    zcoreVariantHandler()->construct(&record, nullptr);
+    EXPECT_EQ(record.type, 0u);
+}
+
+} // namespace
