@@ -146,6 +146,24 @@ Z_CORE_EXPORT bool zFuzzyIsNull(double d) noexcept;
 inline bool zFuzzyCompare(double p1, double p2)
 { return zAbs(p1 - p2) * 1000000000000. <= zMin(zAbs(p1), zAbs(p2)); }
 
+// Rounds to the nearest integer, halves upwards: 2.5 gives 3 and -2.5 gives -2. The
+// arithmetic stays in the argument's precision, so a float rounds in single precision.
+template <typename Int, typename Real>
+constexpr inline Int zRoundTo(Real d)
+{
+    return d >= Real(0) ? Int(d + Real(0.5))
+                        : Int(Int(d - 1) + Int(d - Real(Int(d - 1)) + Real(0.5)));
+}
+constexpr inline int zRound(double d) { return zRoundTo<int>(d); }
+constexpr inline int zRound(float d) { return zRoundTo<int>(d); }
+
+namespace ZoPrivate {
+// 32-bit signed arithmetic that wraps on overflow where the framework promises it.
+constexpr inline int wrappingAdd(int a, int b) noexcept { return int(uint(a) + uint(b)); }
+constexpr inline int wrappingSub(int a, int b) noexcept { return int(uint(a) - uint(b)); }
+constexpr inline int wrappingMul(int a, int b) noexcept { return int(uint(a) * uint(b)); }
+}
+
 class Z_CORE_EXPORT ZSysInfo
 {
 public:

@@ -21,27 +21,41 @@ EnvironmentTable &table()
     return t;
 }
 
+// Calls use(value) with the stored value (NUL included) under the table's lock, so
+// a reader that sizes and copies cannot see two different values; false if absent.
+template <typename Use>
+bool withValue(const char *name, Use use)
+{
+    EnvironmentTable &t = table();
+    std::lock_guard<std::mutex> locker(t.mutex);
+    const auto it = t.values.find(name ? std::string(name) : std::string());
+    if (it == t.values.end())
+        return false;
+    use(it->second);
+    return true;
+}
+
 } // namespace
 
 int zo_getenv_s(size_t *requiredSize, char *buffer, size_t bufferSize, const char *name)
 {
     if (!requiredSize)
         return 22;
-    EnvironmentTable &t = table();
-    std::lock_guard<std::mutex> locker(t.mutex);
-    const auto it = t.values.find(name ? std::string(name) : std::string());
-    if (it == t.values.end()) {
+    int result = 0;
+    const bool found = withValue(name, [&](const std::string &value) {
+        if (bufferSize < value.size()) {
+            *requiredSize = value.size();
+            result = 34;
+        } else {
+            std::memcpy(buffer, value.data(), value.size());
+        }
+    });
+    if (!found) {
         if (buffer)
             buffer[0] = '\0';
         return 2;
     }
-    const std::string &value = it->second;
-    if (bufferSize < value.size()) {
-        *requiredSize = value.size();
-        return 34;
-    }
-    std::memcpy(buffer, value.data(), value.size());
-    return 0;
+    return result;
 }
 
 int zo_putenv_s(const char *name, const char *value)
@@ -69,15 +83,13 @@ void zo_tzset()
 
 ZByteArray zgetenv(const char *varName)
 {
-    size_t requiredSize = 0;
+    // Sized and copied under one hold of the table: a concurrent zputenv cannot
+    // change the value between the two, which would tear it.
     ZByteArray buffer;
-    if (zo_getenv_s(&requiredSize, nullptr, 0, varName) != 0 && requiredSize > 0) {
-        buffer.resize(int(requiredSize));
-        zo_getenv_s(&requiredSize, buffer.data(), requiredSize, varName);
-        // the returned value includes the terminating NUL
-        Z_ASSERT(buffer.endsWith('\0'));
-        buffer.chop(1);
-    }
+    withValue(varName, [&](const std::string &value) {
+        Z_ASSERT(!value.empty() && value.back() == '\0');
+        buffer = ZByteArray(value.data(), int(value.size()) - 1);
+    });
     return buffer;
 }
 

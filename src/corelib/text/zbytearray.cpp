@@ -3,6 +3,7 @@
 
 #include "corelib/text/zbytearraymatcher.h"
 #include "corelib/text/zbytearraymatcher_p.h"
+#include "corelib/tools/zarraydata_p.h"
 #include "corelib/tools/zlist.h"
 
 #include <cstdlib>
@@ -196,14 +197,10 @@ void ZByteArray::reallocData(uint alloc, ZArrayData::AllocationOptions options)
         release(d);
         d = x;
     } else {
-        if (options & ZArrayData::Grow)
-            alloc = uint(zAllocMore(int(alloc), int(sizeof(ZArrayData))));
-        void *block = std::realloc(static_cast<void *>(d), sizeof(ZArrayData) + alloc);
+        ZArrayData *block = ZArrayDataOps::reallocateBlock(d, 1, alloc, options);
         if (!block)
             zBadAlloc();
         d = static_cast<Data *>(block);
-        d->alloc = alloc;
-        d->capacityReserved = (options & ZArrayData::CapacityReserved) ? 1 : 0;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zstring.h"
+#include "corelib/tools/zarraydata_p.h"
 
 #include <cfloat>
 #include <clocale>
@@ -550,11 +551,8 @@ ZByteArray zUncompress(const uchar *data, int nbytes)
             if (len != alloc && !resizeBlock(block, len))
                 return ZByteArray();
             ZByteArrayData *header = block.p;
-            header->ref.initializeOwned();
+            ZArrayDataOps::initializeHeader(header, len + 1u, sizeof(ZByteArrayData), ZArrayData::Default);
             header->size = int(len);
-            header->alloc = uint(len) + 1u;
-            header->capacityReserved = false;
-            header->offset = sizeof(ZByteArrayData);
             header->data()[len] = '\0';
             block.p = nullptr;
             return ZByteArray(ZByteArrayDataPtr{ header });

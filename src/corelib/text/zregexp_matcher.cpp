@@ -33,11 +33,13 @@ int findLiteral(const ZChar *text, int len, int from, const std::u16string &need
 
 void ZRegExpMatchContext::prepareForMatch(const ZRegExpEngine *engine)
 {
-    const int ns = int(engine->s.size());
-    const int ncap = engine->ncap;
-    const int newSlideTabSize = std::max(engine->minl + 1, 16);
+    // An invalid engine never runs: it only needs the results, all -1.
+    const bool runs = engine->valid;
+    const int ns = runs ? int(engine->s.size()) : 0;
+    const int ncap = runs ? engine->ncap : 0;
+    const int newSlideTabSize = runs ? std::max(engine->minl + 1, 16) : 0;
     const int newCapturedSize = 2 + 2 * engine->officialncap;
-    const size_t total = size_t(ns) * size_t(4 * ncap + 3) + size_t(4 * ncap) + size_t(newSlideTabSize)
+    const size_t total = size_t(ns) * (4 * size_t(ncap) + 3) + 4 * size_t(ncap) + size_t(newSlideTabSize)
                          + size_t(newCapturedSize);
     int *block = static_cast<int *>(zRealloc(bigArray, total * sizeof(int)));
     Z_CHECK_PTR(block);

@@ -34,6 +34,13 @@ enum : int {
     MaxBackRefs = 14,
     MaxLookaheads = 13,
     MaxNesting = 512, // groups and lookaheads inside one another; the parser recurses per level
+    // Budget of one pattern, lookaheads included: every character read (a bounded repetition
+    // reads its atom again for each copy), state and transition costs one unit. Bounds nest
+    // multiplicatively, so without it a short pattern could ask for gigabytes; this leaves
+    // room for single bounds up to 1024, '[0-9]{1,1024}' (half a million transitions) too.
+    MaxAutomatonSize = 1 << 16,
+    // Per-state capture zones the matcher keeps (states times zones).
+    MaxMatchCells = 1 << 22,
     InitialState = 0,
     FinalState = 1,
     CharClassBit = 0x10000,
@@ -189,6 +196,7 @@ public:
         void plus(int atom);
         void opt();
         void clear() { *this = Box(eng); }
+        size_t weight() const;
         void dump() const;
 
     private:
@@ -243,6 +251,9 @@ private:
     friend class Box;
 
     void setup();
+    bool grow(size_t units);
+    void meetLimit();
+    int addState(int match);
     int createState(ushort ch);
     int createState(const ZRegExpCharClass &cc);
     int createState(int bref);
@@ -286,6 +297,8 @@ private:
     bool yyMayCapture;
     int cf; // current atom while parsing
     int depth; // nesting of groups and lookaheads, counted across sub-engines
+    int size; // units of MaxAutomatonSize spent, counted across sub-engines
+    bool limitMet; // the budget ran out: nothing more is read or built
 };
 
 // Per-object matching arrays and the results of the last attempt.

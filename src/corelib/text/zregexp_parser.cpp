@@ -57,6 +57,12 @@ ZRegExpEngine::ZRegExpEngine(const ZRegExpCacheKey &k)
     if (!valid) {
         trivial = false;
         error(RXERR_LEFTDELIM);
+        // An invalid engine never runs; a released one waits in the cache, so it should not
+        // keep an automaton that may have grown to the size limit.
+        std::vector<ZRegExpState>().swap(s);
+        std::vector<ZRegExpCharClass>().swap(cl);
+        std::vector<ZRegExpLookahead>().swap(ahead);
+        std::vector<ZRegExpAnchorAlternation>().swap(aa);
     }
 }
 
@@ -96,6 +102,8 @@ void ZRegExpEngine::setup()
     yyMayCapture = false;
     cf = -1;
     depth = 0;
+    size = 0;
+    limitMet = false;
 }
 
 ZString ZRegExpEngine::errorString() const
@@ -103,45 +111,78 @@ ZString ZRegExpEngine::errorString() const
     return ZString::fromLatin1(yyError ? yyError : RXERR_OK);
 }
 
-int ZRegExpEngine::createState(ushort ch)
+// Spends units of the budget; past it the pattern is invalid and the rest is not read.
+bool ZRegExpEngine::grow(size_t units)
+{
+    if (!limitMet && units <= size_t(MaxAutomatonSize - size)) {
+        size += int(units);
+        return true;
+    }
+    meetLimit();
+    return false;
+}
+
+void ZRegExpEngine::meetLimit()
+{
+    if (!limitMet) {
+        limitMet = true;
+        error(RXERR_LIMIT);
+    }
+    stopReading();
+}
+
+int ZRegExpEngine::addState(int match)
 {
     ZRegExpState st;
     st.atom = cf;
-    st.match = ch;
+    st.match = match;
     s.push_back(std::move(st));
     return int(s.size()) - 1;
 }
 
+// Past the budget a state stands in for the one not made, as the initial state does for a
+// refused back-reference; the initial and final states are always made.
+int ZRegExpEngine::createState(ushort ch)
+{
+    if (!grow(1) && s.size() > FinalState)
+        return InitialState;
+    return addState(ch);
+}
+
 int ZRegExpEngine::createState(const ZRegExpCharClass &cc)
 {
+    if (!grow(1) && s.size() > FinalState)
+        return InitialState;
     cl.push_back(cc);
-    const int st = createState(ushort(0));
-    s.back().match = CharClassBit | int(cl.size() - 1);
-    return st;
+    return addState(CharClassBit | int(cl.size() - 1));
 }
 
 int ZRegExpEngine::createState(int bref)
 {
-    if (bref > nbrefs) {
-        nbrefs = bref;
-        if (nbrefs > MaxBackRefs) {
-            error(RXERR_LIMIT);
-            return 0;
-        }
+    // A number past the limit only makes the pattern invalid: counting it would size the
+    // capture slots, and so the match arrays, by a number taken from the pattern.
+    if (bref > MaxBackRefs) {
+        error(RXERR_LIMIT);
+        return InitialState;
     }
-    createState(ushort(0));
-    s.back().match = BackRefBit | bref;
-    return int(s.size()) - 1;
+    if (!grow(1))
+        return InitialState;
+    nbrefs = std::max(nbrefs, bref);
+    return addState(BackRefBit | bref);
 }
 
 void ZRegExpEngine::addCatTransitions(const std::vector<int> &from, const std::vector<int> &to)
 {
+    if (!grow(from.size() * to.size()))
+        return;
     for (int i : from)
         mergeInto(&s[size_t(i)].outs, to);
 }
 
 void ZRegExpEngine::addPlusTransitions(const std::vector<int> &from, const std::vector<int> &to, int atom)
 {
+    if (!grow(from.size() * to.size()))
+        return;
     for (int i : from) {
         ZRegExpState &st = s[size_t(i)];
         const std::vector<int> oldOuts = st.outs;
@@ -280,6 +321,9 @@ int ZRegExpEngine::parse(const ZChar *pattern, int len)
     for (int i = 0; i < nbrefs - officialncap; ++i)
         captureForOfficialCapture.push_back(ncap++);
 
+    if (s.size() * size_t(ncap) > size_t(MaxMatchCells))
+        error(RXERR_LIMIT);
+
     if (yyError) {
         finishStates();
         return -1;
@@ -358,7 +402,11 @@ void ZRegExpEngine::parseAtom(Box *box)
         const bool neg = (yyTok == Tok_NegLookahead);
         ZRegExpEngine *sub = new ZRegExpEngine(cs, greedyQuantifiers);
         sub->depth = depth;
+        sub->size = size;
         const int len = sub->parse(yyIn + yyPos - 1, yyLen - yyPos + 1);
+        size = sub->size;
+        if (sub->limitMet)
+            meetLimit();
         if (len >= 0) {
             skipChars(len);
         } else {
@@ -443,6 +491,8 @@ void ZRegExpEngine::parseFactor(Box *box)
 
         Box rightBox(this);
         for (int i = 0; i < beta; ++i) {
+            if (limitMet)
+                break;
             yyIn = in;
             yyPos0 = pos0;
             yyPos = pos;
@@ -457,9 +507,12 @@ void ZRegExpEngine::parseFactor(Box *box)
             parseAtom(&leftBox);
             leftBox.cat(rightBox);
             leftBox.opt();
+            grow(leftBox.weight());
             rightBox = leftBox;
         }
         for (int i = 0; i < alpha; ++i) {
+            if (limitMet)
+                break;
             yyIn = in;
             yyPos0 = pos0;
             yyPos = pos;
@@ -473,6 +526,7 @@ void ZRegExpEngine::parseFactor(Box *box)
             Box leftBox(this);
             parseAtom(&leftBox);
             leftBox.cat(rightBox);
+            grow(leftBox.weight());
             rightBox = leftBox;
         }
         rightBox.cat(*box);
@@ -516,6 +570,15 @@ ZRegExpEngine::Box::Box(ZRegExpEngine *engine)
         occ1[i] = NoOccurrence;
 }
 
+// Work of copying and merging the box, in budget units: cheap next to making a state, but
+// the copies of a bounded atom grow with the bound, so it adds up quadratically. Strings
+// are copied whole, lists element by element, maps node by node.
+size_t ZRegExpEngine::Box::weight() const
+{
+    return (ls.size() + rs.size()) / 32 + (lanchors.size() + ranchors.size()) / 4
+           + (str.size() + leftStr.size() + rightStr.size()) / 256;
+}
+
 void ZRegExpEngine::Box::set(ushort ch)
 {
     const int st = eng->createState(ch);
@@ -551,6 +614,8 @@ void ZRegExpEngine::Box::set(int bref)
 
 void ZRegExpEngine::Box::addAnchorsToEngine(const Box &to) const
 {
+    if (eng->limitMet) // the transitions were not made
+        return;
     for (int l : to.ls) {
         const uint la = anchorOf(to.lanchors, l);
         for (int r : rs) {

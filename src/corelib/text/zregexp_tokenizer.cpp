@@ -134,7 +134,7 @@ void ZRegExpEngine::startTokenizer(const ZChar *rx, int len)
 
 int ZRegExpEngine::getChar()
 {
-    return (yyPos == yyLen) ? -1 : yyIn[yyPos++].unicode();
+    return (yyPos == yyLen || !grow(1)) ? -1 : yyIn[yyPos++].unicode();
 }
 
 void ZRegExpEngine::skipChars(int n)

@@ -2,6 +2,7 @@
 
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/codecs/zutfcodec_p.h"
+#include "corelib/tools/zarraydata_p.h"
 #include "corelib/tools/zvector.h"
 
 #include <cstdlib>
@@ -27,24 +28,13 @@ inline bool isOwnedBuffer(const ZStringData *d)
     return d->offset == zptrdiff(sizeof(ZStringData));
 }
 
-ZStringData *allocateOrThrow(size_t capacity, ZArrayData::AllocationOptions options = ZArrayData::Default)
+// Every buffer a string allocates: capacity (> 0) units behind the header. Inline
+// through the arrays' one allocation path, so the hot conversions pay no option handling.
+inline ZStringData *allocateUnits(size_t capacity, ZArrayData::AllocationOptions options = ZArrayData::Default)
 {
-    ZStringData *x = ZStringData::allocate(capacity, options);
+    auto *x = static_cast<ZStringData *>(
+        ZArrayDataOps::allocateBlock(sizeof(ushort), ZStringData::alignment(), capacity, options));
     Z_CHECK_PTR(x);
-    return x;
-}
-
-// The same header as ZStringData::allocate(capacity) gives, for a capacity above zero,
-// without the option handling: the hot conversions build their result with it.
-ZStringData *allocateOwned(size_t capacity)
-{
-    auto *x = static_cast<ZStringData *>(std::malloc(sizeof(ZStringData) + capacity * sizeof(ushort)));
-    Z_CHECK_PTR(x);
-    x->ref.initializeOwned();
-    x->size = 0;
-    x->alloc = uint(capacity);
-    x->capacityReserved = false;
-    x->offset = sizeof(ZStringData);
     return x;
 }
 
@@ -104,7 +94,7 @@ ZString::ZString(const ZChar *unicode, int size)
         d = Data::allocate(0);
         return;
     }
-    d = allocateOwned(size_t(size) + 1u);
+    d = allocateUnits(size_t(size) + 1u);
     d->size = size;
     std::memcpy(d->data(), unicode, size_t(size) * sizeof(ushort));
     d->data()[size] = 0;
@@ -112,7 +102,7 @@ ZString::ZString(const ZChar *unicode, int size)
 
 ZString::ZString(ZChar ch)
 {
-    d = allocateOrThrow(2);
+    d = allocateUnits(2);
     d->size = 1;
     d->data()[0] = ch.unicode();
     d->data()[1] = 0;
@@ -124,7 +114,7 @@ ZString::ZString(int size, ZChar ch)
         d = Data::allocate(0);
         return;
     }
-    d = allocateOrThrow(size_t(size) + 1u);
+    d = allocateUnits(size_t(size) + 1u);
     d->size = size;
     ushort *i = d->data() + size;
     *i = 0;
@@ -137,7 +127,7 @@ ZString::ZString(int size, ZChar ch)
 ZString::ZString(int size, Zo::Initialization)
 {
     Z_ASSERT(size >= 0);
-    d = allocateOrThrow(size_t(size) + 1u);
+    d = allocateUnits(size_t(size) + 1u);
     d->size = size;
     d->data()[size] = 0;
 }
@@ -172,25 +162,25 @@ ZString &ZString::operator=(ZLatin1String other)
 
 void ZString::reallocData(uint alloc, bool grow)
 {
-    if (grow)
-        alloc = uint(zAllocMore(int(alloc) * int(sizeof(ushort)), int(sizeof(Data)))) / sizeof(ushort);
+    size_t capacity = alloc;
+    if (grow) {
+        capacity = ZArrayDataOps::grownCapacity(sizeof(ushort), sizeof(Data), alloc);
+        if (!capacity)
+            zBadAlloc();
+    }
 
     if (d->ref.isShared() || !isOwnedBuffer(d)) {
-        Data *x = allocateOrThrow(alloc, d->detachFlags());
-        x->size = zMin(int(alloc) - 1, d->size);
+        Data *x = allocateUnits(capacity, d->detachFlags());
+        x->size = zMin(int(x->alloc) - 1, d->size);
         std::memcpy(x->data(), d->data(), size_t(x->size) * sizeof(ushort));
         x->data()[x->size] = 0;
         if (!d->ref.deref())
             Data::deallocate(d);
         d = x;
     } else {
-        const bool reserved = d->capacityReserved;
-        Data *p = static_cast<Data *>(std::realloc(static_cast<void *>(d), sizeof(Data) + size_t(alloc) * sizeof(ushort)));
+        ZArrayData *p = ZArrayDataOps::reallocateBlock(d, sizeof(ushort), capacity, d->cloneFlags());
         Z_CHECK_PTR(p);
-        d = p;
-        d->alloc = alloc;
-        d->capacityReserved = reserved;
-        d->offset = sizeof(Data);
+        d = static_cast<Data *>(p);
     }
 }
 
@@ -200,6 +190,7 @@ void ZString::resize(int size)
         size = 0;
 
     if (!isOwnedBuffer(d) && !d->ref.isShared() && size < d->size) {
+        ZArrayDataOps::dropTerminatedRawCopy(d);
         d->size = size;
         return;
     }
@@ -326,6 +317,7 @@ ZString &ZString::setRawData(const ZChar *unicode, int size)
     if (d->ref.isShared() || d->alloc) {
         *this = fromRawData(unicode, size);
     } else {
+        ZArrayDataOps::dropTerminatedRawCopy(d);
         if (unicode) {
             d->size = size;
             d->offset = reinterpret_cast<const char *>(unicode) - reinterpret_cast<char *>(d);
@@ -339,11 +331,13 @@ ZString &ZString::setRawData(const ZChar *unicode, int size)
 
 const ushort *ZString::utf16() const
 {
-    if (!isOwnedBuffer(d)) {
-        // Borrowed data has no terminator: make it ours.
-        const_cast<ZString *>(this)->reallocData(uint(d->size) + 1u);
-    }
-    return d->data();
+    if (isOwnedBuffer(d))
+        return d->data();
+    // Borrowed data has no terminator. The terminated copy is kept with the header
+    // instead of replacing it, so that threads reading one const string never race.
+    const void *copy = ZArrayDataOps::terminatedRawCopy(d, sizeof(ushort));
+    Z_CHECK_PTR(copy);
+    return static_cast<const ushort *>(copy);
 }
 
 ZCharRef &ZCharRef::operator=(ZChar c)
@@ -368,7 +362,7 @@ ZString::Data *ZString::fromLatin1_helper(const char *str, int size)
     } else {
         if (size < 0)
             size = int(strlen(str));
-        d = allocateOwned(size_t(size) + 1u);
+        d = allocateUnits(size_t(size) + 1u);
         d->size = size;
         d->data()[size] = 0;
         widenLatin1Units(d->data(), reinterpret_cast<const uchar *>(str), size_t(size));
@@ -451,7 +445,9 @@ ZByteArray ZString::toLatin1_helper(const ZChar *data, int length)
 
 ZByteArray ZString::toLatin1_helper_inplace(ZString &s)
 {
-    if (!s.isDetached() || !isOwnedBuffer(s.d) || s.d->ref.isStatic() || !s.d->alloc)
+    // The capacity in bytes must still fit the alloc field.
+    if (!s.isDetached() || !isOwnedBuffer(s.d) || s.d->ref.isStatic() || !s.d->alloc
+            || size_t(s.d->alloc) * 2u > ZArrayDataOps::MaxCapacity)
         return toLatin1_helper(s);
 
     // Take the buffer over: its capacity now counts bytes, and every byte is written

@@ -131,6 +131,8 @@ public:
     inline ZChar *data() { detach(); return reinterpret_cast<ZChar *>(d->data()); }
     inline const ZChar *data() const { return reinterpret_cast<const ZChar *>(d->data()); }
     inline const ZChar *constData() const { return reinterpret_cast<const ZChar *>(d->data()); }
+    // Safe for concurrent const use. On raw data the first call keeps one terminated copy
+    // with the string; the string itself still reads the caller's buffer until it is changed.
     const ushort *utf16() const;
 
     inline iterator begin() { detach(); return reinterpret_cast<ZChar *>(d->data()); }

@@ -458,8 +458,7 @@ ZString &ZString::replace(const ZChar *before, int blen, const ZChar *after, int
         const int count = positions.size();
         const int adjust = alen - blen;
         const zint64 newSize = zint64(n) + zint64(count) * adjust;
-        // The growth rule computes in bytes with an int.
-        if (newSize >= zint64(INT_MAX / int(sizeof(ushort))) - zint64(sizeof(Data)))
+        if (newSize >= zint64(INT_MAX))
             zBadAlloc();
         const int size = int(newSize);
 
@@ -480,8 +479,7 @@ ZString &ZString::replace(const ZChar *before, int blen, const ZChar *after, int
         }
 
         // Build the result once in a new block, with the room resize() would give it.
-        const uint capacity = uint(zAllocMore((size + 1) * int(sizeof(ushort)), int(sizeof(Data)))) / sizeof(ushort);
-        Data *x = Data::allocate(capacity, d->detachFlags());
+        Data *x = Data::allocate(size_t(size) + 1u, d->detachFlags() | ZArrayData::Grow);
         Z_CHECK_PTR(x);
         ushort *out = x->data();
         int r = 0;

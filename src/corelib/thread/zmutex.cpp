@@ -203,11 +203,13 @@ bool ZBasicMutex::lockInternal(int timeout)
             continue;
         }
 
-        // Register as a waiter; an unlock that found none leaves its mark.
+        // Register as a waiter; an unlock that found none leaves its mark. Meeting
+        // the mark hands us the lock: the acquire pairs with the unlocker's release
+        // on waiters, since the word itself is not written by that unlock.
         bool added = true;
         int oldWaiters;
         do {
-            oldWaiters = d->waiters.load();
+            oldWaiters = d->waiters.loadAcquire();
             if (oldWaiters == -ZMutexPrivate::BigNumber) {
                 if (d_ptr.testAndSetAcquire(d, dummyLocked())) {
                     d->deref();

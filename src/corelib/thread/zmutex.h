@@ -44,9 +44,13 @@ protected:
     {
         return d_ptr.testAndSetRelease(dummyLocked(), nullptr);
     }
+    // On failure the word is read with acquire: the caller goes on to read the
+    // record it holds, which another thread may have just installed.
     inline bool fastTryUnlock(ZMutexData *&current)
     {
-        return d_ptr.testAndSetRelease(dummyLocked(), nullptr, current);
+        current = dummyLocked();
+        return d_ptr._z_value.compare_exchange_strong(current, nullptr, std::memory_order_release,
+                                                      std::memory_order_acquire);
     }
 
     void lockInternal();

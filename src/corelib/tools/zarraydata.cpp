@@ -1,7 +1,10 @@
 #include "corelib/tools/zarraydata.h"
+#include "corelib/tools/zarraydata_p.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 // The null header is followed by a zeroed header, so the "elements" of a null array
 // read as a terminating zero. The two empty headers share the same trick.
@@ -22,10 +25,8 @@ ZArrayData *const unsharableEmptyHeader = const_cast<ZArrayData *>(&zo_array[1])
 
 int zAllocMore(int alloc, int extra) noexcept
 {
-    if (!(alloc >= 0 && extra >= 0))
-        zo_assert("alloc >= 0 && extra >= 0", "tools/zbytearray", __LINE__);
-    if (!(alloc < (1 << 30) - extra))
-        zo_assert_x("zAllocMore", "Requested size is too large!", "tools/zbytearray", __LINE__);
+    Z_ASSERT(alloc >= 0 && extra >= 0);
+    Z_ASSERT_X(alloc < (1 << 30) - extra, "zAllocMore", "Requested size is too large!");
 
     unsigned nalloc = unsigned(alloc) + unsigned(extra);
     nalloc |= nalloc >> 1;
@@ -34,47 +35,46 @@ int zAllocMore(int alloc, int extra) noexcept
     nalloc |= nalloc >> 8;
     nalloc |= nalloc >> 16;
     ++nalloc;
-    if (!(nalloc > unsigned(alloc + extra)))
-        zo_assert("nalloc > unsigned(alloc + extra)", "tools/zbytearray", __LINE__);
+    Z_ASSERT(nalloc > unsigned(alloc + extra));
     return int(nalloc) - extra;
 }
 
-static inline void checkAlignment(size_t alignment)
+namespace {
+
+inline void checkAlignment(size_t alignment)
 {
-    if (!(alignment >= Z_ALIGNOF(ZArrayData) && !(alignment & (alignment - 1))))
-        zo_assert("alignment >= Z_ALIGNOF(ZArrayData) && !(alignment & (alignment - 1))",
-                  "tools/zarraydata", __LINE__);
+    Z_ASSERT(alignment >= Z_ALIGNOF(ZArrayData) && !(alignment & (alignment - 1)));
 }
+
+typedef std::atomic<const void *> RawCopySlot;
+static_assert(sizeof(RawCopySlot) == sizeof(void *) && alignof(RawCopySlot) <= alignof(ZArrayData),
+              "the copy slot sits right after a header");
+
+inline RawCopySlot *rawCopySlot(const ZArrayData *header)
+{
+    return reinterpret_cast<RawCopySlot *>(reinterpret_cast<char *>(const_cast<ZArrayData *>(header))
+                                           + sizeof(ZArrayData));
+}
+
+} // namespace
 
 ZArrayData *ZArrayData::allocate(size_t objectSize, size_t alignment, size_t capacity,
                                  AllocationOptions options) noexcept
 {
     checkAlignment(alignment);
 
-    if (!(options & RawData) && !capacity)
-        return (options & Unsharable) ? unsharableEmptyHeader : sharedEmptyHeader;
-
-    size_t headerSize = sizeof(ZArrayData);
-    if (!(options & RawData))
-        headerSize += (alignment - Z_ALIGNOF(ZArrayData)); // room to align the elements
-
-    if (options & Grow)
-        capacity = size_t(zAllocMore(int(objectSize * capacity), int(headerSize))) / objectSize;
-
-    const size_t allocSize = headerSize + objectSize * capacity;
-    ZArrayData *header = static_cast<ZArrayData *>(std::malloc(allocSize));
-    if (header) {
-        const zuintptr data = (zuintptr(header) + sizeof(ZArrayData) + alignment - 1) & ~(zuintptr(alignment) - 1);
-        if (options & Unsharable)
-            header->ref.initializeUnsharable();
-        else
-            header->ref.initializeOwned();
-        header->size = 0;
-        header->alloc = uint(capacity);
-        header->capacityReserved = bool(options & CapacityReserved);
-        header->offset = zptrdiff(data - zuintptr(header));
+    if (!capacity) {
+        if (!(options & RawData))
+            return (options & Unsharable) ? unsharableEmptyHeader : sharedEmptyHeader;
+        auto *header = static_cast<ZArrayData *>(std::malloc(sizeof(ZArrayData) + sizeof(RawCopySlot)));
+        if (header) {
+            const zuintptr data = (zuintptr(header) + sizeof(ZArrayData) + alignment - 1) & ~(zuintptr(alignment) - 1);
+            ZArrayDataOps::initializeHeader(header, 0, zptrdiff(data - zuintptr(header)), options);
+            new (rawCopySlot(header)) RawCopySlot(nullptr);
+        }
+        return header;
     }
-    return header;
+    return ZArrayDataOps::allocateBlock(objectSize, alignment, capacity, options);
 }
 
 void ZArrayData::deallocate(ZArrayData *data, size_t objectSize, size_t alignment) noexcept
@@ -85,9 +85,59 @@ void ZArrayData::deallocate(ZArrayData *data, size_t objectSize, size_t alignmen
     if (data == unsharableEmptyHeader)
         return;
 
-    if (data->ref.isStatic())
-        zo_assert_x("ZArrayData::deallocate", "Static data can not be deleted", "tools/zarraydata", __LINE__);
+    Z_ASSERT_X(!data->ref.isStatic(), "ZArrayData::deallocate", "Static data can not be deleted");
+    if (!data->alloc)
+        ZArrayDataOps::dropTerminatedRawCopy(data);
     std::free(data);
+}
+
+ZArrayData *ZArrayDataOps::reallocateBlock(ZArrayData *header, size_t objectSize, size_t capacity,
+                                           ZArrayData::AllocationOptions options) noexcept
+{
+    Z_ASSERT(header->offset == zptrdiff(sizeof(ZArrayData)));
+    if (options & ZArrayData::Grow) {
+        capacity = grownCapacity(objectSize, sizeof(ZArrayData), capacity);
+        if (!capacity)
+            return nullptr;
+    }
+    const size_t bytes = blockSize(objectSize, sizeof(ZArrayData), capacity);
+    if (!bytes || !capacity)
+        return nullptr;
+    auto *block = static_cast<ZArrayData *>(std::realloc(static_cast<void *>(header), bytes));
+    if (block) {
+        block->alloc = uint(capacity);
+        block->capacityReserved = bool(options & ZArrayData::CapacityReserved);
+    }
+    return block;
+}
+
+const void *ZArrayDataOps::terminatedRawCopy(const ZArrayData *header, size_t objectSize) noexcept
+{
+    Z_ASSERT(!header->alloc && !header->ref.isStatic());
+    RawCopySlot *slot = rawCopySlot(header);
+    const void *copy = slot->load(std::memory_order_acquire);
+    if (copy)
+        return copy;
+
+    // Readers of one const string may get here together: each builds a copy, the
+    // first to install it wins and the others free theirs.
+    const size_t bytes = blockSize(objectSize, 0, size_t(header->size) + 1u);
+    void *mine = bytes ? std::malloc(bytes) : nullptr;
+    if (!mine)
+        return nullptr;
+    std::memcpy(mine, header->data(), bytes - objectSize);
+    std::memset(static_cast<char *>(mine) + bytes - objectSize, 0, objectSize);
+    if (slot->compare_exchange_strong(copy, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+        return mine;
+    std::free(mine);
+    return copy;
+}
+
+void ZArrayDataOps::dropTerminatedRawCopy(ZArrayData *header) noexcept
+{
+    Z_ASSERT(!header->alloc);
+    RawCopySlot *slot = rawCopySlot(header);
+    std::free(const_cast<void *>(slot->exchange(nullptr, std::memory_order_acquire)));
 }
 
 void zCopyBytesAvoidingAlias(void *dst, const void *src, size_t n) noexcept

@@ -86,6 +86,8 @@ struct Z_CORE_EXPORT ZArrayData
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZArrayData::AllocationOptions)
 
+static_assert(sizeof(ZArrayData) == 24 && alignof(ZArrayData) == 8, "array header layout");
+
 // The growth rule: the block (bookkeeping + elements) becomes the smallest power of
 // two above what was asked. Returns the bytes to allot to the elements.
 Z_CORE_EXPORT int zAllocMore(int alloc, int extra) noexcept;

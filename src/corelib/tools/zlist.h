@@ -9,9 +9,14 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
-#include <list>
 #include <cstring>
 #include <new>
+
+// The standard list type for ZList<T>::toStdList/fromStdList. Defined only in
+// "corelib/tools/zlist_std.h", which brings <list>: this header, included almost
+// everywhere, does not.
+template <typename T, typename Unused = void>
+struct ZStdListOf;
 
 // Untyped, implicitly shared array of pointer-sized slots with free room at both
 // ends. Positions are relative to `begin`; no member checks them.
@@ -335,16 +340,21 @@ public:
     ZList &operator<<(const T &t) { append(t); return *this; }
     ZList &operator<<(const ZList &l) { *this += l; return *this; }
 
-    static ZList fromStdList(const std::list<T> &list)
+    // Both need "corelib/tools/zlist_std.h".
+    template <typename StdList>
+    static ZList fromStdList(const StdList &list)
     {
+        static_assert(std::is_same<StdList, typename ZStdListOf<T, StdList>::type>::value,
+                      "ZList::fromStdList takes a std::list of the same element type");
         ZList tmp;
         for (const T &t : list)
             tmp.append(t);
         return tmp;
     }
-    std::list<T> toStdList() const
+    template <typename Unused = void>
+    typename ZStdListOf<T, Unused>::type toStdList() const
     {
-        return std::list<T>(begin(), end());
+        return typename ZStdListOf<T, Unused>::type(begin(), end());
     }
 
 private:

@@ -7,9 +7,14 @@
 
 #include <initializer_list>
 #include <iterator>
-#include <map>
 #include <new>
 #include <type_traits>
+
+// The standard map type for ZMap<Key, T>'s std::map constructor and toStdMap.
+// Defined only in "corelib/tools/zmap_std.h", which brings <map>: this header,
+// included by public headers, does not.
+template <typename Key, typename T, typename Unused = void>
+struct ZStdMapOf;
 
 // Keys are ordered by the key type's less-than.
 template <class Key> inline bool zMapLessThanKey(const Key &key1, const Key &key2)
@@ -258,7 +263,10 @@ public:
     {
         other.d = static_cast<Data *>(const_cast<ZMapDataBase *>(&ZMapDataBase::shared_null));
     }
-    explicit ZMap(const std::map<Key, T> &other) : ZMap()
+    // Both need "corelib/tools/zmap_std.h". The parameter is not deduced, so that
+    // copying from a ZMultiMap still picks the copy constructor.
+    template <typename Unused = void>
+    explicit ZMap(const typename ZStdMapOf<Key, T, Unused>::type &other) : ZMap()
     {
         for (auto it = other.crbegin(); it != other.crend(); ++it)
             insert(it->first, it->second);
@@ -285,9 +293,10 @@ public:
     }
     void swap(ZMap &other) noexcept { zSwap(d, other.d); }
 
-    std::map<Key, T> toStdMap() const
+    template <typename Unused = void>
+    typename ZStdMapOf<Key, T, Unused>::type toStdMap() const
     {
-        std::map<Key, T> map;
+        typename ZStdMapOf<Key, T, Unused>::type map;
         for (const_iterator it = end(); it != begin();) {
             --it;
             map.insert(map.begin(), std::pair<Key, T>(it.key(), it.value()));

@@ -793,4 +793,9 @@ ZVector<T> ZList<T>::toVector() const
     return result;
 }
 
+// The core library compiles these instances once (tools/zpoint.cpp) and exports them.
+#include "corelib/tools/zpoint.h"
+extern template class Z_CORE_EXPORT ZVector<ZPoint>;
+extern template class Z_CORE_EXPORT ZVector<ZPointF>;
+
 #endif // ZVECTOR_H

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -98,6 +99,41 @@ TEST(ZEnvironment, FrameworkAccessors)
     EXPECT_TRUE(zputenv("ZO_TEST_VALUE", ZByteArray("x")));
     EXPECT_TRUE(zunsetenv("ZO_TEST_VALUE"));
     EXPECT_FALSE(zEnvironmentVariableIsSet("ZO_TEST_VALUE"));
+}
+
+// zgetenv sizes and copies a value; a writer changing its length in between must
+// not tear it. Every read is absent or one of the written values, whole.
+TEST(ZEnvironment, GetDuringPutOfOtherLengthsReadsWholeValues)
+{
+    const ZByteArray values[] = {ZByteArray("s"), ZByteArray("medium-value"),
+                                 ZByteArray(200, 'L'), ZByteArray("0123456789abcdef0123456789")};
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0}, whole{0};
+    std::thread writer([&] {
+        for (int i = 0; !stop.load(); ++i)
+            zputenv("ZO_TEST_TORN", values[i % 4]);
+    });
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                const ZByteArray v = zgetenv("ZO_TEST_TORN");
+                if (v.isEmpty())
+                    continue;
+                bool known = false;
+                for (const ZByteArray &w : values)
+                    known = known || v == w;
+                ++(known ? whole : torn);
+            }
+        });
+    }
+    for (std::thread &r : readers)
+        r.join();
+    stop = true;
+    writer.join();
+    zunsetenv("ZO_TEST_TORN");
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(whole.load(), 0);
 }
 
 TEST(ZEnvironment, CpuFeatureSwitchIsReadFromTheTable)

@@ -5,7 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime; g++ ships no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -211,6 +219,132 @@ TEST(ZRegExp, LookaheadAndBackReferenceLimits)
     ZRegExp bad(fourteen);
     EXPECT_FALSE(bad.isValid());
     EXPECT_EQ(bad.errorString().toStdString(), "met internal limit");
+}
+
+// Heap bytes in use now, from the allocator in charge.
+size_t heapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 mi = mallinfo2();
+    return mi.uordblks + mi.hblkhd;
+#endif
+}
+
+struct Construction
+{
+    bool valid;
+    std::string error;
+    double seconds;
+    size_t heldBytes; // heap the live object holds: engine and match state
+};
+
+Construction construct(const ZString &pattern, Syntax syntax)
+{
+    const size_t before = heapInUse();
+    const auto t0 = std::chrono::steady_clock::now();
+    ZRegExp rx(pattern, Zo::CaseSensitive, syntax);
+    const auto t1 = std::chrono::steady_clock::now();
+    const size_t after = heapInUse();
+    Construction c{rx.isValid(), rx.errorString().toStdString(),
+                   std::chrono::duration<double>(t1 - t0).count(), after > before ? after - before : 0};
+    // An invalid pattern never matches, and its results stay readable.
+    EXPECT_EQ(rx.indexIn(u(u"aaaabbbcccd")), -1);
+    EXPECT_EQ(rx.matchedLength(), -1);
+    EXPECT_EQ(rx.capturedTexts().size(), rx.captureCount() + 1);
+    return c;
+}
+
+// Numbers in a pattern must not decide how much memory it takes: a back-reference past the
+// limit makes the pattern invalid without sizing anything by its number.
+TEST(ZRegExp, BackReferencePastLimitIsOnlyAnError)
+{
+    for (const char16_t *pattern : {u"\\d{661}\\666666", u"a{100}\\9999999", u"(a)\\15", u"(a)\\15\\14"}) {
+        const Construction c = construct(u(pattern), ZRegExp::StandardRegExp);
+        EXPECT_FALSE(c.valid) << str(u(pattern));
+        EXPECT_EQ(c.error, "met internal limit") << str(u(pattern));
+        EXPECT_LT(c.seconds, 5.0) << str(u(pattern));
+        EXPECT_LT(c.heldBytes, size_t(1) << 20) << str(u(pattern));
+    }
+    ZRegExp rx(u(u"(a)\\15"));
+    EXPECT_EQ(rx.captureCount(), 1);
+    EXPECT_EQ(rx.exactMatch(u(u"a")), false);
+    EXPECT_EQ(rx.pos(1), -1);
+}
+
+// Bounds nest multiplicatively; past the automaton's size budget the pattern is refused
+// while it is built, so time and memory stay bounded for any pattern.
+TEST(ZRegExp, AutomatonSizeIsBounded)
+{
+    const struct {
+        Syntax syntax;
+        const char16_t *pattern;
+    } cases[] = {
+        {ZRegExp::StandardRegExp, u"((a.?b*c){1000}d){1000}"},
+        {ZRegExp::StandardRegExp, u"((a{1000}){1000}){1000}"},
+        {ZRegExp::StandardRegExp, u"(((((((a{9}){9}){9}){9}){9}){9}){9})"},
+        {ZRegExp::StandardRegExp, u"(a{1,1000}){1,1000}"},
+        {ZRegExp::StandardRegExp, u"(a{2,}b{0,1024}){1024}"},
+        {ZRegExp::StandardRegExp, u"((a|b|c){1000}|d){1000}"},
+        {ZRegExp::StandardRegExp, u"(x{1024}|y{1024}){1024}"},
+        {ZRegExp::StandardRegExp, u"[a-z0-9_]{1024}[^x]{1024}(.{1024}){1024}"},
+        {ZRegExp::StandardRegExp, u"(((){1000}){1000}){1000}"},
+        {ZRegExp::StandardRegExp, u"((^|\\b){1000}){1000}"},
+        {ZRegExp::StandardRegExp, u"((?=a{1000})b){1000}"},
+        {ZRegExp::StandardRegExp, u"(?=((a{1000}){1000}))"},
+        {ZRegExp::GreedyRegExp, u"((a*){100}){100}"},
+    };
+    for (const auto &c : cases) {
+        const Construction r = construct(u(c.pattern), c.syntax);
+        EXPECT_FALSE(r.valid) << str(u(c.pattern));
+        EXPECT_EQ(r.error, "met internal limit") << str(u(c.pattern));
+        EXPECT_LT(r.seconds, 5.0) << str(u(c.pattern));
+        EXPECT_LT(r.heldBytes, size_t(1) << 20) << str(u(c.pattern));
+    }
+}
+
+// Single bounds up to the tokenizer's 1024 stay inside the budget.
+TEST(ZRegExp, LargeSingleBoundsStillMatch)
+{
+    const std::string as(1024, 'a'), abs = [] {
+        std::string s;
+        for (int i = 0; i < 1024; ++i)
+            s += "ab";
+        return s;
+    }();
+    const struct {
+        const char *pattern;
+        std::string subject;
+        int pos;
+        int len;
+    } cases[] = {
+        {"a{1024}", "b" + as + "a", 1, 1024},
+        {"a{1024}", "b" + as.substr(1), -1, -1},
+        {"(ab){1024}", "x" + abs, 1, 2048},
+        {"[0-9]{1,1024}", "x" + std::string(2000, '7'), 1, 1024},
+        {"[0-9]{1,1024}", "x7y", 1, 1},
+        {"\\d{3}-\\d{4}", "call 555-1234 now", 5, 8},
+        {"(a|b){1,1024}x", "zababx", 1, 5},
+        {"([a-z]{1,20}@[a-z]{1,20}\\.com;){100}", "<" + [] {
+             std::string s;
+             for (int i = 0; i < 100; ++i)
+                 s += "ann@example.com;";
+             return s;
+         }(), 1, 1600},
+        {"(\\w+\\s*,\\s*){1024}", "." + [] {
+             std::string s;
+             for (int i = 0; i < 1024; ++i)
+                 s += "w , ";
+             return s;
+         }(), 1, 4096},
+    };
+    for (const auto &c : cases) {
+        ZRegExp rx(ZString::fromLatin1(c.pattern));
+        ASSERT_TRUE(rx.isValid()) << c.pattern << ": " << rx.errorString().toStdString();
+        EXPECT_EQ(rx.indexIn(ZString::fromLatin1(c.subject.c_str())), c.pos) << c.pattern;
+        EXPECT_EQ(rx.matchedLength(), c.len) << c.pattern;
+    }
 }
 
 // The parser recurses once per level of nesting; a deep pattern is refused, not a crash.

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -310,6 +313,66 @@ TEST(ZString, RawDataIsCopiedOnFirstWrite)
     t[0] = 'R';
     EXPECT_EQ(text[0], 'r');
     EXPECT_EQ(units(t), (std::vector<ushort>{'R', 'a', 'w'}));
+}
+
+TEST(ZString, Utf16OfRawDataIsOneTerminatedCopy)
+{
+    static const ushort text[] = {'r', 'a', 'w', '!'};
+    const ZChar *raw = reinterpret_cast<const ZChar *>(text);
+    const ZString s = ZString::fromRawData(raw, 3);
+    const ZString copy = s;
+    const ushort *terminated = s.utf16();
+    EXPECT_NE(terminated, text);
+    EXPECT_EQ(std::vector<ushort>(terminated, terminated + 4), (std::vector<ushort>{'r', 'a', 'w', 0}));
+    EXPECT_EQ(s.utf16(), terminated);
+    EXPECT_EQ(copy.utf16(), terminated);
+    EXPECT_EQ(copy.constData(), raw);
+
+    // Changing an unshared raw string in place must not leave a stale copy behind.
+    ZString t = ZString::fromRawData(raw, 4);
+    ASSERT_EQ(t.utf16()[3], '!');
+    t.truncate(2);
+    EXPECT_EQ(t.constData(), raw);
+    EXPECT_EQ(std::vector<ushort>(t.utf16(), t.utf16() + 3), (std::vector<ushort>{'r', 'a', 0}));
+    t.setRawData(raw + 1, 3);
+    EXPECT_EQ(std::vector<ushort>(t.utf16(), t.utf16() + 4), (std::vector<ushort>{'a', 'w', '!', 0}));
+    t.setRawData(nullptr, 0);
+    EXPECT_EQ(t.utf16()[0], 0);
+    t.append(ZChar(ushort('x')));
+    EXPECT_EQ(units(t), (std::vector<ushort>{'x'}));
+}
+
+TEST(ZString, ConcurrentUtf16OnOneConstRawString)
+{
+    // Readers of one const string: each gets the same terminated units, and the
+    // string keeps its header.
+    const int threadCount = 4;
+    std::vector<ushort> text(777);
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = ushort('a' + i % 26);
+    for (int round = 0; round < 50; ++round) {
+        const ZString s = ZString::fromRawData(reinterpret_cast<const ZChar *>(text.data()), int(text.size()));
+        std::atomic<int> arrived(0);
+        std::vector<const ushort *> results(threadCount, nullptr);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < threadCount; ++t) {
+            threads.emplace_back([&, t] {
+                arrived.fetch_add(1, std::memory_order_acq_rel);
+                while (arrived.load(std::memory_order_acquire) < threadCount)
+                    std::this_thread::yield();
+                results[size_t(t)] = s.utf16();
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+        for (int t = 0; t < threadCount; ++t) {
+            const ushort *r = results[size_t(t)];
+            ASSERT_EQ(r, results[0]) << "round " << round;
+            ASSERT_EQ(std::memcmp(r, text.data(), text.size() * sizeof(ushort)), 0) << "round " << round;
+            ASSERT_EQ(r[text.size()], 0) << "round " << round;
+        }
+        ASSERT_EQ(s.constData(), reinterpret_cast<const ZChar *>(text.data()));
+    }
 }
 
 TEST(ZString, RandomEditsAgainstStdU16String)

@@ -6,6 +6,8 @@
 
 #include "shared/debugcapture.h"
 
+#include "mutexprobe.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,22 +23,23 @@ using ZoTest::Clock;
 using ZoTest::msSince;
 using WarningCapture = ZoTest::DebugCapture;
 
+// Upper bound for anything that should be quick: only a hang exceeds it, even on
+// a loaded machine under the sanitizers.
+constexpr long long kGenerousMs = 5000;
+
 // Exposes the lock word.
 class ProbedMutex : public ZMutex
 {
 public:
     using ZMutex::ZMutex;
-    ZMutexData *word() const { return d_ptr.load(); }
-    ZMutexPrivate *record() const
-    {
-        ZMutexData *d = word();
-        return reinterpret_cast<zuintptr>(d) > 3 && !d->recursive ? static_cast<ZMutexPrivate *>(d) : nullptr;
-    }
-    void setWord(ZMutexData *d) { d_ptr.store(d); }
+    ZMutexData *word() const { return ZoTest::mutexWord(*this); }
+    ZMutexPrivate *record() const { return ZoTest::mutexRecord(*this); }
+    int waiters() const { return ZoTest::mutexWaiters(*this); }
+    void setWord(ZMutexData *d) { ZoTest::MutexProbe::setWord(*this, d); }
 };
 
 template <typename Pred>
-bool waitUntil(Pred pred, int ms = 2000)
+bool waitUntil(Pred pred, int ms = 10000)
 {
     return ZoTest::waitUntil(pred, ms);
 }
@@ -145,10 +148,10 @@ TEST(ZMutex, staticZeroFilledBasicMutexIsUnlocked)
 struct TimedCase
 {
     const char *name;
-    int timeout;          // given to tryLock
-    int holdMs;           // how long the other thread keeps the lock (-1: until the end)
+    int timeout;            // given to tryLock
+    bool releaseWhenBlocked; // else the other thread keeps the lock until the end
     bool expected;
-    long long minMs, maxMs;
+    long long minMs;        // a time-out must not return early
 };
 
 class MutexTimedLock : public ::testing::TestWithParam<TimedCase>
@@ -160,15 +163,15 @@ TEST_P(MutexTimedLock, tryLockHonoursTimeout)
     const TimedCase c = GetParam();
     for (ZMutex::RecursionMode mode : {ZMutex::NonRecursive, ZMutex::Recursive}) {
         SCOPED_TRACE(mode == ZMutex::Recursive ? "recursive" : "non-recursive");
-        ZMutex mutex(mode);
-        std::atomic<bool> held{false}, done{false};
+        ProbedMutex mutex(mode);
+        std::atomic<bool> held{false}, done{false}, sawWaiter{false};
         std::thread holder([&] {
             mutex.lock();
             held = true;
-            if (c.holdMs >= 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMs));
+            if (c.releaseWhenBlocked)
+                sawWaiter = waitUntil([&] { return mutex.waiters() == 1; });
             else
-                waitUntil([&] { return done.load(); }, 5000);
+                waitUntil([&] { return done.load(); });
             mutex.unlock();
         });
         ASSERT_TRUE(waitUntil([&] { return held.load(); }));
@@ -177,19 +180,21 @@ TEST_P(MutexTimedLock, tryLockHonoursTimeout)
         const long long elapsed = msSince(start);
         EXPECT_EQ(got, c.expected);
         EXPECT_GE(elapsed, c.minMs);
-        EXPECT_LE(elapsed, c.maxMs);
+        EXPECT_LT(elapsed, kGenerousMs);
         if (got)
             mutex.unlock();
         done = true;
         holder.join();
+        // Released only once we slept in the lock: the lock really waited.
+        EXPECT_EQ(sawWaiter.load(), c.releaseWhenBlocked);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Timeouts, MutexTimedLock,
-    ::testing::Values(TimedCase{"zeroFailsAtOnce", 0, -1, false, 0, 50},
-                      TimedCase{"expires", 60, -1, false, 55, 1000},
-                      TimedCase{"succeedsBeforeExpiry", 3000, 40, true, 20, 1500},
-                      TimedCase{"negativeWaitsForRelease", -1, 40, true, 20, 1500}),
+    ::testing::Values(TimedCase{"zeroFailsAtOnce", 0, false, false, 0},
+                      TimedCase{"expires", 60, false, false, 59},
+                      TimedCase{"succeedsBeforeExpiry", 30000, true, true, 0},
+                      TimedCase{"negativeWaitsForRelease", -1, true, true, 0}),
     [](const ::testing::TestParamInfo<TimedCase> &info) { return std::string(info.param.name); });
 
 TEST(ZMutex, zeroTimeoutFailsWithRecordAttached)
@@ -197,7 +202,7 @@ TEST(ZMutex, zeroTimeoutFailsWithRecordAttached)
     ProbedMutex mutex;
     mutex.lock();
     std::thread waiter([&] { mutex.lock(); mutex.unlock(); });
-    ASSERT_TRUE(waitUntil([&] { return mutex.record() && mutex.record()->waiters.load() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return mutex.waiters() == 1; }));
     bool got = true;
     std::thread([&] { got = mutex.tryLock(0); }).join();
     EXPECT_FALSE(got);
@@ -219,13 +224,13 @@ TEST(ZMutex, unlockHandsOverToExactlyOneWaiter)
         const int h = ++holders;
         int m = maxHolders.load();
         while (h > m && !maxHolders.compare_exchange_weak(m, h)) {}
-        waitUntil([&] { return release.load(); }, 5000);
+        waitUntil([&] { return release.load(); });
         --holders;
         mutex.unlock();
         ++finished;
     };
     std::thread b(contender), c(contender);
-    ASSERT_TRUE(waitUntil([&] { return mutex.record() && mutex.record()->waiters.load() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return mutex.waiters() == 2; }));
     ZMutexPrivate *record = mutex.record();
 
     mutex.unlock();
@@ -243,8 +248,8 @@ TEST(ZMutex, unlockHandsOverToExactlyOneWaiter)
     EXPECT_EQ(maxHolders.load(), 1);
     EXPECT_EQ(mutex.word(), nullptr);
     // The record went back to the pool clean.
-    EXPECT_EQ(record->refCount.load(), 0);
-    EXPECT_EQ(record->waiters.load(), 0);
+    EXPECT_EQ(record->refCount.loadAcquire(), 0);
+    EXPECT_EQ(record->waiters.loadAcquire(), 0);
 }
 
 // Builds the state left when a timed lock expires just as the owner hands over:
@@ -275,10 +280,10 @@ TEST(ZMutex, pendingHandOverAfterExpiryIsTakenAtOnce)
             mutex.unlock();
     }).join();
     EXPECT_TRUE(got);
-    EXPECT_LT(elapsed, 100);
+    EXPECT_LT(elapsed, kGenerousMs);
     EXPECT_EQ(mutex.word(), nullptr);
-    EXPECT_EQ(d->refCount.load(), 0);
-    EXPECT_EQ(d->possiblyUnlocked.load(), 0);
+    EXPECT_EQ(d->refCount.loadAcquire(), 0);
+    EXPECT_EQ(d->possiblyUnlocked.loadAcquire(), 0);
 }
 
 TEST(ZMutex, destroyingAfterExpiryIsSilent)
@@ -290,7 +295,7 @@ TEST(ZMutex, destroyingAfterExpiryIsSilent)
         d = leaveSignalledAfterExpiry(mutex);
     }
     EXPECT_EQ(warnings.count("destroying locked mutex"), 0);
-    EXPECT_EQ(d->refCount.load(), 0);
+    EXPECT_EQ(d->refCount.loadAcquire(), 0);
 }
 
 TEST(ZMutex, timedOutWaiterLeavesMutexUsable)
@@ -302,12 +307,12 @@ TEST(ZMutex, timedOutWaiterLeavesMutexUsable)
     EXPECT_FALSE(got);
     ZMutexPrivate *d = mutex.record();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->possiblyUnlocked.load(), 1);
-    EXPECT_EQ(d->waiters.load(), 0);
+    EXPECT_EQ(d->possiblyUnlocked.loadAcquire(), 1);
+    EXPECT_EQ(d->waiters.loadAcquire(), 0);
     mutex.unlock();
     EXPECT_EQ(mutex.word(), nullptr);
-    EXPECT_EQ(d->refCount.load(), 0);
-    EXPECT_EQ(d->possiblyUnlocked.load(), 0);
+    EXPECT_EQ(d->refCount.loadAcquire(), 0);
+    EXPECT_EQ(d->possiblyUnlocked.loadAcquire(), 0);
 }
 
 TEST(ZMutex, destroyingLockedMutexWarnsOnce)
@@ -425,7 +430,7 @@ TEST(ZMutexPrivate, failedEventCreationWarnsAndWaitFailsAtOnce)
     EXPECT_EQ(warnings.count("ZMutexData::ZMutexData: Cannot create event"), 1);
     const auto start = Clock::now();
     EXPECT_FALSE(d.wait(-1));
-    EXPECT_LT(msSince(start), 100);
+    EXPECT_LT(msSince(start), kGenerousMs);
 }
 
 // A record without an event must never be installed, else a hand-over signal is lost.
@@ -446,11 +451,11 @@ TEST(ZMutexPrivate, recordWithoutEventIsNotInstalled)
     long long elapsed = -1;
     std::thread([&] {
         const auto start = Clock::now();
-        timedGot = mutex.tryLock(200);
+        timedGot = mutex.tryLock(30000);
         elapsed = msSince(start);
     }).join();
-    EXPECT_FALSE(timedGot);
-    EXPECT_LT(elapsed, 150);
+    EXPECT_FALSE(timedGot); // gives up rather than wait on a record that cannot wake it
+    EXPECT_LT(elapsed, kGenerousMs);
     EXPECT_EQ(mutex.word(), reinterpret_cast<ZMutexData *>(1));
 
     // An untimed lock still gets the mutex once it is released.

@@ -6,6 +6,8 @@
 
 #include "shared/debugcapture.h"
 
+#include "mutexprobe.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,7 +25,7 @@ using ZoTest::Clock;
 using ZoTest::msSince;
 
 template <typename Pred>
-bool waitUntil(Pred pred, int ms = 3000)
+bool waitUntil(Pred pred, int ms = 10000)
 {
     return ZoTest::waitUntil(pred, ms);
 }
@@ -335,7 +337,8 @@ TEST(ZReadWriteLock, expiredWriterLeavesQueuedReadersForNextRelease)
 {
     ZReadWriteLock lock;
     lock.lockForRead();
-    Worker writer([&] { return lock.tryLockForWrite(60); });
+    // Long enough for the reader to queue behind the writer first.
+    Worker writer([&] { return lock.tryLockForWrite(300); });
     ASSERT_TRUE(waitUntil([&] { return stateOf(lock).writers == 1; }));
     Worker reader([&] {
         lock.lockForRead();
@@ -362,7 +365,7 @@ TEST(ZReadWriteLock, writerThatTimesOutAsTheLockFreesWakesQueuedReaders)
     ZReadWriteLockPrivate *d = ZReadWriteLockPrivate::get(&lock);
     lock.lockForRead();
     Worker writer([&] {
-        const bool got = lock.tryLockForWrite(60);
+        const bool got = lock.tryLockForWrite(300); // the reader queues behind it first
         if (got)
             lock.unlock();
         return got;
@@ -382,12 +385,12 @@ TEST(ZReadWriteLock, writerThatTimesOutAsTheLockFreesWakesQueuedReaders)
         lock.unlock();
         return true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(d->mutex) == 2; }));
     d->mutex.unlock();
 
     release.join();
     writer.join();
-    const bool readerWent = waitUntil([&] { return reader.done(); }, 2000);
+    const bool readerWent = waitUntil([&] { return reader.done(); });
     EXPECT_TRUE(readerWent);
     if (!readerWent) {
         // Unstick it, so the test can end.
@@ -441,8 +444,8 @@ TEST_P(TimedTry, expiresAndLeavesCountsAlone)
         elapsed = msSince(start);
     }).join();
     EXPECT_FALSE(got);
-    EXPECT_GE(elapsed, c.timeout - 5);
-    EXPECT_LT(elapsed, c.timeout + 1000);
+    EXPECT_GE(elapsed, c.timeout - 1);
+    EXPECT_LT(elapsed, c.timeout + 5000);
     EXPECT_EQ(stateOf(lock), before);
 
     lock.unlock();

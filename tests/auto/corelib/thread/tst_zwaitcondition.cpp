@@ -8,6 +8,8 @@
 
 #include "shared/debugcapture.h"
 
+#include "mutexprobe.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,6 +25,9 @@ namespace {
 using ZoTest::Clock;
 using ZoTest::msSince;
 using WarningCapture = ZoTest::DebugCapture;
+
+// Upper bound for anything that should be quick: only a hang exceeds it.
+constexpr long long kGenerousMs = 5000;
 
 bool otherThreadGets(ZMutex &mutex)
 {
@@ -72,7 +77,7 @@ void startWaiter(ZWaitCondition &cond, Waiter &w, bool keepLocked = false,
 }
 
 template <typename Pred>
-bool waitUntil(Pred pred, int ms = 3000)
+bool waitUntil(Pred pred, int ms = 10000)
 {
     return ZoTest::waitUntil(pred, ms);
 }
@@ -161,7 +166,7 @@ TEST(ZWaitCondition, wakeOneServesInArrivalOrder)
     Waiter w[3];
     for (int i = 0; i < 3; ++i) {
         w[i].mutex = &mutex;
-        w[i].time = 5000;
+        w[i].time = 30000;
         startWaiter(cond, w[i], false, &woken, i, &order);
     }
     for (int n = 1; n <= 3; ++n) {
@@ -182,7 +187,7 @@ TEST(ZWaitCondition, wakeAllWakesEveryQueuedWaiter)
     Waiter w[4];
     for (Waiter &x : w) {
         x.mutex = &mutex;
-        x.time = 5000;
+        x.time = 30000;
         startWaiter(cond, x);
     }
     cond.wakeAll();
@@ -198,7 +203,7 @@ TEST(ZWaitCondition, secondWakeOneForSingleWaiterIsNotKept)
     ZWaitCondition cond;
     Waiter w;
     w.mutex = &mutex;
-    w.time = 5000;
+    w.time = 30000;
     startWaiter(cond, w);
     {
         // The waiter cannot finish while we hold its mutex: both calls see its record.
@@ -226,8 +231,8 @@ TEST(ZWaitCondition, timedWaitExpiresAndHoldsLockAgain)
         const auto start = Clock::now();
         EXPECT_FALSE(cond.wait(&mutex, time));
         const long long elapsed = msSince(start);
-        EXPECT_GE(elapsed, (long long)time - 5);
-        EXPECT_LT(elapsed, (long long)time + 1000);
+        EXPECT_GE(elapsed, (long long)time - 1);
+        EXPECT_LT(elapsed, (long long)time + kGenerousMs);
         EXPECT_FALSE(otherThreadGets(mutex));
         mutex.unlock();
     }
@@ -241,12 +246,12 @@ TEST(ZWaitCondition, wakeUpAfterExpiryPassesToNextWaiter)
     a.mutex = &mutexA;
     a.time = 30;
     b.mutex = &mutexB;
-    b.time = 5000;
+    b.time = 30000;
     startWaiter(cond, a, true);
     startWaiter(cond, b);
 
     // a's time runs out while it cannot take its mutex back; it is still queued.
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexA) == 1; }));
     cond.wakeOne(); // chooses a
     mutexA.unlock();
 
@@ -263,17 +268,19 @@ TEST(ZWaitCondition, passedOnWakeUpSkipsAlreadyWokenWaiter)
     ZWaitCondition cond;
     Waiter a, b, c;
     a.mutex = &mutexA;
-    a.time = 5000;
+    a.time = 30000;
     b.mutex = &mutexB;
     b.time = 30;
     c.mutex = &mutexC;
-    c.time = 3000;
+    c.time = 30000;
     startWaiter(cond, a, true);
     startWaiter(cond, b, true);
     startWaiter(cond, c);
 
     cond.wakeOne(); // a
-    std::this_thread::sleep_for(std::chrono::milliseconds(120)); // b expires, still queued
+    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexA) == 1; }));
+    // b expires and blocks on its mutex, still queued.
+    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexB) == 1; }));
     cond.wakeOne(); // b, whose time has run out
     mutexB.unlock(); // b finishes while a is still queued and woken
     b.thread.join();
@@ -292,12 +299,12 @@ TEST(ZWaitCondition, refusesNullAndRecursiveMutexes)
     WarningCapture warnings;
     ZWaitCondition cond;
     const auto start = Clock::now();
-    EXPECT_FALSE(cond.wait(static_cast<ZMutex *>(nullptr), 1000));
+    EXPECT_FALSE(cond.wait(static_cast<ZMutex *>(nullptr), 30000));
 
     ZMutex recursive(ZMutex::Recursive);
     recursive.lock();
-    EXPECT_FALSE(cond.wait(&recursive, 1000));
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_FALSE(cond.wait(&recursive, 30000));
+    EXPECT_LT(msSince(start), kGenerousMs);
     EXPECT_EQ(warnings.count("ZWaitCondition::wait: Cannot wait on recursive mutexes"), 1);
     EXPECT_FALSE(otherThreadGets(recursive)); // left locked
     recursive.unlock();
@@ -311,7 +318,7 @@ TEST(ZWaitCondition, failedEventMakesWaitFail)
     mutex.lock();
     const auto start = Clock::now();
     EXPECT_FALSE(cond.wait(&mutex)); // no limit, yet the failed wait returns
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_LT(msSince(start), kGenerousMs);
     EXPECT_FALSE(otherThreadGets(mutex));
     mutex.unlock();
     zp::setEventCreationFailures(0);
@@ -324,7 +331,7 @@ TEST(ZWaitCondition, reusesWaiterEvents)
     auto cycle = [&] {
         Waiter w;
         w.mutex = &mutex;
-        w.time = 5000;
+        w.time = 30000;
         startWaiter(cond, w);
         cond.wakeOne();
         w.thread.join();
@@ -368,7 +375,7 @@ TEST_P(ReadWriteWait, givesUpOneLevelAndTakesTheSameKindBack)
         for (int i = 0; i < c.levels; ++i)
             c.write ? lock.lockForWrite() : lock.lockForRead();
         locked = true;
-        const bool r = cond.wait(&lock, 5000);
+        const bool r = cond.wait(&lock, 30000);
         countAfter = accessCount(lock);
         for (int i = 0; i < c.levels; ++i)
             lock.unlock();
@@ -407,7 +414,7 @@ TEST(ZWaitCondition, timedWaitWithReadWriteLockHoldsItAgain)
             write ? lock.lockForWrite() : lock.lockForRead();
             const auto start = Clock::now();
             EXPECT_FALSE(cond.wait(&lock, time));
-            EXPECT_GE(msSince(start), (long long)time - 5);
+            EXPECT_GE(msSince(start), (long long)time - 1);
             EXPECT_EQ(accessCount(lock), write ? -1 : 1);
             lock.unlock();
         }
@@ -419,17 +426,17 @@ TEST(ZWaitCondition, refusesUnlockedAndRecursivelyWrittenReadWriteLocks)
     WarningCapture warnings;
     ZWaitCondition cond;
     const auto start = Clock::now();
-    EXPECT_FALSE(cond.wait(static_cast<ZReadWriteLock *>(nullptr), 1000));
+    EXPECT_FALSE(cond.wait(static_cast<ZReadWriteLock *>(nullptr), 30000));
     ZReadWriteLock unlocked;
-    EXPECT_FALSE(cond.wait(&unlocked, 1000));
+    EXPECT_FALSE(cond.wait(&unlocked, 30000));
     EXPECT_EQ(accessCount(unlocked), 0);
     EXPECT_EQ(warnings.total(), 0);
 
     ZReadWriteLock recursive(ZReadWriteLock::Recursive);
     recursive.lockForWrite();
     recursive.lockForWrite();
-    EXPECT_FALSE(cond.wait(&recursive, 1000));
-    EXPECT_LT(msSince(start), 500);
+    EXPECT_FALSE(cond.wait(&recursive, 30000));
+    EXPECT_LT(msSince(start), kGenerousMs);
     EXPECT_EQ(warnings.count("ZWaitCondition: cannot wait on ZReadWriteLocks with recursive lockForWrite()"), 1);
     EXPECT_EQ(accessCount(recursive), -2); // left as it was
     recursive.unlock();

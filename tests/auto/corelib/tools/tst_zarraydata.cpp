@@ -1,20 +1,20 @@
 #include "corelib/tools/zarraydata.h"
+#include "corelib/tools/zarraydata_p.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zstring.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 struct Point { int x, y; };          // 8 bytes, alignment 4
 struct PointF { double x, y; };      // 16 bytes, alignment 8
 struct alignas(32) Wide { char c[32]; };
 const int H = int(sizeof(ZArrayData));
-}
-
-TEST(ZArrayData, HeaderLayout)
-{
-    EXPECT_EQ(sizeof(ZArrayData), 24u);
-    EXPECT_EQ(alignof(ZArrayData), 8u);
 }
 
 TEST(ZArrayData, GrowthRule)
@@ -170,4 +170,79 @@ TEST(ZArrayData, RawDataPointsElsewhere)
         sum += *it;
     EXPECT_EQ(sum, 6);
     ZTypedArrayData<int>::deallocate(d);
+}
+
+TEST(ZArrayData, SizeStepsAreCheckedAtTheirLimits)
+{
+    const size_t Max31 = 0x7fffffff;
+    const size_t G = size_t(1) << 30;
+    struct { const char *name; size_t objectSize, header, capacity, block; } blocks[] = {
+        {"largest alloc", 1, 24, Max31, 24 + Max31},
+        {"alloc needs 32 bits", 1, 24, Max31 + 1, 0},
+        {"bytes past int", 2, 24, Max31, 24 + 2 * Max31},
+        {"bytes past size_t", size_t(1) << 34, 24, G, 0},
+        {"header plus bytes past size_t", 1, SIZE_MAX - 10, 16, 0},
+        {"block of PTRDIFF_MAX", size_t(PTRDIFF_MAX) - 24, 24, 1, size_t(PTRDIFF_MAX)},
+        {"block past PTRDIFF_MAX", size_t(PTRDIFF_MAX) - 23, 24, 1, 0},
+    };
+    for (const auto &c : blocks)
+        EXPECT_EQ(ZArrayDataOps::blockSize(c.objectSize, c.header, c.capacity), c.block) << c.name;
+
+    // The growth rule takes bytes + header below 2^30; beyond, growth fails.
+    struct { const char *name; size_t objectSize, header, capacity, grown; } growth[] = {
+        {"largest growth", 1, 24, G - 25, G - 24},
+        {"growth precondition", 1, 24, G - 24, 0},
+        {"largest growth of units", 2, 24, G / 2 - 13, G / 2 - 12},
+        {"units at the precondition", 2, 24, G / 2 - 12, 0},
+        {"bytes that narrow to 4", 4, 24, 0x40000001, 0},
+        {"bytes that narrow to 0", 2, 24, Max31 + 1, 0},
+        {"bytes past size_t", size_t(1) << 34, 24, G, 0},
+        {"header past the rule", 1, G, 1, 0},
+    };
+    for (const auto &c : growth)
+        EXPECT_EQ(ZArrayDataOps::grownCapacity(c.objectSize, c.header, c.capacity), c.grown) << c.name;
+}
+
+TEST(ZArrayData, ImpossibleRequestsFailBeforeAllocating)
+{
+    // Each of these used to narrow or truncate into a small block (or a fatal
+    // assertion) instead of reporting an allocation failure.
+    const size_t Max31 = 0x7fffffff;
+    struct { const char *name; size_t objectSize, alignment, capacity; ZArrayData::AllocationOptions options; } cases[] = {
+        {"alloc needs 32 bits", 1, 8, Max31 + 1, ZArrayData::Default},
+        {"units past 31 bits", 2, 8, Max31 + 1, ZArrayData::Default},
+        {"capacity past 32 bits", 1, 8, size_t(1) << 32, ZArrayData::Default},
+        {"bytes past size_t", size_t(1) << 34, 8, size_t(1) << 30, ZArrayData::Default},
+        {"bytes past size_t, raw", SIZE_MAX / 2, 8, 3, ZArrayData::RawData},
+        {"alignment padding past PTRDIFF_MAX", 1, size_t(1) << 63, 1, ZArrayData::Default},
+        {"grown bytes narrow to 4", 4, 8, 0x40000001, ZArrayData::Grow},
+        {"growth precondition", 1, 8, (size_t(1) << 30) - 24, ZArrayData::Grow},
+        {"unsharable, past 31 bits", 8, 8, Max31 + 1, ZArrayData::Unsharable},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZArrayData::allocate(c.objectSize, c.alignment, c.capacity, c.options), nullptr) << c.name;
+
+    // Just inside the growth limit for a 128 MiB block (larger successes would really allocate).
+    const size_t below = (size_t(1) << 27) - size_t(H) - 1;
+    ZArrayData *d = ZArrayData::allocate(1, 8, below, ZArrayData::Grow);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(size_t(d->alloc) + size_t(H), size_t(1) << 27);
+    ZArrayData::deallocate(d, 1, 8);
+}
+
+TEST(ZArrayData, ArraysReportImpossibleCapacitiesAsAllocationFailures)
+{
+    ZByteArray bytes("abc");
+    EXPECT_THROW(bytes.reserve(INT_MAX), std::bad_alloc); // 2^31 bytes: alloc would truncate to 0
+    EXPECT_EQ(bytes, ZByteArray("abc"));
+    EXPECT_LT(bytes.capacity(), 100);
+
+    ZString text = ZString::fromLatin1("abc");
+    EXPECT_THROW(text.reserve(INT_MAX), std::bad_alloc);
+    EXPECT_THROW(text.resize(1 << 30), std::bad_alloc); // growth in bytes past int
+    EXPECT_EQ(text, ZString::fromLatin1("abc"));
+
+    ZString shared = text; // the detaching path
+    EXPECT_THROW(shared.reserve(INT_MAX), std::bad_alloc);
+    EXPECT_TRUE(shared.isSharedWith(text));
 }

@@ -21,46 +21,35 @@
 
 namespace {
 
-// Reference forms, written from the definitions rather than from the library.
-uint refPolynomial(const std::vector<uint> &units, uint seed)
-{
-    uint h = seed;
-    for (uint u : units)
-        h = h * 31u + u;
-    return h;
-}
-
-uint refZoHash(const std::u16string &s)
-{
-    uint h = 0;
-    for (char16_t c : s) {
-        h = (h << 4) + uint(c);
-        h ^= (h & 0xf0000000u) >> 23;
-        h &= 0x0fffffffu;
-    }
-    return h;
-}
-
-std::vector<uint> unitsOf(const std::string &latin1)
-{
-    std::vector<uint> v;
-    for (char c : latin1)
-        v.push_back(uint(uchar(c)));
-    return v;
-}
+// Hash values are pinned as literals: resources, caches and saved tables depend
+// on them, so any change of the functions must show here.
 
 TEST(ZHashFunctions, PolynomialHashAgreesAcrossByteArrayStringAndLatin1)
 {
-    const std::string samples[] = { "", "a", "abc", "hello world", std::string("\xe9\xff\x01", 3),
-                                    "a rather longer key that wraps the 32-bit value many times" };
-    for (uint seed : { 0u, 1u, 0x7fffffffu, 12345u }) {
-        for (const std::string &s : samples) {
-            const uint expected = refPolynomial(unitsOf(s), seed);
-            const ZByteArray ba(s.data(), int(s.size()));
-            const ZString str = ZString::fromLatin1(s.data(), int(s.size()));
-            EXPECT_EQ(zHash(ba, seed), expected) << s;
-            EXPECT_EQ(zHash(str, seed), expected) << s;
-            EXPECT_EQ(zHash(ZLatin1String(s.data(), int(s.size())), seed), expected) << s;
+    const uint seeds[] = { 0u, 1u, 0x7fffffffu, 12345u };
+    struct Case
+    {
+        std::string key;
+        uint expected[4]; // one per seed
+    };
+    const Case cases[] = {
+        { "", { 0x00000000u, 0x00000001u, 0x7fffffffu, 0x00003039u } },
+        { "a", { 0x00000061u, 0x00000080u, 0x80000042u, 0x0005d748u } },
+        { "abc", { 0x00017862u, 0x0001ecc1u, 0x80010403u, 0x15ed3189u } },
+        { "hello world", { 0x6aefe2c4u, 0x72a18823u, 0xe33e3d65u, 0x707f84ebu } },
+        { std::string("\xe9\xff\x01", 3), { 0x0003898bu, 0x0003fdeau, 0x8003152cu, 0x15ef42b2u } },
+        { "a rather longer key that wraps the 32-bit value many times",
+          { 0x6d9e655du, 0x7e54321eu, 0xdce8989cu, 0x3c7d2c56u } },
+    };
+    for (const Case &c : cases) {
+        const std::string &s = c.key;
+        const ZByteArray ba(s.data(), int(s.size()));
+        const ZString str = ZString::fromLatin1(s.data(), int(s.size()));
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(zHash(ba, seeds[i]), c.expected[i]) << s << " seed " << seeds[i];
+            EXPECT_EQ(zHash(str, seeds[i]), c.expected[i]) << s << " seed " << seeds[i];
+            EXPECT_EQ(zHash(ZLatin1String(s.data(), int(s.size())), seeds[i]), c.expected[i])
+                << s << " seed " << seeds[i];
         }
     }
     EXPECT_EQ(zHash(ZByteArray(), 77u), 77u);
@@ -69,10 +58,10 @@ TEST(ZHashFunctions, PolynomialHashAgreesAcrossByteArrayStringAndLatin1)
 
 TEST(ZHashFunctions, StringHashesUtf16Units)
 {
+    // A surrogate pair counts as its two units.
     const std::u16string text = u"\u20ac\U0001F600x";
-    std::vector<uint> units(text.begin(), text.end());
     const ZString s = ZString::fromUtf16(reinterpret_cast<const ushort *>(text.data()), int(text.size()));
-    EXPECT_EQ(zHash(s, 9u), refPolynomial(units, 9u));
+    EXPECT_EQ(zHash(s, 9u), 0x129f82d2u);
 }
 
 TEST(ZHashFunctions, ZoHashMatchesItsDefinition)
@@ -81,33 +70,44 @@ TEST(ZHashFunctions, ZoHashMatchesItsDefinition)
     EXPECT_EQ(zo_hash(ZString()), 0u);
     EXPECT_EQ(zo_hash(ZString::fromLatin1("a")), 0x61u);
     EXPECT_EQ(zo_hash(ZString::fromLatin1("ab")), 0x61u * 16 + 0x62u);
-    // Eight and more units push bits into the top nibble, where the fold by 23 acts.
-    const char *names[] = { "aaaaaaaa", "resource_name", "zo/etc/zo.conf", "images/icon.png",
-                            "co.uk", "xn--p1ai", "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ" };
-    for (const char *name : names) {
-        const ZString s = ZString::fromLatin1(name);
-        std::u16string u(name, name + std::strlen(name));
-        const uint h = zo_hash(s);
-        EXPECT_EQ(h, refZoHash(u)) << name;
-        EXPECT_LT(h, 1u << 28) << name;
+    // Eight and more units push bits into the top nibble, where the fold by 23 acts
+    // (a fold by 24 would give 0x7777101 for "aaaaaaaa").
+    struct Case
+    {
+        const char16_t *name;
+        uint expected;
+    };
+    const Case cases[] = {
+        { u"aaaaaaaa", 0x7777b91u },
+        { u"resource_name", 0x822a0d5u },
+        { u"zo/etc/zo.conf", 0x5de0ae6u },
+        { u"images/icon.png", 0xa18dc67u },
+        { u"co.uk", 0x06a25bbu },
+        { u"xn--p1ai", 0x1043899u },
+        { u"ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ", 0x17ffffau },
+        { u"\u4e2d\u6587/\u0444\u0430\u0439\u043b", 0x5e81ecbu },
+    };
+    for (const Case &c : cases) {
+        const ZString s = ZString::fromUtf16(reinterpret_cast<const ushort *>(c.name),
+                                             int(std::char_traits<char16_t>::length(c.name)));
+        EXPECT_EQ(zo_hash(s), c.expected) << s.toStdString();
     }
-    // A fold by 24 would give a different value here; pin the one the resources hold.
-    EXPECT_EQ(zo_hash(ZString::fromLatin1("aaaaaaaa")), refZoHash(u"aaaaaaaa"));
-    uint by24 = 0;
-    for (char16_t c : std::u16string(u"aaaaaaaa")) {
-        by24 = (by24 << 4) + uint(c);
-        by24 ^= (by24 & 0xf0000000u) >> 24;
-        by24 &= 0x0fffffffu;
-    }
-    EXPECT_NE(zo_hash(ZString::fromLatin1("aaaaaaaa")), by24);
-    const char16_t nonLatin[] = u"\u4e2d\u6587/\u0444\u0430\u0439\u043b";
-    EXPECT_EQ(zo_hash(ZString::fromUtf16(reinterpret_cast<const ushort *>(nonLatin), int(std::char_traits<char16_t>::length(nonLatin)))),
-              refZoHash(nonLatin));
 }
 
 TEST(ZHashFunctions, FloatingPoint)
 {
-    for (uint seed : { 0u, 42u }) {
+    // Zeros of either sign hash as the seed; other values by their bytes.
+    struct Case
+    {
+        uint seed;
+        uint onePointFive, minusThreePointTwoFive, quietNan;
+    };
+    const Case cases[] = {
+        { 0u, 0x00001e47u, 0x00000a70u, 0x00001e87u },
+        { 42u, 0x533a5471u, 0x024fe59au, 0x533a54b1u },
+    };
+    for (const Case &c : cases) {
+        const uint seed = c.seed;
         EXPECT_EQ(zHash(0.0, seed), seed);
         EXPECT_EQ(zHash(-0.0, seed), seed);
         EXPECT_EQ(zHash(0.0f, seed), seed);
@@ -115,21 +115,10 @@ TEST(ZHashFunctions, FloatingPoint)
         EXPECT_EQ(zHash(0.0L, seed), seed);
         EXPECT_EQ(zHash(-0.0L, seed), seed);
 
-        const double d = 1.5;
-        uchar db[8];
-        std::memcpy(db, &d, 8);
-        EXPECT_EQ(zHash(d, seed), refPolynomial(std::vector<uint>(db, db + 8), seed));
-        EXPECT_EQ(zHash(1.5L, seed), zHash(d, seed));
-
-        const float f = -3.25f;
-        uchar fb[4];
-        std::memcpy(fb, &f, 4);
-        EXPECT_EQ(zHash(f, seed), refPolynomial(std::vector<uint>(fb, fb + 4), seed));
-
-        const double nan = std::nan("");
-        uchar nb[8];
-        std::memcpy(nb, &nan, 8);
-        EXPECT_EQ(zHash(nan, seed), refPolynomial(std::vector<uint>(nb, nb + 8), seed));
+        EXPECT_EQ(zHash(1.5, seed), c.onePointFive);
+        EXPECT_EQ(zHash(1.5L, seed), c.onePointFive); // long double hashes as double
+        EXPECT_EQ(zHash(-3.25f, seed), c.minusThreePointTwoFive);
+        EXPECT_EQ(zHash(std::nan(""), seed), c.quietNan);
     }
 }
 

@@ -1,5 +1,12 @@
 #include "corelib/tools/zlist.h"
 
+// Nearly every file includes zlist.h: <list> must come only with zlist_std.h.
+#if defined(_GLIBCXX_LIST)
+#error "corelib/tools/zlist.h pulls in <list>"
+#endif
+
+#include "corelib/tools/zlist_std.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -460,7 +467,10 @@ TEST(ZList, SearchMidAndValue)
     EXPECT_EQ(l.value(5, -7), -7);
     EXPECT_TRUE(l.startsWith(1));
     EXPECT_TRUE(l.endsWith(1));
-    EXPECT_EQ(ZList<int>::fromStdList(l.toStdList()), l);
+    const std::list<int> asStd = l.toStdList();
+    EXPECT_EQ(asStd, (std::list<int>{ 1, 2, 3, 2, 1 }));
+    EXPECT_EQ(ZList<int>::fromStdList(std::list<int>{ 4, 5 }), (ZList<int>{ 4, 5 }));
+    EXPECT_EQ(ZList<int>::fromStdList(asStd), l);
     ZList<int> m = l;
     EXPECT_TRUE(m.removeOne(2));
     EXPECT_EQ(m, (ZList<int>{ 1, 3, 2, 1 }));

@@ -1,5 +1,12 @@
 #include "corelib/tools/zmap.h"
 
+// Public headers include zmap.h: <map> must come only with zmap_std.h.
+#if defined(_GLIBCXX_MAP)
+#error "corelib/tools/zmap.h pulls in <map>"
+#endif
+
+#include "corelib/tools/zmap_std.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -417,6 +424,25 @@ TEST(ZMap, InsertReplacesAndInsertMultiGoesFirst)
     EXPECT_EQ(keys.first(), 10);
     EXPECT_EQ(keys.last(), 30);
     EXPECT_EQ(keys.lastKey(), 3);
+}
+
+TEST(ZMap, StdMapConversions)
+{
+    const ZMap<int, std::string> map{ { 3, "c" }, { -1, "z" }, { 2, "b" } };
+    EXPECT_EQ(map.toStdMap(), (std::map<int, std::string>{ { -1, "z" }, { 2, "b" }, { 3, "c" } }));
+    EXPECT_TRUE((ZMap<int, int>().toStdMap().empty()));
+
+    const ZMap<int, std::string> fromStd(std::map<int, std::string>{ { 5, "e" }, { 0, "o" }, { 4, "d" } });
+    EXPECT_EQ(fromStd.keys(), (ZList<int>{ 0, 4, 5 }));
+    EXPECT_EQ(fromStd.values(), (ZList<std::string>{ "o", "d", "e" }));
+    EXPECT_TRUE(isValidTree(dataOf(fromStd)));
+    EXPECT_TRUE((ZMap<int, int>(std::map<int, int>()).isEmpty()));
+
+    // The std::map constructor must not capture copies from a ZMultiMap.
+    ZMultiMap<int, int> multi{ { 1, 10 }, { 1, 11 }, { 2, 20 } };
+    const ZMap<int, int> copied(multi);
+    EXPECT_TRUE(copied.isSharedWith(multi));
+    EXPECT_EQ(copied.size(), 3);
 }
 
 TEST(ZMap, ElementsAreNeitherLeakedNorDestroyedTwice)

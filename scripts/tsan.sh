@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the multi-threaded tests with ThreadSanitizer in build-tsan/ and runs them;
+# exits non-zero on any test failure or any ThreadSanitizer report.
+#   ZO_TSAN_BUILD_DIR  build folder (default: build-tsan)
+#   ZO_TSAN_JOBS       build jobs (default: 4)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$(pwd)
+build=${ZO_TSAN_BUILD_DIR:-build-tsan}
+jobs=${ZO_TSAN_JOBS:-4}
+
+export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/zo-ccache}
+export CCACHE_BASEDIR=$src
+export CCACHE_NOHASHDIR=1
+
+# Test program, then the gtest filter of the tests that run threads.
+runs=(
+  "tests/auto/corelib/thread/tst_corelib_thread" "*"
+  "tests/auto/corelib/kernel/tst_corelib_kernel" "ZEnvironment*"
+  "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*"
+)
+
+start=$(date +%s)
+cmake -S . -B "$build" -G Ninja \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DZO_SANITIZE=thread -DZO_BUILD_BENCHMARKS=OFF >/dev/null
+targets=()
+for ((i = 0; i < ${#runs[@]}; i += 2)); do
+  targets+=("$(basename "${runs[i]}")")
+done
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+built=$(date +%s)
+
+# halt_on_error makes the first report end the program with a failure code.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+status=0
+for ((i = 0; i < ${#runs[@]}; i += 2)); do
+  program=$build/${runs[i]}
+  log=$build/$(basename "${runs[i]}").tsan.log
+  echo "== $(basename "$program") --gtest_filter=${runs[i + 1]}"
+  if ! "$program" --gtest_filter="${runs[i + 1]}" >"$log" 2>&1; then
+    status=1
+  fi
+  # A report that did not end the program (e.g. from a death-test child) still fails the run.
+  if grep -q "WARNING: ThreadSanitizer" "$log"; then
+    status=1
+  fi
+  grep -E "^\[  (PASSED|FAILED) |WARNING: ThreadSanitizer" "$log" || true
+  [ $status -eq 0 ] || echo "   see $log"
+done
+end=$(date +%s)
+echo "tsan: build $((built - start)) s, tests $((end - built)) s"
+exit $status
