@@ -43,14 +43,14 @@
     F(ZDateTime, 16, "ZDateTime", ZDateTime, 0x7, Open) \
     F(ZUrl, 17, "ZUrl", ZUrl, 0x7, Open) \
     F(ZLocale, 18, "ZLocale", ZLocale, 0x7, Open) \
-    F(ZRect, 19, "ZRect", ZRect, 0x7, Open) \
-    F(ZRectF, 20, "ZRectF", ZRectF, 0x7, Open) \
-    F(ZSize, 21, "ZSize", ZSize, 0x7, Open) \
-    F(ZSizeF, 22, "ZSizeF", ZSizeF, 0x7, Open) \
-    F(ZLine, 23, "ZLine", ZLine, 0x7, Open) \
-    F(ZLineF, 24, "ZLineF", ZLineF, 0x7, Open) \
-    F(ZPoint, 25, "ZPoint", ZPoint, 0x7, Open) \
-    F(ZPointF, 26, "ZPointF", ZPointF, 0x7, Open) \
+    F(ZRect, 19, "ZRect", ZRect, 0x7, Built) \
+    F(ZRectF, 20, "ZRectF", ZRectF, 0x7, Built) \
+    F(ZSize, 21, "ZSize", ZSize, 0x7, Built) \
+    F(ZSizeF, 22, "ZSizeF", ZSizeF, 0x7, Built) \
+    F(ZLine, 23, "ZLine", ZLine, 0x7, Built) \
+    F(ZLineF, 24, "ZLineF", ZLineF, 0x7, Built) \
+    F(ZPoint, 25, "ZPoint", ZPoint, 0x7, Built) \
+    F(ZPointF, 26, "ZPointF", ZPointF, 0x7, Built) \
     F(ZRegExp, 27, "ZRegExp", ZRegExp, 0x7, Built) \
     F(ZEasingCurve, 29, "ZEasingCurve", ZEasingCurve, 0x7, Open) \
     F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Open) \

@@ -8,6 +8,10 @@
 #include "corelib/text/zchar.h"
 #include "corelib/text/zregexp.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zline.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+#include "corelib/tools/zsize.h"
 
 #include <type_traits>
 
@@ -124,6 +128,14 @@ template <> struct ValueDecidesNull<ZString> : std::true_type {};
 template <> struct ValueDecidesNull<ZByteArray> : std::true_type {};
 template <> struct ValueDecidesNull<ZBitArray> : std::true_type {};
 template <> struct ValueDecidesNull<ZVariant> : std::true_type {};
+template <> struct ValueDecidesNull<ZRect> : std::true_type {};
+template <> struct ValueDecidesNull<ZRectF> : std::true_type {};
+template <> struct ValueDecidesNull<ZSize> : std::true_type {};
+template <> struct ValueDecidesNull<ZSizeF> : std::true_type {};
+template <> struct ValueDecidesNull<ZLine> : std::true_type {};
+template <> struct ValueDecidesNull<ZLineF> : std::true_type {};
+template <> struct ValueDecidesNull<ZPoint> : std::true_type {};
+template <> struct ValueDecidesNull<ZPointF> : std::true_type {};
 
 class ZVariantNullVisitor
 {
@@ -247,6 +259,16 @@ private:
     static bool equal(const ZVariantMap &a, const ZVariantMap &b) { return mapsEqual(a, b); }
     static bool equal(const ZVariantList &a, const ZVariantList &b) { return listsEqual(a, b); }
     static bool equal(const ZVariantHash &a, const ZVariantHash &b) { return hashesEqual(a, b); }
+    // Floating rectangles and sizes agree to about 12 digits per field.
+    static bool equal(const ZRectF &a, const ZRectF &b)
+    {
+        return zFuzzyCompare(a.x(), b.x()) && zFuzzyCompare(a.y(), b.y())
+                && zFuzzyCompare(a.width(), b.width()) && zFuzzyCompare(a.height(), b.height());
+    }
+    static bool equal(const ZSizeF &a, const ZSizeF &b)
+    {
+        return zFuzzyCompare(a.width(), b.width()) && zFuzzyCompare(a.height(), b.height());
+    }
 
     const ZVariant::Private *m_a;
     const ZVariant::Private *m_b;
@@ -498,6 +520,14 @@ ZVariant::ZVariant(const ZStringList &list) : d() { create(StringList, &list); }
 ZVariant::ZVariant(const ZByteArray &bytes) : d() { create(ByteArray, &bytes); }
 ZVariant::ZVariant(const ZBitArray &bits) : d() { create(BitArray, &bits); }
 ZVariant::ZVariant(const ZRegExp &regExp) : d() { create(RegExp, &regExp); }
+ZVariant::ZVariant(const ZPoint &pt) : d() { create(Point, &pt); }
+ZVariant::ZVariant(const ZPointF &pt) : d() { create(PointF, &pt); }
+ZVariant::ZVariant(const ZRect &rect) : d() { create(Rect, &rect); }
+ZVariant::ZVariant(const ZRectF &rect) : d() { create(RectF, &rect); }
+ZVariant::ZVariant(const ZLine &line) : d() { create(Line, &line); }
+ZVariant::ZVariant(const ZLineF &line) : d() { create(LineF, &line); }
+ZVariant::ZVariant(const ZSize &size) : d() { create(Size, &size); }
+ZVariant::ZVariant(const ZSizeF &size) : d() { create(SizeF, &size); }
 ZVariant::ZVariant(const ZVariantList &list) : d() { create(List, &list); }
 ZVariant::ZVariant(const ZVariantMap &map) : d() { create(Map, &map); }
 ZVariant::ZVariant(const ZVariantHash &hash) : d() { create(Hash, &hash); }

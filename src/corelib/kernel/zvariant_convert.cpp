@@ -9,6 +9,10 @@
 #include "corelib/text/zchar.h"
 #include "corelib/text/zregexp.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zline.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+#include "corelib/tools/zsize.h"
 
 #include <array>
 #include <cstring>
@@ -392,6 +396,27 @@ bool toHash(const Private *d, int, void *result, bool *)
     return true;
 }
 
+// Each geometry type converts from its integer or floating partner: exactly one way,
+// by the type's own rounding the other.
+ZRect geometryPartner(const ZRectF &r) { return r.toRect(); }
+ZRectF geometryPartner(const ZRect &r) { return ZRectF(r); }
+ZSize geometryPartner(const ZSizeF &s) { return s.toSize(); }
+ZSizeF geometryPartner(const ZSize &s) { return ZSizeF(s); }
+ZLine geometryPartner(const ZLineF &l) { return l.toLine(); }
+ZLineF geometryPartner(const ZLine &l) { return ZLineF(l); }
+ZPoint geometryPartner(const ZPointF &p) { return p.toPoint(); }
+ZPointF geometryPartner(const ZPoint &p) { return ZPointF(p); }
+
+template <typename From>
+bool toGeometry(const Private *d, int, void *result, bool *)
+{
+    if (d->type != uint(zTypeIdOf<From>()))
+        return false;
+    typedef decltype(geometryPartner(std::declval<const From &>())) To;
+    *static_cast<To *>(result) = geometryPartner(*ZVariantStorage<From>::value(d));
+    return true;
+}
+
 struct ConversionRow
 {
     int target;
@@ -400,8 +425,8 @@ struct ConversionRow
 };
 
 // Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400), ZDateTime (16, 0x4400),
-// ZUrl (17, 0x400), ZUuid (30, 0x400), the geometry pairs 19-26 and the JSON sources are
-// added by the changes that build those classes.
+// ZUrl (17, 0x400), ZUuid (30, 0x400) and the JSON sources are added by the changes that
+// build those classes.
 constexpr ConversionRow conversionTable[] = {
     {ZMetaType::Bool, 0x14fc, toBool},
     {ZMetaType::Int, 0x14fa, toInteger},
@@ -424,6 +449,14 @@ constexpr ConversionRow conversionTable[] = {
     {ZMetaType::UChar, 0, toInteger},
     {ZMetaType::Float, 0, toFloating<float>},
     {ZMetaType::SChar, 0, toInteger},
+    {ZMetaType::ZRect, 0x100000, toGeometry<ZRectF>},
+    {ZMetaType::ZRectF, 0x80000, toGeometry<ZRect>},
+    {ZMetaType::ZSize, 0x400000, toGeometry<ZSizeF>},
+    {ZMetaType::ZSizeF, 0x200000, toGeometry<ZSize>},
+    {ZMetaType::ZLine, 0x1000000, toGeometry<ZLineF>},
+    {ZMetaType::ZLineF, 0x800000, toGeometry<ZLine>},
+    {ZMetaType::ZPoint, 0x4000000, toGeometry<ZPointF>},
+    {ZMetaType::ZPointF, 0x2000000, toGeometry<ZPoint>},
 };
 
 constexpr int conversionIndexSize = ZMetaType::LastCoreType + 1;
@@ -677,6 +710,14 @@ ZByteArray ZVariant::toByteArray() const { return valueOf<ZByteArray>(d, ByteArr
 ZBitArray ZVariant::toBitArray() const { return valueOf<ZBitArray>(d, BitArray); }
 ZChar ZVariant::toChar() const { return valueOf<ZChar>(d, Char); }
 ZRegExp ZVariant::toRegExp() const { return valueOf<ZRegExp>(d, RegExp); }
+ZPoint ZVariant::toPoint() const { return valueOf<ZPoint>(d, Point); }
+ZPointF ZVariant::toPointF() const { return valueOf<ZPointF>(d, PointF); }
+ZRect ZVariant::toRect() const { return valueOf<ZRect>(d, Rect); }
+ZRectF ZVariant::toRectF() const { return valueOf<ZRectF>(d, RectF); }
+ZLine ZVariant::toLine() const { return valueOf<ZLine>(d, Line); }
+ZLineF ZVariant::toLineF() const { return valueOf<ZLineF>(d, LineF); }
+ZSize ZVariant::toSize() const { return valueOf<ZSize>(d, Size); }
+ZSizeF ZVariant::toSizeF() const { return valueOf<ZSizeF>(d, SizeF); }
 ZVariantList ZVariant::toList() const { return valueOf<ZVariantList>(d, List); }
 ZVariantMap ZVariant::toMap() const { return valueOf<ZVariantMap>(d, Map); }
 ZVariantHash ZVariant::toHash() const { return valueOf<ZVariantHash>(d, Hash); }

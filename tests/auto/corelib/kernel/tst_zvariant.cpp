@@ -4,6 +4,9 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/text/zchar.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+#include "corelib/tools/zsize.h"
 
 #include "shared/debugcapture.h"
 
@@ -85,6 +88,28 @@ TEST(ZVariantLifecycle, BuiltInStorageFollowsSizeAndMovability)
     EXPECT_TRUE(map.data_ptr().is_shared);
     EXPECT_TRUE(map.isNull());
     EXPECT_TRUE(ZVariant::fromValue(ZVariant(1)).data_ptr().is_shared);
+}
+
+TEST(ZVariantLifecycle, SharedRectangleIsDetachedWhenWritten)
+{
+    const ZVariant byType(ZVariant::Rect);
+    EXPECT_TRUE(byType.data_ptr().is_shared);
+    EXPECT_TRUE(byType.data_ptr().is_null);
+    EXPECT_EQ(byType.toRect(), ZRect());
+
+    ZVariant a(ZRect(1, 2, 3, 4));
+    ZVariant b = a;
+    EXPECT_EQ(a.data_ptr().data.shared, b.data_ptr().data.shared);
+    EXPECT_EQ(a.data_ptr().data.shared->ref.load(), 2);
+    *static_cast<ZRect *>(b.data()) = ZRect(5, 6, 7, 8);
+    EXPECT_NE(a.data_ptr().data.shared, b.data_ptr().data.shared);
+    EXPECT_EQ(a.toRect(), ZRect(1, 2, 3, 4));
+    EXPECT_EQ(b.toRect(), ZRect(5, 6, 7, 8));
+
+    // Points and sizes fit the record.
+    EXPECT_FALSE(ZVariant(ZPoint(1, 2)).data_ptr().is_shared);
+    EXPECT_FALSE(ZVariant(ZSize(1, 2)).data_ptr().is_shared);
+    EXPECT_TRUE(ZVariant(ZPointF(1, 2)).data_ptr().is_shared);
 }
 
 TEST(ZVariantLifecycle, SharedCustomValueIsCopiedOnlyWhenWritten)
@@ -210,6 +235,11 @@ TEST(ZVariantNull, PerTypeRule)
         {"byte array in a variant", ZVariant::fromValue(ZVariant(ZByteArray("x"))), false},
         {"null object pointer", ZVariant::fromValue(static_cast<ZObject *>(nullptr)), false},
         {"null character", ZVariant(ZChar()), true},
+        {"origin point", ZVariant(ZPoint(0, 0)), true},
+        {"point", ZVariant(ZPoint(0, 1)), false},
+        {"empty rect of size 0", ZVariant(ZRect(3, 3, 0, 0)), true},
+        {"floating size 0", ZVariant(ZSizeF(0, 0)), true},
+        {"floating size", ZVariant(ZSizeF(1e-13, 0)), false},
         {"invalid", ZVariant(), true},
     };
     for (const Case &c : cases)
@@ -259,6 +289,14 @@ TEST(ZVariantEquality, SameTypeRules)
     EXPECT_FALSE(ZVariant(h1) == ZVariant(h3));
 
     EXPECT_TRUE(ZVariant::fromValue(ZVariant(5)) == ZVariant::fromValue(ZVariant(5.0)));
+
+    // Floating rectangles and sizes compare each field fuzzily; zero equals only zero.
+    EXPECT_TRUE(ZVariant(ZRectF(0, 0, 1, 1)) == ZVariant(ZRectF(0, 0, 1 + 1e-13, 1)));
+    EXPECT_FALSE(ZVariant(ZRectF(0, 0, 0, 0)) == ZVariant(ZRectF(1e-300, 0, 0, 0)));
+    EXPECT_TRUE(ZVariant(ZSizeF(2, 3)) == ZVariant(ZSizeF(2, 3 + 1e-13)));
+    EXPECT_FALSE(ZVariant(ZSizeF(2, 3)) == ZVariant(ZSizeF(2, 3.001)));
+    EXPECT_TRUE(ZVariant(ZRect(1, 2, 3, 4)) == ZVariant(ZRect(1, 2, 3, 4)));
+    EXPECT_FALSE(ZVariant(ZRect(1, 2, 3, 4)) == ZVariant(ZRect(1, 2, 3, 5)));
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include "corelib/kernel/zmetatype_p.h"
 #include "corelib/text/zchar.h"
+#include "corelib/tools/zline.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+#include "corelib/tools/zsize.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +157,25 @@ const ConversionCase conversionCases[] = {
      ZVariant(ZVariantList() << ZVariant(ZString("a")))},
     {"int to variant list", ZVariant(1), ZMetaType::ZVariantList, false, false, ZVariant()},
     {"map to hash", ZVariant(ZVariantMap()), ZMetaType::ZVariantHash, true, false, ZVariant()},
+    // geometry: each type from its integer or floating partner only
+    {"rectf to rect rounds", ZVariant(ZRectF(0.4, 0.6, 2.5, 2.4)), ZMetaType::ZRect, true, true,
+     ZVariant(ZRect(0, 1, 3, 2))},
+    {"rect to rectf", ZVariant(ZRect(1, 2, 3, 4)), ZMetaType::ZRectF, true, true,
+     ZVariant(ZRectF(1, 2, 3, 4))},
+    {"sizef to size", ZVariant(ZSizeF(1.5, 2.4)), ZMetaType::ZSize, true, true,
+     ZVariant(ZSize(2, 2))},
+    {"size to sizef", ZVariant(ZSize(3, 4)), ZMetaType::ZSizeF, true, true,
+     ZVariant(ZSizeF(3, 4))},
+    {"linef to line", ZVariant(ZLineF(0.6, 0, 2, -1.6)), ZMetaType::ZLine, true, true,
+     ZVariant(ZLine(1, 0, 2, -2))},
+    {"line to linef", ZVariant(ZLine(1, 2, 3, 4)), ZMetaType::ZLineF, true, true,
+     ZVariant(ZLineF(1, 2, 3, 4))},
+    {"pointf to point", ZVariant(ZPointF(2.5, -0.4)), ZMetaType::ZPoint, true, true,
+     ZVariant(ZPoint(3, 0))},
+    {"point to pointf", ZVariant(ZPoint(-1, 7)), ZMetaType::ZPointF, true, true,
+     ZVariant(ZPointF(-1, 7))},
+    {"point to rect", ZVariant(ZPoint(1, 1)), ZMetaType::ZRect, false, false, ZVariant()},
+    {"size to text", ZVariant(ZSize(1, 1)), ZMetaType::ZString, false, false, ZVariant()},
     // null and invalid
     {"null int to double", ZVariant(ZVariant::Int), ZMetaType::Double, true, false, ZVariant()},
     {"invalid to int", ZVariant(), ZMetaType::Int, false, false, ZVariant()},
