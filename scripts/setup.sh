@@ -15,7 +15,7 @@ packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev
   libgtest-dev libbenchmark-dev
-  unicode-cldr-core locales fonts-dejavu-core fonts-freefont-ttf
+  fonts-dejavu-core fonts-freefont-ttf
 )
 missing=()
 for p in "${packages[@]}"; do
