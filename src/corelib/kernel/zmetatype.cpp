@@ -146,21 +146,11 @@ ZByteArray zMetaTypeNormalizedTypeName(const char *typeName)
     return normalizedName(typeName);
 }
 
-int zMetaTypeIdOfNormalizedName(const char *name)
-{
-    const int length = name ? int(std::strlen(name)) : 0;
-    if (!length)
-        return 0;
-    if (int id = zMetaTypeBuiltinId(name, length))
-        return id;
-    ZReadWriteLock *lock = customTypeLock();
-    if (!lock)
-        return 0;
-    ZReadLocker locker(lock);
-    return customTypeId(customTypeTable(), name, length);
-}
+namespace {
 
-int ZMetaType::type(const char *name)
+// The id of a built-in or registered name; with retryNormalized a miss is looked up again
+// in the spelling the installed normaliser gives, under the same read lock.
+int typeIdOfName(const char *name, bool retryNormalized)
 {
     const int length = name ? int(std::strlen(name)) : 0;
     if (!length)
@@ -174,13 +164,25 @@ int ZMetaType::type(const char *name)
     const CustomTypeTable *table = customTypeTable();
     if (int id = customTypeId(table, name, length))
         return id;
-    if (!nameNormalizer.load(std::memory_order_acquire))
+    if (!retryNormalized || !nameNormalizer.load(std::memory_order_acquire))
         return 0;
     // The normaliser takes no registry lock, so calling it under the read lock is safe.
     const ::ZByteArray normalized = normalizedName(name);
     if (int id = zMetaTypeBuiltinId(normalized.constData(), normalized.size()))
         return id;
     return customTypeId(table, normalized.constData(), normalized.size());
+}
+
+} // namespace
+
+int zMetaTypeIdOfNormalizedName(const char *name)
+{
+    return typeIdOfName(name, false);
+}
+
+int ZMetaType::type(const char *name)
+{
+    return typeIdOfName(name, true);
 }
 
 const char *ZMetaType::typeName(int type)

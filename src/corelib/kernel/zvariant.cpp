@@ -29,19 +29,13 @@ public:
     {
         typedef ZVariantStorage<T> Storage;
         if constexpr (Storage::isInline) {
-            if (m_copy)
-                new (&m_d->data) T(*static_cast<const T *>(m_copy));
-            else
-                new (&m_d->data) T();
+            constructAt<T>(&m_d->data);
             m_d->is_shared = false;
         } else {
             typename Storage::Block *block = new typename Storage::Block;
             block->head.ptr = block->storage;
             block->head.ref.store(1);
-            if (m_copy)
-                new (block->storage) T(*static_cast<const T *>(m_copy));
-            else
-                new (block->storage) T();
+            constructAt<T>(block->storage);
             m_d->data.shared = &block->head;
             m_d->is_shared = true;
         }
@@ -77,6 +71,16 @@ public:
     }
 
 private:
+    // A copy of m_copy, or a default value when there is none.
+    template <typename T>
+    void constructAt(void *where) const
+    {
+        if (m_copy)
+            new (where) T(*static_cast<const T *>(m_copy));
+        else
+            new (where) T();
+    }
+
     ZVariant::Private *m_d;
     const void *m_copy;
 };

@@ -1,30 +1,6 @@
-// The sequential and associative views of containers held in variants. Copies of an
-// iterator share one iterator state through a counter; stepping a copy made by postfix
-// increment or by operator+ gets a state of its own.
+// The sequential and associative views of containers held in variants.
 
 #include "corelib/kernel/zvariant_iterable.h"
-
-namespace {
-
-template <typename Impl>
-void releaseIterator(Impl &impl, ZAtomicInt *ref)
-{
-    if (!ref->deref()) {
-        impl.destroyIter();
-        delete ref;
-    }
-}
-
-// A copy of impl with its own iterator state.
-template <typename Impl>
-Impl detachedImpl(const Impl &impl)
-{
-    Impl copy;
-    copy.copy(impl);
-    return copy;
-}
-
-} // namespace
 
 ZVariant ZoMetaTypePrivate::zVariantFromDataRef(const ZVariantDataRef &ref)
 {
@@ -40,33 +16,19 @@ ZSequentialIterable::ZSequentialIterable(const ZoMetaTypePrivate::ZSequentialIte
 {
 }
 
-ZSequentialIterable::const_iterator::const_iterator(const ZSequentialIterable &iter,
-                                                    ZAtomicInt *ref_)
-    : m_impl(iter.m_impl), ref(ref_)
-{
-    ref->ref();
-}
-
-ZSequentialIterable::const_iterator::const_iterator(
-        const ZoMetaTypePrivate::ZSequentialIterableImpl &impl, ZAtomicInt *ref_)
-    : m_impl(impl), ref(ref_)
-{
-    ref->ref();
-}
-
 void ZSequentialIterable::const_iterator::begin() { m_impl.moveToBegin(); }
 void ZSequentialIterable::const_iterator::end() { m_impl.moveToEnd(); }
 
 ZSequentialIterable::const_iterator ZSequentialIterable::begin() const
 {
-    const_iterator it(*this, new ZAtomicInt(0));
+    const_iterator it(m_impl, new ZAtomicInt(0));
     it.begin();
     return it;
 }
 
 ZSequentialIterable::const_iterator ZSequentialIterable::end() const
 {
-    const_iterator it(*this, new ZAtomicInt(0));
+    const_iterator it(m_impl, new ZAtomicInt(0));
     it.end();
     return it;
 }
@@ -84,45 +46,9 @@ bool ZSequentialIterable::canReverseIterate() const
             & ZoMetaTypePrivate::ZSequentialIterableImpl::BiDirectionalCapability;
 }
 
-ZSequentialIterable::const_iterator ZSequentialIterable::const_iterator::detached(
-        const ZoMetaTypePrivate::ZSequentialIterableImpl &impl)
-{
-    return const_iterator(detachedImpl(impl), new ZAtomicInt(0));
-}
-
-ZSequentialIterable::const_iterator::~const_iterator() { releaseIterator(m_impl, ref); }
-
-ZSequentialIterable::const_iterator::const_iterator(const const_iterator &other)
-    : m_impl(other.m_impl), ref(other.ref)
-{
-    ref->ref();
-}
-
-ZSequentialIterable::const_iterator &
-ZSequentialIterable::const_iterator::operator=(const const_iterator &other)
-{
-    if (!m_impl.equal(other.m_impl)) {
-        releaseIterator(m_impl, ref);
-        m_impl = other.m_impl;
-        ref = other.ref;
-        ref->ref();
-    }
-    return *this;
-}
-
 const ZVariant ZSequentialIterable::const_iterator::operator*() const
 {
     return ZoMetaTypePrivate::zVariantFromDataRef(m_impl.getCurrent());
-}
-
-bool ZSequentialIterable::const_iterator::operator==(const const_iterator &other) const
-{
-    return m_impl.equal(other.m_impl);
-}
-
-bool ZSequentialIterable::const_iterator::operator!=(const const_iterator &other) const
-{
-    return !m_impl.equal(other.m_impl);
 }
 
 ZSequentialIterable::const_iterator &ZSequentialIterable::const_iterator::operator+=(int j)
@@ -133,47 +59,6 @@ ZSequentialIterable::const_iterator &ZSequentialIterable::const_iterator::operat
     return *this;
 }
 
-ZSequentialIterable::const_iterator &ZSequentialIterable::const_iterator::operator-=(int j)
-{
-    return *this += -j;
-}
-
-ZSequentialIterable::const_iterator &ZSequentialIterable::const_iterator::operator++()
-{
-    return *this += 1;
-}
-
-ZSequentialIterable::const_iterator &ZSequentialIterable::const_iterator::operator--()
-{
-    return *this += -1;
-}
-
-ZSequentialIterable::const_iterator ZSequentialIterable::const_iterator::operator++(int)
-{
-    const_iterator old = detached(m_impl);
-    *this += 1;
-    return old;
-}
-
-ZSequentialIterable::const_iterator ZSequentialIterable::const_iterator::operator--(int)
-{
-    const_iterator old = detached(m_impl);
-    *this += -1;
-    return old;
-}
-
-ZSequentialIterable::const_iterator ZSequentialIterable::const_iterator::operator+(int j) const
-{
-    const_iterator moved = detached(m_impl);
-    moved += j;
-    return moved;
-}
-
-ZSequentialIterable::const_iterator ZSequentialIterable::const_iterator::operator-(int j) const
-{
-    return *this + -j;
-}
-
 // ---- associative ----
 
 ZAssociativeIterable::ZAssociativeIterable(
@@ -182,33 +67,19 @@ ZAssociativeIterable::ZAssociativeIterable(
 {
 }
 
-ZAssociativeIterable::const_iterator::const_iterator(const ZAssociativeIterable &iter,
-                                                     ZAtomicInt *ref_)
-    : m_impl(iter.m_impl), ref(ref_)
-{
-    ref->ref();
-}
-
-ZAssociativeIterable::const_iterator::const_iterator(
-        const ZoMetaTypePrivate::ZAssociativeIterableImpl &impl, ZAtomicInt *ref_)
-    : m_impl(impl), ref(ref_)
-{
-    ref->ref();
-}
-
 void ZAssociativeIterable::const_iterator::begin() { m_impl.begin(); }
 void ZAssociativeIterable::const_iterator::end() { m_impl.end(); }
 
 ZAssociativeIterable::const_iterator ZAssociativeIterable::begin() const
 {
-    const_iterator it(*this, new ZAtomicInt(0));
+    const_iterator it(m_impl, new ZAtomicInt(0));
     it.begin();
     return it;
 }
 
 ZAssociativeIterable::const_iterator ZAssociativeIterable::end() const
 {
-    const_iterator it(*this, new ZAtomicInt(0));
+    const_iterator it(m_impl, new ZAtomicInt(0));
     it.end();
     return it;
 }
@@ -233,32 +104,6 @@ ZVariant ZAssociativeIterable::value(const ZVariant &key) const
     return result;
 }
 
-ZAssociativeIterable::const_iterator ZAssociativeIterable::const_iterator::detached(
-        const ZoMetaTypePrivate::ZAssociativeIterableImpl &impl)
-{
-    return const_iterator(detachedImpl(impl), new ZAtomicInt(0));
-}
-
-ZAssociativeIterable::const_iterator::~const_iterator() { releaseIterator(m_impl, ref); }
-
-ZAssociativeIterable::const_iterator::const_iterator(const const_iterator &other)
-    : m_impl(other.m_impl), ref(other.ref)
-{
-    ref->ref();
-}
-
-ZAssociativeIterable::const_iterator &
-ZAssociativeIterable::const_iterator::operator=(const const_iterator &other)
-{
-    if (!m_impl.equal(other.m_impl)) {
-        releaseIterator(m_impl, ref);
-        m_impl = other.m_impl;
-        ref = other.ref;
-        ref->ref();
-    }
-    return *this;
-}
-
 const ZVariant ZAssociativeIterable::const_iterator::key() const
 {
     return ZoMetaTypePrivate::zVariantFromDataRef(m_impl.getCurrentKey());
@@ -271,61 +116,10 @@ const ZVariant ZAssociativeIterable::const_iterator::value() const
 
 const ZVariant ZAssociativeIterable::const_iterator::operator*() const { return value(); }
 
-bool ZAssociativeIterable::const_iterator::operator==(const const_iterator &other) const
-{
-    return m_impl.equal(other.m_impl);
-}
-
-bool ZAssociativeIterable::const_iterator::operator!=(const const_iterator &other) const
-{
-    return !m_impl.equal(other.m_impl);
-}
-
 ZAssociativeIterable::const_iterator &ZAssociativeIterable::const_iterator::operator+=(int j)
 {
     m_impl.advance(j);
     return *this;
-}
-
-ZAssociativeIterable::const_iterator &ZAssociativeIterable::const_iterator::operator-=(int j)
-{
-    return *this += -j;
-}
-
-ZAssociativeIterable::const_iterator &ZAssociativeIterable::const_iterator::operator++()
-{
-    return *this += 1;
-}
-
-ZAssociativeIterable::const_iterator &ZAssociativeIterable::const_iterator::operator--()
-{
-    return *this += -1;
-}
-
-ZAssociativeIterable::const_iterator ZAssociativeIterable::const_iterator::operator++(int)
-{
-    const_iterator old = detached(m_impl);
-    *this += 1;
-    return old;
-}
-
-ZAssociativeIterable::const_iterator ZAssociativeIterable::const_iterator::operator--(int)
-{
-    const_iterator old = detached(m_impl);
-    *this += -1;
-    return old;
-}
-
-ZAssociativeIterable::const_iterator ZAssociativeIterable::const_iterator::operator+(int j) const
-{
-    const_iterator moved = detached(m_impl);
-    moved += j;
-    return moved;
-}
-
-ZAssociativeIterable::const_iterator ZAssociativeIterable::const_iterator::operator-(int j) const
-{
-    return *this + -j;
 }
 
 // ---- views of variants ----

@@ -270,6 +270,77 @@ private:
     }
 };
 
+// The iterator plumbing both views share; Derived is the view's const_iterator and brings
+// operator+=, begin() and end(). Copies share one iterator state through ref; a postfix step
+// or operator+ works on a state of its own.
+template <typename Derived, typename Impl>
+class Z_CORE_EXPORT ZIterableIteratorBase
+{
+public:
+    ~ZIterableIteratorBase() { release(); }
+    ZIterableIteratorBase(const ZIterableIteratorBase &other) : m_impl(other.m_impl), ref(other.ref)
+    {
+        ref->ref();
+    }
+    ZIterableIteratorBase &operator=(const ZIterableIteratorBase &other)
+    {
+        if (!m_impl.equal(other.m_impl)) {
+            release();
+            m_impl = other.m_impl;
+            ref = other.ref;
+            ref->ref();
+        }
+        return *this;
+    }
+
+    bool operator==(const Derived &o) const { return m_impl.equal(o.m_impl); }
+    bool operator!=(const Derived &o) const { return !m_impl.equal(o.m_impl); }
+    Derived &operator++() { return self() += 1; }
+    Derived &operator--() { return self() += -1; }
+    Derived &operator-=(int j) { return self() += -j; }
+    Derived operator++(int)
+    {
+        Derived old = detached();
+        self() += 1;
+        return old;
+    }
+    Derived operator--(int)
+    {
+        Derived old = detached();
+        self() += -1;
+        return old;
+    }
+    Derived operator+(int j) const
+    {
+        Derived moved = detached();
+        moved += j;
+        return moved;
+    }
+    Derived operator-(int j) const { return *this + -j; }
+
+protected:
+    ZIterableIteratorBase(const Impl &impl, ZAtomicInt *ref_) : m_impl(impl), ref(ref_) { ref->ref(); }
+
+    Impl m_impl;
+    ZAtomicInt *ref;
+
+private:
+    Derived &self() { return static_cast<Derived &>(*this); }
+    Derived detached() const
+    {
+        Impl copy;
+        copy.copy(m_impl);
+        return Derived(copy, new ZAtomicInt(0));
+    }
+    void release()
+    {
+        if (!ref->deref()) {
+            m_impl.destroyIter();
+            delete ref;
+        }
+    }
+};
+
 } // namespace ZoMetaTypePrivate
 
 Z_DECLARE_METATYPE(ZoMetaTypePrivate::ZSequentialIterableImpl)
@@ -281,34 +352,25 @@ class Z_CORE_EXPORT ZSequentialIterable
 
 public:
     class Z_CORE_EXPORT const_iterator
+        : public ZoMetaTypePrivate::ZIterableIteratorBase<const_iterator,
+                                                          ZoMetaTypePrivate::ZSequentialIterableImpl>
     {
     private:
-        ZoMetaTypePrivate::ZSequentialIterableImpl m_impl;
-        ZAtomicInt *ref;
+        typedef ZoMetaTypePrivate::ZIterableIteratorBase<const_iterator,
+                                                         ZoMetaTypePrivate::ZSequentialIterableImpl>
+                Base;
+        friend Base;
         friend class ZSequentialIterable;
-        explicit const_iterator(const ZSequentialIterable &iter, ZAtomicInt *ref);
-        explicit const_iterator(const ZoMetaTypePrivate::ZSequentialIterableImpl &impl,
-                                ZAtomicInt *ref);
-        static const_iterator detached(const ZoMetaTypePrivate::ZSequentialIterableImpl &impl);
+        explicit const_iterator(const ZoMetaTypePrivate::ZSequentialIterableImpl &impl, ZAtomicInt *ref)
+            : Base(impl, ref)
+        {
+        }
         void begin();
         void end();
 
     public:
-        ~const_iterator();
-        const_iterator(const const_iterator &other);
-        const_iterator &operator=(const const_iterator &other);
-
         const ZVariant operator*() const;
-        bool operator==(const const_iterator &o) const;
-        bool operator!=(const const_iterator &o) const;
-        const_iterator &operator++();
-        const_iterator operator++(int);
-        const_iterator &operator--();
-        const_iterator operator--(int);
         const_iterator &operator+=(int j);
-        const_iterator &operator-=(int j);
-        const_iterator operator+(int j) const;
-        const_iterator operator-(int j) const;
     };
 
 
@@ -327,36 +389,27 @@ class Z_CORE_EXPORT ZAssociativeIterable
 
 public:
     class Z_CORE_EXPORT const_iterator
+        : public ZoMetaTypePrivate::ZIterableIteratorBase<const_iterator,
+                                                          ZoMetaTypePrivate::ZAssociativeIterableImpl>
     {
     private:
-        ZoMetaTypePrivate::ZAssociativeIterableImpl m_impl;
-        ZAtomicInt *ref;
+        typedef ZoMetaTypePrivate::ZIterableIteratorBase<const_iterator,
+                                                         ZoMetaTypePrivate::ZAssociativeIterableImpl>
+                Base;
+        friend Base;
         friend class ZAssociativeIterable;
-        explicit const_iterator(const ZAssociativeIterable &iter, ZAtomicInt *ref);
-        explicit const_iterator(const ZoMetaTypePrivate::ZAssociativeIterableImpl &impl,
-                                ZAtomicInt *ref);
-        static const_iterator detached(const ZoMetaTypePrivate::ZAssociativeIterableImpl &impl);
+        explicit const_iterator(const ZoMetaTypePrivate::ZAssociativeIterableImpl &impl, ZAtomicInt *ref)
+            : Base(impl, ref)
+        {
+        }
         void begin();
         void end();
 
     public:
-        ~const_iterator();
-        const_iterator(const const_iterator &other);
-        const_iterator &operator=(const const_iterator &other);
-
         const ZVariant key() const;
         const ZVariant value() const;
         const ZVariant operator*() const;
-        bool operator==(const const_iterator &o) const;
-        bool operator!=(const const_iterator &o) const;
-        const_iterator &operator++();
-        const_iterator operator++(int);
-        const_iterator &operator--();
-        const_iterator operator--(int);
         const_iterator &operator+=(int j);
-        const_iterator &operator-=(int j);
-        const_iterator operator+(int j) const;
-        const_iterator operator-(int j) const;
     };
 
 

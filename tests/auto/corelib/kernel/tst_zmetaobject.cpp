@@ -6,6 +6,7 @@
 #include "corelib/kernel/zmetaobject_p.h"
 #include "corelib/text/zstring.h"
 #include "corelib/tools/zlist.h"
+#include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
 
@@ -384,26 +385,17 @@ TEST(ZMetaObjectReader, StringsShareTheStaticTable)
     EXPECT_EQ(mo.method(1).tag()[0], '\0');
 }
 
-namespace {
-
-ZByteArray lastWarning;
-
-void captureWarning(ZoMsgType type, const ZMessageLogContext &, const ZString &message)
-{
-    if (type == ZtWarningMsg)
-        lastWarning = message.toLatin1();
-}
-
-} // namespace
-
 TEST(ZMetaObjectReader, RedefinedSignalWinsAndIsReported)
 {
     const ZMetaObject &r = records().redefining;
-    lastWarning.clear();
-    const ZtMessageHandler previous = zInstallMessageHandler(captureWarning);
-    const int index = r.indexOfSignal("destroyed(ZObject*)");
-    const int unique = r.indexOfSignal("take(Thing)");
-    zInstallMessageHandler(previous);
+    ZByteArray lastWarning;
+    int index, unique;
+    {
+        ZoTest::WarningCapture capture;
+        index = r.indexOfSignal("destroyed(ZObject*)");
+        unique = r.indexOfSignal("take(Thing)");
+        lastWarning = ZByteArray(capture.last().c_str());
+    }
     EXPECT_EQ(index, 5);
     EXPECT_EQ(lastWarning,
               ZByteArray("ZMetaObject::indexOfSignal: signal destroyed(ZObject*) from ZObject redefined in R"));

@@ -3,6 +3,7 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zstring.h"
+#include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@ namespace {
 std::string s(const ZString &text)
 {
     return text.toStdString();
-}
-
-std::string lastWarning;
-void recordWarning(ZoMsgType type, const ZMessageLogContext &, const ZString &text)
-{
-    if (type == ZtWarningMsg)
-        lastWarning = text.toStdString();
 }
 
 } // namespace
@@ -65,12 +59,10 @@ TEST(ZSystemError, Texts)
 
 TEST(ZSystemError, InvalidScopeWarns)
 {
-    lastWarning.clear();
-    const ZtMessageHandler previous = zInstallMessageHandler(recordWarning);
+    ZoTest::WarningCapture capture;
     const ZString text = ZSystemError(ENOENT, ZSystemError::ErrorScope(3)).toString();
-    zInstallMessageHandler(previous);
     EXPECT_EQ(s(text), "No error");
-    EXPECT_EQ(lastWarning, "invalid error scope");
+    EXPECT_EQ(capture.last(), "invalid error scope");
 }
 
 TEST(ZAppFileName, IsTheRunningProgram)

@@ -3,6 +3,8 @@
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstring_format_p.h"
 
+#include "shared/messagecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,27 +40,11 @@ std::string cfmt(const char *format, ...)
 
 std::string u8(const ZString &s) { return s.toStdString(); }
 
-// Collects the warnings the placeholder functions log.
-struct WarningCapture
+// The warnings the placeholder functions log, all from the string code.
+struct WarningCapture : ZoTest::WarningCapture
 {
-    static std::vector<std::string> *messages;
-    static void handler(ZoMsgType type, const ZMessageLogContext &context, const ZString &text)
-    {
-        if (messages && type == ZtWarningMsg) {
-            messages->push_back(text.toStdString());
-            EXPECT_STREQ(context.file, "tools/zstring");
-        }
-    }
-    WarningCapture() : previous(zInstallMessageHandler(handler)) { messages = &seen; }
-    ~WarningCapture()
-    {
-        zInstallMessageHandler(previous);
-        messages = nullptr;
-    }
-    std::vector<std::string> seen;
-    ZtMessageHandler previous;
+    WarningCapture() : ZoTest::WarningCapture("tools/zstring") {}
 };
-std::vector<std::string> *WarningCapture::messages = nullptr;
 
 } // namespace
 

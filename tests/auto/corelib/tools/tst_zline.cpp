@@ -4,33 +4,13 @@
 #include "corelib/text/zstring.h"
 
 #include "geometry_printers.h"
+#include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Collects the warnings emitted while it lives.
-class WarningCatcher
-{
-public:
-    WarningCatcher() { previous = zInstallMessageHandler(&WarningCatcher::handler); messages().clear(); }
-    ~WarningCatcher() { zInstallMessageHandler(previous); }
-    static std::vector<std::string> &messages() { static std::vector<std::string> m; return m; }
-
-private:
-    static void handler(ZoMsgType type, const ZMessageLogContext &context, const ZString &msg)
-    {
-        if (type == ZtWarningMsg)
-            messages().push_back(std::string(context.file) + ": " + msg.toStdString());
-    }
-    ZtMessageHandler previous;
-};
-
-} // namespace
 
 TEST(ZLineF, AngleCountsCounterClockwiseWithYDown)
 {
@@ -101,20 +81,20 @@ TEST(ZLineF, PolarFormsAndLength)
 
 TEST(ZLineF, UnitVectorWarnsOnlyWhenLengthIsLost)
 {
-    WarningCatcher catcher;
+    ZoTest::WarningCapture catcher;
     EXPECT_EQ(ZLineF(1, 1, 4, 5).unitVector(), ZLineF(1, 1, 1.6, 1.8));
-    EXPECT_TRUE(WarningCatcher::messages().empty());
+    EXPECT_TRUE(catcher.located().empty());
 
     // A null line divides by zero: NaN coordinates, and no warning.
     const ZLineF nan = ZLineF(3, 3, 3, 3).unitVector();
     EXPECT_TRUE(std::isnan(nan.x2()));
-    EXPECT_TRUE(WarningCatcher::messages().empty());
+    EXPECT_TRUE(catcher.located().empty());
 
     // Far from the origin the step of 0.8 is lost to rounding: the result is returned anyway.
     const ZLineF far = ZLineF(1e16, 0, 1e16 + 4, 3).unitVector();
     EXPECT_EQ(far.y2(), 0.6);
-    ASSERT_EQ(WarningCatcher::messages().size(), 1u);
-    EXPECT_EQ(WarningCatcher::messages()[0], "tools/zline: ZLine::unitVector: New line does not have unit length");
+    ASSERT_EQ(catcher.located().size(), 1u);
+    EXPECT_EQ(catcher.located()[0], "tools/zline: ZLine::unitVector: New line does not have unit length");
 }
 
 TEST(ZLineF, IntersectKinds)

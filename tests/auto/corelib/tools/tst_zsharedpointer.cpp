@@ -3,6 +3,8 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zstring.h"
 
+#include "shared/messagecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -64,26 +66,11 @@ protected:
     return ::testing::AssertionSuccess();
 }
 
-struct WarningCapture
+// The warnings the pointer code logs, all from its own file.
+struct WarningCapture : ZoTest::WarningCapture
 {
-    static std::vector<std::string> *messages;
-    static void handler(ZoMsgType type, const ZMessageLogContext &context, const ZString &text)
-    {
-        if (messages && type == ZtWarningMsg) {
-            messages->push_back(text.toStdString());
-            EXPECT_STREQ(context.file, "tools/zsharedpointer");
-        }
-    }
-    WarningCapture() : previous(zInstallMessageHandler(handler)) { messages = &seen; }
-    ~WarningCapture()
-    {
-        zInstallMessageHandler(previous);
-        messages = nullptr;
-    }
-    std::vector<std::string> seen;
-    ZtMessageHandler previous;
+    WarningCapture() : ZoTest::WarningCapture("tools/zsharedpointer") {}
 };
-std::vector<std::string> *WarningCapture::messages = nullptr;
 
 } // namespace
 
