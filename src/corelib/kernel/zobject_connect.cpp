@@ -26,6 +26,13 @@ const int directOnlyMarker = 0;
 
 } // namespace
 
+ZSignalSpyCallbackSet zo_signal_spy_callback_set = { nullptr, nullptr, nullptr, nullptr };
+
+void zo_register_signal_spy_callbacks(const ZSignalSpyCallbackSet &callback_set)
+{
+    zo_signal_spy_callback_set = callback_set;
+}
+
 ZBasicMutex *signalSlotLock(const ZObject *o)
 {
     return &signalSlotMutexes[uintptr_t(o) % 524 / 4];
@@ -1194,7 +1201,9 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
 {
     const int signal_index = signalOffset + local_signal_index;
     ZObjectPrivate *sp = sender->d_func();
-    if (!sp->isSignalConnected(uint(signal_index)))
+    const ZSignalSpyCallbackSet spy = zo_signal_spy_callback_set;
+    if (!sp->isSignalConnected(uint(signal_index)) && !spy.signal_begin_callback
+        && !spy.signal_end_callback)
         return;
     if (sp->signalsBlockedFlag)
         return;
@@ -1204,12 +1213,16 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
     void *empty_argv[] = { nullptr };
     if (!argv)
         argv = empty_argv;
+    if (spy.signal_begin_callback)
+        spy.signal_begin_callback(sender, signal_index, argv);
 
     ZBasicMutex *m = signalSlotLock(sender);
     m->lock();
     ZObjectConnectionListVector *lists = sp->connectionLists;
     if (!lists) {
         m->unlock();
+        if (spy.signal_end_callback)
+            spy.signal_end_callback(sender, signal_index);
         return;
     }
     ++lists->inUse;
@@ -1243,13 +1256,17 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
                 const ZObjectPrivate::StaticMetaCallFunction callFunction = c->callFunction;
                 const int method_relative = c->method_relative;
                 const int method_offset = c->method_offset;
+                const int method_index = method_offset + method_relative;
                 m->unlock();
+                if (spy.slot_begin_callback)
+                    spy.slot_begin_callback(receiver, method_index, argv);
                 // A receiver whose destructor reached a base class no longer has the method.
                 if (callFunction && method_offset <= receiver->metaObject()->methodOffset())
                     callFunction(receiver, ZMetaObject::CallInvoke, method_relative, argv);
                 else
-                    ZMetaObject::metacall(receiver, ZMetaObject::CallInvoke, method_offset + method_relative,
-                                          argv);
+                    ZMetaObject::metacall(receiver, ZMetaObject::CallInvoke, method_index, argv);
+                if (spy.slot_end_callback)
+                    spy.slot_end_callback(receiver, method_index);
                 m->lock();
             }
             if (lists->orphaned)
@@ -1264,6 +1281,8 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
     if (lists->orphaned && !lists->inUse)
         delete lists;
     m->unlock();
+    if (spy.signal_end_callback)
+        spy.signal_end_callback(sender, signal_index);
 }
 
 void ZMetaObject::activate(ZObject *sender, const ZMetaObject *m, int local_signal_index, void **argv)

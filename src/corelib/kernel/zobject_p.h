@@ -198,6 +198,19 @@ struct ZConnectionSenderSwitcher
     Z_DISABLE_COPY(ZConnectionSenderSwitcher)
 };
 
+// Observers of every emission and of every method call it makes (signal spies in tests).
+struct ZSignalSpyCallbackSet
+{
+    typedef void (*BeginCallback)(ZObject *caller, int signal_or_method_index, void **argv);
+    typedef void (*EndCallback)(ZObject *caller, int signal_or_method_index);
+    BeginCallback signal_begin_callback;
+    BeginCallback slot_begin_callback;
+    EndCallback signal_end_callback;
+    EndCallback slot_end_callback;
+};
+extern Z_CORE_EXPORT ZSignalSpyCallbackSet zo_signal_spy_callback_set;
+Z_CORE_EXPORT void zo_register_signal_spy_callbacks(const ZSignalSpyCallbackSet &callback_set);
+
 // The pool mutex that guards an object's connection lists.
 Z_CORE_EXPORT ZBasicMutex *signalSlotLock(const ZObject *o);
 

@@ -477,3 +477,61 @@ TEST(ZObjectEmission, ObjectsSharingAPoolMutexConnectWithoutDeadlock)
     for (Receiver *r : pool)
         delete r;
 }
+
+namespace {
+
+std::vector<std::string> spyLog;
+
+void spySignalBegin(ZObject *o, int index, void **)
+{
+    spyLog.push_back("signal+ " + o->objectName().toStdString() + " " + std::to_string(index));
+}
+void spySignalEnd(ZObject *o, int index)
+{
+    spyLog.push_back("signal- " + o->objectName().toStdString() + " " + std::to_string(index));
+}
+void spySlotBegin(ZObject *o, int index, void **argv)
+{
+    spyLog.push_back("slot+ " + o->objectName().toStdString() + " " + std::to_string(index) + " "
+                     + std::to_string(*static_cast<int *>(argv[1])));
+}
+void spySlotEnd(ZObject *o, int index)
+{
+    spyLog.push_back("slot- " + o->objectName().toStdString() + " " + std::to_string(index));
+}
+
+struct SpyInstaller
+{
+    SpyInstaller()
+    {
+        spyLog.clear();
+        zo_register_signal_spy_callbacks({ spySignalBegin, spySlotBegin, spySignalEnd, spySlotEnd });
+    }
+    ~SpyInstaller() { zo_register_signal_spy_callbacks({ nullptr, nullptr, nullptr, nullptr }); }
+};
+
+} // namespace
+
+TEST(ZObjectEmission, SpyCallbacksFrameEmissionsAndMethodCalls)
+{
+    Sender snd;
+    Receiver rcv;
+    snd.setObjectName(s("snd"));
+    rcv.setObjectName(s("rcv"));
+    ZObject::connect(&snd, SIGNAL(valueChanged(int)), &rcv, SLOT(onValue(int)));
+    const int signalIndex = ZObjectPrivate::get(&snd)->signalIndex("valueChanged(int)");
+    const int slotIndex = rcv.metaObject()->indexOfSlot("onValue(int)");
+    const std::string sig = std::to_string(signalIndex);
+    const std::string slot = std::to_string(slotIndex);
+
+    SpyInstaller spies;
+    snd.emitValue(9);
+    snd.emitFired(); // not connected: the spies still see it
+    snd.blockSignals(true);
+    snd.emitValue(10); // blocked: nothing at all
+    const std::string fired = std::to_string(ZObjectPrivate::get(&snd)->signalIndex("fired()"));
+    EXPECT_EQ(spyLog, (std::vector<std::string>{ "signal+ snd " + sig, "slot+ rcv " + slot + " 9",
+                                                 "slot- rcv " + slot, "signal- snd " + sig,
+                                                 "signal+ snd " + fired, "signal- snd " + fired }));
+    EXPECT_EQ(rcv.lastValue, 9);
+}
