@@ -87,6 +87,9 @@ struct Z_CORE_EXPORT ZMetaObject
     static bool disconnectOne(const ZObject *sender, int signal_index, const ZObject *receiver,
                               int method_index);
 
+    // Connects each slot named on_<child name>_<signal> to that signal of a descendant.
+    static void connectSlotsByName(ZObject *o);
+
     // Emission: argv holds the return value's address (or null), then each argument's.
     static void activate(ZObject *sender, int signal_offset, int local_signal_index, void **argv);
     static void activate(ZObject *sender, const ZMetaObject *m, int local_signal_index, void **argv);

@@ -43,7 +43,8 @@ ZObjectPrivate::ZObjectPrivate(int version)
     unused = 0;
     postedEvents = 0;
     dynamicMeta = nullptr;
-    connectedSignals[0] = connectedSignals[1] = 0;
+    connectedSignals[0].store(0, std::memory_order_relaxed);
+    connectedSignals[1].store(0, std::memory_order_relaxed);
 }
 
 // Timers and posted events of the object are dropped here once the event machinery

@@ -302,9 +302,10 @@ void ZObjectPrivate::addConnection(int signal, Connection *c)
         c->next->prev = &c->next;
 
     if (signal < 0) {
-        connectedSignals[0] = connectedSignals[1] = ~0u;
-    } else if (signal < int(sizeof(connectedSignals) * 8)) {
-        connectedSignals[signal >> 5] |= (1u << (signal & 0x1f));
+        connectedSignals[0].store(~0u, std::memory_order_relaxed);
+        connectedSignals[1].store(~0u, std::memory_order_relaxed);
+    } else if (signal < ConnectedSignalBits) {
+        connectedSignals[signal >> 5].fetch_or(1u << (signal & 0x1f), std::memory_order_relaxed);
     }
 }
 
@@ -336,9 +337,9 @@ void ZObjectPrivate::cleanConnectionLists()
 
 bool ZObjectPrivate::isSignalConnected(uint signal_index) const
 {
-    if (signal_index >= uint(sizeof(connectedSignals) * 8))
+    if (signal_index >= uint(ConnectedSignalBits))
         return true;
-    if (connectedSignals[signal_index >> 5] & (1u << (signal_index & 0x1f)))
+    if (connectedSignals[signal_index >> 5].load(std::memory_order_relaxed) & (1u << (signal_index & 0x1f)))
         return true;
     if (declarativeData && ZAbstractDeclarativeData::isSignalConnected)
         return ZAbstractDeclarativeData::isSignalConnected(declarativeData, z_ptr, int(signal_index));
@@ -1032,6 +1033,85 @@ void zo_disconnectDyingObject(ZObjectPrivate *d)
     signalSlotMutex->unlock();
 }
 
+// ---- connections by slot name ----
+
+void ZMetaObject::connectSlotsByName(ZObject *o)
+{
+    if (!o)
+        return;
+    const ZMetaObject *mo = o->metaObject();
+    Z_ASSERT(mo);
+    ZObjectList list = o->findChildren<ZObject *>(ZString());
+    list.append(o);
+
+    for (int i = 0; i < mo->methodCount(); ++i) {
+        const ZByteArray slotSignature = mo->method(i).methodSignature();
+        const char *slot = slotSignature.constData();
+        if (slot[0] != 'o' || slot[1] != 'n' || slot[2] != '_')
+            continue;
+
+        bool foundIt = false;
+        for (ZObject *co : list) {
+            const ZByteArray coName = co->objectName().toLatin1();
+            const size_t len = size_t(coName.size());
+            if (coName.isEmpty() || std::strncmp(slot + 3, coName.constData(), len) || slot[len + 3] != '_')
+                continue;
+            const char *signal = slot + len + 4;
+
+            const ZMetaObject *smeta = nullptr;
+            int sigIndex = ZObjectPrivate::get(co)->signalIndex(signal, &smeta);
+            if (sigIndex < 0) {
+                // No exact match: the signals whose signature starts like this one; the lowest wins.
+                ZList<ZByteArray> compatibleSignals;
+                const ZMetaObject *smo = co->metaObject();
+                const size_t sigLen = std::strlen(signal) - 1; // without the ')'
+                for (int k = ZMetaObjectPrivate::absoluteSignalCount(smo) - 1; k >= 0; --k) {
+                    const ZMetaMethod method = ZMetaObjectPrivate::signal(smo, k);
+                    if (!std::strncmp(method.methodSignature().constData(), signal, sigLen)) {
+                        smeta = method.enclosingMetaObject();
+                        sigIndex = k;
+                        compatibleSignals.prepend(method.methodSignature());
+                    }
+                }
+                if (compatibleSignals.size() > 1) {
+                    ZByteArray names;
+                    for (const ZByteArray &name : compatibleSignals) {
+                        names.append(names.isEmpty() ? "(\"" : ", \"");
+                        names.append(name);
+                        names.append("\"");
+                    }
+                    names.append(")");
+                    zWarning("ZMetaObject::connectSlotsByName: Connecting slot %s "
+                             "with the first of the following compatible signals: %s",
+                             slot, names.constData());
+                }
+            }
+            if (sigIndex < 0)
+                continue;
+            if (ZMetaObject::Connection(ZMetaObjectPrivate::connect(co, sigIndex, smeta, o, i, nullptr,
+                                                                    Zo::AutoConnection, nullptr))) {
+                foundIt = true;
+                break;
+            }
+        }
+        if (foundIt) {
+            // Skip the clones of the slot just connected.
+            while (mo->method(i + 1).attributes() & ZMetaMethod::Cloned)
+                ++i;
+        } else if (!(mo->method(i).attributes() & ZMetaMethod::Cloned)) {
+            // A slot named on_x without a second '_' is not meant for this.
+            const char *paren = std::strchr(slot, '(');
+            int underscore = -1;
+            for (const char *p = slot; p < paren; ++p) {
+                if (*p == '_')
+                    underscore = int(p - slot);
+            }
+            if (underscore >= 4)
+                zWarning("ZMetaObject::connectSlotsByName: No matching signal for %s", slot);
+        }
+    }
+}
+
 // ---- sender tracking, queries ----
 
 ZObjectPrivate::Sender *ZObjectPrivate::setCurrentSender(ZObject *receiver, Sender *sender)
@@ -1128,7 +1208,7 @@ bool ZObject::isSignalConnected(const ZMetaMethod &signal) const
                "ZObject::isSignalConnected", "the parameter must be a signal member of the object");
     if (signal_index < 0)
         return false;
-    if (signal_index < int(sizeof(d->connectedSignals) * 8))
+    if (signal_index < ZObjectPrivate::ConnectedSignalBits)
         return d->isSignalConnected(uint(signal_index));
     ZBasicMutex *m = signalSlotLock(this);
     m->lock();

@@ -16,6 +16,7 @@
 #include "corelib/kernel/zmetaobject_p.h"
 #include "corelib/thread/zmutex.h"
 
+#include <atomic>
 #include <vector>
 
 class ZThreadData;
@@ -147,7 +148,9 @@ public:
     ZObjectConnectionListVector *connectionLists;
     Connection *senders;
     Sender *currentSender;
-    mutable uint connectedSignals[2];
+    // Read without the lock by emission's early exit, hence atomic; bits are never cleared.
+    std::atomic<uint> connectedSignals[2];
+    enum { ConnectedSignalBits = 64 };
     union {
         ZAbstractDeclarativeData *declarativeData;
         ZObject *currentChildBeingDeleted;

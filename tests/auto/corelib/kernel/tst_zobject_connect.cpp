@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -534,4 +536,63 @@ TEST(ZObjectEmission, SpyCallbacksFrameEmissionsAndMethodCalls)
                                                  "slot- rcv " + slot, "signal- snd " + sig,
                                                  "signal+ snd " + fired, "signal- snd " + fired }));
     EXPECT_EQ(rcv.lastValue, 9);
+}
+
+TEST(ZObjectConnect, SlotsByName)
+{
+    Panel panel;
+    Sender *button = new Sender(&panel);
+    button->setObjectName(s("button"));
+    Sender *holder = new Sender(&panel);
+    Sender *deep = new Sender(holder);
+    deep->setObjectName(s("deep"));
+
+    WarningCapture warnings;
+    ZMetaObject::connectSlotsByName(&panel);
+    // on_foo has its last '_' at position 2: no warning for it.
+    EXPECT_EQ(warnings.all(),
+              (std::vector<std::string>{ "ZMetaObject::connectSlotsByName: No matching signal for on_foo_bar()" }));
+    button->emitFired();
+    button->emitValue(3); // valueChanged(int) to a slot without arguments
+    deep->emitText(s("deep text"));
+    holder->emitFired();
+    EXPECT_EQ(list(panel.calls), (std::vector<std::string>{ "fired", "value", "deep text" }));
+    ZMetaObject::connectSlotsByName(nullptr);
+}
+
+TEST(ZObjectEmission, ConnectAndDisconnectFromAnotherThreadWhileEmitting)
+{
+    Sender snd;
+    Receiver context;
+    std::atomic<int> calls{ 0 };
+    std::atomic<bool> done{ false };
+    // A steady connection that every emission must reach.
+    int steady = 0;
+    ZObject::connect(&snd, &Sender::fired, &context, [&] { ++steady; }, Zo::DirectConnection);
+
+    std::thread churn([&] {
+        for (int i = 0; i < 3000; ++i) {
+            ZMetaObject::Connection c = ZObject::connect(&snd, &Sender::fired, &context,
+                                                         [&] { ++calls; }, Zo::DirectConnection);
+            if (i % 2)
+                ZObject::disconnect(c);
+            else
+                ZObject::disconnect(&snd, SIGNAL(fired()), &context, nullptr);
+            if (!(i % 2))
+                ZObject::connect(&snd, &Sender::fired, &context, [&] { ++steady; }, Zo::DirectConnection);
+        }
+        done = true;
+    });
+    int emissions = 0;
+    while (!done || emissions < 100) {
+        snd.emitFired();
+        ++emissions;
+    }
+    churn.join();
+    snd.emitFired();
+    ++emissions;
+    EXPECT_EQ(snd.receivers(SIGNAL(fired())), 1);
+    EXPECT_EQ(ZObjectPrivate::get(&snd)->connectionLists->inUse, 0);
+    EXPECT_GT(steady, 0);
+    EXPECT_LE(steady, emissions);
 }

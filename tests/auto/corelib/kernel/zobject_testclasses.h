@@ -102,4 +102,20 @@ Z_SIGNALS:
     void relayed(int value);
 };
 
+// Slots named after a child and one of its signals.
+class Panel : public ZObject
+{
+    Z_OBJECT
+public:
+    explicit Panel(ZObject *parent = nullptr) : ZObject(parent) {}
+    ZStringList calls;
+
+public Z_SLOTS:
+    void on_button_fired() { calls.append(ZString::fromLatin1("fired")); }
+    void on_button_valueChanged() { calls.append(ZString::fromLatin1("value")); }
+    void on_deep_textChanged(const ZString &t) { calls.append(t); }
+    void on_foo() {}
+    void on_foo_bar() {}
+};
+
 #endif // ZOBJECT_TESTCLASSES_H
