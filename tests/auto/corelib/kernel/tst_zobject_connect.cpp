@@ -596,3 +596,81 @@ TEST(ZObjectEmission, ConnectAndDisconnectFromAnotherThreadWhileEmitting)
     EXPECT_GT(steady, 0);
     EXPECT_LE(steady, emissions);
 }
+
+TEST(ZObjectConnect, DyingReceiverNotifiesEachSender)
+{
+    Sender a, b;
+    Receiver *rcv = new Receiver;
+    ZObject::connect(&a, SIGNAL(fired()), rcv, SLOT(onFired()));
+    ZObject::connect(&a, &Sender::valueChanged, rcv, &Receiver::onValue);
+    ZObject::connect(&b, &Sender::textChanged, rcv, [] {});
+    a.notifications.clear();
+    b.notifications.clear();
+    delete rcv;
+    // Newest incoming connection first.
+    EXPECT_EQ(list(a.notifications), (std::vector<std::string>{ "-valueChanged(int)", "-fired()" }));
+    EXPECT_EQ(list(b.notifications), (std::vector<std::string>{ "-textChanged(ZString)" }));
+    a.emitFired();
+    a.emitValue(1);
+    b.emitText(s("t"));
+    EXPECT_EQ(a.receivers(SIGNAL(fired())) + a.receivers(SIGNAL(valueChanged(int))), 0);
+}
+
+namespace {
+
+struct DeclarativeLog
+{
+    std::vector<std::string> events;
+};
+DeclarativeLog declarativeLog;
+
+} // namespace
+
+TEST(ZObjectConnect, DeclarativeHooksAreCalledForObjectsWithDeclarativeData)
+{
+    declarativeLog.events.clear();
+    ZAbstractDeclarativeData::parentChanged = [](ZAbstractDeclarativeData *, ZObject *, ZObject *p) {
+        declarativeLog.events.push_back(p ? "parent" : "unparent");
+    };
+    ZAbstractDeclarativeData::signalEmitted = [](ZAbstractDeclarativeData *, ZObject *, int index, void **) {
+        declarativeLog.events.push_back("emitted " + std::to_string(index));
+    };
+    ZAbstractDeclarativeData::isSignalConnected = [](ZAbstractDeclarativeData *, const ZObject *, int index) {
+        return index == 3; // Sender::fired(), after ZObject's three signals
+    };
+    ZAbstractDeclarativeData::receivers = [](ZAbstractDeclarativeData *, const ZObject *, int) { return 2; };
+    ZAbstractDeclarativeData::destroyed = [](ZAbstractDeclarativeData *, ZObject *) {
+        declarativeLog.events.push_back("destroyed");
+    };
+    ZAbstractDeclarativeData::destroyed_zml1 = [](ZAbstractDeclarativeData *, ZObject *) {
+        declarativeLog.events.push_back("destroyed zml1");
+    };
+
+    ZAbstractDeclarativeData data{};
+    ZAbstractDeclarativeData oldData{};
+    oldData.ownedByZml1 = true;
+    Leaf parent;
+    Sender *snd = new Sender;
+    Sender *old = new Sender;
+    ZObjectPrivate::get(snd)->declarativeData = &data;
+    ZObjectPrivate::get(old)->declarativeData = &oldData;
+    ASSERT_EQ(ZObjectPrivate::get(snd)->signalIndex("fired()"), 3);
+
+    snd->setParent(&parent);
+    snd->setParent(nullptr);
+    snd->emitFired();   // no connection, but the hook says connected
+    snd->emitValue(1);  // neither
+    EXPECT_EQ(snd->receivers(SIGNAL(fired())), 2);
+    EXPECT_EQ(snd->receivers(SIGNAL(valueChanged(int))), 0);
+    delete snd;
+    delete old;
+
+    ZAbstractDeclarativeData::parentChanged = nullptr;
+    ZAbstractDeclarativeData::signalEmitted = nullptr;
+    ZAbstractDeclarativeData::isSignalConnected = nullptr;
+    ZAbstractDeclarativeData::receivers = nullptr;
+    ZAbstractDeclarativeData::destroyed = nullptr;
+    ZAbstractDeclarativeData::destroyed_zml1 = nullptr;
+    EXPECT_EQ(declarativeLog.events,
+              (std::vector<std::string>{ "parent", "unparent", "emitted 3", "destroyed", "destroyed zml1" }));
+}
