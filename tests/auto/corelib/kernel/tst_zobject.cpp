@@ -311,3 +311,10 @@ TEST(ZObjectTree, SharedObjectDeletedDirectlyWarnsAndStillDies)
     EXPECT_EQ(counts->weakref.loadAcquire(), 1);
     delete counts;
 }
+
+TEST(ZObjectTreeDeathTest, PrivateDataOfAnotherLibraryVersionIsFatal)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH({ ZObjectPrivate wrong(0x050301); },
+                 "Cannot mix incompatible Zo library \\(version 0x50301\\) with this library \\(version 0x50302\\)");
+}
