@@ -1,6 +1,11 @@
 # Small helpers shared by every library, test and benchmark of the tree.
 
 set(ZO_WARNING_FLAGS -Wall -Wextra -Werror)
+# Sanitizer instrumentation makes g++'s maybe-uninitialized analysis report false positives
+# in optimised code (inside libstdc++'s <regex>, for one); plain builds keep the warning.
+if(ZO_SANITIZE)
+  list(APPEND ZO_WARNING_FLAGS -Wno-maybe-uninitialized)
+endif()
 
 # zo_add_library(<Name> EXPORT_DEFINE <MACRO> SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
 # One shared library per deliverable; headers are included by path from src/.

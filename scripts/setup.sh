@@ -2,16 +2,20 @@
 # Installs the Debian packages the build and tests need (only when missing),
 # then configures and builds the whole tree.
 #   ZO_BUILD_DIR   build folder (default: build)
-#   ZO_SANITIZE    ON for AddressSanitizer + UndefinedBehaviorSanitizer (default ON when CI=true)
+#   ZO_BUILD_TYPE  CMake build type (default: RelWithDebInfo, optimised with debug info)
+#   ZO_SANITIZE    passed to CMake's ZO_SANITIZE (default: OFF; .ci/run sets it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
 
+# Each entry is used by the build or the tests: libthai0 is loaded at run time for Thai
+# segmentation, libdouble-conversion-dev is the oracle of the number conversion tests,
+# the two font packages are read by the shaping tests.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
-  zlib1g-dev libpcre3-dev libharfbuzz-dev libdouble-conversion-dev libthai-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  unicode-cldr-core locales fonts-dejavu-core fonts-freefont-ttf
+  zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev
+  libgtest-dev libbenchmark-dev
+  fonts-dejavu-core fonts-freefont-ttf
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +29,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build=${ZO_BUILD_DIR:-build}
-sanitize=${ZO_SANITIZE:-$([ "${CI:-}" = true ] && echo ON || echo OFF)}
+build_type=${ZO_BUILD_TYPE:-RelWithDebInfo}
+sanitize=${ZO_SANITIZE:-OFF}
 
 # The cache lives outside the clone so that another clone on this machine reuses it.
 export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/zo-ccache}
@@ -35,7 +40,7 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DZO_SANITIZE="$sanitize" \
   -DCMAKE_INSTALL_PREFIX="$src/$build/install"
@@ -44,9 +49,9 @@ cmake --install "$build" >/dev/null
 
 # A program outside the tree finds the installed package and links against it.
 cmake -S examples/hello -B "$build/example" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$src/$build/install" \
+  -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
 cmake --build "$build/example"
 end=$(date +%s)
-echo "build time: $((end - start)) s"
+echo "build time: $((end - start)) s ($build_type, ZO_SANITIZE=$sanitize)"
 ccache -s 2>/dev/null | grep -iE "hits|misses" | head -4 || true

@@ -1,4 +1,5 @@
 #include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 
 #include <atomic>
 #include <cstdio>

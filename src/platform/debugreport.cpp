@@ -1,4 +1,5 @@
 #include "platform/debugreport.h"
+#include "platform/testhooks_p.h"
 #include "platform/debugoutput.h"
 
 #include <atomic>

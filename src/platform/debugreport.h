@@ -3,7 +3,8 @@
 
 // The C runtime's debug report, consulted before a fatal message ends the process.
 // The report mode of the error type decides what the report does: with the window
-// mode the user is asked (here: a test hook answers), otherwise the report only prints.
+// mode the user is asked (here: a test hook answers, see testhooks_p.h; with none the
+// answer is "abort"), otherwise the report only prints.
 #include "platform/zplatformglobal.h"
 
 namespace zp {
@@ -16,11 +17,6 @@ ZP_EXPORT int crtSetReportMode(int reportType, int mode);
 
 // Returns 0 to continue (ignore) or 1 to break into the debugger; -1 on error.
 ZP_EXPORT int crtDbgReport(int reportType, const char *fileName, int line, const char *moduleName, const char *message);
-
-// Test hook: the answer the "window" asks the user for. Null restores the default
-// (which answers "abort": the report returns -1 and the caller exits).
-typedef int (*ReportAnswerHook)(int reportType, const char *message);
-ZP_EXPORT ReportAnswerHook setReportAnswerHook(ReportAnswerHook hook);
 
 } // namespace zp
 

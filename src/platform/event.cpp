@@ -1,4 +1,5 @@
 #include "platform/event.h"
+#include "platform/testhooks_p.h"
 
 #include <atomic>
 #include <cerrno>

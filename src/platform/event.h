@@ -15,7 +15,7 @@ enum class EventReset { Auto, Manual };
 
 enum class WaitResult { Signalled, TimedOut, Failed };
 
-// Returns null when the event cannot be created (see setEventCreationFailures).
+// Returns null when the event cannot be created (tests force this through testhooks_p.h).
 ZP_EXPORT EventHandle createEvent(EventReset mode);
 ZP_EXPORT void closeEvent(EventHandle event);
 
@@ -26,11 +26,6 @@ ZP_EXPORT bool resetEvent(EventHandle event);
 
 // msecs < 0 waits without limit; 0 only tests. A null event fails at once.
 ZP_EXPORT WaitResult waitForEvent(EventHandle event, long long msecs);
-
-// Test hook: the next n calls of createEvent fail (n <= 0 clears it).
-ZP_EXPORT void setEventCreationFailures(int n);
-// Number of events currently open, for tests that check reuse.
-ZP_EXPORT int openEventCount();
 
 } // namespace zp
 

@@ -1,4 +1,5 @@
 #include "platform/perfcounter.h"
+#include "platform/testhooks_p.h"
 
 #include <atomic>
 #include <time.h>

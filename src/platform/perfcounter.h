@@ -2,7 +2,7 @@
 #define ZP_PERFCOUNTER_H
 
 // The platform's high-resolution performance counter and millisecond tick count, here over
-// the monotonic clock. Tests can make the counter queries fail.
+// the monotonic clock. Tests can make the counter queries fail (testhooks_p.h).
 #include "platform/zplatformglobal.h"
 
 namespace zp {
@@ -13,10 +13,6 @@ ZP_EXPORT bool queryPerformanceFrequency(long long *frequency);
 ZP_EXPORT bool queryPerformanceCounter(long long *count);
 // Milliseconds of the monotonic clock.
 ZP_EXPORT unsigned long long getTickCount64();
-
-// Test hooks: make the frequency or the counter query fail from now on.
-ZP_EXPORT void setPerformanceFrequencyFails(bool fails);
-ZP_EXPORT void setPerformanceCounterFails(bool fails);
 
 } // namespace zp
 

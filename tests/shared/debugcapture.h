@@ -3,7 +3,7 @@
 
 // Collects the lines written to the platform's debugger output while alive.
 
-#include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 
 #include <chrono>
 #include <mutex>

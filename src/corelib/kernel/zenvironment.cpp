@@ -1,18 +1,40 @@
 #include "corelib/kernel/zenvironment_p.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
 
+#include <unistd.h> // environ
+
 namespace {
 
+// The environment the process started with, every variable with a non-empty value:
+// the table holds no empty values, so one set to "" there counts as absent here too.
+std::map<std::string, std::string> startEnvironment()
+{
+    std::map<std::string, std::string> values;
+    for (char **entry = environ; entry && *entry; ++entry) {
+        const char *equals = std::strchr(*entry, '=');
+        if (!equals || equals == *entry || !equals[1])
+            continue;
+        std::string value(equals + 1);
+        value.push_back('\0');
+        // Of two entries with one name the first wins, as getenv finds it.
+        values.emplace(std::string(*entry, size_t(equals - *entry)), std::move(value));
+    }
+    return values;
+}
+
 // Values keep their terminating NUL as part of the content, so a value of n
-// characters is stored with length n + 1.
+// characters is stored with length n + 1. Seeded once, at first use.
 struct EnvironmentTable
 {
-    std::mutex mutex; // read lazily from any thread
-    std::map<std::string, std::string> values;
+    std::mutex mutex; // read lazily from any thread; also orders setenv/unsetenv
+    std::map<std::string, std::string> values = startEnvironment();
 };
 
 EnvironmentTable &table()
@@ -60,21 +82,30 @@ int zo_getenv_s(size_t *requiredSize, char *buffer, size_t bufferSize, const cha
 
 int zo_putenv_s(const char *name, const char *value)
 {
+    // Refused before anything changes: the process environment could not hold it.
+    if (!name || !*name || std::strchr(name, '='))
+        return EINVAL;
     EnvironmentTable &t = table();
     std::lock_guard<std::mutex> locker(t.mutex);
-    const std::string key = name ? name : "";
+    // The process environment follows the table so that child processes see it; it
+    // is written first, so a refusal leaves both unchanged.
     if (!value || !*value) {
-        t.values.erase(key);
+        if (::unsetenv(name) != 0)
+            return errno;
+        t.values.erase(name);
         return 0;
     }
+    if (::setenv(name, value, 1) != 0)
+        return errno;
     std::string stored(value);
     stored.push_back('\0');
-    t.values[key] = std::move(stored);
+    t.values[name] = std::move(stored);
     return 0;
 }
 
 void zo_tzset()
 {
+    ::tzset();
 }
 
 // ---- the framework's environment accessors, over the table above -------------------

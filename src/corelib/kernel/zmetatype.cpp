@@ -141,6 +141,11 @@ void zSetMetaTypeNameNormalizer(ZMetaTypeNameNormalizer normalizer)
     nameNormalizer.store(normalizer, std::memory_order_release);
 }
 
+ZByteArray zMetaTypeNormalizedTypeName(const char *typeName)
+{
+    return normalizedName(typeName);
+}
+
 int zMetaTypeIdOfNormalizedName(const char *name)
 {
     const int length = name ? int(std::strlen(name)) : 0;

@@ -7,13 +7,41 @@
 
 #include "corelib/global/zglobal.h"
 #include "corelib/global/zflags.h"
+#include "corelib/global/ztypeinfo.h"
 #include "corelib/kernel/zmetatypelist.h"
+#include "corelib/text/zbytearray.h"
+#include "corelib/thread/zatomic.h"
 
-class ZByteArray;
+#include <new>
+#include <type_traits>
+
 class ZDataStream;
 class ZDebug;
 struct ZMetaObject;
 struct ZMetaTypeInterface;
+
+// The classes of the built rows, so that their ids are known without their headers.
+class ZObject;
+class ZChar;
+class ZString;
+class ZStringList;
+class ZBitArray;
+class ZRegExp;
+class ZRect;
+class ZRectF;
+class ZSize;
+class ZSizeF;
+class ZLine;
+class ZLineF;
+class ZPoint;
+class ZPointF;
+class ZVariant;
+template <typename T> class ZList;
+template <class Key, class T> class ZMap;
+template <class Key, class T> class ZHash;
+typedef ZList<ZVariant> ZVariantList;
+typedef ZMap<ZString, ZVariant> ZVariantMap;
+typedef ZHash<ZString, ZVariant> ZVariantHash;
 
 namespace ZoPrivate {
 
@@ -215,5 +243,169 @@ extern Z_CORE_EXPORT const ZMetaTypeInterface *zMetaTypeWidgetsHelper;
 
 // The name look-up without the retry under the normalised name.
 Z_CORE_EXPORT int zMetaTypeIdOfNormalizedName(const char *normalizedTypeName);
+
+// The name as registration stores it: normalised by the installed normaliser, if any.
+Z_CORE_EXPORT ZByteArray zMetaTypeNormalizedTypeName(const char *typeName);
+
+// Ids of declared types. A built-in row's class has its fixed id; any other type gets its
+// id from the registry the first time it is asked for (Z_DECLARE_METATYPE), then cached.
+template <typename T>
+struct ZMetaTypeId
+{
+    enum { Defined = 0 };
+};
+
+template <typename T>
+struct ZMetaTypeId2
+{
+    enum { Defined = ZMetaTypeId<T>::Defined, IsBuiltIn = false, Flags = 0 };
+    static inline int zt_metatype_id() { return ZMetaTypeId<T>::zt_metatype_id(); }
+};
+
+#define Z_METATYPE_ID2_Built(Id, CppType, TypeFlags) \
+    template <> \
+    struct ZMetaTypeId2<CppType> \
+    { \
+        enum { Defined = 1, IsBuiltIn = true, MetaType = Id, Flags = TypeFlags }; \
+        static inline constexpr int zt_metatype_id() { return Id; } \
+    };
+#define Z_METATYPE_ID2_Open(Id, CppType, TypeFlags)
+#define Z_METATYPE_ID2_Void(Id, CppType, TypeFlags)
+#define Z_METATYPE_ID2_Gui(Id, CppType, TypeFlags)
+#define Z_METATYPE_ID2_Widgets(Id, CppType, TypeFlags)
+#define Z_METATYPE_ID2(Enumerator, Id, Name, CppType, TypeFlags, Kind) \
+    Z_METATYPE_ID2_##Kind(Id, CppType, TypeFlags)
+Z_FOR_EACH_BUILTIN_METATYPE(Z_METATYPE_ID2)
+#undef Z_METATYPE_ID2
+#undef Z_METATYPE_ID2_Built
+#undef Z_METATYPE_ID2_Open
+#undef Z_METATYPE_ID2_Void
+#undef Z_METATYPE_ID2_Gui
+#undef Z_METATYPE_ID2_Widgets
+
+template <typename T>
+inline int zTypeIdOf()
+{
+    static_assert(ZMetaTypeId2<T>::Defined,
+                  "Type is not registered, please use the Z_DECLARE_METATYPE macro to make it "
+                  "known to ZVariant.");
+    return ZMetaTypeId2<T>::zt_metatype_id();
+}
+
+namespace ZoMetaTypePrivate {
+
+// The four life-cycle operations the registry keeps for a declared type.
+template <typename T>
+struct ZMetaTypeFunctionHelper
+{
+    static void Delete(void *t) { delete static_cast<T *>(t); }
+    static void *Create(const void *t)
+    {
+        return t ? new T(*static_cast<const T *>(t)) : new T();
+    }
+    static void Destruct(void *t)
+    {
+        Z_UNUSED(t);
+        static_cast<T *>(t)->~T();
+    }
+    static void *Construct(void *where, const void *t)
+    {
+        return t ? new (where) T(*static_cast<const T *>(t)) : new (where) T();
+    }
+};
+
+template <typename T>
+struct ZMetaTypeFlagsOf
+{
+    enum {
+        value = (ZTypeInfo<T>::isComplex ? (ZMetaType::ConstructorRequired
+                                            | ZMetaType::DestructorRequired) : 0)
+                | (!ZTypeInfo<T>::isStatic ? ZMetaType::ByteMovable : 0)
+                | (std::is_enum<T>::value ? ZMetaType::EnumerationType : 0)
+    };
+};
+
+// Converters a type registers with its new id: to the sequential-iterable, the
+// associative-iterable and the pair interfaces, and one left for smart pointers. The
+// variant headers specialise these for containers and pairs.
+template <typename T, typename = void>
+struct ZMetaTypeConverterHooks
+{
+    static void sequential(int) {}
+    static void associative(int) {}
+    static void pair(int) {}
+    static void smartPointer(int) {}
+};
+
+template <typename T, bool Defined = ZMetaTypeId2<T>::Defined>
+struct ZMetaTypeIdHelper
+{
+    static int id() { return ZMetaTypeId2<T>::zt_metatype_id(); }
+};
+
+template <typename T>
+struct ZMetaTypeIdHelper<T, false>
+{
+    static int id() { return -1; }
+};
+
+} // namespace ZoMetaTypePrivate
+
+// Registers T under a name that is already normalised. A null marker makes the name an
+// alias of T's id when T is declared; otherwise T is registered as a type.
+template <typename T>
+int zRegisterNormalizedMetaType(const ZByteArray &normalizedTypeName, T *dummy = nullptr,
+                                bool defined = ZMetaTypeId2<T>::Defined)
+{
+    Z_ASSERT_X(normalizedTypeName == zMetaTypeNormalizedTypeName(normalizedTypeName.constData()),
+               "zRegisterNormalizedMetaType",
+               "zRegisterNormalizedMetaType was called with a not normalized type name, please "
+               "call zRegisterMetaType instead.");
+    const int typedefOf = dummy ? -1 : ZoMetaTypePrivate::ZMetaTypeIdHelper<T>::id();
+    if (typedefOf != -1)
+        return ZMetaType::registerNormalizedTypedef(normalizedTypeName, typedefOf);
+
+    typedef ZoMetaTypePrivate::ZMetaTypeFunctionHelper<T> Fn;
+    int flags = ZoMetaTypePrivate::ZMetaTypeFlagsOf<T>::value;
+    if (defined)
+        flags |= ZMetaType::DeclaredMetaType;
+    const int id = ZMetaType::registerNormalizedType(
+        normalizedTypeName, Fn::Delete, Fn::Create, Fn::Destruct, Fn::Construct, int(sizeof(T)),
+        ZMetaType::TypeFlags(ZFlag(flags)), nullptr);
+    if (id > 0) {
+        typedef ZoMetaTypePrivate::ZMetaTypeConverterHooks<T> Hooks;
+        Hooks::sequential(id);
+        Hooks::associative(id);
+        Hooks::pair(id);
+        Hooks::smartPointer(id);
+    }
+    return id;
+}
+
+template <typename T>
+int zRegisterMetaType(const char *typeName, T *dummy = nullptr,
+                      bool defined = ZMetaTypeId2<T>::Defined)
+{
+    return zRegisterNormalizedMetaType<T>(zMetaTypeNormalizedTypeName(typeName), dummy, defined);
+}
+
+// Declares TYPE as a meta-type: its id is registered on first use and cached. Two threads
+// that race both register; the registry hands both the same id for the same name.
+#define Z_DECLARE_METATYPE(TYPE) \
+    template <> \
+    struct ZMetaTypeId<TYPE> \
+    { \
+        enum { Defined = 1 }; \
+        static int zt_metatype_id() \
+        { \
+            static ZBasicAtomicInt metatype_id(0); \
+            if (const int id = metatype_id.loadAcquire()) \
+                return id; \
+            const int newId = zRegisterMetaType<TYPE>( \
+                #TYPE, reinterpret_cast<TYPE *>(zuintptr(-1))); \
+            metatype_id.storeRelease(newId); \
+            return newId; \
+        } \
+    };
 
 #endif // ZMETATYPE_H

@@ -3,6 +3,7 @@
 // destructor only in what the compiler generates for the same four expressions.
 
 #include "corelib/kernel/zmetatype_p.h"
+#include "corelib/kernel/zvariant.h"
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
@@ -10,6 +11,10 @@
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zline.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+#include "corelib/tools/zsize.h"
 
 #include <new>
 

@@ -43,18 +43,18 @@
     F(ZDateTime, 16, "ZDateTime", ZDateTime, 0x7, Open) \
     F(ZUrl, 17, "ZUrl", ZUrl, 0x7, Open) \
     F(ZLocale, 18, "ZLocale", ZLocale, 0x7, Open) \
-    F(ZRect, 19, "ZRect", ZRect, 0x7, Open) \
-    F(ZRectF, 20, "ZRectF", ZRectF, 0x7, Open) \
-    F(ZSize, 21, "ZSize", ZSize, 0x7, Open) \
-    F(ZSizeF, 22, "ZSizeF", ZSizeF, 0x7, Open) \
-    F(ZLine, 23, "ZLine", ZLine, 0x7, Open) \
-    F(ZLineF, 24, "ZLineF", ZLineF, 0x7, Open) \
-    F(ZPoint, 25, "ZPoint", ZPoint, 0x7, Open) \
-    F(ZPointF, 26, "ZPointF", ZPointF, 0x7, Open) \
+    F(ZRect, 19, "ZRect", ZRect, 0x7, Built) \
+    F(ZRectF, 20, "ZRectF", ZRectF, 0x7, Built) \
+    F(ZSize, 21, "ZSize", ZSize, 0x7, Built) \
+    F(ZSizeF, 22, "ZSizeF", ZSizeF, 0x7, Built) \
+    F(ZLine, 23, "ZLine", ZLine, 0x7, Built) \
+    F(ZLineF, 24, "ZLineF", ZLineF, 0x7, Built) \
+    F(ZPoint, 25, "ZPoint", ZPoint, 0x7, Built) \
+    F(ZPointF, 26, "ZPointF", ZPointF, 0x7, Built) \
     F(ZRegExp, 27, "ZRegExp", ZRegExp, 0x7, Built) \
     F(ZEasingCurve, 29, "ZEasingCurve", ZEasingCurve, 0x7, Open) \
     F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Open) \
-    F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Open) \
+    F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Built) \
     F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Open) \
     F(ZRegularExpression, 44, "ZRegularExpression", ZRegularExpression, 0x7, Open) \
     F(ZJsonValue, 45, "ZJsonValue", ZJsonValue, 0x3, Open) \
@@ -62,9 +62,9 @@
     F(ZJsonArray, 47, "ZJsonArray", ZJsonArray, 0x3, Open) \
     F(ZJsonDocument, 48, "ZJsonDocument", ZJsonDocument, 0x3, Open) \
     F(ZObjectStar, 39, "ZObject*", ZObject *, 0xC, Built) \
-    F(ZVariantMap, 8, "ZVariantMap", ZVariantMap, 0x3, Open) \
-    F(ZVariantList, 9, "ZVariantList", ZVariantList, 0x7, Open) \
-    F(ZVariantHash, 28, "ZVariantHash", ZVariantHash, 0x3, Open) \
+    F(ZVariantMap, 8, "ZVariantMap", ZVariantMap, 0x3, Built) \
+    F(ZVariantList, 9, "ZVariantList", ZVariantList, 0x7, Built) \
+    F(ZVariantHash, 28, "ZVariantHash", ZVariantHash, 0x3, Built) \
     F(ZFont, 64, "ZFont", ZFont, 0x0, Gui) \
     F(ZPixmap, 65, "ZPixmap", ZPixmap, 0x0, Gui) \
     F(ZBrush, 66, "ZBrush", ZBrush, 0x0, Gui) \

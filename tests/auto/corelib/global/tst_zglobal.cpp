@@ -2,7 +2,7 @@
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/global/zlogging.h"
 
-#include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 #include "platform/debugreport.h"
 
 #include "shared/debugcapture.h"

@@ -2,7 +2,7 @@
 #include "corelib/global/zlogging_p.h"
 #include "corelib/io/zloggingcategory.h"
 #include "corelib/text/zstring.h"
-#include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 #include "platform/debugreport.h"
 
 #include <gtest/gtest.h>

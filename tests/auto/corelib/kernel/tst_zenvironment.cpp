@@ -160,3 +160,172 @@ TEST(ZEnvironment, CpuFeatureSwitchIsReadFromTheTable)
     for (const auto &c : cases)
         EXPECT_EQ(zo_disabledCpuFeatures(ZByteArray(c.value)), c.disabled) << c.value;
 }
+
+// ---- the table and the process environment -------------------------------------------
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <set>
+#include <string>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs args[0] with the environment env and returns what it wrote to its standard
+// output; *status gets its wait status.
+std::string runChild(const std::vector<std::string> &args, char *const *env, int *status)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return "pipe failed";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::vector<char *> argv;
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    std::string output;
+    if (rc == 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0)
+                output.append(buffer, size_t(n));
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+        while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
+        }
+    } else {
+        output = "spawn failed";
+    }
+    ::close(fds[0]);
+    return output;
+}
+
+std::string printedBySh(const char *name)
+{
+    int status = -1;
+    const std::string script = std::string("printf %s \"${") + name + "-unset}\"";
+    const std::string out = runChild({"/bin/sh", "-c", script}, environ, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return out;
+}
+
+std::set<std::string> processEnvironment()
+{
+    std::set<std::string> entries;
+    for (char **entry = environ; *entry; ++entry)
+        entries.insert(*entry);
+    return entries;
+}
+
+} // namespace
+
+// Runs only in the child that StartEnvironmentIsSeeded starts with a prepared environment.
+TEST(DISABLED_ZEnvironmentChild, SeesTheStartEnvironment)
+{
+    EXPECT_EQ(zgetenv("ZO_TEST_SEEDED"), ZByteArray("seeded value"));
+    EXPECT_EQ(zgetenv("ZO_TEST_WITH_EQUALS"), ZByteArray("a=b"));
+    // The table holds no empty values: set to "" at start counts as absent.
+    EXPECT_FALSE(zEnvironmentVariableIsSet("ZO_TEST_SEEDED_EMPTY"));
+    EXPECT_TRUE(zEnvironmentVariableIsEmpty("ZO_TEST_SEEDED_EMPTY"));
+    size_t required = 0;
+    EXPECT_EQ(zo_getenv_s(&required, nullptr, 0, "ZO_TEST_SEEDED"), 34);
+    EXPECT_EQ(required, sizeof "seeded value");
+}
+
+TEST(ZEnvironment, StartEnvironmentIsSeeded)
+{
+    std::vector<std::string> entries;
+    for (char **entry = environ; *entry; ++entry) {
+        if (std::strncmp(*entry, "ZO_TEST_", 8) != 0)
+            entries.push_back(*entry);
+    }
+    entries.push_back("ZO_TEST_SEEDED=seeded value");
+    entries.push_back("ZO_TEST_WITH_EQUALS=a=b");
+    entries.push_back("ZO_TEST_SEEDED_EMPTY=");
+    std::vector<char *> env;
+    for (std::string &entry : entries)
+        env.push_back(&entry[0]);
+    env.push_back(nullptr);
+
+    int status = -1;
+    const std::string out = runChild({"/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=DISABLED_ZEnvironmentChild.SeesTheStartEnvironment"},
+                                     env.data(), &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("[       OK ] DISABLED_ZEnvironmentChild.SeesTheStartEnvironment"), std::string::npos)
+        << out;
+
+    // This process was seeded the same way.
+    if (const char *path = ::getenv("PATH"); path && *path) {
+        EXPECT_EQ(zgetenv("PATH"), ZByteArray(path));
+    }
+}
+
+TEST(ZEnvironment, ChildProcessesSeeWrites)
+{
+    ASSERT_TRUE(zputenv("ZO_TEST_CHILD_VALUE", ZByteArray("after put")));
+    EXPECT_EQ(printedBySh("ZO_TEST_CHILD_VALUE"), "after put");
+    ASSERT_TRUE(zputenv("ZO_TEST_CHILD_VALUE", ZByteArray("replaced")));
+    EXPECT_EQ(printedBySh("ZO_TEST_CHILD_VALUE"), "replaced");
+    ASSERT_TRUE(zunsetenv("ZO_TEST_CHILD_VALUE"));
+    EXPECT_EQ(printedBySh("ZO_TEST_CHILD_VALUE"), "unset");
+    ASSERT_TRUE(zputenv("ZO_TEST_CHILD_VALUE", ZByteArray("x")));
+    ASSERT_TRUE(zputenv("ZO_TEST_CHILD_VALUE", ZByteArray()));
+    EXPECT_EQ(printedBySh("ZO_TEST_CHILD_VALUE"), "unset");
+}
+
+TEST(ZEnvironment, RefusedNamesChangeNothing)
+{
+    ASSERT_TRUE(zputenv("ZO_TEST_REFUSED", ZByteArray("kept")));
+    const std::set<std::string> before = processEnvironment();
+    for (const char *name : {"", "=", "ZO_TEST_REFUSED=X", "=ZO_TEST_REFUSED"}) {
+        EXPECT_FALSE(zputenv(name, ZByteArray("value"))) << name;
+        EXPECT_FALSE(zunsetenv(name)) << name;
+        EXPECT_TRUE(zgetenv(name).isEmpty()) << name;
+    }
+    EXPECT_EQ(zo_putenv_s(nullptr, "value"), 22);
+    EXPECT_EQ(zo_putenv_s("A=B", ""), 22);
+    EXPECT_EQ(processEnvironment(), before);
+    EXPECT_EQ(zgetenv("ZO_TEST_REFUSED"), ZByteArray("kept"));
+    EXPECT_STREQ(::getenv("ZO_TEST_REFUSED"), "kept");
+    zunsetenv("ZO_TEST_REFUSED");
+}
+
+TEST(ZEnvironment, ReadsComeFromTheTableOnly)
+{
+    zgetenv("ZO_TEST_BEHIND"); // the table is seeded by now
+    ASSERT_EQ(::setenv("ZO_TEST_BEHIND", "set behind the table's back", 1), 0);
+    EXPECT_TRUE(zgetenv("ZO_TEST_BEHIND").isEmpty());
+    EXPECT_FALSE(zEnvironmentVariableIsSet("ZO_TEST_BEHIND"));
+    ::unsetenv("ZO_TEST_BEHIND");
+}
+
+TEST(ZEnvironment, TzsetRereadsTheTimeZone)
+{
+    const ZByteArray saved = zgetenv("TZ");
+    const time_t epoch = 0;
+    struct { const char *tz; const char *name; int hour; } cases[] = {{"AAA-5", "AAA", 5}, {"BBB-7", "BBB", 7}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(zputenv("TZ", ZByteArray(c.tz)));
+        zo_tzset();
+        EXPECT_STREQ(tzname[0], c.name);
+        struct tm local;
+        ASSERT_NE(::localtime_r(&epoch, &local), nullptr);
+        EXPECT_EQ(local.tm_hour, c.hour) << c.tz;
+    }
+    zputenv("TZ", saved);
+    zo_tzset();
+}

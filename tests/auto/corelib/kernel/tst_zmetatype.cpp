@@ -1,6 +1,7 @@
 // Names, ids and flags of the built-in table; registration of custom types and typedefs.
 
 #include "corelib/kernel/zmetatype_p.h"
+#include "corelib/kernel/zvariant.h"
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zregexp.h"
@@ -31,21 +32,22 @@ struct TableRow
 const TableRow builtinRows[] = {
     {1, "bool", 1, 0x4}, {2, "int", 4, 0x4}, {3, "uint", 4, 0x4},
     {4, "zlonglong", 8, 0x4}, {5, "zulonglong", 8, 0x4}, {6, "double", 8, 0x4},
-    {7, "ZChar", 2, 0x7}, {8, "ZVariantMap", -1, 0x3}, {9, "ZVariantList", -1, 0x7},
+    {7, "ZChar", 2, 0x7}, {8, "ZVariantMap", int(sizeof(ZVariantMap)), 0x3},
+    {9, "ZVariantList", int(sizeof(ZVariantList)), 0x7},
     {10, "ZString", int(sizeof(ZString)), 0x7},
     {11, "ZStringList", int(sizeof(ZStringList)), 0x7},
     {12, "ZByteArray", int(sizeof(ZByteArray)), 0x7},
     {13, "ZBitArray", int(sizeof(ZBitArray)), 0x7},
     {14, "ZDate", -1, 0x7}, {15, "ZTime", -1, 0x7}, {16, "ZDateTime", -1, 0x7},
-    {17, "ZUrl", -1, 0x7}, {18, "ZLocale", -1, 0x7}, {19, "ZRect", -1, 0x7},
-    {20, "ZRectF", -1, 0x7}, {21, "ZSize", -1, 0x7}, {22, "ZSizeF", -1, 0x7},
-    {23, "ZLine", -1, 0x7}, {24, "ZLineF", -1, 0x7}, {25, "ZPoint", -1, 0x7},
-    {26, "ZPointF", -1, 0x7}, {27, "ZRegExp", int(sizeof(ZRegExp)), 0x7},
-    {28, "ZVariantHash", -1, 0x3}, {29, "ZEasingCurve", -1, 0x7}, {30, "ZUuid", -1, 0x4},
+    {17, "ZUrl", -1, 0x7}, {18, "ZLocale", -1, 0x7}, {19, "ZRect", 16, 0x7},
+    {20, "ZRectF", 32, 0x7}, {21, "ZSize", 8, 0x7}, {22, "ZSizeF", 16, 0x7},
+    {23, "ZLine", 16, 0x7}, {24, "ZLineF", 32, 0x7}, {25, "ZPoint", 8, 0x7},
+    {26, "ZPointF", 16, 0x7}, {27, "ZRegExp", int(sizeof(ZRegExp)), 0x7},
+    {28, "ZVariantHash", int(sizeof(ZVariantHash)), 0x3}, {29, "ZEasingCurve", -1, 0x7}, {30, "ZUuid", -1, 0x4},
     {31, "void*", 8, 0x4}, {32, "long", 8, 0x4}, {33, "short", 2, 0x4}, {34, "char", 1, 0x4},
     {35, "ulong", 8, 0x4}, {36, "ushort", 2, 0x4}, {37, "uchar", 1, 0x4},
     {38, "float", 4, 0x4}, {39, "ZObject*", 8, 0xC}, {40, "signed char", 1, 0x4},
-    {41, "ZVariant", -1, 0x7}, {42, "ZModelIndex", -1, 0x7}, {43, "void", 0, 0},
+    {41, "ZVariant", int(sizeof(ZVariant)), 0x7}, {42, "ZModelIndex", -1, 0x7}, {43, "void", 0, 0},
     {44, "ZRegularExpression", -1, 0x7}, {45, "ZJsonValue", -1, 0x3},
     {46, "ZJsonObject", -1, 0x3}, {47, "ZJsonArray", -1, 0x3}, {48, "ZJsonDocument", -1, 0x3},
     {64, "ZFont", 0, 0}, {65, "ZPixmap", 0, 0}, {66, "ZBrush", 0, 0}, {67, "ZColor", 0, 0},

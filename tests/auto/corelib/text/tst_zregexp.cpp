@@ -1,7 +1,7 @@
 #include "corelib/text/zregexp.h"
 #include "corelib/text/zregexp_p.h"
 #include "corelib/text/zstringlist.h"
-#include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zmutex_p.h"
 
-#include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 #include "platform/event.h"
 
 #include "shared/debugcapture.h"

@@ -3,7 +3,7 @@
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zreadwritelock.h"
 #include "corelib/thread/zreadwritelock_p.h"
-#include "platform/debugoutput.h"
+#include "platform/testhooks_p.h"
 #include "platform/event.h"
 
 #include "shared/debugcapture.h"

@@ -1,7 +1,6 @@
 #include "corelib/tools/zelapsedtimer.h"
 #include "corelib/tools/zelapsedtimer_p.h"
-#include "platform/debugoutput.h"
-#include "platform/perfcounter.h"
+#include "platform/testhooks_p.h"
 
 #include <gtest/gtest.h>
 

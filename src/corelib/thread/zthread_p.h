@@ -1,0 +1,68 @@
+#ifndef ZTHREAD_P_H
+#define ZTHREAD_P_H
+
+#include "corelib/thread/zatomic.h"
+#include "corelib/thread/zthread.h"
+
+#include <vector>
+
+class ZAbstractEventDispatcher;
+class ZEventLoop;
+
+// The per-thread record. The calling thread reaches its own through current();
+// other threads through the thread object or an object's record pointer.
+//
+// 1. Whenever the calling thread's current-record slot holds a record, it holds
+//    one counted reference on it; storing a new value releases the old first.
+// 2. A thread that asks for its record without having one is adopted: it gets a
+//    record marked adopted, with its platform id.
+// 3. When a thread ends (and, for the thread that unloads the library, at
+//    unload), its thread-storage values are destroyed and the slot's reference
+//    is released, so an adopted thread's record does not outlive it unheld.
+class Z_CORE_EXPORT ZThreadData
+{
+public:
+    explicit ZThreadData(int initialRefCount = 1);
+    ~ZThreadData();
+
+    // With create false, never adopts: null for a thread that has no record.
+    static ZThreadData *current(bool create = true);
+    // Stores data (may be null) in the calling thread's slot; see 1 above.
+    static void setCurrent(ZThreadData *data);
+    static void clearCurrent() { setCurrent(nullptr); }
+    // Point 3 for the calling thread: destroys its storage values, then clears
+    // its slot. Nothing happens when the thread has no record.
+    static void finishCurrentThread();
+
+    void ref();
+    void deref();
+
+    bool hasDispatcher() const { return eventDispatcher.loadAcquire() != nullptr; }
+
+    // Last two signal/slot signature locations, most recent at index-1 (mod 2).
+    struct FlaggedLocations {
+        unsigned int index = 0;
+        const char *locations[2] = {nullptr, nullptr};
+    };
+
+    ZAtomicInt _ref;
+    int loopLevel = 0;
+    // Innermost loop last; maintained by the event loops of the thread.
+    std::vector<ZEventLoop *> eventLoopStack;
+    // Filled by the thread object; read by other threads, so stores are release.
+    ZAtomicPointer<ZThread> thread;
+    ZAtomicPointer<void> threadId;
+    // Created on demand by the event loop code; owned by the thread's finish sequence.
+    ZAtomicPointer<ZAbstractEventDispatcher> eventDispatcher;
+    // Entry i is this thread's value of thread-storage slot i.
+    std::vector<void *> storageValues;
+    FlaggedLocations flaggedLocations;
+    bool quitRequested = false;
+    bool mayBlock = true;
+    bool adopted = false;
+
+private:
+    Z_DISABLE_COPY(ZThreadData)
+};
+
+#endif // ZTHREAD_P_H

@@ -1,0 +1,33 @@
+#ifndef ZP_TESTHOOKS_P_H
+#define ZP_TESTHOOKS_P_H
+
+// Test hooks of the platform stand-in: they make a service fail, capture what it
+// writes or answer for the user, so that tests reach the framework's failure paths.
+// Only the stand-in and the tests include this header; it is never installed. The
+// hooks are exported from Zo5Core so that the tests share the library's one copy.
+#include "platform/zplatformglobal.h"
+
+namespace zp {
+
+// Debugger output: a hook receives each line instead of standard error. Null restores
+// standard error; returns the previous hook.
+typedef void (*DebugOutputHook)(const char *utf8Text, void *userData);
+ZP_EXPORT DebugOutputHook setDebugOutputHook(DebugOutputHook hook, void *userData = nullptr);
+
+// Debug report: the answer the "window" mode asks the user for (0 ignore, 1 break,
+// -1 abort). Null restores the default, which answers "abort".
+typedef int (*ReportAnswerHook)(int reportType, const char *message);
+ZP_EXPORT ReportAnswerHook setReportAnswerHook(ReportAnswerHook hook);
+
+// Events: the next n calls of createEvent fail (n <= 0 clears it).
+ZP_EXPORT void setEventCreationFailures(int n);
+// Number of events currently open, for tests that check reuse.
+ZP_EXPORT int openEventCount();
+
+// Performance counter: make the frequency or the counter query fail from now on.
+ZP_EXPORT void setPerformanceFrequencyFails(bool fails);
+ZP_EXPORT void setPerformanceCounterFails(bool fails);
+
+} // namespace zp
+
+#endif
