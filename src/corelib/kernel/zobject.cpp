@@ -100,12 +100,10 @@ ZObject::~ZObject()
     d->beingDestroyed = true;
     d->signalsBlockedFlag = false;
 
-    if (ZObjectRefCountData *shared = d->sharedRefcount.loadAcquire()) {
-        if (shared->strongref.loadAcquire() > 0)
+    if (ZoSharedPointer::ExternalRefCountData *shared = d->sharedRefcount.loadAcquire()) {
+        if (shared->strongref.load() > 0)
             zWarning("ZObject: shared ZObject was deleted directly. The program is malformed and may crash.");
-        shared->strongref.storeRelease(0);
-        if (!shared->weakref.deref())
-            delete shared;
+        ZoSharedPointer::ExternalRefCountData::trackedObjectDestroyed(d->sharedRefcount);
     }
 
     if (!d->isWidget && d->isSignalConnected(0)) {
@@ -351,4 +349,11 @@ const ZObject *ZMetaObject::cast(const ZObject *obj) const
 int ZMetaObject::metacall(ZObject *object, Call cl, int idx, void **argv)
 {
     return object->zo_metacall(cl, idx, argv);
+}
+
+ZoSharedPointer::ExternalRefCountData *ZoSharedPointer::ExternalRefCountData::getAndRef(const ZObject *obj)
+{
+    Z_ASSERT(obj);
+    ZObjectPrivate *d = ZObjectPrivate::get(const_cast<ZObject *>(obj));
+    return getAndRef(d->sharedRefcount, d->beingDestroyed);
 }

@@ -15,19 +15,13 @@
 #include "corelib/kernel/zobject.h"
 #include "corelib/kernel/zmetaobject_p.h"
 #include "corelib/thread/zmutex.h"
+#include "corelib/tools/zsharedpointer.h"
 
 #include <atomic>
 #include <vector>
 
 class ZThreadData;
 class ZObjectConnectionListVector;
-
-// Shared/weak pointer counts of one object; freed when the weak count reaches 0.
-struct ZObjectRefCountData
-{
-    ZAtomicInt weakref;
-    ZAtomicInt strongref;
-};
 
 // Functions the declarative engine installs; all null until it does.
 struct Z_CORE_EXPORT ZAbstractDeclarativeData
@@ -155,7 +149,8 @@ public:
         ZAbstractDeclarativeData *declarativeData;
         ZObject *currentChildBeingDeleted;
     };
-    ZAtomicPointer<ZObjectRefCountData> sharedRefcount;
+    // Counts shared by the shared and weak pointers to this object, or null.
+    ZAtomicPointer<ZoSharedPointer::ExternalRefCountData> sharedRefcount;
 };
 
 // Outgoing connections of one object by signal index; index -1 is `allSignals`.

@@ -295,21 +295,29 @@ TEST(ZObjectMetaData, TablesOfZObject)
     EXPECT_EQ(made->zo_metacast("Leaf"), nullptr);
 }
 
-TEST(ZObjectTree, SharedObjectDeletedDirectlyWarnsAndStillDies)
+TEST(ZObjectTree, TrackedObjectDeletedDirectlyReleasesItsWeakPointers)
 {
-    WarningCapture warnings;
-    Leaf *o = new Leaf;
-    ZObjectRefCountData *counts = new ZObjectRefCountData;
-    counts->strongref.storeRelease(1);
-    counts->weakref.storeRelease(2); // the object's and one weak pointer's
-    ZObjectPrivate::get(o)->sharedRefcount.storeRelease(counts);
-    delete o;
-    ASSERT_EQ(warnings.all().size(), 1u);
-    EXPECT_EQ(warnings.all()[0],
-              "ZObject: shared ZObject was deleted directly. The program is malformed and may crash.");
-    EXPECT_EQ(counts->strongref.loadAcquire(), 0); // weak pointers now see it gone
-    EXPECT_EQ(counts->weakref.loadAcquire(), 1);
-    delete counts;
+    using ZoSharedPointer::ExternalRefCountData;
+    struct Case { const char *name; int strong; bool warns; };
+    const Case cases[] = { { "only tracked", -1, false }, { "held by a shared pointer", 1, true } };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WarningCapture warnings;
+        Leaf *o = new Leaf;
+        ExternalRefCountData *counts = ExternalRefCountData::getAndRef(o); // ours and the object's
+        EXPECT_EQ(ExternalRefCountData::getAndRef(o), counts);            // one record per object
+        ExternalRefCountData::weakDeref(counts);
+        counts->strongref.store(c.strong);
+        delete o;
+        if (c.warns)
+            EXPECT_EQ(warnings.all(), (std::vector<std::string>{
+                          "ZObject: shared ZObject was deleted directly. The program is malformed and may crash." }));
+        else
+            EXPECT_TRUE(warnings.all().empty());
+        EXPECT_EQ(counts->strongref.load(), 0); // weak pointers now see it gone
+        EXPECT_EQ(counts->weakref.load(), 1);   // the object dropped its own reference
+        ExternalRefCountData::weakDeref(counts); // frees the record
+    }
 }
 
 TEST(ZObjectTreeDeathTest, PrivateDataOfAnotherLibraryVersionIsFatal)
