@@ -423,6 +423,8 @@ private:
             args += "*reinterpret_cast<" + storageType(f.arguments[size_t(a)].type) + " *>(_a["
                     + std::to_string(a + 1) + "])";
         }
+        if (f.privateSignal)
+            args += f.argc ? ", ZPrivateSignal()" : "ZPrivateSignal()";
         return args;
     }
 
@@ -492,6 +494,8 @@ private:
                 std::string params;
                 for (size_t a = 0; a < f.arguments.size(); ++a)
                     params += (a ? ", " : "") + f.arguments[a].rawType;
+                if (f.privateSignal)
+                    params += f.arguments.empty() ? "ZPrivateSignal" : ", ZPrivateSignal";
                 out << "        {\n"
                     << "            typedef " << f.rawReturnType << " (" << cls << "::*_f)(" << params << ")"
                     << (f.isConst ? " const" : "") << ";\n"
@@ -574,7 +578,7 @@ private:
         const size_t properties = cdef.properties.size();
 
         out << "const ZMetaObject *" << cls << "::metaObject() const\n{\n"
-            << "    return ZObject::d_ptr->metaObject ? ZObject::d_ptr->dynamicMetaObject() : &staticMetaObject;\n"
+            << "    return ZObject::d_ptr->dynamicMeta ? ZObject::d_ptr->dynamicMetaObject() : &staticMetaObject;\n"
             << "}\n\n";
 
         out << "void *" << cls << "::zo_metacast(const char *_clname)\n{\n"
@@ -610,6 +614,8 @@ private:
             out << "void " << cls << "::" << f.name << "(";
             for (size_t a = 0; a < f.arguments.size(); ++a)
                 out << (a ? ", " : "") << f.arguments[a].rawType << " _t" << a + 1;
+            if (f.privateSignal)
+                out << (f.arguments.empty() ? "ZPrivateSignal" : ", ZPrivateSignal");
             out << ")" << (f.isConst ? " const" : "") << "\n{\n";
             if (f.arguments.empty()) {
                 out << "    ZMetaObject::activate(const_cast<" << cls << " *>(this), &staticMetaObject, " << i

@@ -555,6 +555,13 @@ private:
                 invokable = true;
                 continue;
             }
+            // Declaration macros that end without a semicolon.
+            if (text == "Z_DECLARE_PRIVATE" || text == "Z_DECLARE_PUBLIC" || text == "Z_DISABLE_COPY") {
+                ++index;
+                markerArguments();
+                accept(";");
+                continue;
+            }
             if (text == "Z_REVISION") {
                 ++index;
                 const std::vector<Token> args = markerArguments();
@@ -756,6 +763,10 @@ private:
         }
         if (f.arguments.size() == 1 && f.arguments[0].type == "void" && f.arguments[0].name.empty())
             f.arguments.clear();
+        if (!f.arguments.empty() && f.arguments.back().type == "ZPrivateSignal") {
+            f.arguments.pop_back();
+            f.privateSignal = true;
+        }
         for (size_t k = 0; k < f.arguments.size(); ++k) {
             if (f.arguments[k].type.empty() || f.arguments[k].type == "void")
                 throw Error(f.line, "Invalid parameter type in " + f.name);

@@ -48,6 +48,7 @@ struct FunctionDef
     int argc = 0; // arguments used by this entry (fewer than arguments.size() when cloned)
     bool cloned = false;
     bool isConst = false;
+    bool privateSignal = false; // a trailing ZPrivateSignal tag, not part of the signature
     int revision = 0;
     int line = 0;
 };

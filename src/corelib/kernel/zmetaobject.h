@@ -71,6 +71,30 @@ struct Z_CORE_EXPORT ZMetaObject
 
     typedef void (*StaticMetacallFunction)(ZObject *, Call, int, void **);
 
+    // The object when its class is this class or derives from it, else null.
+    ZObject *cast(ZObject *obj) const;
+    const ZObject *cast(const ZObject *obj) const;
+
+    // Runs a method or property call on the object through its own dispatch.
+    static int metacall(ZObject *object, Call cl, int idx, void **argv);
+
+    class Connection;
+    // Indexes are method indexes; a negative signal index means every signal.
+    static Connection connect(const ZObject *sender, int signal_index, const ZObject *receiver,
+                              int method_index, int type = 0, int *types = nullptr);
+    static bool disconnect(const ZObject *sender, int signal_index, const ZObject *receiver,
+                           int method_index);
+    static bool disconnectOne(const ZObject *sender, int signal_index, const ZObject *receiver,
+                              int method_index);
+
+    // Connects each slot named on_<child name>_<signal> to that signal of a descendant.
+    static void connectSlotsByName(ZObject *o);
+
+    // Emission: argv holds the return value's address (or null), then each argument's.
+    static void activate(ZObject *sender, int signal_offset, int local_signal_index, void **argv);
+    static void activate(ZObject *sender, const ZMetaObject *m, int local_signal_index, void **argv);
+    static void activate(ZObject *sender, int method_index, void **argv);
+
     struct Data // the six pointer-sized fields of every record, in this order
     {
         const ZMetaObject *superdata;
@@ -80,6 +104,25 @@ struct Z_CORE_EXPORT ZMetaObject
         const ZMetaObject *const *relatedMetaObjects;
         void *extradata; // reserved, always null
     } d;
+};
+
+// Handle of one connection; keeps the connection record alive, not the connection.
+class Z_CORE_EXPORT ZMetaObject::Connection
+{
+public:
+    Connection() : d_ptr(nullptr) {}
+    Connection(const Connection &other);
+    Connection &operator=(const Connection &other);
+    ~Connection();
+    explicit operator bool() const { return d_ptr != nullptr; }
+
+private:
+    void *d_ptr; // ZObjectPrivate::Connection
+    explicit Connection(void *data) : d_ptr(data) {}
+    friend class ZObject;
+    friend class ZObjectPrivate;
+    friend struct ZMetaObject;
+    friend struct ZMetaObjectPrivate;
 };
 
 // Header of one string of a generated string table: static, never counted, no capacity.

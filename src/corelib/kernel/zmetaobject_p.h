@@ -150,6 +150,18 @@ struct Z_CORE_EXPORT ZMetaObjectPrivate
     static bool checkConnectArgs(int signalArgc, const ZArgumentType *signalTypes,
                                  int methodArgc, const ZArgumentType *methodTypes);
     static ZList<ZByteArray> splitParameterTypes(const char *signature);
+    // Connection making and cutting over already resolved indexes (signal indexes count
+    // signals only; method_index is relative to rcv_mobj, absolute without one).
+    static ZMetaObject::Connection connect(const ZObject *sender, int signal_index,
+                                           const ZMetaObject *smeta, const ZObject *receiver,
+                                           int method_index, const ZMetaObject *rcv_mobj,
+                                           int type, int *types);
+    enum DisconnectType { DisconnectAll, DisconnectOne };
+    static bool disconnect(const ZObject *sender, int signal_index, const ZMetaObject *smeta,
+                           const ZObject *receiver, int method_index, void **slot,
+                           DisconnectType = DisconnectAll);
+    static void memberIndexes(const ZObject *obj, const ZMetaMethod &member, int *signalIndex,
+                              int *methodIndex);
 };
 
 #endif // ZMETAOBJECT_P_H

@@ -1,0 +1,215 @@
+#ifndef ZOBJECT_P_H
+#define ZOBJECT_P_H
+
+// Private data of ZObject: the tree, the connection records and lists, sender tracking.
+//
+// Connection invariants, relied on by connect, disconnect and emission:
+// 1. A record lives in its sender's list for its signal and, while connected, in its
+//    receiver's `senders` list. Cutting it nulls `receiver` and unlinks it from `senders`
+//    at once; the sender's list drops it only in cleanConnectionLists, and only while no
+//    walker (`inUse`) has released the lock mid-list.
+// 2. Both lists of an object are guarded by its pool mutex (signalSlotLock); two mutexes
+//    are taken in increasing address, and none is held while user code runs.
+// 3. A record has two references: the sender's list and the handle handed back.
+
+#include "corelib/kernel/zobject.h"
+#include "corelib/kernel/zmetaobject_p.h"
+#include "corelib/thread/zmutex.h"
+#include "corelib/tools/zsharedpointer.h"
+
+#include <atomic>
+#include <vector>
+
+class ZThreadData;
+class ZObjectConnectionListVector;
+
+// Functions the declarative engine installs; all null until it does.
+struct Z_CORE_EXPORT ZAbstractDeclarativeData
+{
+    static void (*destroyed)(ZAbstractDeclarativeData *, ZObject *);
+    static void (*destroyed_zml1)(ZAbstractDeclarativeData *, ZObject *);
+    static void (*parentChanged)(ZAbstractDeclarativeData *, ZObject *, ZObject *);
+    static void (*signalEmitted)(ZAbstractDeclarativeData *, ZObject *, int, void **);
+    static int (*receivers)(ZAbstractDeclarativeData *, const ZObject *, int);
+    static bool (*isSignalConnected)(ZAbstractDeclarativeData *, const ZObject *, int);
+    // Bit 0 of the first word marks data of the older engine.
+    uint ownedByZml1 : 1;
+    uint unused : 31;
+};
+
+class Z_CORE_EXPORT ZObjectPrivate : public ZObjectData
+{
+    Z_DECLARE_PUBLIC(ZObject)
+
+public:
+    struct ExtraData
+    {
+        // Installed filters, most recent first; an entry is nulled when its filter object dies.
+        ZList<ZObject *> eventFilters;
+        ZString objectName;
+    };
+
+    typedef void (*StaticMetaCallFunction)(ZObject *, ZMetaObject::Call, int, void **);
+
+    struct Connection
+    {
+        ZObject *sender;
+        ZObject *receiver;
+        union {
+            StaticMetaCallFunction callFunction;
+            ZoPrivate::ZSlotObjectBase *slotObj;
+        };
+        Connection *nextConnectionList; // next of the same signal
+        Connection *next;               // next incoming connection of the receiver
+        Connection **prev;              // the link that points here in the receiver's list
+        ZAtomicPointer<const int> argumentTypes;
+        ZAtomicInt ref_;
+        ushort method_offset;
+        ushort method_relative;
+        uint signal_index : 27;
+        uint connectionType : 3;
+        uint isSlotObject : 1;
+        uint ownArgumentTypes : 1;
+
+        Connection() : nextConnectionList(nullptr), ref_(2), ownArgumentTypes(true) {}
+        ~Connection();
+        int method() const { return method_offset + method_relative; }
+        void ref() { ref_.ref(); }
+        void deref()
+        {
+            if (!ref_.deref()) {
+                Z_ASSERT(!receiver);
+                delete this;
+            }
+        }
+    };
+
+    struct ConnectionList
+    {
+        ConnectionList() : first(nullptr), last(nullptr) {}
+        Connection *first;
+        Connection *last;
+    };
+
+    struct Sender
+    {
+        ZObject *sender;
+        int signal;
+        int ref;
+    };
+
+    explicit ZObjectPrivate(int version = ZO_VERSION);
+    virtual ~ZObjectPrivate();
+
+    void deleteChildren();
+    void setParent_helper(ZObject *);
+    ExtraData *ensureExtraData()
+    {
+        if (!extraData)
+            extraData = new ExtraData;
+        return extraData;
+    }
+
+    void addConnection(int signal, Connection *c);
+    void cleanConnectionLists();
+    bool isSignalConnected(uint signalIdx) const;
+    int signalIndex(const char *signalName, const ZMetaObject **meta = nullptr) const;
+    bool isSender(const ZObject *receiver, const char *signal) const;
+    ZObjectList receiverList(const char *signal) const;
+    ZObjectList senderList() const;
+
+    void connectNotify(const ZMetaMethod &signal) { z_ptr->connectNotify(signal); }
+    void disconnectNotify(const ZMetaMethod &signal) { z_ptr->disconnectNotify(signal); }
+
+    static ZObjectPrivate *get(ZObject *o) { return o->d_func(); }
+    static const ZObjectPrivate *get(const ZObject *o) { return o->d_func(); }
+
+    static Sender *setCurrentSender(ZObject *receiver, Sender *sender);
+    static void resetCurrentSender(ZObject *receiver, Sender *currentSender, Sender *previousSender);
+
+    static ZMetaObject::Connection connectImpl(const ZObject *sender, int signal_index,
+                                               const ZObject *receiver, void **slot,
+                                               ZoPrivate::ZSlotObjectBase *slotObj, int type,
+                                               const int *types, const ZMetaObject *senderMetaObject);
+    static ZMetaObject::Connection connect(const ZObject *sender, int signal_index,
+                                           ZoPrivate::ZSlotObjectBase *slotObj, Zo::ConnectionType type);
+    static bool disconnect(const ZObject *sender, int signal_index, void **slot);
+
+    ExtraData *extraData;
+    // The thread the object belongs to; null until per-thread data exists, and then every
+    // object counts as living in the emitting thread.
+    ZThreadData *threadData;
+    ZObjectConnectionListVector *connectionLists;
+    Connection *senders;
+    Sender *currentSender;
+    // Read without the lock by emission's early exit, hence atomic; bits are never cleared.
+    std::atomic<uint> connectedSignals[2];
+    enum { ConnectedSignalBits = 64 };
+    union {
+        ZAbstractDeclarativeData *declarativeData;
+        ZObject *currentChildBeingDeleted;
+    };
+    // Counts shared by the shared and weak pointers to this object, or null.
+    ZAtomicPointer<ZoSharedPointer::ExternalRefCountData> sharedRefcount;
+};
+
+// Outgoing connections of one object by signal index; index -1 is `allSignals`.
+class ZObjectConnectionListVector : public std::vector<ZObjectPrivate::ConnectionList>
+{
+public:
+    bool orphaned = false;
+    bool dirty = false;
+    int inUse = 0;
+    ZObjectPrivate::ConnectionList allsignals;
+
+    ZObjectPrivate::ConnectionList &operator[](int at)
+    {
+        if (at < 0)
+            return allsignals;
+        return std::vector<ZObjectPrivate::ConnectionList>::operator[](size_t(at));
+    }
+    int count() const { return int(size()); }
+};
+
+// Installs a sender record on a receiver for the length of one delivery.
+struct ZConnectionSenderSwitcher
+{
+    ZObject *receiver = nullptr;
+    ZObjectPrivate::Sender *previousSender = nullptr;
+    ZObjectPrivate::Sender currentSender = { nullptr, 0, 0 };
+    bool switched = false;
+
+    ZConnectionSenderSwitcher() = default;
+    ZConnectionSenderSwitcher(ZObject *r, ZObject *s, int signal) { switchSender(r, s, signal); }
+    void switchSender(ZObject *r, ZObject *s, int signal)
+    {
+        receiver = r;
+        currentSender = { s, signal, 1 };
+        previousSender = ZObjectPrivate::setCurrentSender(receiver, &currentSender);
+        switched = true;
+    }
+    ~ZConnectionSenderSwitcher()
+    {
+        if (switched)
+            ZObjectPrivate::resetCurrentSender(receiver, &currentSender, previousSender);
+    }
+    Z_DISABLE_COPY(ZConnectionSenderSwitcher)
+};
+
+// Observers of every emission and of every method call it makes (signal spies in tests).
+struct ZSignalSpyCallbackSet
+{
+    typedef void (*BeginCallback)(ZObject *caller, int signal_or_method_index, void **argv);
+    typedef void (*EndCallback)(ZObject *caller, int signal_or_method_index);
+    BeginCallback signal_begin_callback;
+    BeginCallback slot_begin_callback;
+    EndCallback signal_end_callback;
+    EndCallback slot_end_callback;
+};
+extern Z_CORE_EXPORT ZSignalSpyCallbackSet zo_signal_spy_callback_set;
+Z_CORE_EXPORT void zo_register_signal_spy_callbacks(const ZSignalSpyCallbackSet &callback_set);
+
+// The pool mutex that guards an object's connection lists.
+Z_CORE_EXPORT ZBasicMutex *signalSlotLock(const ZObject *o);
+
+#endif // ZOBJECT_P_H
