@@ -1,8 +1,6 @@
 #include "platform/coredispatcher.h"
 #include "platform/testhooks_p.h"
 
-#include "shared/debugcapture.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
