@@ -28,6 +28,16 @@ ZP_EXPORT int openEventCount();
 ZP_EXPORT void setPerformanceFrequencyFails(bool fails);
 ZP_EXPORT void setPerformanceCounterFails(bool fails);
 
+// Timers: from now on getTimerFactory (or createPeriodicTimer) fails with error;
+// 0 makes it work again.
+ZP_EXPORT void setTimerFactoryUnavailable(int error);
+ZP_EXPORT void setTimerCreationFails(int error);
+// Number of periodic timers created and not yet freed, for tests that check release.
+ZP_EXPORT int liveTimerCount();
+
+// Core dispatcher: from now on captureCoreDispatcher fails with error; 0 restores it.
+ZP_EXPORT void setCoreDispatcherUnavailable(int error);
+
 } // namespace zp
 
 #endif
