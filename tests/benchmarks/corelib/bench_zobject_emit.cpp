@@ -1,0 +1,123 @@
+// Direct emission of an int signal to 1 and 10 slots: ZObject (member function slot, functor
+// slot and string connection) against boost::signals2 and a plain list of std::function.
+// Every slot adds the value to a counter that is checked after the loop, so a delivery that
+// is lost or doubled fails the run instead of producing a fast figure.
+
+#include "bench_zobject_emit_classes.h"
+
+#include <boost/signals2/signal.hpp>
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The sum every slot must hold after `iterations` emissions of 1.
+bool checkSums(benchmark::State &state, const std::vector<long long> &sums)
+{
+    for (long long s : sums) {
+        if (s != static_cast<long long>(state.iterations())) {
+            state.SkipWithError("a slot missed or repeated a delivery");
+            return false;
+        }
+    }
+    return true;
+}
+
+void BM_ZObject_MemberSlot(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    EmitSender sender;
+    std::vector<std::unique_ptr<EmitReceiver>> receivers;
+    for (int i = 0; i < slots; ++i) {
+        receivers.push_back(std::make_unique<EmitReceiver>());
+        ZObject::connect(&sender, &EmitSender::valueChanged, receivers.back().get(), &EmitReceiver::onValue);
+    }
+    for (auto _ : state)
+        sender.send(1);
+    std::vector<long long> sums;
+    for (const auto &r : receivers)
+        sums.push_back(r->sum);
+    checkSums(state, sums);
+    state.SetItemsProcessed(state.iterations() * slots);
+}
+BENCHMARK(BM_ZObject_MemberSlot)->Arg(1)->Arg(10);
+
+void BM_ZObject_FunctorSlot(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    EmitSender sender;
+    std::vector<long long> sums(size_t(slots), 0);
+    for (int i = 0; i < slots; ++i) {
+        long long *sum = &sums[size_t(i)];
+        ZObject::connect(&sender, &EmitSender::valueChanged, &sender, [sum](int v) { *sum += v; });
+    }
+    for (auto _ : state)
+        sender.send(1);
+    checkSums(state, sums);
+    state.SetItemsProcessed(state.iterations() * slots);
+}
+BENCHMARK(BM_ZObject_FunctorSlot)->Arg(1)->Arg(10);
+
+// Connected by signature strings: delivery goes through the receiver's meta-call.
+void BM_ZObject_StringSlot(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    EmitSender sender;
+    std::vector<std::unique_ptr<EmitReceiver>> receivers;
+    for (int i = 0; i < slots; ++i) {
+        receivers.push_back(std::make_unique<EmitReceiver>());
+        if (!ZObject::connect(&sender, SIGNAL(valueChanged(int)), receivers.back().get(),
+                              SLOT(onValue(int)))) {
+            state.SkipWithError("string connection failed");
+            return;
+        }
+    }
+    for (auto _ : state)
+        sender.send(1);
+    std::vector<long long> sums;
+    for (const auto &r : receivers)
+        sums.push_back(r->sum);
+    checkSums(state, sums);
+    state.SetItemsProcessed(state.iterations() * slots);
+}
+BENCHMARK(BM_ZObject_StringSlot)->Arg(1)->Arg(10);
+
+void BM_BoostSignals2(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    boost::signals2::signal<void(int)> signal;
+    std::vector<long long> sums(size_t(slots), 0);
+    for (int i = 0; i < slots; ++i) {
+        long long *sum = &sums[size_t(i)];
+        signal.connect([sum](int v) { *sum += v; });
+    }
+    for (auto _ : state)
+        signal(1);
+    checkSums(state, sums);
+    state.SetItemsProcessed(state.iterations() * slots);
+}
+BENCHMARK(BM_BoostSignals2)->Arg(1)->Arg(10);
+
+void BM_StdFunctionList(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    std::vector<std::function<void(int)>> list;
+    std::vector<long long> sums(size_t(slots), 0);
+    for (int i = 0; i < slots; ++i) {
+        long long *sum = &sums[size_t(i)];
+        list.emplace_back([sum](int v) { *sum += v; });
+    }
+    for (auto _ : state) {
+        for (const auto &f : list)
+            f(1);
+        benchmark::ClobberMemory();
+    }
+    checkSums(state, sums);
+    state.SetItemsProcessed(state.iterations() * slots);
+}
+BENCHMARK(BM_StdFunctionList)->Arg(1)->Arg(10);
+
+} // namespace
