@@ -445,3 +445,45 @@ TEST_F(ZPostedEventsTest, HandlerExceptionLeavesTheQueueConsistent)
     ZEventQueue::sendPostedEvents();
     EXPECT_EQ(r.tags, (std::vector<int>{0, 1, 2}));
 }
+
+// What an application object plugs in: its filters run before the receiver's, only for
+// objects of its own thread; closing stops delivery.
+TEST_F(ZPostedEventsTest, ApplicationFiltersRunFirstAndOnlyInTheirThread)
+{
+    std::vector<std::string> log;
+    ZObject app;
+    Filter appFilter("app", &log), own("own", &log);
+    app.installEventFilter(&appFilter);
+    ZEventQueue::Application &hooks = ZEventQueue::application();
+    hooks.object = &app;
+
+    Recorder r;
+    r.installEventFilter(&own);
+    TaggedEvent e(1);
+    ZEventQueue::sendEvent(&r, &e);
+    EXPECT_EQ(log, (std::vector<std::string>{"app", "own"}));
+
+    // The application object itself: its filters run once, as application filters.
+    log.clear();
+    ZEventQueue::sendEvent(&app, &e);
+    EXPECT_EQ(log, (std::vector<std::string>{"app"}));
+
+    log.clear();
+    std::thread other([&log] {
+        Recorder foreign;
+        TaggedEvent fe(2);
+        ZEventQueue::sendEvent(&foreign, &fe);
+        EXPECT_EQ(foreign.tags, (std::vector<int>{2}));
+        ZThreadData::finishCurrentThread();
+    });
+    other.join();
+    EXPECT_TRUE(log.empty());
+
+    log.clear();
+    hooks.closing = true;
+    EXPECT_TRUE(ZEventQueue::sendEvent(&r, &e));
+    hooks.closing = false;
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(r.tags, (std::vector<int>{1}));
+    hooks.object = nullptr;
+}
