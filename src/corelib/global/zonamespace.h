@@ -11,6 +11,8 @@ enum AspectRatioMode { IgnoreAspectRatio = 0, KeepAspectRatio = 1, KeepAspectRat
 // Asks a constructor to leave the content unset for a caller that fills it.
 enum Initialization { Uninitialized };
 
+enum TimerType { PreciseTimer = 0, CoarseTimer = 1, VeryCoarseTimer = 2 };
+
 } // namespace Zo
 
 #endif // ZONAMESPACE_H

@@ -1,5 +1,9 @@
 #include "corelib/kernel/zobject_p.h"
 
+#include "corelib/kernel/zcoreevent.h"
+#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/thread/zthread_p.h"
+
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zregexp.h"
 
@@ -47,10 +51,13 @@ ZObjectPrivate::ZObjectPrivate(int version)
     connectedSignals[1].store(0, std::memory_order_relaxed);
 }
 
-// Timers and posted events of the object are dropped here once the event machinery
-// exists; the thread-data reference likewise.
+// Timers of the object are dropped here once object timers exist.
 ZObjectPrivate::~ZObjectPrivate()
 {
+    if (postedEvents)
+        ZEventQueue::removePostedEvents(z_ptr, 0);
+    if (threadData)
+        threadData->deref();
     if (dynamicMeta)
         dynamicMeta->objectDestroyed(z_ptr);
     delete extraData;
@@ -68,6 +75,8 @@ ZObject::ZObject(ZObjectPrivate &dd, ZObject *parent) : d_ptr(&dd)
     if (parent && dd.isWidget) {
         // The widget layer sends its own child events.
         d_ptr->parent = parent;
+        dd.threadData = ZThreadData::current();
+        dd.threadData->ref();
         parent->d_func()->children.append(this);
         zo_addObject(this);
         return;
@@ -78,6 +87,8 @@ ZObject::ZObject(ZObjectPrivate &dd, ZObject *parent) : d_ptr(&dd)
 void ZObject::init(ZObject *parent)
 {
     Z_D(ZObject);
+    d->threadData = ZThreadData::current();
+    d->threadData->ref();
     if (parent) {
         ZObjectPrivate *pd = parent->d_func();
         if (pd->threadData != d->threadData) {
@@ -305,10 +316,27 @@ void ZObject::removeEventFilter(ZObject *obj)
     }
 }
 
-// The handling by event type comes with the event classes.
-bool ZObject::event(ZEvent *)
+bool ZObject::event(ZEvent *e)
 {
-    return false;
+    switch (e->type()) {
+    case ZEvent::Timer:
+        timerEvent(static_cast<ZTimerEvent *>(e));
+        return true;
+    case ZEvent::DeferredDelete:
+        zDeleteInEventHandler(this);
+        return true;
+    case ZEvent::ChildAdded:
+    case ZEvent::ChildPolished:
+    case ZEvent::ChildRemoved:
+        childEvent(static_cast<ZChildEvent *>(e));
+        return true;
+    default:
+        if (e->type() >= ZEvent::User) {
+            customEvent(e);
+            return true;
+        }
+        return false;
+    }
 }
 
 bool ZObject::eventFilter(ZObject *, ZEvent *)
@@ -322,8 +350,10 @@ void ZObject::customEvent(ZEvent *) {}
 void ZObject::connectNotify(const ZMetaMethod &) {}
 void ZObject::disconnectNotify(const ZMetaMethod &) {}
 
-// Posting the deferred-delete event needs the event queue, which does not exist yet.
-void ZObject::deleteLater() {}
+void ZObject::deleteLater()
+{
+    ZEventQueue::postEvent(this, new ZDeferredDeleteEvent());
+}
 
 void zDeleteInEventHandler(ZObject *o)
 {

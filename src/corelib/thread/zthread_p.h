@@ -2,12 +2,47 @@
 #define ZTHREAD_P_H
 
 #include "corelib/thread/zatomic.h"
+#include "corelib/thread/zmutex.h"
 #include "corelib/thread/zthread.h"
 
 #include <vector>
 
 class ZAbstractEventDispatcher;
+class ZEvent;
 class ZEventLoop;
+class ZObject;
+
+// One queued event. An entry whose event is null is spent: every walk skips it and the
+// next compaction drops it.
+struct ZPostEvent
+{
+    ZObject *receiver;
+    ZEvent *event; // owned by the list while not null
+    int priority;  // larger first; 0 is normal
+};
+
+// A thread's posted events. Among the entries at or after insertionOffset, priorities
+// never increase and equal priorities keep posting order. startOffset is 0 whenever no
+// full sweep runs.
+class Z_CORE_EXPORT ZPostEventList
+{
+public:
+    ZPostEventList();
+    ~ZPostEventList();
+
+    // Keeps the order above; never places the entry before insertionOffset.
+    void addEvent(const ZPostEvent &ev);
+
+    std::vector<ZPostEvent> entries;
+    int recursion = 0;     // sweeps of this thread running now
+    int startOffset = 0;   // first entry the running full sweep has not handled
+    int insertionOffset = 0;
+    // Guards all of the above and the receivers' postedEvents counts.
+    ZMutex mutex;
+
+private:
+    Z_DISABLE_COPY(ZPostEventList)
+};
 
 // The per-thread record. The calling thread reaches its own through current();
 // other threads through the thread object or an object's record pointer.
@@ -49,6 +84,7 @@ public:
     int loopLevel = 0;
     // Innermost loop last; maintained by the event loops of the thread.
     std::vector<ZEventLoop *> eventLoopStack;
+    ZPostEventList postEventList;
     // Filled by the thread object; read by other threads, so stores are release.
     ZAtomicPointer<ZThread> thread;
     ZAtomicPointer<void> threadId;

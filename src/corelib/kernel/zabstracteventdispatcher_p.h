@@ -1,0 +1,26 @@
+#ifndef ZABSTRACTEVENTDISPATCHER_P_H
+#define ZABSTRACTEVENTDISPATCHER_P_H
+
+#include "corelib/kernel/zabstracteventdispatcher.h"
+#include "corelib/kernel/zobject_p.h"
+
+class Z_CORE_EXPORT ZAbstractEventDispatcherPrivate : public ZObjectPrivate
+{
+    Z_DECLARE_PUBLIC(ZAbstractEventDispatcher)
+
+public:
+    ZAbstractEventDispatcherPrivate();
+    ~ZAbstractEventDispatcherPrivate() override;
+
+    // Most recently installed first. A removed filter leaves a null entry until the next
+    // installation, so a running pass neither skips nor repeats filters.
+    ZList<ZAbstractNativeEventFilter *> nativeFilters;
+
+    // Process-wide timer ids: fresh ones ascend from 1, released ones come back last-in
+    // first-out. Lock-free from any thread.
+    static int allocateTimerId();
+    // Does nothing once the id list is gone (destructors running at library unload).
+    static void releaseTimerId(int id);
+};
+
+#endif // ZABSTRACTEVENTDISPATCHER_P_H

@@ -1,0 +1,59 @@
+#ifndef ZEVENTQUEUE_P_H
+#define ZEVENTQUEUE_P_H
+
+// Synchronous delivery and the per-thread posted-event queues. The application object
+// forwards its static sendEvent/postEvent family here and installs its virtual notify,
+// its compressEvent and itself as the holder of the application-wide filters; until it
+// does, events are delivered straight to the receivers' filters and event().
+
+#include "corelib/global/zglobal.h"
+
+class ZEvent;
+class ZObject;
+class ZPostEventList;
+class ZThreadData;
+
+class Z_CORE_EXPORT ZEventQueue
+{
+public:
+    // What the application object plugs in while it exists; all null without one.
+    struct Application
+    {
+        ZObject *object = nullptr; // holds the application-wide filters
+        bool (*notify)(ZObject *receiver, ZEvent *event) = nullptr;
+        bool (*compressEvent)(ZEvent *event, ZObject *receiver, ZPostEventList *list) = nullptr;
+        bool closing = false;
+    };
+    static Application &application();
+
+    // Delivery in the calling thread, which must be the receiver's.
+    static bool sendEvent(ZObject *receiver, ZEvent *event);
+    static bool sendSpontaneousEvent(ZObject *receiver, ZEvent *event);
+    static bool notifyInternal(ZObject *receiver, ZEvent *event);
+    // The core application's notify: the fallback of every application object.
+    static bool notify(ZObject *receiver, ZEvent *event);
+    static bool notify_helper(ZObject *receiver, ZEvent *event);
+    static bool sendThroughApplicationEventFilters(ZObject *receiver, ZEvent *event);
+    static bool sendThroughObjectEventFilters(ZObject *receiver, ZEvent *event);
+    static void checkReceiverThread(ZObject *receiver);
+
+    // Posting takes ownership of the event in every case; callable from any thread.
+    static void postEvent(ZObject *receiver, ZEvent *event, int priority = 0);
+    // Merges Timer (same id), DeferredDelete and Quit events for one receiver; true means
+    // the event was deleted. Called under the list's mutex.
+    static bool compressEvent(ZEvent *event, ZObject *receiver, ZPostEventList *list);
+    // type 0 (or -1) means all types.
+    static void sendPostedEvents(ZObject *receiver = nullptr, int eventType = 0);
+    static void sendPostedEvents(ZObject *receiver, int eventType, ZThreadData *data);
+    // Deletes queued events undelivered; works on the receiver's thread's list, or the
+    // calling thread's without a receiver. Callable from any thread.
+    static void removePostedEvents(ZObject *receiver, int eventType = 0);
+    // For the destructor of a still-posted event, from whichever thread deletes it.
+    static void removePostedEvent(ZEvent *event);
+    static bool hasPendingEvents();
+};
+
+// Entries from startOffset to the end of the calling thread's list.
+Z_CORE_EXPORT uint zGlobalPostedEventsCount();
+
+#endif // ZEVENTQUEUE_P_H
