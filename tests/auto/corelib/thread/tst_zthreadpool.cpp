@@ -421,3 +421,14 @@ TEST_F(ZThreadPoolTest, ManyThreadsStartTasksWhileWorkersRetireAndRestart)
     EXPECT_EQ(ran.load(), 600);
     EXPECT_EQ(runnablesAlive.load(), 0);
 }
+
+TEST(ZThreadPoolDeathTest, AnExceptionLeavingATaskIsReportedAndEndsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            ZThreadPool pool;
+            pool.start(new FunctionRunnable([] { throw 1; }));
+            pool.waitForDone();
+        },
+        "Zo Concurrent has caught an exception thrown from a worker thread");
+}
