@@ -181,20 +181,24 @@ ZThreadPrivate::ZThreadPrivate(ZThreadData *d)
 
 ZThreadPrivate::~ZThreadPrivate()
 {
-    // Only reached with a live runtime thread when the object was deleted while
-    // its thread ran (warned about); never destroy a joinable thread object.
-    if (runtimeThread && runtimeThread->joinable())
+    // A thread still running here was deleted under it (warned about): let it go.
+    if (runtimeThread && running && !finished && runtimeThread->joinable())
         runtimeThread->detach();
+    releaseRuntimeThread(std::move(runtimeThread));
     threadData->deref();
 }
 
-void ZThreadPrivate::releaseRuntimeThread()
+void ZThreadPrivate::releaseRuntimeThread(std::unique_ptr<std::thread> t)
 {
-    if (!runtimeThread)
+    if (!t || !t->joinable())
         return;
-    if (runtimeThread->joinable())
-        runtimeThread->detach();
-    runtimeThread.reset();
+    // Past its finish sequence the thread only leaves its record and ends, so the
+    // join is short; without it a process that exits right after wait() could tear
+    // down process-wide data under the thread's last steps.
+    if (t->get_id() == std::this_thread::get_id())
+        t->detach();
+    else
+        t->join();
 }
 
 void ZThreadPrivate::setPriority(ZThread::Priority prio)
@@ -257,8 +261,8 @@ void ZThreadPrivate::finish(ZThread *thr)
     d->finished = true;
     d->finishing = false;
     d->interruptionRequested = false;
-    if (d->waiterCount == 0)
-        d->releaseRuntimeThread();
+    // The runtime thread object stays for the last waiter, a restart or the
+    // destructor to join.
     d->runtimeThreadId = std::thread::id();
     d->threadDone.wakeAll();
     d->mutex.unlock();
@@ -344,8 +348,8 @@ void ZThread::start(Priority priority)
     d->exited = false;
     d->returnCode = 0;
     d->interruptionRequested = false;
-    // A previous run's waiters may still hold on to its thread object.
-    d->releaseRuntimeThread();
+    // The previous run's thread is past its finish sequence.
+    ZThreadPrivate::releaseRuntimeThread(std::move(d->runtimeThread));
 
     int error = d->failThreadCreation.load();
     if (!error) {
@@ -427,8 +431,12 @@ bool ZThread::wait(unsigned long time)
     --d->waiterCount;
 
     const bool ret = d->finished;
+    std::unique_ptr<std::thread> ended;
     if (ret && d->waiterCount == 0)
-        d->releaseRuntimeThread();
+        ended = std::move(d->runtimeThread);
+    locker.unlock();
+    // Returns once the thread is really gone.
+    ZThreadPrivate::releaseRuntimeThread(std::move(ended));
     return ret;
 }
 

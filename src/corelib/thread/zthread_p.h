@@ -131,8 +131,9 @@ public:
     static void createEventDispatcher(ZThreadData *data);
 
     void setPriority(ZThread::Priority prio);
-    // The runtime thread object is only dropped once no waiter can still look at it.
-    void releaseRuntimeThread();
+    // Joins a runtime thread that has passed its finish sequence (detaches it when
+    // called on that thread itself).
+    static void releaseRuntimeThread(std::unique_ptr<std::thread> t);
 
     // Guards the fields below; released around signal emission, deferred deletion,
     // storage clean-up and dispatcher shut-down.

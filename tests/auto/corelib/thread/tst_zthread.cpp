@@ -71,6 +71,10 @@ private:
     ZObject object;
 };
 
+// As in an application, the process's first thread is the first one adopted,
+// whatever order the tests run in.
+const ZThread *const mainThreadAtStart = ZThread::currentThread();
+
 struct Counted
 {
     static std::atomic<int> destroyed;
@@ -513,6 +517,7 @@ TEST(ZThread, ForeignThreadsAreAdoptedAsRunningThreads)
 TEST(ZThread, InterruptingTheMainThreadWarns)
 {
     ZThread *mainThread = ZThread::currentThread();
+    ASSERT_EQ(mainThread, mainThreadAtStart);
     ASSERT_EQ(ZThreadData::theMainThread.loadAcquire(), mainThread);
     ZoTest::WarningCapture warnings;
     mainThread->requestInterruption();

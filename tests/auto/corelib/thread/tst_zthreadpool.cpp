@@ -117,8 +117,21 @@ TEST_F(ZThreadPoolTest, Defaults)
     EXPECT_EQ(pool.maxThreadCount(), ZThread::idealThreadCount());
     EXPECT_EQ(pool.expiryTimeout(), 30000);
     EXPECT_EQ(pool.activeThreadCount(), 0);
-    ASSERT_NE(ZThreadPool::globalInstance(), nullptr);
-    EXPECT_EQ(ZThreadPool::globalInstance(), ZThreadPool::globalInstance());
+}
+
+TEST(ZThreadPool, GlobalInstanceIsOneProcessWidePool)
+{
+    // Made on another thread: the pool object lives until exit, and the main
+    // thread's record should not carry it for the other tests.
+    ZThreadPool *first = nullptr, *second = nullptr;
+    std::thread([&] { first = ZThreadPool::globalInstance(); }).join();
+    second = ZThreadPool::globalInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    std::atomic<bool> ran{false};
+    first->start(new FunctionRunnable([&] { ran = true; }));
+    EXPECT_TRUE(first->waitForDone(10000));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ZThreadPoolTest, QueuedTasksRunByPriorityThenArrival)
