@@ -4,6 +4,7 @@
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/ztranslator.h"
+#include "corelib/thread/zthread_p.h"
 
 #include "coreapplicationfixture.h"
 #include "warningcapture.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -591,4 +593,65 @@ TEST_F(ZCoreApplicationTest, MetaObjectListsMembersInOrder)
     EXPECT_STREQ(ZTranslator::staticMetaObject.className(), "ZTranslator");
     EXPECT_EQ(ZTranslator::staticMetaObject.methodCount(), ZObject::staticMetaObject.methodCount());
     EXPECT_EQ(ZTranslator::staticMetaObject.propertyCount(), ZObject::staticMetaObject.propertyCount());
+}
+
+TEST_F(ZCoreApplicationTest, NativeFiltersGoToTheMainThreadsDispatcher)
+{
+    struct Claiming : ZAbstractNativeEventFilter
+    {
+        bool handleNativeEvent(const ZByteArray &, void *, long *) override
+        {
+            ++seen;
+            return true;
+        }
+        int seen = 0;
+    } filter;
+    long result = 0;
+    app->installNativeEventFilter(nullptr);
+    app->installNativeEventFilter(&filter);
+    EXPECT_TRUE(dispatcher->filterNativeEvent(ZByteArray("msg"), nullptr, &result));
+    EXPECT_EQ(filter.seen, 1);
+    app->removeNativeEventFilter(&filter);
+    EXPECT_FALSE(dispatcher->filterNativeEvent(ZByteArray("msg"), nullptr, &result));
+    EXPECT_EQ(filter.seen, 1);
+}
+
+TEST_F(ZCoreApplicationLifeTest, ApplicationOutsideTheMainThreadOnlyWarns)
+{
+    std::vector<std::string> seen;
+    bool hadDispatcher = false;
+    std::thread other([&] {
+        WarningCapture warnings;
+        {
+            int count = 1;
+            ZCoreApplication a(count, argv);
+            hadDispatcher = ZAbstractEventDispatcher::instance() != nullptr;
+            seen = warnings.all();
+        }
+        ZThreadData::finishCurrentThread();
+    });
+    other.join();
+    EXPECT_TRUE(hadDispatcher);
+    EXPECT_EQ(seen, (std::vector<std::string>{"WARNING: ZApplication was not created in the main() thread."}));
+}
+
+TEST_F(ZCoreApplicationLifeTest, WithoutApplicationPostedEventsQueueUnmergedAndSweepsDropThem)
+{
+    TypeCounter quits(ZEvent::Quit);
+    ZObject target;
+    target.installEventFilter(&quits);
+    ZCoreApplication::postEvent(&target, new ZEvent(ZEvent::Quit));
+    ZCoreApplication::postEvent(&target, new ZEvent(ZEvent::Quit));
+    EXPECT_EQ(ZObjectPrivate::get(&target)->postedEvents, 2);
+    ZCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ZObjectPrivate::get(&target)->postedEvents, 0);
+    EXPECT_EQ(quits.count, 0);
+
+    // With an application object the same posts merge and arrive.
+    createApplication();
+    ZCoreApplication::postEvent(&target, new ZEvent(ZEvent::Quit));
+    ZCoreApplication::postEvent(&target, new ZEvent(ZEvent::Quit));
+    EXPECT_EQ(ZObjectPrivate::get(&target)->postedEvents, 1);
+    ZCoreApplication::sendPostedEvents();
+    EXPECT_EQ(quits.count, 1);
 }
