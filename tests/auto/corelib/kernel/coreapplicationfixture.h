@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 // Does nothing by itself; counts the calls the application object makes.
@@ -17,7 +18,7 @@ class CountingDispatcher : public ZAbstractEventDispatcher
 public:
     int startingUpCalls = 0;
     int closingDownCalls = 0;
-    int wakeUps = 0;
+    std::atomic<int> wakeUps{0}; // wakeUp may come from any thread
     int *closingDownAtDestruction = nullptr;
 
     ~CountingDispatcher() override
