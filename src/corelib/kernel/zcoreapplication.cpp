@@ -98,6 +98,8 @@ ZCoreApplicationPrivate::ZCoreApplicationPrivate(int &aargc, char **aargv, uint 
 
 ZCoreApplicationPrivate::~ZCoreApplicationPrivate()
 {
+    // The children are gone: destruction is over, and the queue no longer refuses.
+    ZEventQueue::application().closing = false;
     cleanupThreadData();
     delete[] initialArgv;
     clearApplicationFilePath();
