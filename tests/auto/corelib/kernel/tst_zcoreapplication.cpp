@@ -4,7 +4,9 @@
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/ztranslator.h"
+#include "corelib/thread/zrunnable.h"
 #include "corelib/thread/zthread_p.h"
+#include "corelib/thread/zthreadpool.h"
 
 #include "coreapplicationfixture.h"
 #include "warningcapture.h"
@@ -13,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
@@ -654,4 +658,23 @@ TEST_F(ZCoreApplicationLifeTest, WithoutApplicationPostedEventsQueueUnmergedAndS
     EXPECT_EQ(ZObjectPrivate::get(&target)->postedEvents, 1);
     ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(quits.count, 1);
+}
+
+TEST_F(ZCoreApplicationLifeTest, DestructionWaitsForThePoolsWork)
+{
+    struct SlowTask : ZRunnable
+    {
+        explicit SlowTask(std::atomic<bool> *d) : done(d) {}
+        void run() override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            done->store(true);
+        }
+        std::atomic<bool> *done;
+    };
+    std::atomic<bool> done{false};
+    createApplication();
+    ZThreadPool::globalInstance()->start(new SlowTask(&done));
+    app.reset();
+    EXPECT_TRUE(done.load());
 }
