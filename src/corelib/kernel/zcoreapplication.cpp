@@ -54,9 +54,11 @@ std::atomic<bool> quitLockRefEnabled{true};
 // Stands in for a missing or empty command line.
 char *emptyArgv[] = { nullptr };
 
+// Other threads may get here while the application object is going away.
 bool appNotify(ZObject *receiver, ZEvent *event)
 {
-    return ZCoreApplication::instance()->notify(receiver, event);
+    ZCoreApplication *app = ZCoreApplication::instance();
+    return app ? app->notify(receiver, event) : false;
 }
 
 } // namespace
@@ -66,7 +68,8 @@ struct ZCoreApplicationHooks
 {
     static bool compressEvent(ZEvent *event, ZObject *receiver, ZPostEventList *list)
     {
-        return ZCoreApplication::instance()->compressEvent(event, receiver, list);
+        ZCoreApplication *app = ZCoreApplication::instance();
+        return app ? app->compressEvent(event, receiver, list) : false;
     }
 };
 
