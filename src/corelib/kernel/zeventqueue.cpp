@@ -74,7 +74,7 @@ void ZEventQueue::postEvent(ZObject *receiver, ZEvent *event, int priority)
         delete event;
         return;
     }
-    // Until an application object takes over, the queue itself handles deleted events.
+    // Even without an application object: a queue must never keep a freed event.
     zSetPostedEventRemover(&ZEventQueue::removePostedEvent);
 
     ZObjectPrivate *rd = ZObjectPrivate::get(receiver);
@@ -98,9 +98,9 @@ void ZEventQueue::postEvent(ZObject *receiver, ZEvent *event, int priority)
     }
     ZPostEventList &list = data->postEventList;
 
-    if (rd->postedEvents > 0) {
-        auto compress = application().compressEvent ? application().compressEvent : &ZEventQueue::compressEvent;
-        if (compress(event, receiver, &list)) {
+    // Merging is the application object's: without one every event is queued.
+    if (rd->postedEvents > 0 && application().compressEvent) {
+        if (application().compressEvent(event, receiver, &list)) {
             list.mutex.unlock();
             return;
         }

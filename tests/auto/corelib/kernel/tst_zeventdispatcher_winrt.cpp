@@ -6,6 +6,7 @@
 #include "platform/coredispatcher.h"
 #include "platform/testhooks_p.h"
 
+#include "coreapplicationfixture.h"
 #include "dispatcherfixture.h"
 #include "shared/debugcapture.h"
 
@@ -66,7 +67,8 @@ bool onMainThread()
     return ::gettid() == ::getpid();
 }
 
-class ZEventDispatcherWinRTTest : public ::testing::Test
+// Posted and timer events reach their receivers only through an application object.
+class ZEventDispatcherWinRTTest : public CoreApplicationFixture
 {
 protected:
     void TearDown() override
@@ -74,6 +76,7 @@ protected:
         zp::setTimerFactoryUnavailable(0);
         zp::setTimerCreationFails(0);
         zp::setCoreDispatcherUnavailable(0);
+        CoreApplicationFixture::TearDown();
     }
 };
 

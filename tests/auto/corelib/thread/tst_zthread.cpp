@@ -253,6 +253,7 @@ TEST(ZThread, EveryStartedThreadHasItsOwnDispatcherUntilItFinishes)
 
 TEST(ZThread, FinishDeletesDeferredObjectsAndThreadStorageBeforeWaitReturns)
 {
+    ApplicationStandIn app; // deferred deletions are events: delivered only with an application
     ZThreadStorage<Counted *> storage;
     Counted::destroyed = 0;
     void *threadId = nullptr;
