@@ -1,5 +1,7 @@
 #include "corelib/thread/zfutureinterface.h"
 #include "corelib/thread/zfutureinterface_p.h"
+#include "corelib/thread/zthreadpool.h"
+#include "corelib/thread/zthreadpool_p.h"
 
 #include <climits>
 
@@ -12,11 +14,28 @@ constexpr zint64 MaxProgressEmitsPerSecondInterval = 40;
 
 // What a waiting thread tells the global thread pool, so that a blocked pool thread does
 // not count against the pool's limit and a task still queued runs in the waiter instead.
+// The pool is gone during exit; then there is nothing to tell.
 namespace ZFuturePool {
 
-static void releaseThread() {}
-static void reserveThread() {}
-static void stealRunnable(ZRunnable *) {}
+static void releaseThread()
+{
+    if (ZThreadPool *pool = ZThreadPool::globalInstance())
+        pool->releaseThread();
+}
+
+static void reserveThread()
+{
+    if (ZThreadPool *pool = ZThreadPool::globalInstance())
+        pool->reserveThread();
+}
+
+static void stealRunnable(ZRunnable *runnable)
+{
+    if (!runnable)
+        return;
+    if (ZThreadPool *pool = ZThreadPool::globalInstance())
+        ZThreadPoolPrivate::get(pool)->stealRunnable(runnable);
+}
 
 } // namespace ZFuturePool
 

@@ -5,21 +5,10 @@
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
-
-#include <thread>
-
-namespace {
-
-int idealThreadCount()
-{
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int(n);
-}
-
-} // namespace
+#include "corelib/thread/zthread.h"
 
 ZFutureWatcherBasePrivate::ZFutureWatcherBasePrivate()
-    : pendingResultsReady(0), maximumPendingResultsReady(idealThreadCount() * 2),
+    : pendingResultsReady(0), maximumPendingResultsReady(ZThread::idealThreadCount() * 2),
       resultAtConnected(0), finished(false)
 {
 }

@@ -1,6 +1,8 @@
 #include "corelib/thread/zfuture.h"
 #include "corelib/thread/zfutureinterface.h"
 #include "corelib/thread/zfutureinterface_p.h"
+#include "corelib/thread/zsemaphore.h"
+#include "corelib/thread/zthreadpool.h"
 
 #include <gtest/gtest.h>
 
@@ -549,4 +551,96 @@ TEST(ZFutureInterface, DefaultFutureIsCanceledAndFinished)
     EXPECT_FALSE(future.isRunning());
     EXPECT_TRUE(future.results().isEmpty());
     EXPECT_TRUE(future != ZFuture<int>());
+}
+
+namespace {
+
+class FunctionRunnable : public ZRunnable
+{
+public:
+    explicit FunctionRunnable(std::function<void()> f) : fn(std::move(f)) {}
+    void run() override { fn(); }
+    std::function<void()> fn;
+};
+
+// The global pool with one thread, put back as it was afterwards.
+class OneThreadPool
+{
+public:
+    OneThreadPool() : pool(ZThreadPool::globalInstance()), saved(pool->maxThreadCount())
+    {
+        pool->waitForDone();
+        pool->setMaxThreadCount(1);
+    }
+    ~OneThreadPool()
+    {
+        pool->waitForDone();
+        pool->setMaxThreadCount(saved);
+    }
+    ZThreadPool *pool;
+    int saved;
+};
+
+} // namespace
+
+TEST(ZFutureInterface, WaiterRunsTheQueuedTaskItself)
+{
+    OneThreadPool one;
+    ZSemaphore blockerRunning;
+    ZSemaphore releaseBlocker;
+    one.pool->start(new FunctionRunnable([&] {
+        blockerRunning.release();
+        releaseBlocker.acquire();
+    }));
+    blockerRunning.acquire();
+
+    // The only worker is busy, so the task stays queued until a waiter takes it.
+    for (int wait = 0; wait < 2; ++wait) {
+        SCOPED_TRACE(wait == 0 ? "waitForFinished" : "waitForResult");
+        ZFutureInterface<int> f;
+        f.reportStarted();
+        std::thread::id ranIn;
+        FunctionRunnable *task = new FunctionRunnable([&ranIn, f]() mutable {
+            ranIn = std::this_thread::get_id();
+            f.reportResult(5);
+            f.reportFinished();
+        });
+        f.setRunnable(task);
+        one.pool->start(task);
+        ZFuture<int> future = f.future();
+        if (wait == 0)
+            future.waitForFinished();
+        else
+            EXPECT_EQ(future.result(), 5);
+        EXPECT_EQ(ranIn, std::this_thread::get_id());
+        EXPECT_TRUE(future.isFinished());
+    }
+    releaseBlocker.release();
+}
+
+TEST(ZFutureInterface, PausedPoolTaskGivesItsThreadBack)
+{
+    OneThreadPool one;
+    ZFutureInterface<int> f;
+    f.reportStarted();
+    f.setPaused(true);
+    ZSemaphore waiting;
+    one.pool->start(new FunctionRunnable([f, &waiting]() mutable {
+        waiting.release();
+        while (f.isPaused() && !f.isCanceled())
+            f.waitForResume();
+        f.reportResult(1);
+        f.reportFinished();
+    }));
+    waiting.acquire();
+
+    // A second task gets the pool's only thread while the first waits for resume.
+    ZSemaphore secondRan;
+    one.pool->start(new FunctionRunnable([&] { secondRan.release(); }));
+    EXPECT_TRUE(secondRan.tryAcquire(1, 5000));
+    f.setPaused(false);
+    f.future().waitForFinished();
+    EXPECT_EQ(f.resultCount(), 1);
+    EXPECT_TRUE(one.pool->waitForDone(5000));
+    EXPECT_EQ(one.pool->activeThreadCount(), 0);
 }
