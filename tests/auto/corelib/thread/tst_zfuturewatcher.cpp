@@ -1,8 +1,11 @@
 #include "corelib/thread/zfuturewatcher.h"
 #include "corelib/thread/zfuturewatcher_p.h"
 
+#include "corelib/kernel/zeventloop.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
+#include "corelib/thread/zsemaphore.h"
+#include "corelib/thread/zthread.h"
 #include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
@@ -358,4 +361,63 @@ TEST(ZFutureWatcher, SlotsForwardToTheFuture)
     producer.join();
     EXPECT_TRUE(f.isFinished());
     EXPECT_TRUE(w.future() == f.future());
+}
+
+namespace {
+
+// Watches a future from its own thread's event loop until the finished signal.
+class WatcherThread : public ZThread
+{
+public:
+    explicit WatcherThread(const ZFuture<int> &f) : future(f) {}
+    void run() override
+    {
+        ZEventLoop loop;
+        ZFutureWatcher<int> w;
+        w.setPendingResultsLimit(2);
+        const std::thread::id self = std::this_thread::get_id();
+        ZObject::connect(&w, &ZFutureWatcherBase::resultsReadyAt, [&](int b, int e) {
+            sameThread = sameThread && std::this_thread::get_id() == self;
+            for (int i = b; i < e; ++i)
+                sum += w.resultAt(i);
+        });
+        ZObject::connect(&w, &ZFutureWatcherBase::finished, [&] {
+            sameThread = sameThread && std::this_thread::get_id() == self;
+            finishedSeen = true;
+            loop.quit();
+        });
+        w.setFuture(future);
+        ready.release();
+        loop.exec();
+    }
+
+    ZFuture<int> future;
+    ZSemaphore ready;
+    bool sameThread = true;
+    bool finishedSeen = false;
+    int sum = 0;
+};
+
+} // namespace
+
+TEST(ZFutureWatcher, EventLoopOfTheWatchersThreadDeliversTheSignals)
+{
+    ZFutureInterface<int> f;
+    WatcherThread thread(f.future());
+    thread.start();
+    thread.ready.acquire();
+    std::thread producer([f]() mutable {
+        f.reportStarted();
+        for (int i = 1; i <= 100; ++i) {
+            while (f.isThrottled())
+                std::this_thread::yield();
+            f.reportResult(i);
+        }
+        f.reportFinished();
+    });
+    producer.join();
+    ASSERT_TRUE(thread.wait(20000));
+    EXPECT_TRUE(thread.finishedSeen);
+    EXPECT_TRUE(thread.sameThread);
+    EXPECT_EQ(thread.sum, 5050);
 }
