@@ -593,6 +593,12 @@ TEST(ZFutureInterface, WaiterRunsTheQueuedTaskItself)
         releaseBlocker.acquire();
     }));
     blockerRunning.acquire();
+    // Should the waiter not take the task, free the worker so the test fails instead of hanging.
+    ZSemaphore done;
+    std::thread watchdog([&] {
+        if (!done.tryAcquire(1, 10000))
+            releaseBlocker.release();
+    });
 
     // The only worker is busy, so the task stays queued until a waiter takes it.
     for (int wait = 0; wait < 2; ++wait) {
@@ -615,6 +621,8 @@ TEST(ZFutureInterface, WaiterRunsTheQueuedTaskItself)
         EXPECT_EQ(ranIn, std::this_thread::get_id());
         EXPECT_TRUE(future.isFinished());
     }
+    done.release();
+    watchdog.join();
     releaseBlocker.release();
 }
 
