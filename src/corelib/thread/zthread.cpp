@@ -4,6 +4,9 @@
 #include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zcoreevent_p.h"
+#include "corelib/kernel/zeventdispatcher_winrt.h"
+#include "corelib/kernel/zeventloop.h"
+#include "corelib/kernel/zeventloop_p.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread_p.h"
 #include "corelib/thread/zthreadstorage.h"
@@ -13,11 +16,6 @@
 #include <system_error>
 #include <unistd.h>
 
-#if __has_include("corelib/kernel/zeventloop.h")
-#define ZO_HAVE_LOOPS 1
-#include "corelib/kernel/zeventdispatcher_winrt_p.h"
-#include "corelib/kernel/zeventloop.h"
-#endif
 
 static_assert(sizeof(pthread_t) <= sizeof(void *), "a thread id must fit in a pointer");
 
@@ -450,17 +448,16 @@ int ZThread::exec()
     }
     locker.unlock();
 
-#ifdef ZO_HAVE_LOOPS
     ZEventLoop eventLoop;
     const int returnCode = eventLoop.exec();
-#else
-    const int returnCode = 0;
-#endif
 
     locker.relock();
+    // An exit() that came between the check above and the loop's start made the
+    // loop refuse to run; its code is the one asked for.
+    const int result = d->exited ? d->returnCode : returnCode;
     d->exited = false;
     d->returnCode = -1;
-    return returnCode;
+    return result;
 }
 
 void ZThread::exit(int returnCode)
@@ -470,10 +467,10 @@ void ZThread::exit(int returnCode)
     d->exited = true;
     d->returnCode = returnCode;
     d->threadData->quitRequested = true;
-#ifdef ZO_HAVE_LOOPS
+    // The stack changes under the loops' own lock.
+    ZMutexLocker stackLocker(ZEventLoopPrivate::loopStackMutex(d->threadData));
     for (ZEventLoop *loop : d->threadData->eventLoopStack)
         loop->exit(returnCode);
-#endif
 }
 
 void ZThread::quit()
@@ -568,11 +565,7 @@ ZAbstractEventDispatcher *ZThread::eventDispatcher() const
 
 void ZThreadPrivate::createEventDispatcher(ZThreadData *data)
 {
-#ifdef ZO_HAVE_LOOPS
     ZAbstractEventDispatcher *dispatcher = new ZEventDispatcherWinRT;
     data->eventDispatcher.storeRelease(dispatcher);
     dispatcher->startingUp();
-#else
-    Z_UNUSED(data);
-#endif
 }

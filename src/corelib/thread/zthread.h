@@ -56,8 +56,6 @@ public:
     void exit(int retcode = 0);
 
     ZAbstractEventDispatcher *eventDispatcher() const;
-    // Takes the dispatcher over unless the thread already has one.
-    void setEventDispatcher(ZAbstractEventDispatcher *eventDispatcher);
 
     bool event(ZEvent *event) override;
 
