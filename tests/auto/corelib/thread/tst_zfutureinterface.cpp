@@ -361,6 +361,9 @@ TEST(ZFutureInterface, LateReceiverGetsTheStateReplayedInOrder)
 
 TEST(ZFutureInterface, PausedProducerWaitsUntilResumedOrCanceled)
 {
+    // A paused producer tells the global pool; make the pool here, so that the producer
+    // thread is not the first to create a framework object (it would be taken as main).
+    ASSERT_NE(ZThreadPool::globalInstance(), nullptr);
     enum End { Resume, Cancel };
     for (End end : {Resume, Cancel}) {
         SCOPED_TRACE(end == Resume ? "resume" : "cancel");
