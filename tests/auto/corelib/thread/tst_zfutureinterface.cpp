@@ -627,6 +627,8 @@ TEST(ZFutureInterface, WaiterRunsTheQueuedTaskItself)
     done.release();
     watchdog.join();
     releaseBlocker.release();
+    // The blocker still uses the semaphores until it has returned.
+    EXPECT_TRUE(one.pool->waitForDone(10000));
 }
 
 TEST(ZFutureInterface, PausedPoolTaskGivesItsThreadBack)
