@@ -3,6 +3,7 @@
 #include "corelib/thread/zfutureinterface_p.h"
 #include "corelib/thread/zsemaphore.h"
 #include "corelib/thread/zthreadpool.h"
+#include "corelib/tools/zelapsedtimer.h"
 
 #include <gtest/gtest.h>
 
@@ -276,11 +277,16 @@ TEST(ZFutureInterface, ResultsAdvanceProgressAtMostOncePer40Ms)
         r.connect();
         r.calls.clear();
         f.setProgressRange(0, c.expected);
+        ZElapsedTimer timer;
+        timer.start();
         f.reportResult(1);
         f.reportResult(2);
-        EXPECT_EQ(r.types(), c.callOuts);
+        const bool inTime = timer.elapsed() < 40;
         EXPECT_EQ(f.progressValue(), 2);
         EXPECT_EQ(f.expectedResultCount(), c.expected);
+        if (!inTime)
+            continue; // preempted past the interval: the second may announce as well
+        EXPECT_EQ(r.types(), c.callOuts);
         EXPECT_FALSE(f.isProgressUpdateNeeded());
     }
 }
@@ -292,11 +298,14 @@ TEST(ZFutureInterface, ExplicitProgress)
     r.connect();
     f.reportStarted();
     f.setProgressRange(0, 100);
+    ZElapsedTimer timer;
+    timer.start();
     f.setProgressValueAndText(5, ZString::fromLatin1("five"));
     EXPECT_EQ(f.progressText(), ZString::fromLatin1("five"));
     f.setProgressValue(5);  // not above: nothing
     f.setProgressValue(3);  // below: nothing
     f.setProgressValue(6);  // within 40 ms: stored, not announced
+    const bool inTime = timer.elapsed() < 40;
     f.setProgressValue(100); // the maximum always goes out
     f.reportResult(1);      // manual progress: results do not move it
     f.setExpectedResultCount(50); // and no longer set the range
@@ -309,7 +318,9 @@ TEST(ZFutureInterface, ExplicitProgress)
     const std::vector<CallOut> expected = {
         {CO::Started, -1, -1, ""},   {CO::ProgressRange, 0, 100, ""}, {CO::Progress, 5, -1, "five"},
         {CO::Progress, 100, -1, ""}, {CO::ResultsReady, 0, 1, ""},    {CO::Canceled, -1, -1, ""}};
-    EXPECT_EQ(r.calls, expected);
+    if (inTime) { // otherwise 6 went out too
+        EXPECT_EQ(r.calls, expected);
+    }
 }
 
 TEST(ZFutureInterface, RefusedProgressValueStillSwitchesToManualProgress)
