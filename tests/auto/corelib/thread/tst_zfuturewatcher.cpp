@@ -286,6 +286,24 @@ TEST(ZFutureWatcher, ThrottlingHoldsAFastProducerToTheReceiver)
     EXPECT_LE(maxAhead.load(), limit + 2);
 }
 
+TEST(ZFutureWatcher, CancelForgetsTheResultsStillWaiting)
+{
+    ZFutureInterface<int> f;
+    f.reportStarted();
+    ZFutureWatcher<int> w;
+    ZFutureWatcherBasePrivate *d = static_cast<ZFutureWatcherBasePrivate *>(ZObjectPrivate::get(&w));
+    w.setFuture(f.future());
+    for (int i = 0; i < 3; ++i)
+        f.reportResult(i);
+    EXPECT_EQ(d->pendingResultsReady.load(), 3);
+    f.cancel();
+    SignalLog log(&w);
+    // progress and results of a canceled future are dropped
+    EXPECT_EQ(log.deliver(), (Strings{"started", "range 0-0", "canceled"}));
+    // The results-ready events queued before the cancel no longer count.
+    EXPECT_EQ(d->pendingResultsReady.load(), 0);
+}
+
 TEST(ZFutureWatcher, PerIndexSignalOnlyWithAReceiver)
 {
     ZFutureInterface<int> f;
