@@ -555,4 +555,26 @@ TEST(ZThread, MetaObjectListsSignalsThenSlots)
     EXPECT_EQ(thr.zo_metacast("ZObject"), static_cast<void *>(&thr));
     EXPECT_EQ(thr.zo_metacast(nullptr), nullptr);
     EXPECT_EQ(thr.zo_metacast("ZThreadPool"), nullptr);
+
+    // The slots by index: start with a priority, and its clone with the default one.
+    ZoTest::WarningCapture warnings;
+    ZSemaphore go;
+    thr.body = [&](FunctionThread *) { go.acquire(); };
+    ZThread::Priority high = ZThread::HighPriority;
+    void *withPriority[] = {nullptr, &high};
+    thr.zo_metacall(ZMetaObject::CallInvoke, mo->methodOffset() + 2, withPriority);
+    EXPECT_TRUE(thr.isRunning());
+    EXPECT_EQ(thr.priority(), ZThread::NormalPriority);
+    EXPECT_EQ(warnings.last(), "ZThread::start: Failed to set thread priority (not implemented)");
+    go.release();
+    ASSERT_TRUE(thr.wait(10000));
+
+    warnings.seen.clear();
+    void *noArguments[] = {nullptr};
+    thr.zo_metacall(ZMetaObject::CallInvoke, mo->methodOffset() + 3, noArguments);
+    EXPECT_TRUE(thr.isRunning());
+    EXPECT_EQ(thr.priority(), ZThread::InheritedPriority);
+    EXPECT_TRUE(warnings.seen.empty());
+    go.release();
+    ASSERT_TRUE(thr.wait(10000));
 }

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -374,4 +375,60 @@ TEST_F(ZThreadPoolTest, MetaObjectHasThreeIntProperties)
         EXPECT_STREQ(p.typeName(), "int");
         EXPECT_EQ(p.isWritable(), expected[i].writable);
     }
+
+    // Reads and writes through the meta-call reach the pool; the read-only one ignores writes.
+    auto call = [&](ZMetaObject::Call c, int own, int *value) {
+        int status = -1;
+        int flags = 0;
+        void *argv[] = {value, nullptr, &status, &flags};
+        return pool.zo_metacall(c, mo->propertyOffset() + own, argv);
+    };
+    int v = 7;
+    EXPECT_EQ(call(ZMetaObject::CallWriteProperty, 1, &v), -2);
+    EXPECT_EQ(pool.maxThreadCount(), 7);
+    v = 1234;
+    call(ZMetaObject::CallWriteProperty, 0, &v);
+    EXPECT_EQ(pool.expiryTimeout(), 1234);
+    v = 5;
+    call(ZMetaObject::CallWriteProperty, 2, &v);
+    v = -1;
+    call(ZMetaObject::CallReadProperty, 2, &v);
+    EXPECT_EQ(v, 0);
+    call(ZMetaObject::CallReadProperty, 1, &v);
+    EXPECT_EQ(v, 7);
+}
+
+TEST_F(ZThreadPoolTest, ManyThreadsStartTasksWhileWorkersRetireAndRestart)
+{
+    // A short expiry makes workers retire between bursts, so tasks keep landing on
+    // workers that are being started again.
+    pool.setMaxThreadCount(3);
+    pool.setExpiryTimeout(1);
+    std::atomic<int> ran{0};
+    std::vector<std::thread> posters;
+    for (int t = 0; t < 4; ++t) {
+        posters.emplace_back([&, t] {
+            for (int i = 0; i < 150; ++i) {
+                pool.start(new FunctionRunnable([&ran] { ++ran; }), (i + t) % 3);
+                if (i % 25 == 0)
+                    ZThread::msleep(3);
+            }
+        });
+    }
+    for (std::thread &p : posters)
+        p.join();
+    ASSERT_TRUE(pool.waitForDone(30000));
+    EXPECT_EQ(ran.load(), 600);
+    EXPECT_EQ(runnablesAlive.load(), 0);
+}
+
+TEST(ZThreadPoolDeathTest, AnExceptionLeavingATaskIsReportedAndEndsTheProcess)
+{
+    EXPECT_DEATH(
+        {
+            ZThreadPool pool;
+            pool.start(new FunctionRunnable([] { throw 1; }));
+            pool.waitForDone();
+        },
+        "Zo Concurrent has caught an exception thrown from a worker thread");
 }
