@@ -7,6 +7,7 @@
 #include "platform/testhooks_p.h"
 
 #include "dispatcherfixture.h"
+#include "shared/debugcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,27 @@ TEST_F(ZEventDispatcherWinRTTest, InterruptEndsWaitAndIsClearedOnReturn)
     EXPECT_TRUE(fx.dispatcher->processEvents(ZEventLoop::WaitForEvents));
     poster.join();
     EXPECT_EQ(receiver.events, 1);
+}
+
+// wakeUp ends the current sleep but not the waiting call: the pass finds nothing and
+// sleeps again.
+TEST_F(ZEventDispatcherWinRTTest, WakeUpStartsAnotherPassOfTheWait)
+{
+    InstalledDispatcher fx;
+    std::atomic<int> blocks{0}, awakes{0};
+    ZObject::connect(fx.dispatcher, &ZAbstractEventDispatcher::aboutToBlock, [&] { ++blocks; });
+    ZObject::connect(fx.dispatcher, &ZAbstractEventDispatcher::awake, [&] { ++awakes; });
+    bool secondSleep = false;
+    std::thread waker([&] {
+        ZoTest::waitUntil([&] { return blocks.load() >= 1; }, 5000);
+        fx.dispatcher->wakeUp();
+        secondSleep = ZoTest::waitUntil([&] { return blocks.load() >= 2; }, 5000);
+        fx.dispatcher->interrupt();
+    });
+    EXPECT_FALSE(fx.dispatcher->processEvents(ZEventLoop::WaitForEvents));
+    waker.join();
+    EXPECT_TRUE(secondSleep);
+    EXPECT_GE(awakes.load(), 2);
 }
 
 // Main view callbacks run inside the main thread's passes; queuing one wakes a waiting pass.
