@@ -7,6 +7,7 @@
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/zmetatype.h"
 #include "corelib/text/zstring.h"
+#include "corelib/thread/zthread.h"
 
 #include <atomic>
 #include <vector>
@@ -84,6 +85,7 @@ Z_SIGNALS:
     void numberChanged(int n);
     void sendCounted(const Counted &c);
     void ping(int n);
+    void sendOpaque(Opaque o);
 
 public Z_SLOTS:
     void setLabel(ZString label) { m_text = label; ++calls; }
@@ -92,8 +94,14 @@ public Z_SLOTS:
         values.push_back(c.value);
         liveDuringCall = Counted::alive.load();
         senderSeen = sender();
+        threadSeen = ZThread::currentThreadId();
     }
-    void onPing(int n) { values.push_back(n); }
+    void onPing(int n)
+    {
+        values.push_back(n);
+        threadSeen = ZThread::currentThreadId();
+    }
+    void onOpaque(Opaque o) { values.push_back(o.tag); }
     void one(int n) { values.push_back(n); ++calls; }
 
 public:
@@ -106,6 +114,7 @@ public:
     int calls = 0;
     int liveDuringCall = -1;
     ZObject *senderSeen = nullptr;
+    void *threadSeen = nullptr;
     std::vector<int> values;
 };
 
