@@ -18,9 +18,9 @@ class ZMetaCallThreads : public ::testing::Test
 protected:
     void SetUp() override
     {
-        zRegisterMetaType<Counted>("Counted");
-        copiesBefore = Counted::copies.load();
-        aliveBefore = Counted::alive.load();
+        zRegisterMetaType<CopyCounter>("CopyCounter");
+        copiesBefore = CopyCounter::copies.load();
+        aliveBefore = CopyCounter::alive.load();
     }
     int copiesBefore = 0;
     int aliveBefore = 0;
@@ -35,23 +35,23 @@ TEST_F(ZMetaCallThreads, QueuedEmissionCopiesEachArgumentOnceAndFreesIt)
     struct Case { const char *name; bool functor; };
     for (const Case c : { Case{ "method", false }, Case{ "functor", true } }) {
         rt.drain([&] { rt.target->values.clear(); });
-        const int copies = Counted::copies.load();
+        const int copies = CopyCounter::copies.load();
         ZMetaObject::Connection conn = c.functor
             ? ZObject::connect(&sender, &Target::sendCounted, rt.target, &Target::onCounted,
                                Zo::QueuedConnection)
-            : ZObject::connect(&sender, SIGNAL(sendCounted(Counted)), rt.target,
-                               SLOT(onCounted(Counted)), Zo::QueuedConnection);
+            : ZObject::connect(&sender, SIGNAL(sendCounted(CopyCounter)), rt.target,
+                               SLOT(onCounted(CopyCounter)), Zo::QueuedConnection);
         ASSERT_TRUE(conn) << c.name;
         for (int i = 1; i <= 3; ++i)
-            sender.sendCounted(Counted(i));
+            sender.sendCounted(CopyCounter(i));
         // Nothing runs in the emitting thread.
-        EXPECT_EQ(Counted::copies.load() - copies, 3) << c.name;
-        EXPECT_EQ(Counted::alive.load() - aliveBefore, 3) << c.name; // the copies wait in the queue
+        EXPECT_EQ(CopyCounter::copies.load() - copies, 3) << c.name;
+        EXPECT_EQ(CopyCounter::alive.load() - aliveBefore, 3) << c.name; // the copies wait in the queue
         rt.drain();
         EXPECT_EQ(rt.target->values, (std::vector<int>{ 1, 2, 3 })) << c.name;
         EXPECT_EQ(rt.target->threadSeen, rt.threadId) << c.name;
         EXPECT_EQ(rt.target->senderSeen, &sender) << c.name;
-        EXPECT_EQ(Counted::alive.load(), aliveBefore) << c.name;
+        EXPECT_EQ(CopyCounter::alive.load(), aliveBefore) << c.name;
         ZObject::disconnect(conn);
     }
 }
@@ -76,16 +76,16 @@ TEST_F(ZMetaCallThreads, BlockingQueuedEmissionWaitsAndCopiesNothing)
 {
     ReceiverThread rt(true);
     Target sender;
-    ZObject::connect(&sender, SIGNAL(sendCounted(Counted)), rt.target, SLOT(onCounted(Counted)),
+    ZObject::connect(&sender, SIGNAL(sendCounted(CopyCounter)), rt.target, SLOT(onCounted(CopyCounter)),
                      Zo::BlockingQueuedConnection);
-    const Counted arg(77);
+    const CopyCounter arg(77);
     for (int i = 0; i < 20; ++i)
         sender.sendCounted(arg);
     // The emission returned only after each call: all 20 values are there, none copied.
     EXPECT_EQ(rt.target->values.size(), 20u);
     EXPECT_EQ(rt.target->values.back(), 77);
     EXPECT_EQ(rt.target->threadSeen, rt.threadId);
-    EXPECT_EQ(Counted::copies.load(), copiesBefore);
+    EXPECT_EQ(CopyCounter::copies.load(), copiesBefore);
 }
 
 TEST_F(ZMetaCallThreads, BlockingQueuedToTheSameThreadWarnsAndDoesNotWait)
@@ -109,14 +109,14 @@ TEST_F(ZMetaCallThreads, SenderOfAQueuedCallIsNullOnceTheSenderIsGone)
 {
     ReceiverThread rt;
     Target *sender = new Target;
-    ZObject::connect(sender, SIGNAL(sendCounted(Counted)), rt.target, SLOT(onCounted(Counted)),
+    ZObject::connect(sender, SIGNAL(sendCounted(CopyCounter)), rt.target, SLOT(onCounted(CopyCounter)),
                      Zo::QueuedConnection);
-    sender->sendCounted(Counted(5));
+    sender->sendCounted(CopyCounter(5));
     delete sender;
     rt.drain([&] { rt.target->senderSeen = rt.target; });
     EXPECT_EQ(rt.target->values, std::vector<int>{ 5 });
     EXPECT_EQ(rt.target->senderSeen, nullptr);
-    EXPECT_EQ(Counted::alive.load(), aliveBefore);
+    EXPECT_EQ(CopyCounter::alive.load(), aliveBefore);
 }
 
 TEST_F(ZMetaCallThreads, EventsOfADeletedReceiverAreDiscardedWithTheirCopies)
@@ -124,13 +124,13 @@ TEST_F(ZMetaCallThreads, EventsOfADeletedReceiverAreDiscardedWithTheirCopies)
     Target sender;
     {
         ReceiverThread rt;
-        ZObject::connect(&sender, SIGNAL(sendCounted(Counted)), rt.target, SLOT(onCounted(Counted)),
+        ZObject::connect(&sender, SIGNAL(sendCounted(CopyCounter)), rt.target, SLOT(onCounted(CopyCounter)),
                          Zo::QueuedConnection);
         std::atomic<bool> posted{ false };
         // The receiver dies in its thread with two calls still queued.
         rt.drain([&] {
-            sender.sendCounted(Counted(1));
-            sender.sendCounted(Counted(2));
+            sender.sendCounted(CopyCounter(1));
+            sender.sendCounted(CopyCounter(2));
             posted = true;
             delete rt.target;
             rt.target = new Target;
@@ -138,7 +138,7 @@ TEST_F(ZMetaCallThreads, EventsOfADeletedReceiverAreDiscardedWithTheirCopies)
         EXPECT_TRUE(posted.load());
         EXPECT_TRUE(rt.target->values.empty());
     }
-    EXPECT_EQ(Counted::alive.load(), aliveBefore);
+    EXPECT_EQ(CopyCounter::alive.load(), aliveBefore);
 }
 
 TEST_F(ZMetaCallThreads, DiscardedBlockingEventStillWakesTheCaller)
@@ -153,14 +153,14 @@ TEST_F(ZMetaCallThreads, UnqueueableArgumentWarnsAtFirstEmissionAndNeverDelivers
 {
     ReceiverThread rt;
     Target sender;
-    ZObject::connect(&sender, SIGNAL(sendOpaque(Opaque)), rt.target, SLOT(onOpaque(Opaque)));
+    ZObject::connect(&sender, SIGNAL(sendOpaque(Unqueueable)), rt.target, SLOT(onOpaque(Unqueueable)));
     WarningCapture warnings;
-    sender.sendOpaque(Opaque());
-    sender.sendOpaque(Opaque());
+    sender.sendOpaque(Unqueueable());
+    sender.sendOpaque(Unqueueable());
     rt.drain();
     ASSERT_EQ(warnings.all().size(), 1u);
-    EXPECT_EQ(warnings.all()[0], "ZObject::connect: Cannot queue arguments of type 'Opaque'\n"
-                                 "(Make sure 'Opaque' is registered using zRegisterMetaType().)");
+    EXPECT_EQ(warnings.all()[0], "ZObject::connect: Cannot queue arguments of type 'Unqueueable'\n"
+                                 "(Make sure 'Unqueueable' is registered using zRegisterMetaType().)");
     EXPECT_TRUE(rt.target->values.empty());
 }
 
@@ -168,13 +168,13 @@ TEST_F(ZMetaCallThreads, ConcurrentEmittersAgreeOnOneTypeTable)
 {
     ReceiverThread rt(true);
     Target sender;
-    ZObject::connect(&sender, SIGNAL(sendCounted(Counted)), rt.target, SLOT(onCounted(Counted)));
+    ZObject::connect(&sender, SIGNAL(sendCounted(CopyCounter)), rt.target, SLOT(onCounted(CopyCounter)));
     constexpr int Threads = 4, PerThread = 200;
     std::vector<std::thread> emitters;
     for (int t = 0; t < Threads; ++t) {
         emitters.emplace_back([&sender, t] {
             for (int i = 0; i < PerThread; ++i)
-                sender.sendCounted(Counted(t * PerThread + i));
+                sender.sendCounted(CopyCounter(t * PerThread + i));
             ZThreadData::finishCurrentThread();
         });
     }
@@ -182,5 +182,5 @@ TEST_F(ZMetaCallThreads, ConcurrentEmittersAgreeOnOneTypeTable)
         e.join();
     rt.drain();
     EXPECT_EQ(rt.target->values.size(), size_t(Threads * PerThread));
-    EXPECT_EQ(Counted::alive.load(), aliveBefore);
+    EXPECT_EQ(CopyCounter::alive.load(), aliveBefore);
 }

@@ -95,7 +95,7 @@ TEST(ZMetaPropertyAccess, UnregisteredTypeIsNotRead)
     EXPECT_FALSE(opaque.read(&t).isValid());
     ASSERT_EQ(warnings.all().size(), 1u);
     EXPECT_EQ(warnings.all()[0],
-              "ZMetaProperty::read: Unable to handle unregistered datatype 'Opaque' for property 'Target::opaque'");
+              "ZMetaProperty::read: Unable to handle unregistered datatype 'Unqueueable' for property 'Target::opaque'");
 }
 
 TEST(ZMetaPropertyAccess, QueriesAskTheObjectWhenGiven)

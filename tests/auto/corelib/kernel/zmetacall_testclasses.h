@@ -13,21 +13,21 @@
 #include <vector>
 
 // Counts its copies, so that tests see how many a queued call makes and frees.
-struct Counted
+struct CopyCounter
 {
     static inline std::atomic<int> copies{0};
     static inline std::atomic<int> alive{0};
     int value = 0;
-    Counted() { ++alive; }
-    explicit Counted(int v) : value(v) { ++alive; }
-    Counted(const Counted &o) : value(o.value) { ++copies; ++alive; }
-    Counted &operator=(const Counted &o) = default;
-    ~Counted() { --alive; }
+    CopyCounter() { ++alive; }
+    explicit CopyCounter(int v) : value(v) { ++alive; }
+    CopyCounter(const CopyCounter &o) : value(o.value) { ++copies; ++alive; }
+    CopyCounter &operator=(const CopyCounter &o) = default;
+    ~CopyCounter() { --alive; }
 };
-Z_DECLARE_METATYPE(Counted)
+Z_DECLARE_METATYPE(CopyCounter)
 
 // Known to no registry and to no class.
-struct Opaque
+struct Unqueueable
 {
     int tag = 3;
 };
@@ -46,7 +46,7 @@ class Target : public ZObject
     Z_PROPERTY(Level level READ level WRITE setLevel)
     Z_PROPERTY(Sides sides READ sides WRITE setSides)
     Z_PROPERTY(ZString text MEMBER m_text DESIGNABLE isDesignableNow)
-    Z_PROPERTY(Opaque opaque READ opaque)
+    Z_PROPERTY(Unqueueable opaque READ opaque)
     Z_PROPERTY(int fixed READ fixed)
 
 public:
@@ -73,26 +73,26 @@ public:
     Sides sides() const { return m_sides; }
     void setSides(Sides s) { m_sides = s; }
     bool isDesignableNow() const { return designable; }
-    Opaque opaque() const { return Opaque(); }
+    Unqueueable opaque() const { return Unqueueable(); }
     int fixed() const { return 9; }
 
     Z_INVOKABLE int add(int a, int b) { return a + b; }
     Z_INVOKABLE ZString twice(const ZString &s) { return s + s; }
-    Z_INVOKABLE void takeOpaque(Opaque o) { lastTag = o.tag; }
+    Z_INVOKABLE void takeOpaque(Unqueueable o) { lastTag = o.tag; }
     Z_INVOKABLE void takeOnRequest(OnRequest o) { lastTag = o.tag; ++calls; }
 
 Z_SIGNALS:
     void numberChanged(int n);
-    void sendCounted(const Counted &c);
+    void sendCounted(const CopyCounter &c);
     void ping(int n);
-    void sendOpaque(Opaque o);
+    void sendOpaque(Unqueueable o);
 
 public Z_SLOTS:
     void setLabel(ZString label) { m_text = label; ++calls; }
-    void onCounted(const Counted &c)
+    void onCounted(const CopyCounter &c)
     {
         values.push_back(c.value);
-        liveDuringCall = Counted::alive.load();
+        liveDuringCall = CopyCounter::alive.load();
         senderSeen = sender();
         threadSeen = ZThread::currentThreadId();
     }
@@ -101,7 +101,7 @@ public Z_SLOTS:
         values.push_back(n);
         threadSeen = ZThread::currentThreadId();
     }
-    void onOpaque(Opaque o) { values.push_back(o.tag); }
+    void onOpaque(Unqueueable o) { values.push_back(o.tag); }
     void one(int n) { values.push_back(n); ++calls; }
 
 public:
