@@ -119,3 +119,10 @@ TEST(ZMetaPropertyAccess, NotifySignal)
     EXPECT_EQ(prop("fixed").notifySignalIndex(), -1);
     EXPECT_FALSE(prop("fixed").notifySignal().isValid());
 }
+
+TEST(ZMetaObjectForType, OnlyTheObjectPointerHasARecord)
+{
+    EXPECT_EQ(ZMetaType::metaObjectForType(ZMetaType::ZObjectStar), &ZObject::staticMetaObject);
+    for (int id : { int(ZMetaType::VoidStar), int(ZMetaType::Int), int(ZMetaType::ZString) })
+        EXPECT_EQ(ZMetaType::metaObjectForType(id), nullptr) << id;
+}
