@@ -45,10 +45,15 @@ int captureCoreDispatcher(CoreDispatcher **dispatcher)
     return 0;
 }
 
-bool hasThreadAccess(const CoreDispatcher *dispatcher)
+bool isMainViewThread()
 {
     // The main view belongs to the process's first thread.
-    return dispatcher && ::gettid() == ::getpid();
+    return ::gettid() == ::getpid();
+}
+
+bool hasThreadAccess(const CoreDispatcher *dispatcher)
+{
+    return dispatcher && isMainViewThread();
 }
 
 int runAsync(CoreDispatcher *dispatcher, std::function<void()> callback)

@@ -23,6 +23,8 @@ ZP_EXPORT int captureCoreDispatcher(CoreDispatcher **dispatcher);
 
 // True on the main thread, the only one that may process the queue.
 ZP_EXPORT bool hasThreadAccess(const CoreDispatcher *dispatcher);
+// True on the thread that owns the main view (the process's first thread).
+ZP_EXPORT bool isMainViewThread();
 
 // Queues callback from any thread, then calls the notifier. Returns 0, or EINVAL
 // for a null dispatcher or an empty callback.

@@ -4,7 +4,7 @@
 // The interface between a thread's event loop and the platform, and the native event
 // filters that see platform messages before the framework does.
 
-#include "corelib/kernel/zobject.h"
+#include "corelib/kernel/zeventloop.h"
 #include "corelib/text/zbytearray.h"
 
 class ZAbstractEventDispatcherPrivate;
@@ -49,8 +49,8 @@ public:
     // The dispatcher of that thread, or of the calling thread for null (adopting it).
     static ZAbstractEventDispatcher *instance(ZThread *thread = nullptr);
 
-    // flags holds ZEventLoop::ProcessEventsFlag bits.
-    virtual bool processEvents(int flags) = 0;
+    // True when events were processed.
+    virtual bool processEvents(ZEventLoop::ProcessEventsFlags flags) = 0;
     virtual bool hasPendingEvents() = 0;
 
     virtual void registerSocketNotifier(ZSocketNotifier *notifier) = 0;

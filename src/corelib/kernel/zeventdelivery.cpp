@@ -17,18 +17,25 @@ bool ZEventQueue::sendEvent(ZObject *receiver, ZEvent *event)
 {
     if (event)
         ZEventAccess::setSpontaneous(event, false);
-    return notifyInternal(receiver, event);
+    // Events travel only through an application object.
+    return application().object ? notifyInternal(receiver, event) : false;
 }
 
 bool ZEventQueue::sendSpontaneousEvent(ZObject *receiver, ZEvent *event)
 {
     if (event)
         ZEventAccess::setSpontaneous(event, true);
-    return notifyInternal(receiver, event);
+    return application().object ? notifyInternal(receiver, event) : false;
 }
 
 bool ZEventQueue::notifyInternal(ZObject *receiver, ZEvent *event)
 {
+    // Outside hooks (test tools, accessibility) may take the event first.
+    bool result = false;
+    void *cbdata[] = { receiver, event, &result };
+    if (ZInternal::activateCallbacks(ZInternal::EventDeliveryCallback, cbdata))
+        return result;
+
     // The loop level makes deferred deletions posted by a handler wait until it returns.
     ZThreadData *data = receiver && ZObjectPrivate::get(receiver)->threadData
                             ? ZObjectPrivate::get(receiver)->threadData

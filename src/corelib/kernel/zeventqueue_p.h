@@ -3,8 +3,9 @@
 
 // Synchronous delivery and the per-thread posted-event queues. The application object
 // forwards its static sendEvent/postEvent family here and installs its virtual notify,
-// its compressEvent and itself as the holder of the application-wide filters; until it
-// does, events are delivered straight to the receivers' filters and event().
+// its compressEvent and itself as the holder of the application-wide filters. Without an
+// application object nothing is delivered: sendEvent returns false, and a sweep drops
+// the events it takes off the queue.
 
 #include "corelib/global/zglobal.h"
 

@@ -1,6 +1,7 @@
 #include "corelib/kernel/zmetaobject_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetaobjectnormalize_p.h"
 #include "corelib/kernel/zmetatype_p.h"
 #include "corelib/tools/zlist.h"
@@ -124,6 +125,16 @@ public:
 const char *ZMetaObject::className() const
 {
     return rawStringData(this, 0);
+}
+
+ZString ZMetaObject::tr(const char *s, const char *c, int n) const
+{
+    return ZCoreApplication::translate(className(), s, c, n);
+}
+
+ZString ZMetaObject::trUtf8(const char *s, const char *c, int n) const
+{
+    return ZCoreApplication::translate(className(), s, c, n);
 }
 
 int ZMetaObject::methodOffset() const

@@ -10,6 +10,7 @@ class ZMetaEnum;
 class ZMetaProperty;
 class ZMetaClassInfo;
 class ZVariant;
+class ZString;
 
 namespace Zo {
 enum ConnectionType {
@@ -85,6 +86,10 @@ struct Z_CORE_EXPORT ZMetaObject
 
     const char *className() const;
     const ZMetaObject *superClass() const { return d.superdata; }
+
+    // Translation in the context of the class name; the text itself without a translation.
+    ZString tr(const char *s, const char *c = nullptr, int n = -1) const;
+    ZString trUtf8(const char *s, const char *c = nullptr, int n = -1) const;
 
     int methodOffset() const;
     int enumeratorOffset() const;

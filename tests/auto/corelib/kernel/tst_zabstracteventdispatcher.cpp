@@ -24,7 +24,7 @@ public:
     };
     std::vector<Registration> registrations;
 
-    bool processEvents(int) override { return false; }
+    bool processEvents(ZEventLoop::ProcessEventsFlags) override { return false; }
     bool hasPendingEvents() override { return false; }
     void registerSocketNotifier(ZSocketNotifier *) override {}
     void unregisterSocketNotifier(ZSocketNotifier *) override {}

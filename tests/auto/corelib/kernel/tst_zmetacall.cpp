@@ -1,5 +1,6 @@
 // Queued and blocking-queued delivery between threads.
 
+#include "coreapplicationfixture.h"
 #include "receiverthread.h"
 #include "warningcapture.h"
 
@@ -13,11 +14,13 @@
 
 namespace {
 
-class ZMetaCallThreads : public ::testing::Test
+// Posted events travel only through an application object.
+class ZMetaCallThreads : public CoreApplicationFixture
 {
 protected:
     void SetUp() override
     {
+        CoreApplicationFixture::SetUp();
         zRegisterMetaType<CopyCounter>("CopyCounter");
         copiesBefore = CopyCounter::copies.load();
         aliveBefore = CopyCounter::alive.load();

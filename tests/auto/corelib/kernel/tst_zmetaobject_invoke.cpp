@@ -1,7 +1,10 @@
 // Calling methods and constructors by name.
 
+#include "coreapplicationfixture.h"
 #include "receiverthread.h"
 #include "warningcapture.h"
+
+#include "corelib/kernel/ztranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,16 @@
 #include <memory>
 #include <new>
 
-TEST(ZMetaObjectInvoke, DirectCallsByName)
+namespace {
+
+// Queued calls travel only through an application object.
+class ZMetaObjectInvoke : public CoreApplicationFixture
+{
+};
+
+} // namespace
+
+TEST_F(ZMetaObjectInvoke, DirectCallsByName)
 {
     Target t;
     int sum = 0;
@@ -36,7 +48,7 @@ TEST(ZMetaObjectInvoke, DirectCallsByName)
     EXPECT_EQ(doubled, ZString::fromLatin1("abab"));
 }
 
-TEST(ZMetaObjectInvoke, RefusedCalls)
+TEST_F(ZMetaObjectInvoke, RefusedCalls)
 {
     Target t;
     const ZMetaMethod one = t.metaObject()->method(t.metaObject()->indexOfMethod("one(int)"));
@@ -70,7 +82,7 @@ TEST(ZMetaObjectInvoke, RefusedCalls)
     EXPECT_EQ(d, 0.0);
 }
 
-TEST(ZMetaObjectInvoke, AcrossThreads)
+TEST_F(ZMetaObjectInvoke, AcrossThreads)
 {
     ReceiverThread rt(true);
     int sum = 0;
@@ -96,7 +108,7 @@ TEST(ZMetaObjectInvoke, AcrossThreads)
     EXPECT_EQ(rt.target->calls, 1);
 }
 
-TEST(ZMetaObjectInvoke, QueuedArgumentTypesMustBeRegistered)
+TEST_F(ZMetaObjectInvoke, QueuedArgumentTypesMustBeRegistered)
 {
     ReceiverThread rt;
     Unqueueable o;
@@ -124,7 +136,7 @@ TEST(ZMetaObjectInvoke, QueuedArgumentTypesMustBeRegistered)
     EXPECT_EQ(rt.target->calls, 1);
 }
 
-TEST(ZMetaObjectInvoke, SameThreadAutoRunsAtOnceAndBlockingWarns)
+TEST_F(ZMetaObjectInvoke, SameThreadAutoRunsAtOnceAndBlockingWarns)
 {
     Target t;
     EXPECT_TRUE(ZMetaObject::invokeMethod(&t, "one", Z_ARG(int, 3)));
@@ -147,7 +159,7 @@ TEST(ZMetaObjectInvoke, SameThreadAutoRunsAtOnceAndBlockingWarns)
     EXPECT_EQ(t.values, (std::vector<int>{ 3, 5 }));
 }
 
-TEST(ZMetaObjectInvoke, NewInstance)
+TEST_F(ZMetaObjectInvoke, NewInstance)
 {
     std::unique_ptr<ZObject> item(Shop::Item::staticMetaObject.newInstance(Z_ARG(int, 17)));
     ASSERT_TRUE(item);
@@ -230,7 +242,7 @@ public:
 
 // A queued call stores the method's offset and index in 16 bits each; past 65535 it would
 // run another method, so it is refused.
-TEST(ZMetaObjectInvoke, MethodIndexBeyondSixteenBitsIsNotQueued)
+TEST_F(ZMetaObjectInvoke, MethodIndexBeyondSixteenBitsIsNotQueued)
 {
     TailObject o;
     const ZMetaMethod run = tailRecord().method(tailRecord().methodOffset());
@@ -251,4 +263,38 @@ TEST(ZMetaObjectInvoke, MethodIndexBeyondSixteenBitsIsNotQueued)
     EXPECT_EQ(warnings.all()[0], expected);
     ZEventQueue::sendPostedEvents();
     EXPECT_EQ(tailCalls, 1);
+}
+
+namespace {
+
+// Answers only in the Target context, so the context that tr passes shows.
+class ContextTranslator : public ZTranslator
+{
+public:
+    ZString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int) const override
+    {
+        if (std::strcmp(context, "Target") != 0)
+            return ZString();
+        return ZString::fromUtf8(sourceText) + ZString::fromLatin1("/")
+            + ZString::fromUtf8(disambiguation ? disambiguation : "-");
+    }
+    bool isEmpty() const override { return false; }
+};
+
+class ZMetaObjectTr : public CoreApplicationFixture
+{
+};
+
+} // namespace
+
+TEST_F(ZMetaObjectTr, TranslatesInTheContextOfTheClassName)
+{
+    EXPECT_EQ(Target::staticMetaObject.tr("%n files", nullptr, 3), ZString::fromLatin1("3 files"));
+    ContextTranslator translator;
+    ZCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(Target::staticMetaObject.tr("open", "verb"), ZString::fromLatin1("open/verb"));
+    EXPECT_EQ(Target::staticMetaObject.trUtf8("open"), ZString::fromLatin1("open/-"));
+    EXPECT_EQ(Shop::Item::staticMetaObject.tr("open"), ZString::fromLatin1("open"));
+    ZCoreApplication::removeTranslator(&translator);
 }

@@ -5,6 +5,7 @@
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/thread/zthread_p.h"
 
+#include "coreapplicationfixture.h"
 #include "warningcapture.h"
 
 #include <gtest/gtest.h>
@@ -78,13 +79,15 @@ int postedCount(ZObject *o)
     return ZObjectPrivate::get(o)->postedEvents;
 }
 
-class ZPostedEventsTest : public ::testing::Test
+// Delivery needs an application object.
+class ZPostedEventsTest : public CoreApplicationFixture
 {
 protected:
     void TearDown() override
     {
         ZEventQueue::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
         ZEventQueue::sendPostedEvents();
+        CoreApplicationFixture::TearDown();
     }
 };
 
@@ -451,11 +454,8 @@ TEST_F(ZPostedEventsTest, HandlerExceptionLeavesTheQueueConsistent)
 TEST_F(ZPostedEventsTest, ApplicationFiltersRunFirstAndOnlyInTheirThread)
 {
     std::vector<std::string> log;
-    ZObject app;
     Filter appFilter("app", &log), own("own", &log);
-    app.installEventFilter(&appFilter);
-    ZEventQueue::Application &hooks = ZEventQueue::application();
-    hooks.object = &app;
+    app->installEventFilter(&appFilter);
 
     Recorder r;
     r.installEventFilter(&own);
@@ -465,7 +465,7 @@ TEST_F(ZPostedEventsTest, ApplicationFiltersRunFirstAndOnlyInTheirThread)
 
     // The application object itself: its filters run once, as application filters.
     log.clear();
-    ZEventQueue::sendEvent(&app, &e);
+    ZEventQueue::sendEvent(app.get(), &e);
     EXPECT_EQ(log, (std::vector<std::string>{"app"}));
 
     log.clear();
@@ -479,11 +479,12 @@ TEST_F(ZPostedEventsTest, ApplicationFiltersRunFirstAndOnlyInTheirThread)
     other.join();
     EXPECT_TRUE(log.empty());
 
+    // notify reached while the application closes claims the event and delivers nothing.
     log.clear();
+    ZEventQueue::Application &hooks = ZEventQueue::application();
     hooks.closing = true;
-    EXPECT_TRUE(ZEventQueue::sendEvent(&r, &e));
+    EXPECT_TRUE(ZEventQueue::notify(&r, &e));
     hooks.closing = false;
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(r.tags, (std::vector<int>{1}));
-    hooks.object = nullptr;
 }
