@@ -187,3 +187,26 @@ TEST_F(ZMetaCallThreads, ConcurrentEmittersAgreeOnOneTypeTable)
     EXPECT_EQ(rt.target->values.size(), size_t(Threads * PerThread));
     EXPECT_EQ(CopyCounter::alive.load(), aliveBefore);
 }
+
+// A direct slot earlier in the list cuts or ends what follows in the same emission.
+TEST_F(ZMetaCallThreads, DirectSlotThatDisconnectsOrDeletesStopsLaterQueuedCalls)
+{
+    ReceiverThread rt;
+    struct Case { const char *what; bool deleteSender; };
+    for (const Case c : { Case{ "disconnect", false }, Case{ "delete sender", true } }) {
+        Target *sender = new Target;
+        ZMetaObject::Connection queued;
+        ZObject::connect(sender, &Target::ping, sender, [&, sender](int) {
+            if (c.deleteSender)
+                delete sender;
+            else
+                ZObject::disconnect(queued);
+        });
+        queued = ZObject::connect(sender, &Target::ping, rt.target, &Target::onPing, Zo::QueuedConnection);
+        sender->ping(4);
+        rt.drain();
+        EXPECT_TRUE(rt.target->values.empty()) << c.what;
+        if (!c.deleteSender)
+            delete sender;
+    }
+}
