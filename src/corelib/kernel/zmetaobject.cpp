@@ -1,6 +1,7 @@
 #include "corelib/kernel/zmetaobject_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetaobjectnormalize_p.h"
 #include "corelib/kernel/zmetatype_p.h"
 #include "corelib/tools/zlist.h"
@@ -124,6 +125,16 @@ public:
 const char *ZMetaObject::className() const
 {
     return rawStringData(this, 0);
+}
+
+ZString ZMetaObject::tr(const char *s, const char *c, int n) const
+{
+    return ZCoreApplication::translate(className(), s, c, n);
+}
+
+ZString ZMetaObject::trUtf8(const char *s, const char *c, int n) const
+{
+    return ZCoreApplication::translate(className(), s, c, n);
 }
 
 int ZMetaObject::methodOffset() const
@@ -1069,11 +1080,6 @@ int ZMetaProperty::propertyIndex() const
 bool ZMetaProperty::isReadable() const { return flag(PropReadable); }
 bool ZMetaProperty::isWritable() const { return flag(PropWritable); }
 bool ZMetaProperty::isResettable() const { return flag(PropResettable); }
-bool ZMetaProperty::isDesignable() const { return flag(PropDesignable); }
-bool ZMetaProperty::isScriptable() const { return flag(PropScriptable); }
-bool ZMetaProperty::isStored() const { return flag(PropStored); }
-bool ZMetaProperty::isEditable() const { return flag(PropEditable); }
-bool ZMetaProperty::isUser() const { return flag(PropUser); }
 bool ZMetaProperty::isConstant() const { return flag(PropConstant); }
 bool ZMetaProperty::isFinal() const { return flag(PropFinal); }
 bool ZMetaProperty::hasStdCppSet() const { return flag(PropStdCppSet); }

@@ -10,6 +10,7 @@
 //   5. anything else: no type.
 
 #include "corelib/kernel/zmetatype_p.h"
+#include "corelib/kernel/zobject.h"
 
 #include "corelib/thread/zreadwritelock.h"
 #include "corelib/tools/zvector.h"
@@ -230,6 +231,10 @@ const ZMetaObject *ZMetaType::metaObjectForType(int type)
     // The helper tables are not read for meta-objects: GUI and widgets types have none.
     if (providerOf(type) == Provider::Helper)
         return nullptr;
+    // The core table is constant data built before any class record; the object pointer
+    // is the one core type with a record.
+    if (type == ZMetaType::ZObjectStar)
+        return &ZObject::staticMetaObject;
     return recordField(type, &ZMetaTypeInterface::metaObject);
 }
 

@@ -1,0 +1,131 @@
+// Queued signal delivery between two threads: one thread emits, a second thread owns the
+// receiver and delivers its posted events. Each iteration emits a batch and waits until the
+// receiver has run all of it, so the figure is emitted-and-delivered calls per second; the
+// receiver's sum is checked so that a lost or doubled delivery fails the run.
+
+#include "bench_zobject_queued_classes.h"
+
+#include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/thread/zthread_p.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The receiver's thread: delivers posted events until told to stop.
+class DeliveringThread
+{
+public:
+    DeliveringThread()
+    {
+        worker = std::thread([this] {
+            QueuedReceiver r;
+            receiver.store(&r, std::memory_order_release);
+            while (!stop.load(std::memory_order_acquire)) {
+                ZEventQueue::sendPostedEvents();
+                std::this_thread::yield();
+            }
+            ZEventQueue::sendPostedEvents();
+            finalSum = r.sum;
+            receiver.store(nullptr);
+            ZThreadData::finishCurrentThread();
+        });
+        while (!receiver.load(std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+    ~DeliveringThread()
+    {
+        stop.store(true, std::memory_order_release);
+        worker.join();
+    }
+    QueuedReceiver *target() const { return receiver.load(std::memory_order_acquire); }
+    void waitFor(long long count) const
+    {
+        while (target()->delivered.load(std::memory_order_acquire) < count)
+            std::this_thread::yield();
+    }
+
+    long long finalSum = 0;
+
+private:
+    std::thread worker;
+    std::atomic<QueuedReceiver *> receiver{ nullptr };
+    std::atomic<bool> stop{ false };
+};
+
+struct App
+{
+    int argc = 1;
+    char arg0[8] = "bench";
+    char *argv[2] = { arg0, nullptr };
+    ZCoreApplication app{ argc, argv };
+};
+
+void BM_Queued_Int(benchmark::State &state)
+{
+    App app;
+    const int batch = int(state.range(0));
+    QueuedSender sender;
+    long long expected = 0;
+    DeliveringThread rt;
+    ZObject::connect(&sender, &QueuedSender::valueChanged, rt.target(), &QueuedReceiver::onValue,
+                     Zo::QueuedConnection);
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i)
+            sender.send(1);
+        expected += batch;
+        rt.waitFor(expected);
+    }
+    if (rt.target()->sum != expected)
+        state.SkipWithError("a delivery was lost or repeated");
+    state.SetItemsProcessed(expected);
+}
+
+void BM_Queued_String(benchmark::State &state)
+{
+    App app;
+    const int batch = int(state.range(0));
+    QueuedSender sender;
+    const ZString text = ZString::fromLatin1("queued text");
+    long long expected = 0;
+    DeliveringThread rt;
+    ZObject::connect(&sender, SIGNAL(textChanged(ZString)), rt.target(), SLOT(onText(ZString)),
+                     Zo::QueuedConnection);
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i)
+            sender.sendText(text);
+        expected += batch;
+        rt.waitFor(expected);
+    }
+    if (rt.target()->sum != expected * text.size())
+        state.SkipWithError("a delivery was lost or repeated");
+    state.SetItemsProcessed(expected);
+}
+
+void BM_BlockingQueued_Int(benchmark::State &state)
+{
+    App app;
+    QueuedSender sender;
+    DeliveringThread rt;
+    ZObject::connect(&sender, &QueuedSender::valueChanged, rt.target(), &QueuedReceiver::onValue,
+                     Zo::BlockingQueuedConnection);
+    long long expected = 0;
+    for (auto _ : state) {
+        sender.send(1);
+        ++expected;
+    }
+    // Blocking: every call has run when send returns.
+    if (rt.target()->delivered.load() != expected)
+        state.SkipWithError("a blocking delivery did not run before the emission returned");
+    state.SetItemsProcessed(expected);
+}
+
+} // namespace
+
+BENCHMARK(BM_Queued_Int)->Arg(1)->Arg(100)->Arg(1000)->UseRealTime();
+BENCHMARK(BM_Queued_String)->Arg(1000)->UseRealTime();
+BENCHMARK(BM_BlockingQueued_Int)->UseRealTime();
