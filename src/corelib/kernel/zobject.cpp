@@ -309,7 +309,7 @@ void ZObject::removeEventFilter(ZObject *obj)
     Z_D(ZObject);
     if (!d->extraData)
         return;
-    ZList<ZObject *> &filters = d->extraData->eventFilters;
+    ZList<ZPointer<ZObject>> &filters = d->extraData->eventFilters;
     for (int i = 0; i < filters.count(); ++i) {
         if (filters.at(i) == obj)
             filters[i] = nullptr;
