@@ -188,7 +188,10 @@ void ZObjectPrivate::setParent_helper(ZObject *o)
                 parentD->children[index] = nullptr;
             } else {
                 parentD->children.removeAt(index);
-                // A child-removed event goes to the old parent here once events exist.
+                if (sendsChildEvents && parentD->receivesChildEvents) {
+                    ZChildEvent e(ZEvent::ChildRemoved, z);
+                    ZEventQueue::sendEvent(parent, &e);
+                }
             }
         }
     }
@@ -200,7 +203,11 @@ void ZObjectPrivate::setParent_helper(ZObject *o)
             return;
         }
         parent->d_func()->children.append(z);
-        // A child-added event goes to the new parent here once events exist.
+        // Widgets send their own child events.
+        if (sendsChildEvents && parent->d_func()->receivesChildEvents && !isWidget) {
+            ZChildEvent e(ZEvent::ChildAdded, z);
+            ZEventQueue::sendEvent(parent, &e);
+        }
     }
     if (!beingDestroyed && !isDeletingChildren && declarativeData
         && ZAbstractDeclarativeData::parentChanged)
