@@ -99,8 +99,19 @@ void ZObject::init(ZObject *parent)
                      static_cast<void *>(d->threadData));
             parent = nullptr;
         }
-        if (parent)
-            setParent(parent);
+        if (parent) {
+            try {
+                setParent(parent);
+            } catch (...) {
+                // A child-added handler threw: no destructor will run, so the parent must
+                // not keep this half-made object, nor the object its data.
+                pd->children.removeAll(this);
+                d->threadData->deref();
+                d->threadData = nullptr;
+                delete d_ptr;
+                throw;
+            }
+        }
     }
     zo_addObject(this);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,22 @@ TEST_F(ChildEvents, AHandlerThatReparentsTheChildSeesAConsistentTree)
                        "b +c (parent b, 1 children)",
                        "b -c (parent b, 0 children)",
                    }));
+}
+
+TEST_F(ChildEvents, AThrowingHandlerLeavesNoHalfMadeChildBehind)
+{
+    struct Refuser : Node
+    {
+        using Node::Node;
+        void childEvent(ZChildEvent *e) override
+        {
+            Node::childEvent(e);
+            if (e->added())
+                throw std::runtime_error("no children");
+        }
+    };
+    Refuser parent("p");
+    EXPECT_THROW(new Node("c", &parent), std::runtime_error);
+    EXPECT_TRUE(parent.children().isEmpty()); // else the parent would delete freed memory
+    EXPECT_EQ(log.size(), 1u);
 }
