@@ -5,10 +5,13 @@
 #include "corelib/kernel/zobject.h"
 #include "corelib/kernel/zobject_p.h"
 
+#include "shared/messagecapture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,4 +164,41 @@ TEST_F(ChildEvents, AThrowingHandlerLeavesNoHalfMadeChildBehind)
     EXPECT_THROW(new Node("c", &parent), std::runtime_error);
     EXPECT_TRUE(parent.children().isEmpty()); // else the parent would delete freed memory
     EXPECT_EQ(log.size(), 1u);
+}
+
+// A parent in another thread is refused with a warning, and hears nothing.
+TEST_F(ChildEvents, ParentInAnotherThreadIsRefused)
+{
+    Node mainParent("main");
+    std::vector<std::string> warnings;
+    ZObject *createdParent = &mainParent;
+    ZObject *movedParent = &mainParent;
+    std::vector<std::string> workerLog;
+    std::thread worker([&] {
+        ZoTest::WarningCapture capture;
+        ZObject *made = new Node("made", &mainParent);
+        createdParent = made->parent();
+
+        Node localParent("local");
+        Node *moved = new Node("moved", &localParent);
+        moved->setParent(&mainParent); // leaves its old parent first
+        movedParent = moved->parent();
+        workerLog = log;
+        delete moved;
+        delete made;
+        warnings = capture.seen;
+    });
+    worker.join();
+
+    EXPECT_EQ(createdParent, nullptr);
+    EXPECT_EQ(movedParent, nullptr);
+    EXPECT_TRUE(mainParent.children().isEmpty());
+    ASSERT_EQ(warnings.size(), 2u);
+    const std::string created = "ZObject: Cannot create children for a parent that is in a different thread.\n"
+                                "(Parent is ZObject(";
+    EXPECT_EQ(warnings[0].substr(0, created.size()), created);
+    EXPECT_EQ(warnings[1], "ZObject::setParent: Cannot set parent, new parent is in a different thread");
+    // Only the worker's own parent heard of its child, coming and going.
+    EXPECT_EQ(workerLog, (std::vector<std::string>{ "local + (parent local, 1 children)",
+                                                    "local -moved (parent local, 0 children)" }));
 }
