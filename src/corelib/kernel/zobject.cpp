@@ -105,7 +105,8 @@ void ZObject::init(ZObject *parent)
             } catch (...) {
                 // A child-added handler threw: no destructor will run, so the parent must
                 // not keep this half-made object, nor the object its data.
-                pd->children.removeAll(this);
+                if (d->parent)
+                    d->parent->d_func()->children.removeAll(this);
                 d->threadData->deref();
                 d->threadData = nullptr;
                 delete d_ptr;
