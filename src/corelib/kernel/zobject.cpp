@@ -100,8 +100,20 @@ void ZObject::init(ZObject *parent)
                      static_cast<void *>(d->threadData));
             parent = nullptr;
         }
-        if (parent)
-            setParent(parent);
+        if (parent) {
+            try {
+                setParent(parent);
+            } catch (...) {
+                // A child-added handler threw: no destructor will run, so the parent must
+                // not keep this half-made object, nor the object its data.
+                if (d->parent)
+                    d->parent->d_func()->children.removeAll(this);
+                d->threadData->deref();
+                d->threadData = nullptr;
+                delete d_ptr;
+                throw;
+            }
+        }
     }
     zo_addObject(this);
 }
@@ -189,7 +201,10 @@ void ZObjectPrivate::setParent_helper(ZObject *o)
                 parentD->children[index] = nullptr;
             } else {
                 parentD->children.removeAt(index);
-                // A child-removed event goes to the old parent here once events exist.
+                if (sendsChildEvents && parentD->receivesChildEvents) {
+                    ZChildEvent e(ZEvent::ChildRemoved, z);
+                    ZEventQueue::sendEvent(parent, &e);
+                }
             }
         }
     }
@@ -201,7 +216,11 @@ void ZObjectPrivate::setParent_helper(ZObject *o)
             return;
         }
         parent->d_func()->children.append(z);
-        // A child-added event goes to the new parent here once events exist.
+        // Widgets send their own child events.
+        if (sendsChildEvents && parent->d_func()->receivesChildEvents && !isWidget) {
+            ZChildEvent e(ZEvent::ChildAdded, z);
+            ZEventQueue::sendEvent(parent, &e);
+        }
     }
     if (!beingDestroyed && !isDeletingChildren && declarativeData
         && ZAbstractDeclarativeData::parentChanged)
@@ -310,7 +329,7 @@ void ZObject::removeEventFilter(ZObject *obj)
     Z_D(ZObject);
     if (!d->extraData)
         return;
-    ZList<ZObject *> &filters = d->extraData->eventFilters;
+    ZList<ZPointer<ZObject>> &filters = d->extraData->eventFilters;
     for (int i = 0; i < filters.count(); ++i) {
         if (filters.at(i) == obj)
             filters[i] = nullptr;

@@ -15,6 +15,7 @@
 #include "corelib/kernel/zobject.h"
 #include "corelib/kernel/zmetaobject_p.h"
 #include "corelib/thread/zmutex.h"
+#include "corelib/tools/zpointer.h"
 #include "corelib/tools/zsharedpointer.h"
 
 #include <atomic>
@@ -44,8 +45,8 @@ class Z_CORE_EXPORT ZObjectPrivate : public ZObjectData
 public:
     struct ExtraData
     {
-        // Installed filters, most recent first; an entry is nulled when its filter object dies.
-        ZList<ZObject *> eventFilters;
+        // Installed filters, most recent first; an entry reads null once its filter object dies.
+        ZList<ZPointer<ZObject>> eventFilters;
         ZString objectName;
     };
 

@@ -1,6 +1,8 @@
 #include "corelib/tools/zsharedpointer.h"
 
 #include "corelib/global/zglobalstatic.h"
+#include "corelib/kernel/zmetatype.h"
+#include "corelib/kernel/zvariant.h"
 #include "corelib/global/zlogging.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/tools/zhash.h"
@@ -83,6 +85,30 @@ void ExternalRefCountData::checkZObjectShared(const ZObject *)
     if (strongref.load() < 0)
         ZMessageLogger("tools/zsharedpointer", __LINE__, Z_FUNC_INFO)
             .warning("ZSharedPointer: cannot create a ZSharedPointer from a ZObject-tracking ZWeakPointer");
+}
+
+static_assert(MetaTypeFlags::Complex == (ZMetaType::ConstructorRequired | ZMetaType::DestructorRequired)
+              && int(MetaTypeFlags::SharedPointerToZObject) == int(ZMetaType::SharedPointerToZObject)
+              && int(MetaTypeFlags::WeakPointerToZObject) == int(ZMetaType::WeakPointerToZObject)
+              && int(MetaTypeFlags::TrackingPointerToZObject) == int(ZMetaType::TrackingPointerToZObject),
+              "pointer type flags out of step with ZMetaType::TypeFlag");
+
+// A ZPointer starts with its weak pointer, so both read the same from a variant.
+ZSharedPointer<ZObject> sharedPointerFromVariant_internal(const ZVariant &variant)
+{
+    Z_ASSERT(ZMetaType::typeFlags(variant.userType()) & ZMetaType::SharedPointerToZObject);
+    if (!(ZMetaType::typeFlags(variant.userType()) & ZMetaType::SharedPointerToZObject))
+        return ZSharedPointer<ZObject>();
+    return *static_cast<const ZSharedPointer<ZObject> *>(variant.constData());
+}
+
+ZWeakPointer<ZObject> weakPointerFromVariant_internal(const ZVariant &variant)
+{
+    Z_ASSERT(ZMetaType::typeFlags(variant.userType()) & ZMetaType::WeakPointerToZObject || ZMetaType::typeFlags(variant.userType()) & ZMetaType::TrackingPointerToZObject);
+    if (!(ZMetaType::typeFlags(variant.userType())
+          & (ZMetaType::WeakPointerToZObject | ZMetaType::TrackingPointerToZObject)))
+        return ZWeakPointer<ZObject>();
+    return *static_cast<const ZWeakPointer<ZObject> *>(variant.constData());
 }
 
 } // namespace ZoSharedPointer

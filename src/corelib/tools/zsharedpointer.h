@@ -24,6 +24,7 @@
 #include <utility>
 
 class ZObject;
+class ZVariant;
 template <class T> class ZSharedPointer;
 template <class T> class ZWeakPointer;
 
@@ -140,6 +141,23 @@ struct ExternalRefCountWithContiguousData : ExternalRefCountData
 };
 
 struct AdoptRecord {};
+
+// Copies of the pointer a variant holds. The variant's type must carry the meta-type
+// flag of a shared pointer (or of a weak or tracking pointer) to a ZObject; any other
+// variant gives a null pointer.
+Z_CORE_EXPORT ZSharedPointer<ZObject> sharedPointerFromVariant_internal(const ZVariant &variant);
+Z_CORE_EXPORT ZWeakPointer<ZObject> weakPointerFromVariant_internal(const ZVariant &variant);
+
+// Type flags the meta-type registry gives the pointer templates, spelled out here so
+// that this header need not include the registry's (checked against it in the .cpp).
+namespace MetaTypeFlags {
+enum {
+    Complex = 0x1 | 0x2, // ConstructorRequired | DestructorRequired
+    SharedPointerToZObject = 0x20,
+    WeakPointerToZObject = 0x40,
+    TrackingPointerToZObject = 0x80
+};
+}
 
 } // namespace ZoSharedPointer
 
@@ -307,6 +325,15 @@ public:
                 value = other.value;
         }
     }
+    // Tracks a ZObject that no shared pointer needs to own: the pointer reads null once
+    // the object is destroyed, and cannot be made strong.
+    ZWeakPointer(T *obj, bool /*tracking*/) : d(nullptr), value(nullptr) { *this = obj; }
+    ZWeakPointer &operator=(T *obj)
+    {
+        ZWeakPointer tracked(ZoSharedPointer::AdoptRecord(), obj ? Data::getAndRef(toZObject(obj)) : nullptr, obj);
+        swap(tracked);
+        return *this;
+    }
     // Adopts one weak reference on record, as getAndRef returns it.
     ZWeakPointer(ZoSharedPointer::AdoptRecord, Data *record, T *ptr) noexcept
         : d(record), value(record ? ptr : nullptr) {}
@@ -344,6 +371,8 @@ private:
     template <class X> friend class ZSharedPointer;
     template <class X> friend class ZWeakPointer;
 
+    static const ZObject *toZObject(const ZObject *obj) noexcept { return obj; }
+
     Data *d;
     T *value;
 };
@@ -363,5 +392,56 @@ template <class X, class T>
 ZSharedPointer<X> zSharedPointerDynamicCast(const ZSharedPointer<T> &src) { return src.template dynamicCast<X>(); }
 template <class X, class T>
 ZSharedPointer<X> zSharedPointerConstCast(const ZSharedPointer<T> &src) { return src.template constCast<X>(); }
+
+// Casts through the meta-object of T (a ZObject class): null when the object is not a T.
+template <class T, class X>
+ZSharedPointer<T> zSharedPointerObjectCast(const ZSharedPointer<X> &src)
+{
+    if (T::staticMetaObject.cast(src.data()))
+        return src.template staticCast<T>();
+    return ZSharedPointer<T>();
+}
+
+template <class T, class X>
+ZWeakPointer<T> zWeakPointerObjectCast(const ZWeakPointer<X> &src)
+{
+    T *obj = static_cast<T *>(T::staticMetaObject.cast(src.data()));
+    ZoSharedPointer::ExternalRefCountData *d = obj ? src.d_ptr() : nullptr;
+    if (d)
+        d->weakRef();
+    return ZWeakPointer<T>(ZoSharedPointer::AdoptRecord(), d, obj);
+}
+
+template <class T>
+ZSharedPointer<T> zSharedPointerFromVariant(const ZVariant &variant)
+{
+    return zSharedPointerObjectCast<T>(ZoSharedPointer::sharedPointerFromVariant_internal(variant));
+}
+
+template <class T>
+ZWeakPointer<T> zWeakPointerFromVariant(const ZVariant &variant)
+{
+    return zWeakPointerObjectCast<T>(ZoSharedPointer::weakPointerFromVariant_internal(variant));
+}
+
+// Smart pointers to ZObject classes carry their kind in the meta-type flags, which the
+// variant conversions check.
+namespace ZoMetaTypePrivate {
+template <typename T> struct ZMetaTypeFlagsOf;
+template <typename T>
+struct ZMetaTypeFlagsOf<ZSharedPointer<T>>
+{
+    enum { value = ZoSharedPointer::MetaTypeFlags::Complex
+                   | (std::is_base_of<ZObject, std::remove_cv_t<T>>::value
+                          ? ZoSharedPointer::MetaTypeFlags::SharedPointerToZObject : 0) };
+};
+template <typename T>
+struct ZMetaTypeFlagsOf<ZWeakPointer<T>>
+{
+    enum { value = ZoSharedPointer::MetaTypeFlags::Complex
+                   | (std::is_base_of<ZObject, std::remove_cv_t<T>>::value
+                          ? ZoSharedPointer::MetaTypeFlags::WeakPointerToZObject : 0) };
+};
+} // namespace ZoMetaTypePrivate
 
 #endif // ZSHAREDPOINTER_H

@@ -4,6 +4,8 @@
 #include "zobject_testclasses.h"
 #include "warningcapture.h"
 
+#include "corelib/kernel/zcoreevent.h"
+#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/text/zregexp.h"
 
@@ -246,7 +248,7 @@ TEST(ZObjectBasics, EventFiltersMostRecentFirstAndOnce)
     o.installEventFilter(&f2);
     o.installEventFilter(&f1);
     o.installEventFilter(nullptr);
-    const ZList<ZObject *> &filters = ZObjectPrivate::get(&o)->extraData->eventFilters;
+    const ZList<ZPointer<ZObject>> &filters = ZObjectPrivate::get(&o)->extraData->eventFilters;
     ASSERT_EQ(filters.count(), 2);
     EXPECT_EQ(filters.at(0), &f1);
     EXPECT_EQ(filters.at(1), &f2);
@@ -256,6 +258,34 @@ TEST(ZObjectBasics, EventFiltersMostRecentFirstAndOnce)
     o.installEventFilter(&f2);
     ASSERT_EQ(filters.count(), 1);
     EXPECT_EQ(filters.at(0), &f2);
+}
+
+// A filter destroyed while installed reads null: delivery skips it, the next install sweeps it.
+TEST(ZObjectBasics, DestroyedEventFilterIsSkippedAndSwept)
+{
+    struct CountingFilter : ZObject
+    {
+        int *seen;
+        explicit CountingFilter(int *s) : seen(s) {}
+        bool eventFilter(ZObject *, ZEvent *) override { ++*seen; return false; }
+    };
+    int deadSeen = 0, liveSeen = 0;
+    Leaf o;
+    CountingFilter live(&liveSeen);
+    o.installEventFilter(&live);
+    CountingFilter *dead = new CountingFilter(&deadSeen);
+    o.installEventFilter(dead);
+    delete dead;
+    const ZList<ZPointer<ZObject>> &filters = ZObjectPrivate::get(&o)->extraData->eventFilters;
+    ASSERT_EQ(filters.count(), 2);
+    EXPECT_TRUE(filters.at(0).isNull());
+
+    ZEvent e(ZEvent::User);
+    ZEventQueue::sendEvent(&o, &e);
+    EXPECT_EQ(deadSeen, 0);
+    EXPECT_EQ(liveSeen, 1);
+    o.installEventFilter(&live);
+    EXPECT_EQ(filters.count(), 1);
 }
 
 TEST(ZObjectMetaData, TablesOfZObject)
