@@ -9,6 +9,57 @@ class ZMetaMethod;
 class ZMetaEnum;
 class ZMetaProperty;
 class ZMetaClassInfo;
+class ZVariant;
+
+namespace Zo {
+enum ConnectionType {
+    AutoConnection = 0,
+    DirectConnection = 1,
+    QueuedConnection = 2,
+    BlockingQueuedConnection = 3,
+    UniqueConnection = 0x80 // or'ed into one of the others
+};
+} // namespace Zo
+
+// An argument of a call by name: its type name and a pointer to the value. An empty
+// name ends an argument list.
+class Z_CORE_EXPORT ZGenericArgument
+{
+public:
+    ZGenericArgument(const char *aName = nullptr, const void *aData = nullptr)
+        : _data(aData), _name(aName) {}
+    void *data() const { return const_cast<void *>(_data); }
+    const char *name() const { return _name; }
+
+private:
+    const void *_data;
+    const char *_name;
+};
+
+// Where a call by name stores its result; null data means that no result is wanted.
+class Z_CORE_EXPORT ZGenericReturnArgument : public ZGenericArgument
+{
+public:
+    ZGenericReturnArgument(const char *aName = nullptr, void *aData = nullptr)
+        : ZGenericArgument(aName, aData) {}
+};
+
+template <class T>
+class ZArgument : public ZGenericArgument
+{
+public:
+    ZArgument(const char *aName, const T &aData) : ZGenericArgument(aName, static_cast<const void *>(&aData)) {}
+};
+
+template <class T>
+class ZReturnArgument : public ZGenericReturnArgument
+{
+public:
+    ZReturnArgument(const char *aName, T &aData) : ZGenericReturnArgument(aName, static_cast<void *>(&aData)) {}
+};
+
+#define Z_ARG(type, data) ZArgument<type >(#type, data)
+#define Z_RETURN_ARG(type, data) ZReturnArgument<type >(#type, data)
 
 // The constant description of one class: its name, super class, methods, properties,
 // enumerators, class information and constructors, read from the tables that the
@@ -60,6 +111,52 @@ struct Z_CORE_EXPORT ZMetaObject
     ZMetaProperty property(int index) const;
     ZMetaClassInfo classInfo(int index) const;
     ZMetaProperty userProperty() const;
+
+    // Calls the method named member with the given arguments; see ZMetaMethod::invoke.
+    static bool invokeMethod(ZObject *obj, const char *member, Zo::ConnectionType type,
+                             ZGenericReturnArgument ret, ZGenericArgument val0 = ZGenericArgument(),
+                             ZGenericArgument val1 = ZGenericArgument(), ZGenericArgument val2 = ZGenericArgument(),
+                             ZGenericArgument val3 = ZGenericArgument(), ZGenericArgument val4 = ZGenericArgument(),
+                             ZGenericArgument val5 = ZGenericArgument(), ZGenericArgument val6 = ZGenericArgument(),
+                             ZGenericArgument val7 = ZGenericArgument(), ZGenericArgument val8 = ZGenericArgument(),
+                             ZGenericArgument val9 = ZGenericArgument());
+    static bool invokeMethod(ZObject *obj, const char *member, ZGenericReturnArgument ret,
+                             ZGenericArgument val0 = ZGenericArgument(), ZGenericArgument val1 = ZGenericArgument(),
+                             ZGenericArgument val2 = ZGenericArgument(), ZGenericArgument val3 = ZGenericArgument(),
+                             ZGenericArgument val4 = ZGenericArgument(), ZGenericArgument val5 = ZGenericArgument(),
+                             ZGenericArgument val6 = ZGenericArgument(), ZGenericArgument val7 = ZGenericArgument(),
+                             ZGenericArgument val8 = ZGenericArgument(), ZGenericArgument val9 = ZGenericArgument())
+    {
+        return invokeMethod(obj, member, Zo::AutoConnection, ret, val0, val1, val2, val3, val4, val5,
+                            val6, val7, val8, val9);
+    }
+    static bool invokeMethod(ZObject *obj, const char *member, Zo::ConnectionType type,
+                             ZGenericArgument val0 = ZGenericArgument(nullptr), ZGenericArgument val1 = ZGenericArgument(),
+                             ZGenericArgument val2 = ZGenericArgument(), ZGenericArgument val3 = ZGenericArgument(),
+                             ZGenericArgument val4 = ZGenericArgument(), ZGenericArgument val5 = ZGenericArgument(),
+                             ZGenericArgument val6 = ZGenericArgument(), ZGenericArgument val7 = ZGenericArgument(),
+                             ZGenericArgument val8 = ZGenericArgument(), ZGenericArgument val9 = ZGenericArgument())
+    {
+        return invokeMethod(obj, member, type, ZGenericReturnArgument(), val0, val1, val2, val3, val4,
+                            val5, val6, val7, val8, val9);
+    }
+    static bool invokeMethod(ZObject *obj, const char *member, ZGenericArgument val0 = ZGenericArgument(nullptr),
+                             ZGenericArgument val1 = ZGenericArgument(), ZGenericArgument val2 = ZGenericArgument(),
+                             ZGenericArgument val3 = ZGenericArgument(), ZGenericArgument val4 = ZGenericArgument(),
+                             ZGenericArgument val5 = ZGenericArgument(), ZGenericArgument val6 = ZGenericArgument(),
+                             ZGenericArgument val7 = ZGenericArgument(), ZGenericArgument val8 = ZGenericArgument(),
+                             ZGenericArgument val9 = ZGenericArgument())
+    {
+        return invokeMethod(obj, member, Zo::AutoConnection, ZGenericReturnArgument(), val0, val1, val2,
+                            val3, val4, val5, val6, val7, val8, val9);
+    }
+
+    // Runs the invokable constructor matching the argument types; null when there is none.
+    ZObject *newInstance(ZGenericArgument val0 = ZGenericArgument(nullptr), ZGenericArgument val1 = ZGenericArgument(),
+                         ZGenericArgument val2 = ZGenericArgument(), ZGenericArgument val3 = ZGenericArgument(),
+                         ZGenericArgument val4 = ZGenericArgument(), ZGenericArgument val5 = ZGenericArgument(),
+                         ZGenericArgument val6 = ZGenericArgument(), ZGenericArgument val7 = ZGenericArgument(),
+                         ZGenericArgument val8 = ZGenericArgument(), ZGenericArgument val9 = ZGenericArgument()) const;
 
     static bool checkConnectArgs(const char *signal, const char *method);
     static bool checkConnectArgs(const ZMetaMethod &signal, const ZMetaMethod &method);
@@ -160,6 +257,45 @@ public:
     // record to the root; invalid when no class claims it.
     static ZMetaMethod fromSignalImpl(const ZMetaObject *record, void **signal);
 
+    // Calls the method on object: directly, queued to the object's thread (arguments
+    // copied, no result) or blocking until the object's thread has run it.
+    bool invoke(ZObject *object, Zo::ConnectionType connectionType, ZGenericReturnArgument returnValue,
+                ZGenericArgument val0 = ZGenericArgument(nullptr), ZGenericArgument val1 = ZGenericArgument(),
+                ZGenericArgument val2 = ZGenericArgument(), ZGenericArgument val3 = ZGenericArgument(),
+                ZGenericArgument val4 = ZGenericArgument(), ZGenericArgument val5 = ZGenericArgument(),
+                ZGenericArgument val6 = ZGenericArgument(), ZGenericArgument val7 = ZGenericArgument(),
+                ZGenericArgument val8 = ZGenericArgument(), ZGenericArgument val9 = ZGenericArgument()) const;
+    bool invoke(ZObject *object, ZGenericReturnArgument returnValue,
+                ZGenericArgument val0 = ZGenericArgument(nullptr), ZGenericArgument val1 = ZGenericArgument(),
+                ZGenericArgument val2 = ZGenericArgument(), ZGenericArgument val3 = ZGenericArgument(),
+                ZGenericArgument val4 = ZGenericArgument(), ZGenericArgument val5 = ZGenericArgument(),
+                ZGenericArgument val6 = ZGenericArgument(), ZGenericArgument val7 = ZGenericArgument(),
+                ZGenericArgument val8 = ZGenericArgument(), ZGenericArgument val9 = ZGenericArgument()) const
+    {
+        return invoke(object, Zo::AutoConnection, returnValue, val0, val1, val2, val3, val4, val5, val6,
+                      val7, val8, val9);
+    }
+    bool invoke(ZObject *object, Zo::ConnectionType connectionType,
+                ZGenericArgument val0 = ZGenericArgument(nullptr), ZGenericArgument val1 = ZGenericArgument(),
+                ZGenericArgument val2 = ZGenericArgument(), ZGenericArgument val3 = ZGenericArgument(),
+                ZGenericArgument val4 = ZGenericArgument(), ZGenericArgument val5 = ZGenericArgument(),
+                ZGenericArgument val6 = ZGenericArgument(), ZGenericArgument val7 = ZGenericArgument(),
+                ZGenericArgument val8 = ZGenericArgument(), ZGenericArgument val9 = ZGenericArgument()) const
+    {
+        return invoke(object, connectionType, ZGenericReturnArgument(), val0, val1, val2, val3, val4, val5,
+                      val6, val7, val8, val9);
+    }
+    bool invoke(ZObject *object, ZGenericArgument val0 = ZGenericArgument(nullptr),
+                ZGenericArgument val1 = ZGenericArgument(), ZGenericArgument val2 = ZGenericArgument(),
+                ZGenericArgument val3 = ZGenericArgument(), ZGenericArgument val4 = ZGenericArgument(),
+                ZGenericArgument val5 = ZGenericArgument(), ZGenericArgument val6 = ZGenericArgument(),
+                ZGenericArgument val7 = ZGenericArgument(), ZGenericArgument val8 = ZGenericArgument(),
+                ZGenericArgument val9 = ZGenericArgument()) const
+    {
+        return invoke(object, Zo::AutoConnection, ZGenericReturnArgument(), val0, val1, val2, val3, val4,
+                      val5, val6, val7, val8, val9);
+    }
+
     friend bool operator==(const ZMetaMethod &a, const ZMetaMethod &b)
     { return a.mobj == b.mobj && a.handle == b.handle; }
     friend bool operator!=(const ZMetaMethod &a, const ZMetaMethod &b) { return !(a == b); }
@@ -196,8 +332,8 @@ private:
     friend struct ZMetaObject;
 };
 
-// Static part of a property: name, type and flags. Reading and writing values of an
-// object go through the object's dispatch and come with the object model.
+// One property of a class: name, type and flags from the tables; values of an object
+// are read and written through the object's dispatch.
 class Z_CORE_EXPORT ZMetaProperty
 {
 public:
@@ -207,17 +343,20 @@ public:
     const ZMetaObject *enclosingMetaObject() const { return mobj; }
     const char *name() const;
     const char *typeName() const;
+    // The variant type; every custom type reports the user-type marker.
+    int type() const;
     int userType() const;
     int propertyIndex() const;
 
     bool isReadable() const;
     bool isWritable() const;
     bool isResettable() const;
-    bool isDesignable() const;
-    bool isScriptable() const;
-    bool isStored() const;
-    bool isEditable() const;
-    bool isUser() const;
+    // With an object, the object's class may answer differently from the flag.
+    bool isDesignable(const ZObject *obj = nullptr) const;
+    bool isScriptable(const ZObject *obj = nullptr) const;
+    bool isStored(const ZObject *obj = nullptr) const;
+    bool isEditable(const ZObject *obj = nullptr) const;
+    bool isUser(const ZObject *obj = nullptr) const;
     bool isConstant() const;
     bool isFinal() const;
     bool hasStdCppSet() const;
@@ -229,8 +368,14 @@ public:
     ZMetaMethod notifySignal() const;
     int revision() const;
 
+    ZVariant read(const ZObject *obj) const;
+    bool write(ZObject *obj, const ZVariant &value) const;
+    bool reset(ZObject *obj) const;
+
 private:
     bool flag(uint bit) const;
+    bool query(ZMetaObject::Call call, uint bit, const ZObject *obj) const;
+    ZByteArray qualifiedEnumName() const;
 
     const ZMetaObject *mobj;
     uint handle;

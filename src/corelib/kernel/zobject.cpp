@@ -2,6 +2,7 @@
 
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zmetacallevent_p.h"
 #include "corelib/thread/zthread_p.h"
 
 #include "corelib/global/zlogging.h"
@@ -325,6 +326,12 @@ bool ZObject::event(ZEvent *e)
     case ZEvent::DeferredDelete:
         zDeleteInEventHandler(this);
         return true;
+    case ZEvent::MetaCall: {
+        ZMetaCallEvent *mce = static_cast<ZMetaCallEvent *>(e);
+        ZConnectionSenderSwitcher sw(this, const_cast<ZObject *>(mce->sender()), mce->signalId());
+        mce->placeMetaCall(this);
+        return true;
+    }
     case ZEvent::ChildAdded:
     case ZEvent::ChildPolished:
     case ZEvent::ChildRemoved:

@@ -4,7 +4,14 @@
 #include "corelib/kernel/zobject_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zmetacallevent_p.h"
 #include "corelib/kernel/zmetatype.h"
+#include "corelib/thread/zsemaphore.h"
+#include "corelib/thread/zthread.h"
+#include "corelib/thread/zthread_p.h"
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <cstring>
@@ -1277,6 +1284,49 @@ ZObjectList ZObjectPrivate::senderList() const
 
 // ---- emission ----
 
+namespace {
+
+// Posts a copy of the emission to the receiver's thread; the sender's mutex is held.
+void queuedActivate(ZObject *sender, int signal, ZObjectPrivate::Connection *c, void **argv)
+{
+    const int *argumentTypes = c->argumentTypes.loadAcquire();
+    if (!argumentTypes) {
+        const ZMetaMethod m = ZMetaObjectPrivate::signal(sender->metaObject(), signal);
+        const int *built = queuedTypes(m.parameterTypes());
+        if (!built)
+            built = &directOnlyMarker;
+        if (c->argumentTypes.testAndSetOrdered(nullptr, built)) {
+            argumentTypes = built;
+        } else {
+            // Another emitting thread published its table first.
+            if (built != &directOnlyMarker)
+                delete[] built;
+            argumentTypes = c->argumentTypes.loadAcquire();
+        }
+    }
+    if (argumentTypes == &directOnlyMarker)
+        return;
+    int nargs = 1;
+    while (argumentTypes[nargs - 1])
+        ++nargs;
+
+    int *types = static_cast<int *>(std::calloc(size_t(nargs), sizeof(int)));
+    void **args = static_cast<void **>(std::calloc(size_t(nargs), sizeof(void *)));
+    Z_CHECK_PTR(types);
+    Z_CHECK_PTR(args);
+    for (int n = 1; n < nargs; ++n) {
+        types[n] = argumentTypes[n - 1];
+        args[n] = ZMetaType::create(types[n], argv[n]);
+    }
+    ZMetaCallEvent *ev = c->isSlotObject
+        ? new ZMetaCallEvent(c->slotObj, sender, signal, nargs, types, args)
+        : new ZMetaCallEvent(c->method_offset, c->method_relative, c->callFunction, sender, signal,
+                             nargs, types, args);
+    ZEventQueue::postEvent(c->receiver, ev);
+}
+
+} // namespace
+
 void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_index, void **argv)
 {
     const int signal_index = signalOffset + local_signal_index;
@@ -1297,6 +1347,7 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
         spy.signal_begin_callback(sender, signal_index, argv);
 
     ZBasicMutex *m = signalSlotLock(sender);
+    void *const currentThreadId = ZThread::currentThreadId();
     m->lock();
     ZObjectConnectionListVector *lists = sp->connectionLists;
     if (!lists) {
@@ -1319,12 +1370,38 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
             if (!c->receiver)
                 continue;
             ZObject *const receiver = c->receiver;
-            if (c->connectionType == Zo::QueuedConnection
-                || c->connectionType == Zo::BlockingQueuedConnection) {
-                // Queued delivery posts a meta-call event; it comes with the event queue.
+            const ZThreadData *receiverData = ZObjectPrivate::get(receiver)->threadData;
+            const bool receiverInSameThread =
+                !receiverData || receiverData->threadId.loadAcquire() == currentThreadId;
+            if ((c->connectionType == Zo::AutoConnection && !receiverInSameThread)
+                || c->connectionType == Zo::QueuedConnection) {
+                queuedActivate(sender, signal_index, c, argv);
                 continue;
             }
-            ZConnectionSenderSwitcher sw(receiver, sender, signal_index);
+            if (c->connectionType == Zo::BlockingQueuedConnection) {
+                m->unlock();
+                if (receiverInSameThread) {
+                    // Waiting here would wait for ourselves: the call is skipped.
+                    zWarning("Zo: Dead lock detected while activating a BlockingQueuedConnection: "
+                             "Sender is %s(%p), receiver is %s(%p)",
+                             sender->metaObject()->className(), static_cast<void *>(sender),
+                             receiver->metaObject()->className(), static_cast<void *>(receiver));
+                } else {
+                    ZSemaphore semaphore;
+                    ZMetaCallEvent *ev = c->isSlotObject
+                        ? new ZMetaCallEvent(c->slotObj, sender, signal_index, 0, nullptr, argv,
+                                             &semaphore)
+                        : new ZMetaCallEvent(c->method_offset, c->method_relative, c->callFunction,
+                                             sender, signal_index, 0, nullptr, argv, &semaphore);
+                    ZEventQueue::postEvent(receiver, ev);
+                    semaphore.acquire();
+                }
+                m->lock();
+                continue;
+            }
+            ZConnectionSenderSwitcher sw;
+            if (receiverInSameThread)
+                sw.switchSender(receiver, sender, signal_index);
             if (c->isSlotObject) {
                 c->slotObj->ref();
                 ZoPrivate::ZSlotObjectBase *obj = c->slotObj;

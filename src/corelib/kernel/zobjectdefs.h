@@ -9,13 +9,6 @@
 #include "corelib/kernel/zmetaobject.h"
 
 namespace Zo {
-enum ConnectionType {
-    AutoConnection = 0,
-    DirectConnection = 1,
-    QueuedConnection = 2,
-    BlockingQueuedConnection = 3,
-    UniqueConnection = 0x80 // or'ed into one of the others
-};
 enum FindChildOption { FindDirectChildrenOnly = 0x0, FindChildrenRecursively = 0x1 };
 Z_DECLARE_FLAGS(FindChildOptions, FindChildOption)
 } // namespace Zo
