@@ -5,6 +5,7 @@
 #include "corelib/kernel/ztimer.h"
 #include "corelib/thread/zthread_p.h"
 
+#include "dispatcherfixture.h"
 #include "recordingdispatcher.h"
 #include "warningcapture.h"
 #include "zobject_testclasses.h"
@@ -12,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -434,4 +437,120 @@ TEST(ZObjectThreadAffinity, RefusedMovesWarnAndChangeNothing)
     EXPECT_NE(warnings.all()[0].find("is not the object's thread"), std::string::npos);
     EXPECT_EQ(ZObjectPrivate::get(&parent)->threadData, here);
     EXPECT_EQ(countOf(parent.eventTypes, int(ZEvent::ThreadChange)), 0);
+}
+
+namespace {
+
+// A thread with its own store-platform dispatcher that runs jobs handed to it, one at a
+// time; run() waits for the job to finish.
+class DispatcherThread
+{
+public:
+    DispatcherThread()
+        : worker([this] {
+              ZoTest::InstalledDispatcher fixture;
+              std::unique_lock<std::mutex> g(lock);
+              installed = &fixture;
+              changed.notify_all();
+              for (;;) {
+                  changed.wait(g, [this] { return job || stop; });
+                  if (!job)
+                      break;
+                  g.unlock();
+                  job(fixture);
+                  g.lock();
+                  job = nullptr;
+                  changed.notify_all();
+              }
+              installed = nullptr;
+          })
+    {
+        std::unique_lock<std::mutex> g(lock);
+        changed.wait(g, [this] { return installed != nullptr; });
+        data = installed->data;
+    }
+    ~DispatcherThread()
+    {
+        {
+            std::lock_guard<std::mutex> g(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        worker.join();
+    }
+    void run(std::function<void(ZoTest::InstalledDispatcher &)> f)
+    {
+        std::unique_lock<std::mutex> g(lock);
+        job = std::move(f);
+        changed.notify_all();
+        changed.wait(g, [this] { return !job; });
+    }
+
+    ZThreadData *data = nullptr;
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::function<void(ZoTest::InstalledDispatcher &)> job;
+    ZoTest::InstalledDispatcher *installed = nullptr;
+    bool stop = false;
+    std::thread worker;
+};
+
+} // namespace
+
+TEST(ZObjectThreadAffinity, TimersFireInTheNewThreadWithTheirIds)
+{
+    DispatcherThread peer;
+    ZoTest::InstalledDispatcher here;
+    TimerReceiver *root = new TimerReceiver;
+    TimerReceiver *child = new TimerReceiver(root);
+    const int rootTimer = root->startTimer(5);
+    const int childTimer = child->startTimer(7, Zo::PreciseTimer);
+
+    ZObjectPrivate::get(root)->moveToThreadData(nullptr, peer.data);
+    // Gone from this thread's dispatcher at once; the re-registration travels queued.
+    EXPECT_TRUE(here.dispatcher->registeredTimers(root).isEmpty());
+    EXPECT_TRUE(here.dispatcher->registeredTimers(child).isEmpty());
+    EXPECT_FALSE(here.runUntil([&] { return !root->timerIds.empty(); }, 30));
+
+    peer.run([&](ZoTest::InstalledDispatcher &fixture) {
+        ASSERT_TRUE(fixture.runUntil([&] { return root->timerIds.size() >= 2 && child->timerIds.size() >= 2; }));
+        EXPECT_EQ(countOf(root->timerIds, rootTimer), int(root->timerIds.size()));
+        EXPECT_EQ(countOf(child->timerIds, childTimer), int(child->timerIds.size()));
+        const ZList<ZAbstractEventDispatcher::TimerInfo> timers = fixture.dispatcher->registeredTimers(child);
+        ASSERT_EQ(timers.size(), 1);
+        EXPECT_EQ(timers.at(0).timerId, childTimer);
+        EXPECT_EQ(timers.at(0).interval, 7);
+        EXPECT_EQ(timers.at(0).timerType, Zo::PreciseTimer);
+
+        // The old id is valid for killTimer in the new thread.
+        WarningCapture warnings;
+        root->killTimer(rootTimer);
+        EXPECT_TRUE(warnings.all().empty());
+        EXPECT_TRUE(fixture.dispatcher->registeredTimers(root).isEmpty());
+        delete root;
+        EXPECT_TRUE(fixture.dispatcher->registeredTimers(child).isEmpty());
+    });
+}
+
+TEST(ZObjectMetaData, ReregistrationSlotIsPrivate)
+{
+    const ZMetaObject &mo = ZObject::staticMetaObject;
+    ASSERT_EQ(mo.methodCount(), 5);
+    const ZMetaMethod m = mo.method(4);
+    EXPECT_EQ(m.methodSignature(), ZByteArray("_z_reregisterTimers(void*)"));
+    EXPECT_EQ(m.methodType(), ZMetaMethod::Slot);
+    EXPECT_EQ(m.access(), ZMetaMethod::Private);
+}
+
+TEST(ZObjectProperty, DeclaredPropertiesGoThroughTheMetaObject)
+{
+    TimerReceiver o;
+    EXPECT_TRUE(o.setProperty("objectName", ZVariant(s("named"))));
+    EXPECT_EQ(o.objectName(), s("named"));
+    EXPECT_EQ(o.property("objectName"), ZVariant(s("named")));
+    // Neither a dynamic property nor a change event.
+    EXPECT_TRUE(o.dynamicPropertyNames().isEmpty());
+    EXPECT_TRUE(o.propertyEvents.empty());
 }
