@@ -341,8 +341,10 @@ bool ZObject::event(ZEvent *e)
             ZList<ZAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(this);
             if (!timers.isEmpty()) {
                 dispatcher->unregisterTimers(this);
-                ZMetaObject::invokeMethod(this, "_z_reregisterTimers", Zo::QueuedConnection,
-                                          Z_ARG(void *, new ZList<ZAbstractEventDispatcher::TimerInfo>(timers)));
+                auto *copy = new ZList<ZAbstractEventDispatcher::TimerInfo>(timers);
+                if (!ZMetaObject::invokeMethod(this, "_z_reregisterTimers", Zo::QueuedConnection,
+                                               Z_ARG(void*, copy)))
+                    delete copy;
             }
         }
         return true;
