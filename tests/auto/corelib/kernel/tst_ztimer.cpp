@@ -236,6 +236,22 @@ TEST(ZTimerSingleShot, DelayChoosesTheTimerType)
     EXPECT_TRUE(fixture.dispatcher->registeredTimers(&r).isEmpty());
 }
 
+TEST(ZTimerSingleShot, HelperHasOneSignalOfItsOwn)
+{
+    ZoTest::InstalledDispatcher fixture;
+    TimerReceiver r;
+    ZTimer::singleShot(100, &r, SLOT(hit()));
+    const std::vector<ZObject *> helpers = singleShotTimers(fixture.dispatcher);
+    ASSERT_EQ(helpers.size(), 1u);
+    const ZMetaObject *mo = helpers[0]->metaObject();
+    EXPECT_EQ(mo->superClass(), &ZObject::staticMetaObject);
+    ASSERT_EQ(mo->methodCount() - mo->methodOffset(), 1);
+    EXPECT_EQ(mo->method(mo->methodOffset()).methodSignature(), ZByteArray("timeout()"));
+    EXPECT_EQ(mo->method(mo->methodOffset()).methodType(), ZMetaMethod::Signal);
+    EXPECT_EQ(mo->propertyCount(), mo->propertyOffset());
+    // Not fired yet: the dispatcher deletes it with its children.
+}
+
 TEST(ZTimerSingleShot, ZeroDelayQueuesTheCallWithoutATimer)
 {
     ZoTest::InstalledDispatcher fixture;
