@@ -76,6 +76,9 @@ int ZEventLoop::exec(ProcessEventsFlags flags)
         zWarning("ZEventLoop::exec: instance %p has already called exec()", static_cast<void *>(this));
         return -1;
     }
+    // Nothing could be processed and nothing could end the loop.
+    if (!data->hasDispatcher())
+        return -1;
 
     // Enters in its constructor and leaves in its destructor, also when an exception
     // from an event handler passes through.

@@ -110,18 +110,21 @@ TEST_F(CoreDispatcherTest, RecursiveProcessingRunsEachCallbackOnce)
 TEST_F(CoreDispatcherTest, OnlyTheMainThreadHasAccess)
 {
     queue(7);
-    bool access = true;
+    bool access = true, mainView = true;
     int result = 0;
     std::thread other([&] {
         access = zp::hasThreadAccess(dispatcher);
+        mainView = zp::isMainViewThread();
         result = zp::processEvents(dispatcher, zp::ProcessOption::AllIfPresent);
     });
     other.join();
     EXPECT_FALSE(access);
+    EXPECT_FALSE(mainView);
     EXPECT_EQ(result, EPERM);
     EXPECT_TRUE(ran.empty());
 
     EXPECT_TRUE(zp::hasThreadAccess(dispatcher));
+    EXPECT_TRUE(zp::isMainViewThread());
     zp::processEvents(dispatcher, zp::ProcessOption::AllIfPresent);
     EXPECT_EQ(ran, (std::vector<int>{7}));
 }
