@@ -16,7 +16,8 @@ export CCACHE_NOHASHDIR=1
 # Test program, then the gtest filter of the tests that run threads.
 runs=(
   "tests/auto/corelib/thread/tst_corelib_thread" "*"
-  "tests/auto/corelib/kernel/tst_corelib_kernel" "ZEnvironment*:ZObject*:ZTimer*:*Notifier*:ZPostedEvents*:ZAbstractEventDispatcher*:ZCoreEvent*:*Thread*:*Concurrent*:ZEventDispatcherWinRT*:ZEventLoop*:ZBasicTimer*"
+  "tests/auto/corelib/kernel/tst_corelib_kernel" "ZEnvironment*:ZObject*:ZPostedEvents*:ZAbstractEventDispatcher*:ZCoreEvent*:*Thread*:*Concurrent*:ZEventDispatcherWinRT*:ZEventLoop*:ZBasicTimer*"
+  "tests/auto/corelib/kernel/tst_corelib_kernel_timers" "*"
   "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*"
 )
 

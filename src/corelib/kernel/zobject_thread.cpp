@@ -31,23 +31,12 @@ static bool isThreadless(const ZThreadData *data)
     return !data->thread.loadAcquire() && !data->threadId.loadAcquire();
 }
 
-// The record of a thread object; only the calling thread's is reachable so far.
-static ZThreadData *threadDataOf(ZThread *thread)
-{
-    ZThreadData *current = ZThreadData::current();
-    return current->thread.loadAcquire() == thread ? current : nullptr;
-}
-
 void ZObject::moveToThread(ZThread *targetThread)
 {
     Z_D(ZObject);
     if (d->threadData->thread.loadAcquire() == targetThread)
         return;
-    ZThreadData *targetData = targetThread ? threadDataOf(targetThread) : new ZThreadData(0);
-    if (!targetData) {
-        zWarning("ZObject::moveToThread: The target thread has no thread data");
-        return;
-    }
+    ZThreadData *targetData = targetThread ? ZThreadData::ofThread(targetThread) : new ZThreadData(0);
     d->moveToThreadData(targetThread, targetData);
 }
 

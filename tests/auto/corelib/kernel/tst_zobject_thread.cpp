@@ -3,6 +3,7 @@
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/kernel/ztimer.h"
+#include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
 #include "dispatcherfixture.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -553,4 +555,77 @@ TEST(ZObjectProperty, DeclaredPropertiesGoThroughTheMetaObject)
     // Neither a dynamic property nor a change event.
     EXPECT_TRUE(o.dynamicPropertyNames().isEmpty());
     EXPECT_TRUE(o.propertyEvents.empty());
+}
+
+TEST(ZObjectThreadAffinity, MovedTreeRunsItsTimerAndEventsInAStartedThread)
+{
+    ZoTest::InstalledDispatcher here;
+    ZThread worker;
+    worker.start();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    int fired = 0;
+    bool delivered = false;
+    ZThread *firedIn = nullptr;
+    ZThread *deliveredIn = nullptr;
+
+    TimerReceiver *root = new TimerReceiver;
+    ZTimer *timer = new ZTimer(root);
+    EXPECT_EQ(root->thread(), ZThread::currentThread());
+    ZObject::connect(timer, &ZTimer::timeout, timer, [&] {
+        std::lock_guard<std::mutex> g(lock);
+        ++fired;
+        firedIn = ZThread::currentThread();
+        changed.notify_all();
+    });
+    root->onHit = [&] {
+        std::lock_guard<std::mutex> g(lock);
+        delivered = true;
+        deliveredIn = ZThread::currentThread();
+        changed.notify_all();
+    };
+    timer->start(5);
+    const int id = timer->timerId();
+    ZMetaObject::invokeMethod(root, "hit", Zo::QueuedConnection);
+
+    root->moveToThread(&worker);
+    EXPECT_EQ(root->thread(), &worker);
+    EXPECT_EQ(timer->thread(), &worker);
+    {
+        std::unique_lock<std::mutex> g(lock);
+        ASSERT_TRUE(changed.wait_for(g, std::chrono::seconds(5), [&] { return fired >= 2 && delivered; }));
+        EXPECT_EQ(firedIn, &worker);
+        EXPECT_EQ(deliveredIn, &worker);
+    }
+    worker.quit();
+    ASSERT_TRUE(worker.wait(5000));
+    EXPECT_EQ(timer->timerId(), id);
+    delete root;
+}
+
+TEST(ZObjectThreadAffinity, PublicMoveChecksParentTargetAndThread)
+{
+    ZThread worker;
+    ZObject parent;
+    ZObject *child = new ZObject(&parent);
+    WarningCapture warnings;
+
+    child->moveToThread(&worker);
+    EXPECT_EQ(child->thread(), ZThread::currentThread());
+    ASSERT_EQ(warnings.all().size(), 1u);
+    EXPECT_EQ(warnings.all()[0], "ZObject::moveToThread: Cannot move objects with a parent");
+
+    warnings.clear();
+    parent.moveToThread(ZThread::currentThread());
+    EXPECT_TRUE(warnings.all().empty());
+
+    // To no thread, and taken back by the calling thread.
+    parent.moveToThread(nullptr);
+    EXPECT_EQ(parent.thread(), nullptr);
+    EXPECT_EQ(child->thread(), nullptr);
+    parent.moveToThread(ZThread::currentThread());
+    EXPECT_EQ(parent.thread(), ZThread::currentThread());
+    EXPECT_EQ(child->thread(), ZThread::currentThread());
+    EXPECT_TRUE(warnings.all().empty());
 }
