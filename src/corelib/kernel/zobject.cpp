@@ -70,6 +70,8 @@ ZObjectPrivate::~ZObjectPrivate()
     if (extraData) {
         for (ZObjectUserData *data : extraData->userData)
             delete data;
+        for (void *list : extraData->pendingTimerLists)
+            delete static_cast<ZList<ZAbstractEventDispatcher::TimerInfo> *>(list);
     }
     delete extraData;
 }
@@ -342,8 +344,10 @@ bool ZObject::event(ZEvent *e)
             if (!timers.isEmpty()) {
                 dispatcher->unregisterTimers(this);
                 auto *copy = new ZList<ZAbstractEventDispatcher::TimerInfo>(timers);
-                if (!ZMetaObject::invokeMethod(this, "_z_reregisterTimers", Zo::QueuedConnection,
-                                               Z_ARG(void*, copy)))
+                if (ZMetaObject::invokeMethod(this, "_z_reregisterTimers", Zo::QueuedConnection,
+                                              Z_ARG(void*, copy)))
+                    d_func()->ensureExtraData()->pendingTimerLists.push_back(copy);
+                else
                     delete copy;
             }
         }

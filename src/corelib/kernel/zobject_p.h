@@ -55,6 +55,8 @@ public:
         ZList<ZVariant> propertyValues;
         // Ids of the timers this object started, in start order.
         std::vector<int> runningTimers;
+        // Timer lists of queued re-registrations not yet run; freed if the object dies first.
+        std::vector<void *> pendingTimerLists;
     };
 
     typedef void (*StaticMetaCallFunction)(ZObject *, ZMetaObject::Call, int, void **);

@@ -150,6 +150,10 @@ void ZObjectPrivate::_z_reregisterTimers(void *pointer)
 {
     Z_Z(ZObject);
     auto *timers = static_cast<ZList<ZAbstractEventDispatcher::TimerInfo> *>(pointer);
+    if (extraData) {
+        std::vector<void *> &pending = extraData->pendingTimerLists;
+        pending.erase(std::remove(pending.begin(), pending.end(), pointer), pending.end());
+    }
     if (ZAbstractEventDispatcher *dispatcher = threadData->eventDispatcher.loadAcquire()) {
         for (const ZAbstractEventDispatcher::TimerInfo &ti : *timers)
             dispatcher->registerTimer(ti.timerId, ti.interval, ti.timerType, z);

@@ -629,3 +629,15 @@ TEST(ZObjectThreadAffinity, PublicMoveChecksParentTargetAndThread)
     EXPECT_EQ(child->thread(), ZThread::currentThread());
     EXPECT_TRUE(warnings.all().empty());
 }
+
+TEST(ZObjectThreadAffinity, ObjectDestroyedBeforeItsTimersReachTheNewThread)
+{
+    ZoTest::InstalledDispatcher here;
+    PeerThread peer;
+    TimerReceiver *o = new TimerReceiver;
+    o->startTimer(5);
+    ZObjectPrivate::get(o)->moveToThreadData(nullptr, peer.data);
+    EXPECT_EQ(ZObjectPrivate::get(o)->postedEvents, 1); // the queued re-registration
+    delete o; // its queued call goes with it, unrun
+    peer.deliver();
+}
