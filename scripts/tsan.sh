@@ -17,6 +17,7 @@ export CCACHE_NOHASHDIR=1
 runs=(
   "tests/auto/corelib/thread/tst_corelib_thread" "*"
   "tests/auto/corelib/kernel/tst_corelib_kernel" "ZEnvironment*:ZObject*:ZPostedEvents*:ZCoreApplicationExec*:ZAbstractEventDispatcher*:ZCoreEvent*:*Thread*:*Concurrent*:ZEventDispatcherWinRT*:ZEventLoop*:ZBasicTimer*:ZMetaCall*:ZMetaObjectInvoke*"
+  "tests/auto/corelib/kernel/tst_corelib_kernel_timers" "*"
   "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*"
 )
 

@@ -1,5 +1,6 @@
 #include "corelib/kernel/zobject_p.h"
 
+#include "corelib/kernel/zabstracteventdispatcher_p.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetacallevent_p.h"
@@ -52,15 +53,26 @@ ZObjectPrivate::ZObjectPrivate(int version)
     connectedSignals[1].store(0, std::memory_order_relaxed);
 }
 
-// Timers of the object are dropped here once object timers exist.
 ZObjectPrivate::~ZObjectPrivate()
 {
+    if (extraData && !extraData->runningTimers.empty()) {
+        if (ZAbstractEventDispatcher *dispatcher = threadData ? threadData->eventDispatcher.loadAcquire() : nullptr)
+            dispatcher->unregisterTimers(z_ptr);
+        for (int id : extraData->runningTimers)
+            ZAbstractEventDispatcherPrivate::releaseTimerId(id);
+    }
     if (postedEvents)
         ZEventQueue::removePostedEvents(z_ptr, 0);
     if (threadData)
         threadData->deref();
     if (dynamicMeta)
         dynamicMeta->objectDestroyed(z_ptr);
+    if (extraData) {
+        for (ZObjectUserData *data : extraData->userData)
+            delete data;
+        for (void *list : extraData->pendingTimerLists)
+            delete static_cast<ZList<ZAbstractEventDispatcher::TimerInfo> *>(list);
+    }
     delete extraData;
 }
 
@@ -342,6 +354,24 @@ bool ZObject::event(ZEvent *e)
     case ZEvent::Timer:
         timerEvent(static_cast<ZTimerEvent *>(e));
         return true;
+    case ZEvent::ThreadChange: {
+        // Timers leave the old dispatcher keeping their ids; the queued call re-registers
+        // them once the object runs in its new thread.
+        ZAbstractEventDispatcher *dispatcher = d_func()->threadData->eventDispatcher.loadAcquire();
+        if (dispatcher) {
+            ZList<ZAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(this);
+            if (!timers.isEmpty()) {
+                dispatcher->unregisterTimers(this);
+                auto *copy = new ZList<ZAbstractEventDispatcher::TimerInfo>(timers);
+                if (ZMetaObject::invokeMethod(this, "_z_reregisterTimers", Zo::QueuedConnection,
+                                              Z_ARG(void*, copy)))
+                    d_func()->ensureExtraData()->pendingTimerLists.push_back(copy);
+                else
+                    delete copy;
+            }
+        }
+        return true;
+    }
     case ZEvent::DeferredDelete:
         zDeleteInEventHandler(this);
         return true;

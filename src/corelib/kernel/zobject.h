@@ -16,8 +16,17 @@ class ZObject;
 class ZObjectPrivate;
 class ZRegExp;
 class ZMetaMethod;
+class ZThread;
+class ZVariant;
 
 typedef ZList<ZObject *> ZObjectList;
+
+// Base of the data attached to objects through setUserData; the object deletes it.
+class Z_CORE_EXPORT ZObjectUserData
+{
+public:
+    virtual ~ZObjectUserData();
+};
 
 // Supplies a meta-object per object for objects whose methods are made at run time.
 class Z_CORE_EXPORT ZDynamicMetaObjectData
@@ -237,6 +246,30 @@ public:
     void installEventFilter(ZObject *filterObj);
     void removeEventFilter(ZObject *obj);
 
+    // Null when the object belongs to no thread.
+    ZThread *thread() const;
+    // Moves the object and its children, their posted events and timers. Call it from the
+    // object's thread; the object must have no parent.
+    void moveToThread(ZThread *thread);
+
+    // 0 when the timer cannot be started.
+    int startTimer(int interval, Zo::TimerType timerType = Zo::CoarseTimer);
+    void killTimer(int id);
+
+    // Names the meta-object does not declare are dynamic properties; setting one always
+    // returns false, and an invalid value removes it.
+    bool setProperty(const char *name, const ZVariant &value);
+    ZVariant property(const char *name) const;
+    ZList<ZByteArray> dynamicPropertyNames() const;
+
+    static uint registerUserData();
+    // A previous object in the slot is not deleted.
+    void setUserData(uint id, ZObjectUserData *data);
+    ZObjectUserData *userData(uint id) const;
+
+    void dumpObjectTree();
+    void dumpObjectInfo();
+
     // String forms: signatures made with SIGNAL, SLOT and METHOD.
     static ZMetaObject::Connection connect(const ZObject *sender, const char *signal,
                                            const ZObject *receiver, const char *member,
@@ -342,6 +375,10 @@ protected:
     ZObject(ZObjectPrivate &dd, ZObject *parent = nullptr);
 
     ZObjectData *d_ptr;
+
+private Z_SLOTS:
+    // Runs queued in the object's new thread after a move.
+    void _z_reregisterTimers(void *timers);
 
 private:
     Z_DISABLE_COPY(ZObject)

@@ -14,6 +14,7 @@
 
 #include "corelib/kernel/zobject.h"
 #include "corelib/kernel/zmetaobject_p.h"
+#include "corelib/kernel/zvariant.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/tools/zpointer.h"
 #include "corelib/tools/zsharedpointer.h"
@@ -48,6 +49,15 @@ public:
         // Installed filters, most recent first; an entry reads null once its filter object dies.
         ZList<ZPointer<ZObject>> eventFilters;
         ZString objectName;
+        // Slots by user-data id; owned.
+        std::vector<ZObjectUserData *> userData;
+        // Dynamic properties: parallel lists in insertion order.
+        ZList<ZByteArray> propertyNames;
+        ZList<ZVariant> propertyValues;
+        // Ids of the timers this object started, in start order.
+        std::vector<int> runningTimers;
+        // Timer lists of queued re-registrations not yet run; freed if the object dies first.
+        std::vector<void *> pendingTimerLists;
     };
 
     typedef void (*StaticMetaCallFunction)(ZObject *, ZMetaObject::Call, int, void **);
@@ -104,6 +114,14 @@ public:
 
     void deleteChildren();
     void setParent_helper(ZObject *);
+
+    // Sends the thread-change event to the object, then to its children, depth first.
+    void moveToThread_helper();
+    // Moves the posted events of the object and its children; call with both lists locked.
+    void setThreadData_helper(ZThreadData *currentData, ZThreadData *targetData);
+    // The move itself, once the target's thread data is known.
+    void moveToThreadData(ZThread *targetThread, ZThreadData *targetData);
+    void _z_reregisterTimers(void *pointer);
     ExtraData *ensureExtraData()
     {
         if (!extraData)
