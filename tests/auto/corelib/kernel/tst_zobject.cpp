@@ -1,6 +1,7 @@
 // The object tree: ownership and deletion order, reparenting, child search, names,
 // filters, and ZObject's own meta-object data.
 
+#include "coreapplicationfixture.h"
 #include "zobject_testclasses.h"
 #include "warningcapture.h"
 
@@ -260,8 +261,10 @@ TEST(ZObjectBasics, EventFiltersMostRecentFirstAndOnce)
     EXPECT_EQ(filters.at(0), &f2);
 }
 
+class ZObjectFiltersWithApplication : public CoreApplicationFixture {};
+
 // A filter destroyed while installed reads null: delivery skips it, the next install sweeps it.
-TEST(ZObjectBasics, DestroyedEventFilterIsSkippedAndSwept)
+TEST_F(ZObjectFiltersWithApplication, DestroyedEventFilterIsSkippedAndSwept)
 {
     struct CountingFilter : ZObject
     {

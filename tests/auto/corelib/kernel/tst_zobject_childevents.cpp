@@ -1,6 +1,8 @@
 // The child events that reparenting sends: which object gets them, in which order, and
 // when none are sent.
 
+#include "coreapplicationfixture.h"
+
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zobject.h"
 #include "corelib/kernel/zobject_p.h"
@@ -44,11 +46,20 @@ protected:
     }
 };
 
-class ChildEvents : public ::testing::Test
+// Child events are sent, and sending needs an application object.
+class ChildEvents : public CoreApplicationFixture
 {
 protected:
-    void SetUp() override { g_log = &log; }
-    void TearDown() override { g_log = nullptr; }
+    void SetUp() override
+    {
+        CoreApplicationFixture::SetUp();
+        g_log = &log;
+    }
+    void TearDown() override
+    {
+        g_log = nullptr;
+        CoreApplicationFixture::TearDown();
+    }
     std::vector<std::string> log;
 };
 
