@@ -8,7 +8,7 @@
 #include "corelib/thread/zthread_p.h"
 #include "corelib/thread/zthreadpool.h"
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 #include "warningcapture.h"
 
 #include <gtest/gtest.h>

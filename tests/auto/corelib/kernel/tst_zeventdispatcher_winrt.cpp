@@ -6,7 +6,7 @@
 #include "platform/coredispatcher.h"
 #include "platform/testhooks_p.h"
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 #include "dispatcherfixture.h"
 #include "shared/debugcapture.h"
 

@@ -1,6 +1,6 @@
 // Queued and blocking-queued delivery between threads.
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 #include "receiverthread.h"
 #include "warningcapture.h"
 

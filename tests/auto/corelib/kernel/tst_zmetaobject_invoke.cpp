@@ -1,6 +1,6 @@
 // Calling methods and constructors by name.
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 #include "receiverthread.h"
 #include "warningcapture.h"
 

@@ -1,7 +1,7 @@
 // The object tree: ownership and deletion order, reparenting, child search, names,
 // filters, and ZObject's own meta-object data.
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 #include "zobject_testclasses.h"
 #include "warningcapture.h"
 

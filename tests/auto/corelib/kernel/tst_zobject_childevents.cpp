@@ -1,7 +1,7 @@
 // The child events that reparenting sends: which object gets them, in which order, and
 // when none are sent.
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zobject.h"

@@ -5,7 +5,7 @@
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/thread/zthread_p.h"
 
-#include "coreapplicationfixture.h"
+#include "shared/coreapplicationfixture.h"
 #include "warningcapture.h"
 
 #include <gtest/gtest.h>

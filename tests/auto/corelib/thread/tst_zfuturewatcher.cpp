@@ -6,6 +6,7 @@
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zsemaphore.h"
 #include "corelib/thread/zthread.h"
+#include "shared/coreapplicationfixture.h"
 #include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,9 @@
 #include <vector>
 
 namespace {
+
+// The watcher posts its call-outs to itself, and events travel only through an application object.
+class ZFutureWatcherTest : public CoreApplicationFixture {};
 
 // Every signal of a watcher as text, in emission order, with the emitting thread checked.
 class SignalLog
@@ -61,7 +65,7 @@ typedef std::vector<std::string> Strings;
 
 } // namespace
 
-TEST(ZFutureWatcher, MetaObjectLists)
+TEST_F(ZFutureWatcherTest, MetaObjectLists)
 {
     const ZMetaObject &mo = ZFutureWatcherBase::staticMetaObject;
     EXPECT_STREQ(mo.className(), "ZFutureWatcherBase");
@@ -103,7 +107,7 @@ TEST(ZFutureWatcher, MetaObjectLists)
     EXPECT_EQ(mo.propertyCount(), mo.propertyOffset());
 }
 
-TEST(ZFutureWatcher, SignalsFollowTheProducerInTheWatchersThread)
+TEST_F(ZFutureWatcherTest, SignalsFollowTheProducerInTheWatchersThread)
 {
     ZFutureInterface<int> f;
     ZFutureWatcher<int> w;
@@ -131,7 +135,7 @@ TEST(ZFutureWatcher, SignalsFollowTheProducerInTheWatchersThread)
     EXPECT_EQ(w.progressMaximum(), 3);
 }
 
-TEST(ZFutureWatcher, LateWatcherGetsTheReplayAndIsNotFinishedUntilItSaysSo)
+TEST_F(ZFutureWatcherTest, LateWatcherGetsTheReplayAndIsNotFinishedUntilItSaysSo)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -161,7 +165,7 @@ TEST(ZFutureWatcher, LateWatcherGetsTheReplayAndIsNotFinishedUntilItSaysSo)
     EXPECT_EQ(log.deliver(), Strings{"started"});
 }
 
-TEST(ZFutureWatcher, PausedFutureHoldsBackEveryCallOut)
+TEST_F(ZFutureWatcherTest, PausedFutureHoldsBackEveryCallOut)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -182,7 +186,7 @@ TEST(ZFutureWatcher, PausedFutureHoldsBackEveryCallOut)
     EXPECT_EQ(log.deliver(), Strings{"results 2-3"});
 }
 
-TEST(ZFutureWatcher, CancelWhilePausedKeepsTheHeldCallOuts)
+TEST_F(ZFutureWatcherTest, CancelWhilePausedKeepsTheHeldCallOuts)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -209,7 +213,7 @@ TEST(ZFutureWatcher, CancelWhilePausedKeepsTheHeldCallOuts)
     EXPECT_EQ(d->pendingCallOutEvents.count(), 0);
 }
 
-TEST(ZFutureWatcher, CallOutsOfACanceledFutureAreDropped)
+TEST_F(ZFutureWatcherTest, CallOutsOfACanceledFutureAreDropped)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -229,7 +233,7 @@ TEST(ZFutureWatcher, CallOutsOfACanceledFutureAreDropped)
     EXPECT_EQ(log.deliver(), (Strings{"range 0-9", "canceled"}));
 }
 
-TEST(ZFutureWatcher, ProducerIsThrottledWhileTooManyResultsWait)
+TEST_F(ZFutureWatcherTest, ProducerIsThrottledWhileTooManyResultsWait)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -251,7 +255,7 @@ TEST(ZFutureWatcher, ProducerIsThrottledWhileTooManyResultsWait)
     EXPECT_FALSE(f.isThrottled());
 }
 
-TEST(ZFutureWatcher, ThrottlingHoldsAFastProducerToTheReceiver)
+TEST_F(ZFutureWatcherTest, ThrottlingHoldsAFastProducerToTheReceiver)
 {
     const int limit = 3;
     const int total = 200;
@@ -286,7 +290,7 @@ TEST(ZFutureWatcher, ThrottlingHoldsAFastProducerToTheReceiver)
     EXPECT_LE(maxAhead.load(), limit + 2);
 }
 
-TEST(ZFutureWatcher, CancelForgetsTheResultsStillWaiting)
+TEST_F(ZFutureWatcherTest, CancelForgetsTheResultsStillWaiting)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -304,7 +308,7 @@ TEST(ZFutureWatcher, CancelForgetsTheResultsStillWaiting)
     EXPECT_EQ(d->pendingResultsReady.load(), 0);
 }
 
-TEST(ZFutureWatcher, PerIndexSignalOnlyWithAReceiver)
+TEST_F(ZFutureWatcherTest, PerIndexSignalOnlyWithAReceiver)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -326,7 +330,7 @@ TEST(ZFutureWatcher, PerIndexSignalOnlyWithAReceiver)
     EXPECT_EQ(indices.size(), 3u);
 }
 
-TEST(ZFutureWatcher, ConnectingToFinishedWhileRunningWarns)
+TEST_F(ZFutureWatcherTest, ConnectingToFinishedWhileRunningWarns)
 {
     const char *text = "ZFutureWatcher::connect: connecting after calling setFuture() is likely to produce race";
     ZFutureInterface<int> f;
@@ -343,7 +347,7 @@ TEST(ZFutureWatcher, ConnectingToFinishedWhileRunningWarns)
     f.reportFinished();
 }
 
-TEST(ZFutureWatcher, DestroyedWatcherLeavesTheFutureUsable)
+TEST_F(ZFutureWatcherTest, DestroyedWatcherLeavesTheFutureUsable)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -361,7 +365,7 @@ TEST(ZFutureWatcher, DestroyedWatcherLeavesTheFutureUsable)
     EXPECT_EQ(f.future().results(), (ZList<int>() << 1 << 2 << 3));
 }
 
-TEST(ZFutureWatcher, SlotsForwardToTheFuture)
+TEST_F(ZFutureWatcherTest, SlotsForwardToTheFuture)
 {
     ZFutureInterface<int> f;
     f.reportStarted();
@@ -418,7 +422,7 @@ public:
 
 } // namespace
 
-TEST(ZFutureWatcher, EventLoopOfTheWatchersThreadDeliversTheSignals)
+TEST_F(ZFutureWatcherTest, EventLoopOfTheWatchersThreadDeliversTheSignals)
 {
     ZFutureInterface<int> f;
     WatcherThread thread(f.future());
