@@ -83,10 +83,7 @@ ZAbstractEventDispatcher::~ZAbstractEventDispatcher() {}
 
 ZAbstractEventDispatcher *ZAbstractEventDispatcher::instance(ZThread *thread)
 {
-    ZThreadData *data = ZThreadData::current();
-    // Only the calling thread's record is reachable from a thread object so far.
-    if (thread && data->thread.loadAcquire() != thread)
-        return nullptr;
+    ZThreadData *data = thread ? ZThreadData::ofThread(thread) : ZThreadData::current();
     return data->eventDispatcher.loadAcquire();
 }
 

@@ -1,6 +1,8 @@
 #include "corelib/kernel/zeventloop_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zcoreapplication_p.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zeventdispatcher_winrt.h"
 #include "corelib/kernel/zeventqueue_p.h"
@@ -165,6 +167,19 @@ bool ZEventLoop::event(ZEvent *event)
     return ZObject::event(event);
 }
 
+ZEventLoopLocker::ZEventLoopLocker()
+    : p(new ZEventLoopLockRecord{ZObjectPrivate::get(ZCoreApplication::instance()),
+                                 ZEventLoopLockRecord::Application})
+{
+    static_cast<ZCoreApplicationPrivate *>(p->target)->ref();
+}
+
+ZEventLoopLocker::ZEventLoopLocker(ZThread *thread)
+    : p(new ZEventLoopLockRecord{ZThreadPrivate::get(thread), ZEventLoopLockRecord::Thread})
+{
+    static_cast<ZThreadPrivate *>(p->target)->quitLockCount.ref();
+}
+
 ZEventLoopLocker::ZEventLoopLocker(ZEventLoop *loop)
     : p(new ZEventLoopLockRecord{ZObjectPrivate::get(loop), ZEventLoopLockRecord::EventLoop})
 {
@@ -180,8 +195,21 @@ ZEventLoopLocker::~ZEventLoopLocker()
             ZEventQueue::postEvent(d->z_ptr, new ZEvent(ZEvent::Quit), 0);
         break;
     }
-    case ZEventLoopLockRecord::Thread:
+    case ZEventLoopLockRecord::Thread: {
+        ZThreadPrivate *d = static_cast<ZThreadPrivate *>(p->target);
+        if (!d->quitLockCount.deref()) {
+            bool running;
+            {
+                ZMutexLocker locker(&d->mutex);
+                running = d->running;
+            }
+            if (running)
+                ZEventQueue::postEvent(d->z_ptr, new ZEvent(ZEvent::Quit), 0);
+        }
+        break;
+    }
     case ZEventLoopLockRecord::Application:
+        static_cast<ZCoreApplicationPrivate *>(p->target)->deref();
         break;
     }
     delete p;

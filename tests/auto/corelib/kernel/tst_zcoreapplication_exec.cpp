@@ -2,6 +2,7 @@
 #include "corelib/kernel/zcoreapplication_p.h"
 #include "corelib/kernel/zeventloop.h"
 #include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
 #include "shared/coreapplicationfixture.h"
@@ -305,6 +306,42 @@ TEST_F(ZCoreApplicationExecTest, ReleasingTheLastQuitLockQuitsOnce)
     EXPECT_EQ(ZCoreApplication::exec(), 0);
     ZCoreApplication::setQuitLockEnabled(true);
     EXPECT_TRUE(stillRunning);
+}
+
+// The lockers of the application and of a thread take the same quit locks.
+TEST_F(ZCoreApplicationExecTest, LockersOfTheApplicationAndOfAThreadQuitThemWhenTheLastGoes)
+{
+    int aboutToQuit = 0;
+    ZObject::connect(app.get(), &ZCoreApplication::aboutToQuit, [&] { ++aboutToQuit; });
+    Actor actor;
+    actor.onUser = [&] {
+        auto *a = new ZEventLoopLocker;
+        auto *b = new ZEventLoopLocker;
+        delete a;
+        delete b;
+    };
+    ZCoreApplication::postEvent(&actor, new ZEvent(ZEvent::User));
+    Watchdog dog(app.get());
+    EXPECT_EQ(ZCoreApplication::exec(), 0);
+    EXPECT_FALSE(dog.fired);
+    EXPECT_EQ(aboutToQuit, 1);
+
+    ZThread thread; // its default run is an event loop
+    std::atomic<bool> started{false};
+    ZObject::connect(&thread, &ZThread::started, &thread, [&] { started = true; }, Zo::DirectConnection);
+    thread.start();
+    while (!started)
+        std::this_thread::yield();
+    {
+        ZEventLoopLocker first(&thread);
+        ZEventLoopLocker second(&thread);
+        EXPECT_EQ(ZThreadPrivate::get(&thread)->quitLockCount.loadAcquire(), 2);
+    }
+    // The quit goes to the thread object, which lives in this thread.
+    EXPECT_FALSE(thread.wait(0));
+    ZEventQueue::sendPostedEvents(&thread, ZEvent::Quit);
+    EXPECT_TRUE(thread.wait(5000));
+    EXPECT_TRUE(thread.isFinished());
 }
 
 TEST_F(ZCoreApplicationExecTest, ProcessEventsDeliversWhatIsQueued)

@@ -243,6 +243,8 @@ TEST(ZThread, EveryStartedThreadHasItsOwnDispatcherUntilItFinishes)
     seenFromOutside = thr.eventDispatcher();
     ASSERT_NE(inRun, nullptr);
     EXPECT_EQ(seenFromOutside, inRun);
+    EXPECT_EQ(ZAbstractEventDispatcher::instance(&thr), inRun);
+    EXPECT_NE(ZAbstractEventDispatcher::instance(&thr), ZAbstractEventDispatcher::instance());
     bool dispatcherDestroyed = false;
     ZObject::connect(inRun, &ZObject::destroyed, [&] { dispatcherDestroyed = true; });
     go.release();
