@@ -486,18 +486,7 @@ void ZCoreApplication::setEventDispatcher(ZAbstractEventDispatcher *eventDispatc
     ZThread *main = ZThreadData::theMainThread.loadAcquire();
     if (!main)
         main = ZThread::currentThread(); // becomes the main thread
-    // What the thread object's setEventDispatcher does, for a dispatcher made in the
-    // main thread (the thread object does not take dispatchers over yet).
-    ZThreadData *data = ZThreadData::ofThread(main);
-    if (data->eventDispatcher.loadAcquire()) {
-        zWarning("ZThread::setEventDispatcher: An event dispatcher has already been created for this thread");
-        return;
-    }
-    if (ZObjectPrivate::get(eventDispatcher)->threadData != data) {
-        zWarning("ZThread::setEventDispatcher: Could not move event dispatcher to target thread");
-        return;
-    }
-    data->eventDispatcher.storeRelease(eventDispatcher);
+    main->setEventDispatcher(eventDispatcher);
 }
 
 void ZCoreApplication::flush()

@@ -571,6 +571,20 @@ ZAbstractEventDispatcher *ZThread::eventDispatcher() const
     return d->threadData->eventDispatcher.loadAcquire();
 }
 
+void ZThread::setEventDispatcher(ZAbstractEventDispatcher *eventDispatcher)
+{
+    Z_D(ZThread);
+    if (d->threadData->eventDispatcher.loadAcquire()) {
+        zWarning("ZThread::setEventDispatcher: An event dispatcher has already been created for this thread");
+        return;
+    }
+    eventDispatcher->moveToThread(this);
+    if (eventDispatcher->thread() == this)
+        d->threadData->eventDispatcher.storeRelease(eventDispatcher);
+    else
+        zWarning("ZThread::setEventDispatcher: Could not move event dispatcher to target thread");
+}
+
 void ZThreadPrivate::createEventDispatcher(ZThreadData *data)
 {
     ZAbstractEventDispatcher *dispatcher = new ZEventDispatcherWinRT;

@@ -56,6 +56,8 @@ public:
     void exit(int retcode = 0);
 
     ZAbstractEventDispatcher *eventDispatcher() const;
+    // Takes the dispatcher over when the thread has none; refused ones stay the caller's.
+    void setEventDispatcher(ZAbstractEventDispatcher *eventDispatcher);
 
     bool event(ZEvent *event) override;
 

@@ -1,5 +1,6 @@
 #include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zcoreevent.h"
+#include "corelib/kernel/zeventdispatcher_winrt.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zmutex.h"
@@ -226,6 +227,31 @@ TEST(ZThread, DefaultRunIsAnEventLoopThatQuitEnds)
         c.stop(&thr);
         EXPECT_TRUE(thr.wait(10000));
     }
+}
+
+// A dispatcher set before start is the thread's: started up there, deleted by its finish.
+TEST(ZThread, DispatcherSetBeforeStartIsUsedAndOnlyOneIsTaken)
+{
+    ZAbstractEventDispatcher *inRun = nullptr;
+    FunctionThread thr([&](FunctionThread *) { inRun = ZAbstractEventDispatcher::instance(); });
+    auto *given = new ZEventDispatcherWinRT;
+    thr.setEventDispatcher(given);
+    EXPECT_EQ(thr.eventDispatcher(), given);
+    EXPECT_EQ(given->thread(), &thr);
+
+    ZoTest::WarningCapture warnings;
+    ZEventDispatcherWinRT refused;
+    thr.setEventDispatcher(&refused);
+    EXPECT_EQ(warnings.seen, (std::vector<std::string>{
+        "ZThread::setEventDispatcher: An event dispatcher has already been created for this thread"}));
+    EXPECT_EQ(refused.thread(), ZThread::currentThread());
+
+    bool givenDestroyed = false;
+    ZObject::connect(given, &ZObject::destroyed, [&] { givenDestroyed = true; });
+    thr.start();
+    ASSERT_TRUE(thr.wait(10000));
+    EXPECT_EQ(inRun, given);
+    EXPECT_TRUE(givenDestroyed);
 }
 
 TEST(ZThread, EveryStartedThreadHasItsOwnDispatcherUntilItFinishes)
