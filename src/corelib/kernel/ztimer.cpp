@@ -80,7 +80,7 @@ void ZTimer::singleShot(int msec, Zo::TimerType timerType, const ZObject *receiv
     if (msec == 0) {
         const char *bracket = std::strchr(member, '(');
         if (!bracket || !(member[0] >= '0' && member[0] <= '2')) {
-            zWarning("ZTimer::singleShot: Invalid slot specification");
+            zWarning("ZTimer::singleShot: Invalid slot signature");
             return;
         }
         // The parameter list is not used: the method is always called without arguments.

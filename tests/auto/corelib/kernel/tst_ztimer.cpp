@@ -289,7 +289,7 @@ TEST(ZTimerSingleShot, BadArgumentsDoNothing)
         ZTimer::singleShot(5, nullptr, c.member);
         if (c.warns) {
             ASSERT_EQ(warnings.all().size(), 1u) << (c.member ? c.member : "null");
-            EXPECT_EQ(warnings.all()[0], "ZTimer::singleShot: Invalid slot specification");
+            EXPECT_EQ(warnings.all()[0], "ZTimer::singleShot: Invalid slot signature");
         } else {
             EXPECT_TRUE(warnings.all().empty());
         }
