@@ -221,10 +221,7 @@ void ZFutureInterfaceBase::reportFinished()
     ZMutexLocker locker(&d->m_mutex);
     if (d->hasState(Finished))
         return;
-    // One atomic step, so that no reader sees neither running nor finished.
-    int current = d->state.loadAcquire();
-    while (!d->state.testAndSetOrdered(current, (current & ~Running) | Finished, current)) {
-    }
+    d->switchStateFlags(Running, Finished);
     d->waitCondition.wakeAll();
     d->sendCallOut(ZFutureCallOutEvent(ZFutureCallOutEvent::Finished));
 }
@@ -239,9 +236,7 @@ void ZFutureInterfaceBase::cancel()
     ZMutexLocker locker(&d->m_mutex);
     if (d->hasState(Canceled))
         return;
-    int current = d->state.loadAcquire();
-    while (!d->state.testAndSetOrdered(current, (current & ~Paused) | Canceled, current)) {
-    }
+    d->switchStateFlags(Paused, Canceled);
     d->waitCondition.wakeAll();
     d->pausedWaitCondition.wakeAll();
     d->sendCallOut(ZFutureCallOutEvent(ZFutureCallOutEvent::Canceled));

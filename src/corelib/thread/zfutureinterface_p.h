@@ -98,6 +98,13 @@ public:
     bool hasState(int flags) const { return (state.loadAcquire() & flags) != 0; }
     void setStateFlags(int flags) { state.fetchAndOrOrdered(flags); }
     void clearStateFlags(int flags) { state.fetchAndAndOrdered(~flags); }
+    // One atomic step, so that no reader sees both or neither of the flags.
+    void switchStateFlags(int clear, int set)
+    {
+        int current = state.loadAcquire();
+        while (!state.testAndSetOrdered(current, (current & ~clear) | set, current)) {
+        }
+    }
 
     // Stores a larger progress value and says whether it is to be announced now: at most
     // once per 40 ms, except the first and the one that reaches the maximum.

@@ -132,10 +132,7 @@ bool ZThreadPoolPrivate::tryStart(ZRunnable *task)
         ZThreadPoolThread *worker = retiredWorkers.front();
         retiredWorkers.pop_front();
         Z_ASSERT(!worker->runnable);
-        ++activeCount;
-        if (task->autoDelete())
-            ++task->useCount;
-        worker->runnable = task;
+        handOver(worker, task);
         // Its run() has returned but its thread may still be finishing, and a start
         // before the finish would be ignored and lose the task. The finish sequence
         // never takes the pool's lock.
@@ -153,11 +150,17 @@ void ZThreadPoolPrivate::startThread(ZRunnable *runnable)
     ZThreadPoolThread *worker = new ZThreadPoolThread(this);
     worker->setObjectName(ZString::fromLatin1("Thread (pooled)"));
     workers.insert(worker);
-    ++activeCount;
-    if (runnable->autoDelete())
-        ++runnable->useCount;
-    worker->runnable = runnable;
+    handOver(worker, runnable);
     worker->start(ZThread::InheritedPriority);
+}
+
+// The worker counts as active from here; an auto-deleting task is held until its run() returns.
+void ZThreadPoolPrivate::handOver(ZThreadPoolThread *worker, ZRunnable *task)
+{
+    ++activeCount;
+    if (task->autoDelete())
+        ++task->useCount;
+    worker->runnable = task;
 }
 
 void ZThreadPoolPrivate::enqueueTask(ZRunnable *task, int priority)

@@ -54,6 +54,7 @@ public:
     void tryToStartMoreThreads();
     bool tooManyThreadsActive() const;
     void startThread(ZRunnable *runnable);
+    void handOver(ZThreadPoolThread *worker, ZRunnable *task);
 
     // These take mutex themselves:
     void reset();
