@@ -453,62 +453,50 @@ void ZMetaObjectBuilder::removeRelatedMetaObject(int index)
         d->relatedMetaObjects.removeAt(index);
 }
 
+// Index of the first entry that matches, or -1.
+template <typename Entries, typename Match>
+static int indexWhere(const Entries &entries, Match match)
+{
+    const auto it = std::find_if(entries.begin(), entries.end(), match);
+    return it == entries.end() ? -1 : int(it - entries.begin());
+}
+
 int ZMetaObjectBuilder::indexOfMethod(const ZByteArray &signature)
 {
     const ZByteArray sig = ZMetaObject::normalizedSignature(signature.constData());
-    for (size_t i = 0; i < d->methods.size(); ++i) {
-        if (sig == d->methods[i].signature)
-            return int(i);
-    }
-    return -1;
+    return indexWhere(d->methods, [&](const ZMetaMethodBuilderPrivate &m) { return m.signature == sig; });
 }
 
 int ZMetaObjectBuilder::indexOfSignal(const ZByteArray &signature)
 {
     const ZByteArray sig = ZMetaObject::normalizedSignature(signature.constData());
-    for (size_t i = 0; i < d->methods.size(); ++i) {
-        if (sig == d->methods[i].signature && d->methods[i].methodType() == ZMetaMethod::Signal)
-            return int(i);
-    }
-    return -1;
+    return indexWhere(d->methods, [&](const ZMetaMethodBuilderPrivate &m) {
+        return m.signature == sig && m.methodType() == ZMetaMethod::Signal;
+    });
 }
 
 int ZMetaObjectBuilder::indexOfSlot(const ZByteArray &signature)
 {
     const ZByteArray sig = ZMetaObject::normalizedSignature(signature.constData());
-    for (size_t i = 0; i < d->methods.size(); ++i) {
-        if (sig == d->methods[i].signature && d->methods[i].methodType() == ZMetaMethod::Slot)
-            return int(i);
-    }
-    return -1;
+    return indexWhere(d->methods, [&](const ZMetaMethodBuilderPrivate &m) {
+        return m.signature == sig && m.methodType() == ZMetaMethod::Slot;
+    });
 }
 
 int ZMetaObjectBuilder::indexOfConstructor(const ZByteArray &signature)
 {
     const ZByteArray sig = ZMetaObject::normalizedSignature(signature.constData());
-    for (size_t i = 0; i < d->constructors.size(); ++i) {
-        if (sig == d->constructors[i].signature)
-            return int(i);
-    }
-    return -1;
+    return indexWhere(d->constructors, [&](const ZMetaMethodBuilderPrivate &m) { return m.signature == sig; });
 }
 
 int ZMetaObjectBuilder::indexOfProperty(const ZByteArray &name)
 {
-    for (size_t i = 0; i < d->properties.size(); ++i) {
-        if (name == d->properties[i].name)
-            return int(i);
-    }
-    return -1;
+    return indexWhere(d->properties, [&](const ZMetaPropertyBuilderPrivate &p) { return p.name == name; });
 }
 
 int ZMetaObjectBuilder::indexOfEnumerator(const ZByteArray &name)
 {
-    for (size_t i = 0; i < d->enumerators.size(); ++i) {
-        if (name == d->enumerators[i].name)
-            return int(i);
-    }
-    return -1;
+    return indexWhere(d->enumerators, [&](const ZMetaEnumBuilderPrivate &e) { return e.name == name; });
 }
 
 int ZMetaObjectBuilder::indexOfClassInfo(const ZByteArray &name)

@@ -1286,6 +1286,16 @@ ZObjectList ZObjectPrivate::senderList() const
 
 namespace {
 
+// The event that carries one emission over c; a blocking caller passes its semaphore.
+ZMetaCallEvent *metaCallEvent(const ZObjectPrivate::Connection *c, const ZObject *sender, int signal,
+                              int nargs, int *types, void **args, ZSemaphore *semaphore = nullptr)
+{
+    if (c->isSlotObject)
+        return new ZMetaCallEvent(c->slotObj, sender, signal, nargs, types, args, semaphore);
+    return new ZMetaCallEvent(c->method_offset, c->method_relative, c->callFunction, sender, signal,
+                              nargs, types, args, semaphore);
+}
+
 // Posts a copy of the emission to the receiver's thread; the sender's mutex is held.
 void queuedActivate(ZObject *sender, int signal, ZObjectPrivate::Connection *c, void **argv)
 {
@@ -1318,11 +1328,7 @@ void queuedActivate(ZObject *sender, int signal, ZObjectPrivate::Connection *c, 
         types[n] = argumentTypes[n - 1];
         args[n] = ZMetaType::create(types[n], argv[n]);
     }
-    ZMetaCallEvent *ev = c->isSlotObject
-        ? new ZMetaCallEvent(c->slotObj, sender, signal, nargs, types, args)
-        : new ZMetaCallEvent(c->method_offset, c->method_relative, c->callFunction, sender, signal,
-                             nargs, types, args);
-    ZEventQueue::postEvent(c->receiver, ev);
+    ZEventQueue::postEvent(c->receiver, metaCallEvent(c, sender, signal, nargs, types, args));
 }
 
 } // namespace
@@ -1388,12 +1394,8 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
                              receiver->metaObject()->className(), static_cast<void *>(receiver));
                 } else {
                     ZSemaphore semaphore;
-                    ZMetaCallEvent *ev = c->isSlotObject
-                        ? new ZMetaCallEvent(c->slotObj, sender, signal_index, 0, nullptr, argv,
-                                             &semaphore)
-                        : new ZMetaCallEvent(c->method_offset, c->method_relative, c->callFunction,
-                                             sender, signal_index, 0, nullptr, argv, &semaphore);
-                    ZEventQueue::postEvent(receiver, ev);
+                    ZEventQueue::postEvent(
+                        receiver, metaCallEvent(c, sender, signal_index, 0, nullptr, argv, &semaphore));
                     semaphore.acquire();
                 }
                 m->lock();
