@@ -30,6 +30,16 @@ ZMutex *ZEventLoopPrivate::loopStackMutex(ZThreadData *data)
     return ZMutexPool::globalInstanceGet(data);
 }
 
+void ZEventLoopPrivate::processEventsFor(ZAbstractEventDispatcher *dispatcher,
+                                         ZEventLoop::ProcessEventsFlags flags, int maxTime)
+{
+    ZElapsedTimer start;
+    start.start();
+    const ZEventLoop::ProcessEventsFlags noWait = flags & ~int(ZEventLoop::WaitForEvents);
+    while (dispatcher->processEvents(noWait) && start.elapsed() <= maxTime) {
+    }
+}
+
 ZEventLoop::ZEventLoop(ZObject *parent) : ZObject(*new ZEventLoopPrivate, parent)
 {
     Z_D(ZEventLoop);
@@ -58,13 +68,8 @@ void ZEventLoop::processEvents(ProcessEventsFlags flags, int maxTime)
 {
     Z_D(ZEventLoop);
     ZAbstractEventDispatcher *dispatcher = d->threadData->eventDispatcher.loadAcquire();
-    if (!dispatcher)
-        return;
-    ZElapsedTimer start;
-    start.start();
-    const ProcessEventsFlags noWait = flags & ~int(WaitForEvents);
-    while (dispatcher->processEvents(noWait) && start.elapsed() <= maxTime) {
-    }
+    if (dispatcher)
+        ZEventLoopPrivate::processEventsFor(dispatcher, flags, maxTime);
 }
 
 int ZEventLoop::exec(ProcessEventsFlags flags)
