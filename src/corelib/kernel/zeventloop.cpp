@@ -1,10 +1,10 @@
 #include "corelib/kernel/zeventloop_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreapplication_p.h"
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventdispatcher_winrt.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zmutexpool.h"
@@ -48,11 +48,8 @@ ZEventLoop::ZEventLoop(ZObject *parent) : ZObject(*new ZEventLoopPrivate, parent
         return;
     }
     ZThreadData *data = d->threadData;
-    if (!data->hasDispatcher()) {
-        ZAbstractEventDispatcher *dispatcher = new ZEventDispatcherWinRT;
-        data->eventDispatcher.storeRelease(dispatcher);
-        dispatcher->startingUp();
-    }
+    if (!data->hasDispatcher())
+        ZThreadPrivate::createEventDispatcher(data);
 }
 
 ZEventLoop::~ZEventLoop() {}
