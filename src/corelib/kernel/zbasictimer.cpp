@@ -21,11 +21,7 @@ void ZBasicTimer::start(int msec, Zo::TimerType timerType, ZObject *object)
         zWarning("ZBasicTimer::start: ZBasicTimer can only be used with threads started with ZThread");
         return;
     }
-    if (id) {
-        dispatcher->unregisterTimer(id);
-        ZAbstractEventDispatcherPrivate::releaseTimerId(id);
-    }
-    id = 0;
+    stop();
     if (object)
         id = dispatcher->registerTimer(msec, timerType, object);
 }

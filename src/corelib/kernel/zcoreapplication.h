@@ -127,7 +127,6 @@ protected:
 private:
     static bool sendSpontaneousEvent(ZObject *receiver, ZEvent *event);
     static bool notifyInternal(ZObject *receiver, ZEvent *event);
-    void init();
 
     static ZCoreApplication *self;
 

@@ -4,10 +4,9 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zeventdispatcher_winrt.h"
-#include "corelib/kernel/zeventloop.h"
+#include "corelib/kernel/zeventloop_p.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread_p.h"
-#include "corelib/tools/zelapsedtimer.h"
 
 void ZCoreApplicationPrivate::createEventDispatcher()
 {
@@ -74,13 +73,6 @@ void ZCoreApplication::processEvents(ZEventLoop::ProcessEventsFlags flags)
 void ZCoreApplication::processEvents(ZEventLoop::ProcessEventsFlags flags, int maxtime)
 {
     ZThreadData *data = ZThreadData::current();
-    ZAbstractEventDispatcher *dispatcher = data->eventDispatcher.loadAcquire();
-    if (!dispatcher)
-        return;
-    ZElapsedTimer start;
-    start.start();
-    while (dispatcher->processEvents(flags & ~ZEventLoop::WaitForEvents)) {
-        if (start.elapsed() > maxtime)
-            break;
-    }
+    if (ZAbstractEventDispatcher *dispatcher = data->eventDispatcher.loadAcquire())
+        ZEventLoopPrivate::processEventsFor(dispatcher, flags, maxtime);
 }

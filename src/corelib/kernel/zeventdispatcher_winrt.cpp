@@ -73,9 +73,7 @@ ZEventDispatcherWinRTPrivate::~ZEventDispatcherWinRTPrivate()
     }
     // Owners call closingDown first; a dispatcher deleted without it must still leave no
     // platform timer behind that calls into freed memory.
-    const ZList<ZWinRTTimerRecord *> records = timerTable.values();
-    for (ZWinRTTimerRecord *record : records)
-        releaseRecord(record);
+    releaseAllRecords();
 }
 
 zuint64 ZEventDispatcherWinRTPrivate::clockMsecs()
@@ -104,6 +102,13 @@ void ZEventDispatcherWinRTPrivate::releaseRecord(ZWinRTTimerRecord *record)
     }
     timerTable.remove(record->timerId);
     delete record;
+}
+
+void ZEventDispatcherWinRTPrivate::releaseAllRecords()
+{
+    const ZList<ZWinRTTimerRecord *> records = timerTable.values();
+    for (ZWinRTTimerRecord *record : records)
+        releaseRecord(record);
 }
 
 void ZEventDispatcherWinRTPrivate::timerElapsed(zp::ThreadPoolTimer *timer)
@@ -361,9 +366,7 @@ void ZEventDispatcherWinRT::startingUp() {}
 void ZEventDispatcherWinRT::closingDown()
 {
     Z_D(ZEventDispatcherWinRT);
-    const ZList<ZWinRTTimerRecord *> records = d->timerTable.values();
-    for (ZWinRTTimerRecord *record : records)
-        d->releaseRecord(record);
+    d->releaseAllRecords();
     d->timerTable.clear();
     std::lock_guard<std::mutex> g(d->handleMutex);
     d->handleTable.clear();

@@ -61,6 +61,7 @@ public:
 
     void waitForWakeUp();
     void releaseRecord(ZWinRTTimerRecord *record);
+    void releaseAllRecords();
     void timerElapsed(zp::ThreadPoolTimer *timer);
     void deliverTimer(int timerId);
 

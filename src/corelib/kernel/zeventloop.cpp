@@ -1,10 +1,10 @@
 #include "corelib/kernel/zeventloop_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreapplication_p.h"
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventdispatcher_winrt.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zmutexpool.h"
@@ -30,6 +30,16 @@ ZMutex *ZEventLoopPrivate::loopStackMutex(ZThreadData *data)
     return ZMutexPool::globalInstanceGet(data);
 }
 
+void ZEventLoopPrivate::processEventsFor(ZAbstractEventDispatcher *dispatcher,
+                                         ZEventLoop::ProcessEventsFlags flags, int maxTime)
+{
+    ZElapsedTimer start;
+    start.start();
+    const ZEventLoop::ProcessEventsFlags noWait = flags & ~int(ZEventLoop::WaitForEvents);
+    while (dispatcher->processEvents(noWait) && start.elapsed() <= maxTime) {
+    }
+}
+
 ZEventLoop::ZEventLoop(ZObject *parent) : ZObject(*new ZEventLoopPrivate, parent)
 {
     Z_D(ZEventLoop);
@@ -38,11 +48,8 @@ ZEventLoop::ZEventLoop(ZObject *parent) : ZObject(*new ZEventLoopPrivate, parent
         return;
     }
     ZThreadData *data = d->threadData;
-    if (!data->hasDispatcher()) {
-        ZAbstractEventDispatcher *dispatcher = new ZEventDispatcherWinRT;
-        data->eventDispatcher.storeRelease(dispatcher);
-        dispatcher->startingUp();
-    }
+    if (!data->hasDispatcher())
+        ZThreadPrivate::createEventDispatcher(data);
 }
 
 ZEventLoop::~ZEventLoop() {}
@@ -58,13 +65,8 @@ void ZEventLoop::processEvents(ProcessEventsFlags flags, int maxTime)
 {
     Z_D(ZEventLoop);
     ZAbstractEventDispatcher *dispatcher = d->threadData->eventDispatcher.loadAcquire();
-    if (!dispatcher)
-        return;
-    ZElapsedTimer start;
-    start.start();
-    const ProcessEventsFlags noWait = flags & ~int(WaitForEvents);
-    while (dispatcher->processEvents(noWait) && start.elapsed() <= maxTime) {
-    }
+    if (dispatcher)
+        ZEventLoopPrivate::processEventsFor(dispatcher, flags, maxTime);
 }
 
 int ZEventLoop::exec(ProcessEventsFlags flags)

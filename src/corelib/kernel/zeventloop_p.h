@@ -5,6 +5,7 @@
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/thread/zatomic.h"
 
+class ZAbstractEventDispatcher;
 class ZMutex;
 class ZThreadData;
 
@@ -25,6 +26,10 @@ public:
     // Guards the thread's loop stack and loop level against ZThread::exit from other
     // threads.
     static ZMutex *loopStackMutex(ZThreadData *data);
+
+    // Processes without waiting until nothing is left or maxTime ms have passed.
+    static void processEventsFor(ZAbstractEventDispatcher *dispatcher,
+                                 ZEventLoop::ProcessEventsFlags flags, int maxTime);
 };
 
 // What a ZEventLoopLocker holds.
