@@ -11,10 +11,11 @@ src=$(pwd)
 # Each entry is used by the build or the tests: libthai0 is loaded at run time for Thai
 # segmentation, libdouble-conversion-dev is the oracle of the number conversion tests,
 # the two font packages are read by the shaping tests, libboost-dev (header only) is the
-# signals2 baseline of the emission benchmark.
+# signals2 baseline of the emission benchmark, libssl-dev is the digest oracle and tzdata gives
+# the local-time tests their zones.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
-  zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev
+  zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
 )
