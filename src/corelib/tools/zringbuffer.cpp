@@ -72,3 +72,31 @@ void ZRingBuffer::clear()
     buffers.first().clear();
     head = tail = tailBuffer = bufferSize = 0;
 }
+
+const char *ZRingBuffer::readPointerAtPosition(zint64 pos, zint64 &length) const
+{
+    if (bufferSize == 0 || pos >= bufferSize || pos < 0) {
+        length = 0;
+        return nullptr;
+    }
+    const int firstUnread = nextDataBlockSize();
+    if (pos < firstUnread) {
+        length = firstUnread - pos;
+        return buffers.first().constData() + head + pos;
+    }
+    if (tailBuffer == 0) {
+        length = 0;
+        return nullptr;
+    }
+    pos -= firstUnread;
+    for (int i = 1; i < tailBuffer; ++i) {
+        const ZByteArray &block = buffers.at(i);
+        if (pos < block.size()) {
+            length = block.size() - pos;
+            return block.constData() + pos;
+        }
+        pos -= block.size();
+    }
+    length = tail - pos;
+    return buffers.at(tailBuffer).constData() + pos;
+}

@@ -25,6 +25,8 @@ public:
     int nextDataBlockSize() const { return (tailBuffer == 0 ? tail : buffers.first().size()) - head; }
     // The head byte; null when empty.
     const char *readPointer() const { return bufferSize == 0 ? nullptr : buffers.first().constData() + head; }
+    // The contiguous run at pos bytes past the head; null with length 0 beyond the end.
+    const char *readPointerAtPosition(zint64 pos, zint64 &length) const;
     // Consumes bytes from the front.
     void free(int bytes);
     void clear();
