@@ -1,4 +1,5 @@
 #include "corelib/io/zbuffer.h"
+#include "corelib/kernel/zmetaobject.h"
 
 #include "shared/coreapplicationfixture.h"
 #include "shared/messagecapture.h"
@@ -183,4 +184,32 @@ TEST_F(ZBufferSignals, NoEmissionWithoutConnectionsOrWhenBlocked)
     ZCoreApplication::sendPostedEvents(&buffer);
     EXPECT_EQ(written, std::vector<zint64>({ 7 }));
     EXPECT_EQ(readyReads, 1);
+}
+
+TEST(ZBuffer, MetaObjectTables)
+{
+    const ZMetaObject &device = ZIODevice::staticMetaObject;
+    EXPECT_STREQ(device.className(), "ZIODevice");
+    EXPECT_EQ(device.superClass(), &ZObject::staticMetaObject);
+    const char *signals[] = { "readyRead()", "bytesWritten(zlonglong)", "aboutToClose()", "readChannelFinished()" };
+    ASSERT_EQ(device.methodCount() - device.methodOffset(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const ZMetaMethod m = device.method(device.methodOffset() + i);
+        EXPECT_EQ(std::string(m.methodSignature().constData()), signals[i]);
+        EXPECT_EQ(m.methodType(), ZMetaMethod::Signal);
+        EXPECT_EQ(m.access(), ZMetaMethod::Public);
+    }
+
+    const ZMetaObject &buffer = ZBuffer::staticMetaObject;
+    EXPECT_STREQ(buffer.className(), "ZBuffer");
+    EXPECT_EQ(buffer.superClass(), &ZIODevice::staticMetaObject);
+    ASSERT_EQ(buffer.methodCount() - buffer.methodOffset(), 1);
+    const ZMetaMethod slot = buffer.method(buffer.methodOffset());
+    EXPECT_EQ(std::string(slot.methodSignature().constData()), "_z_emitSignals()");
+    EXPECT_EQ(slot.methodType(), ZMetaMethod::Slot);
+    EXPECT_EQ(slot.access(), ZMetaMethod::Private);
+
+    ZBuffer object;
+    EXPECT_EQ(object.zo_metacast("ZIODevice"), static_cast<void *>(static_cast<ZIODevice *>(&object)));
+    EXPECT_EQ(object.zo_metacast("ZFile"), nullptr);
 }
