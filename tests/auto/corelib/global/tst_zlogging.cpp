@@ -204,7 +204,8 @@ TEST_F(ZLogging, TheHandlerRunsOnSeveralThreadsAtOnce)
 
 TEST_F(ZLogging, CategoriesFilterBeforeFormatting)
 {
-    ZLoggingCategory net("zo.net");
+    // Not a "zo." name: those start with debug off by the built-in rules.
+    ZLoggingCategory net("app.net");
     EXPECT_TRUE(net.isDebugEnabled() && net.isWarningEnabled() && net.isCriticalEnabled());
     net.setEnabled(ZtDebugMsg, false);
     net.setEnabled(ZtFatalMsg, false); // ignored
@@ -220,7 +221,7 @@ TEST_F(ZLogging, CategoriesFilterBeforeFormatting)
     EXPECT_EQ(output, "");
     zWarning(net, "ab%n", &n);
     EXPECT_EQ(n, 2);
-    EXPECT_EQ(output, "zo.net: ab\n");
+    EXPECT_EQ(output, "app.net: ab\n");
 
     output.clear();
     static ZLoggingCategory gui("zo.gui");
