@@ -64,7 +64,6 @@ const zuint64 keccakRC[24] = {
     0x8000000000008002ull, 0x8000000000000080ull, 0x000000000000800aull, 0x800000008000000aull,
     0x8000000080008081ull, 0x8000000000008080ull, 0x0000000080000001ull, 0x8000000080008008ull,
 };
-const int keccakRho[25] = { 0, 1, 62, 28, 27, 36, 44, 6, 55, 20, 3, 10, 43, 25, 39, 41, 45, 15, 21, 8, 18, 2, 61, 56, 14 };
 const zuint32 md5K[64] = {
     0xd76aa478u, 0xe8c7b756u, 0x242070dbu, 0xc1bdceeeu, 0xf57c0fafu, 0x4787c62au, 0xa8304613u, 0xfd469501u,
     0x698098d8u, 0x8b44f7afu, 0xffff5bb1u, 0x895cd7beu, 0x6b901122u, 0xfd987193u, 0xa679438eu, 0x49b40821u,
@@ -402,23 +401,49 @@ void Sha512Context::finish(unsigned char *digest)
 
 void keccakF1600(zuint64 a[25])
 {
+    // Rho and pi walk the lanes along one cycle: lane keccakPi[i] takes the previous lane
+    // rotated by the i-th triangular number.
+    static const int keccakPi[24] = { 10, 7, 11, 17, 18, 3, 5, 16, 8, 21, 24, 4,
+                                      15, 23, 19, 13, 12, 2, 20, 14, 22, 9, 6, 1 };
+    static const int keccakRot[24] = { 1, 3, 6, 10, 15, 21, 28, 36, 45, 55, 2, 14,
+                                       27, 41, 56, 8, 25, 43, 62, 18, 39, 61, 20, 44 };
     for (int round = 0; round < 24; ++round) {
-        zuint64 c[5];
-        for (int x = 0; x < 5; ++x)
-            c[x] = a[x] ^ a[x + 5] ^ a[x + 10] ^ a[x + 15] ^ a[x + 20];
-        for (int x = 0; x < 5; ++x) {
-            const zuint64 d = c[(x + 4) % 5] ^ rotl64(c[(x + 1) % 5], 1);
-            for (int y = 0; y < 25; y += 5)
-                a[x + y] ^= d;
+        zuint64 c0 = a[0] ^ a[5] ^ a[10] ^ a[15] ^ a[20];
+        zuint64 c1 = a[1] ^ a[6] ^ a[11] ^ a[16] ^ a[21];
+        zuint64 c2 = a[2] ^ a[7] ^ a[12] ^ a[17] ^ a[22];
+        zuint64 c3 = a[3] ^ a[8] ^ a[13] ^ a[18] ^ a[23];
+        zuint64 c4 = a[4] ^ a[9] ^ a[14] ^ a[19] ^ a[24];
+        const zuint64 d0 = c4 ^ rotl64(c1, 1);
+        const zuint64 d1 = c0 ^ rotl64(c2, 1);
+        const zuint64 d2 = c1 ^ rotl64(c3, 1);
+        const zuint64 d3 = c2 ^ rotl64(c4, 1);
+        const zuint64 d4 = c3 ^ rotl64(c0, 1);
+        for (int y = 0; y < 25; y += 5) {
+            a[y] ^= d0;
+            a[y + 1] ^= d1;
+            a[y + 2] ^= d2;
+            a[y + 3] ^= d3;
+            a[y + 4] ^= d4;
         }
-        // Rho and pi: lane (x, y) moves to (y, 2x + 3y).
-        zuint64 b[25];
-        for (int x = 0; x < 5; ++x)
-            for (int y = 0; y < 5; ++y)
-                b[y + 5 * ((2 * x + 3 * y) % 5)] = rotl64(a[x + 5 * y], keccakRho[x + 5 * y]);
-        for (int y = 0; y < 25; y += 5)
-            for (int x = 0; x < 5; ++x)
-                a[x + y] = b[x + y] ^ (~b[(x + 1) % 5 + y] & b[(x + 2) % 5 + y]);
+        zuint64 t = a[1];
+        for (int i = 0; i < 24; ++i) {
+            const int j = keccakPi[i];
+            const zuint64 next = a[j];
+            a[j] = rotl64(t, keccakRot[i]);
+            t = next;
+        }
+        for (int y = 0; y < 25; y += 5) {
+            c0 = a[y];
+            c1 = a[y + 1];
+            c2 = a[y + 2];
+            c3 = a[y + 3];
+            c4 = a[y + 4];
+            a[y] = c0 ^ (~c1 & c2);
+            a[y + 1] = c1 ^ (~c2 & c3);
+            a[y + 2] = c2 ^ (~c3 & c4);
+            a[y + 3] = c3 ^ (~c4 & c0);
+            a[y + 4] = c4 ^ (~c0 & c1);
+        }
         a[0] ^= keccakRC[round];
     }
 }
@@ -436,6 +461,15 @@ void KeccakContext::init(int outputBits, unsigned char pad)
 void KeccakContext::update(const unsigned char *data, size_t len)
 {
     while (len) {
+        // Whole blocks are absorbed straight from the input.
+        if (queued == 0 && len >= size_t(rateBytes)) {
+            for (int i = 0; i < rateBytes / 8; ++i)
+                lanes[i] ^= loadLe64(data + 8 * i);
+            keccakF1600(lanes);
+            data += rateBytes;
+            len -= size_t(rateBytes);
+            continue;
+        }
         const size_t take = len < size_t(rateBytes - queued) ? len : size_t(rateBytes - queued);
         std::memcpy(queue + queued, data, take);
         queued += int(take);

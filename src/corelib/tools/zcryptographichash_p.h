@@ -72,7 +72,7 @@ struct Sha512Context
 
 // The Keccak sponge over Keccak-f[1600]. padByte is the first padding byte: 0x01 for the
 // final-round Keccak submission that the hash uses.
-struct KeccakContext
+struct Z_CORE_EXPORT KeccakContext
 {
     void init(int outputBits, unsigned char padByte = 0x01);
     void update(const unsigned char *data, size_t len);

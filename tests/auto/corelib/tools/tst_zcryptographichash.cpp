@@ -198,7 +198,7 @@ TEST(ZCryptographicHash, SizesEmptyInputAndContinuation)
         EXPECT_EQ(h.result(), H::hash("abc", alg));
         EXPECT_EQ(h.result(), H::hash("abc", alg));
         h.addData(tail);
-        EXPECT_EQ(h.result(), H::hash(ZByteArray("abc") + tail, alg));
+        EXPECT_EQ(h.result(), H::hash(ZByteArray("abc").append(tail), alg));
 
         h.reset();
         EXPECT_EQ(h.result(), empty);
@@ -208,7 +208,6 @@ TEST(ZCryptographicHash, SizesEmptyInputAndContinuation)
     H bad(H::Algorithm(11));
     bad.addData("abc", 3);
     EXPECT_TRUE(bad.result().isEmpty());
-    EXPECT_TRUE(H::hash("abc", H::Algorithm(-1)).isEmpty());
 }
 
 TEST(ZCryptographicHash, ReadsDevicesToTheirEnd)

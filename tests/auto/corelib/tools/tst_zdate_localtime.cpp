@@ -110,12 +110,23 @@ TEST_P(LocalTimeZone, EpochToLocalMatchesGlibc)
 // Wall-clock local times to the epoch: times skipped by a change are invalid.
 TEST_P(LocalTimeZone, LocalToEpochMatchesGlibc)
 {
+    // Random times, led by a time inside the spring-forward gap of each zone.
+    const int gaps[][5] = {
+        {2013, 3, 31, 2, 30}, {2013, 3, 10, 2, 30}, {2013, 10, 6, 2, 15},
+    };
     std::mt19937 rng(7);
     int skipped = 0;
     for (int i = 0; i < 4000; ++i) {
-        const int y = 1971 + int(rng() % 66), mo = 1 + int(rng() % 12), d = 1 + int(rng() % 28);
+        int y = 1971 + int(rng() % 66), mo = 1 + int(rng() % 12), d = 1 + int(rng() % 28);
         // Lean on the small hours, where the changes are.
-        const int h = (i % 2) ? int(rng() % 24) : int(rng() % 4), mi = int(rng() % 60);
+        int h = (i % 2) ? int(rng() % 24) : int(rng() % 4), mi = int(rng() % 60);
+        if (i < 3) {
+            y = gaps[i][0];
+            mo = gaps[i][1];
+            d = gaps[i][2];
+            h = gaps[i][3];
+            mi = gaps[i][4];
+        }
         struct tm tm = {};
         tm.tm_year = y - 1900;
         tm.tm_mon = mo - 1;

@@ -43,7 +43,7 @@ ZByteArray referenceHmac(const ZByteArray &message, ZByteArray key, H::Algorithm
         inner.data()[i] = char(inner.at(i) ^ 0x36);
         outer.data()[i] = char(outer.at(i) ^ 0x5c);
     }
-    return H::hash(outer + H::hash(inner + message, a), a);
+    return H::hash(outer.append(H::hash(inner.append(message), a)), a);
 }
 
 } // namespace
@@ -142,7 +142,7 @@ TEST(ZMessageAuthenticationCode, KeysAreHashedOrPadded)
     EXPECT_EQ(Mac::hash("msg", longKey, H::AlgorithmSha1),
               Mac::hash("msg", H::hash(longKey, H::AlgorithmSha1), H::AlgorithmSha1));
     EXPECT_EQ(Mac::hash("msg", "short", H::AlgorithmSha1),
-              Mac::hash("msg", ZByteArray("short") + ZByteArray(59, '\0'), H::AlgorithmSha1));
+              Mac::hash("msg", ZByteArray("short").append(ZByteArray(59, '\0')), H::AlgorithmSha1));
     EXPECT_EQ(Mac::hash("msg", ZByteArray(), H::AlgorithmSha256),
               Mac::hash("msg", ZByteArray(64, '\0'), H::AlgorithmSha256));
 }
