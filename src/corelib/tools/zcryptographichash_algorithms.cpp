@@ -175,6 +175,7 @@ void md5Compress(zuint32 *state, const unsigned char *block)
     static const int s[4][4] = { { 7, 12, 17, 22 }, { 5, 9, 14, 20 }, { 4, 11, 16, 23 },
                                  { 6, 10, 15, 21 } };
     zuint32 a = state[0], b = state[1], c = state[2], d = state[3];
+#pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         zuint32 f;
         int g;
@@ -201,24 +202,18 @@ void sha1Compress(zuint32 *state, const unsigned char *block)
     for (int i = 16; i < 80; ++i)
         w[i] = rotl32(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
     zuint32 a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-    for (int i = 0; i < 80; ++i) {
-        zuint32 f, k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5a827999u;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ed9eba1u;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8f1bbcdcu;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xca62c1d6u;
-        }
-        const zuint32 t = rotl32(a, 5) + f + e + k + w[i];
-        e = d; d = c; c = rotl32(b, 30); b = a; a = t;
+    // One loop per round function, so each unrolls without a branch.
+#define ZO_SHA1_ROUNDS(from, to, f, k) \
+    _Pragma("GCC unroll 20") \
+    for (int i = from; i < to; ++i) { \
+        const zuint32 t = rotl32(a, 5) + (f) + e + (k) + w[i]; \
+        e = d; d = c; c = rotl32(b, 30); b = a; a = t; \
     }
+    ZO_SHA1_ROUNDS(0, 20, (b & c) | (~b & d), 0x5a827999u)
+    ZO_SHA1_ROUNDS(20, 40, b ^ c ^ d, 0x6ed9eba1u)
+    ZO_SHA1_ROUNDS(40, 60, (b & c) | (b & d) | (c & d), 0x8f1bbcdcu)
+    ZO_SHA1_ROUNDS(60, 80, b ^ c ^ d, 0xca62c1d6u)
+#undef ZO_SHA1_ROUNDS
     state[0] += a; state[1] += b; state[2] += c; state[3] += d; state[4] += e;
 }
 
@@ -234,6 +229,7 @@ void sha256Compress(zuint32 *state, const unsigned char *block)
     }
     zuint32 a = state[0], b = state[1], c = state[2], d = state[3];
     zuint32 e = state[4], f = state[5], g = state[6], h = state[7];
+#pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         const zuint32 t1 = h + (rotr32(e, 6) ^ rotr32(e, 11) ^ rotr32(e, 25))
                            + ((e & f) ^ (~e & g)) + sha256K[i] + w[i];
@@ -258,6 +254,7 @@ void sha512Compress(zuint64 *state, const unsigned char *block)
     }
     zuint64 a = state[0], b = state[1], c = state[2], d = state[3];
     zuint64 e = state[4], f = state[5], g = state[6], h = state[7];
+#pragma GCC unroll 80
     for (int i = 0; i < 80; ++i) {
         const zuint64 t1 = h + (rotr64(e, 14) ^ rotr64(e, 18) ^ rotr64(e, 41))
                            + ((e & f) ^ (~e & g)) + sha512K[i] + w[i];
