@@ -71,6 +71,12 @@ public:
     // True when one of the wildcard patterns matches the whole name, ignoring case.
     static bool match(const ZStringList &filters, const ZString &fileName);
     static bool match(const ZString &filter, const ZString &fileName);
+
+    // Directories searched, in order, for names of the form "prefix:rest". A prefix has
+    // two or more letters or digits; an empty list removes it.
+    static void setSearchPaths(const ZString &prefix, const ZStringList &searchPaths);
+    static void addSearchPath(const ZString &prefix, const ZString &path);
+    static ZStringList searchPaths(const ZString &prefix);
 };
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZDir::Filters)
