@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -135,10 +136,12 @@ TEST(ZAbstractFileEngineHandler, DestructionWaitsForResolvingThreads)
     bool inside = false;
     bool release = false;
 
+    // The hook lives outside the handler: a derived handler's own members are gone
+    // before the base destructor unregisters it.
+    static std::function<void()> onCreate;
     class BlockingHandler : public ZAbstractFileEngineHandler
     {
     public:
-        std::function<void()> onCreate;
         ZAbstractFileEngine *create(const ZString &fileName) const override
         {
             if (fileName != ZString("block"))
@@ -147,13 +150,13 @@ TEST(ZAbstractFileEngineHandler, DestructionWaitsForResolvingThreads)
             return new TaggedEngine(fileName, 9);
         }
     };
-    auto *blocking = new BlockingHandler;
-    blocking->onCreate = [&] {
+    onCreate = [&] {
         std::unique_lock<std::mutex> lock(mutex);
         inside = true;
         cv.notify_all();
         cv.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
     };
+    auto *blocking = new BlockingHandler;
 
     std::thread resolver([] { delete ZAbstractFileEngine::create(ZString("block")); });
     {
@@ -176,6 +179,7 @@ TEST(ZAbstractFileEngineHandler, DestructionWaitsForResolvingThreads)
     destroyer.join();
     EXPECT_TRUE(destroyed.load());
     EXPECT_EQ(tagOf(ZString("block")), 0);
+    onCreate = nullptr;
 }
 
 TEST(ZAbstractFileEngine, ResolutionRule)
@@ -287,4 +291,27 @@ TEST(ZAbstractFileEngine, BaseDefaults)
     EXPECT_EQ(engine.beginEntryList(ZDir::AllEntries, ZStringList()), nullptr);
     EXPECT_EQ(uint(engine.fileFlags(ZAbstractFileEngine::FileFlags(ZAbstractFileEngine::AllFileInfo))), 0u);
     EXPECT_FALSE(engine.fileTime(ZAbstractFileEngine::ModifiedTime).isValid());
+}
+
+TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
+{
+    // Each thread registers its own handler, resolves through it and drops it, while
+    // the others do the same: every name must reach its own thread's handler.
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 1; t <= 4; ++t) {
+        threads.emplace_back([t, &wrong] {
+            const std::string prefix = "thread" + std::to_string(t) + "/";
+            for (int i = 0; i < 200; ++i) {
+                PrefixHandler handler(prefix.c_str(), t);
+                if (tagOf(ZString::fromStdString(prefix + "x")) != t)
+                    ++wrong;
+            }
+            if (tagOf(ZString::fromStdString(prefix + "x")) != 0)
+                ++wrong;
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }

@@ -105,8 +105,9 @@ TEST_F(EngineTest, OpenModes)
             EXPECT_EQ(readFile("f"), c.afterWrite);
             continue;
         }
-        if (c.mode & ZIODevice::Append)
+        if (c.mode & ZIODevice::Append) {
             EXPECT_EQ(engine.pos(), 6);
+        }
         EXPECT_EQ(engine.write("XY", 2), 2);
         EXPECT_TRUE(engine.close());
         EXPECT_EQ(readFile("f"), c.afterWrite);
