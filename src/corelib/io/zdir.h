@@ -71,6 +71,14 @@ public:
     // True when one of the wildcard patterns matches the whole name, ignoring case.
     static bool match(const ZStringList &filters, const ZString &fileName);
     static bool match(const ZString &filter, const ZString &fileName);
+
+    // The process's current directory, HOME (else the root), TMPDIR (else "/tmp") and
+    // the root, each with '/' separators and without a final '/'.
+    static ZString currentPath();
+    static bool setCurrent(const ZString &path);
+    static ZString homePath();
+    static ZString tempPath();
+    static ZString rootPath();
 };
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZDir::Filters)
