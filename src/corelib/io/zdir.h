@@ -79,6 +79,12 @@ public:
     static ZString homePath();
     static ZString tempPath();
     static ZString rootPath();
+
+    // Directories searched, in order, for names of the form "prefix:rest". A prefix has
+    // two or more letters or digits; an empty list removes it.
+    static void setSearchPaths(const ZString &prefix, const ZStringList &searchPaths);
+    static void addSearchPath(const ZString &prefix, const ZString &path);
+    static ZStringList searchPaths(const ZString &prefix);
 };
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZDir::Filters)
