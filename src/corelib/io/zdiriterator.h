@@ -34,6 +34,8 @@ public:
     ZString path() const;
 
 private:
+    friend class ZDir;
+    friend class ZDirPrivate;
     ZDirIteratorPrivate *d;
     Z_DISABLE_COPY(ZDirIterator)
 };
