@@ -295,20 +295,45 @@ TEST(ZAbstractFileEngine, BaseDefaults)
 
 TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
 {
-    // Each thread registers its own handler, resolves through it and drops it, while
-    // the others do the same: every name must reach its own thread's handler.
+    // Threads register, resolve and unregister at the same time. Resolution may call
+    // any registered handler, so none is destroyed while another thread resolves: a
+    // derived handler is already half gone when the base unregisters it.
+    const int threadCount = 4;
+    const int rounds = 50;
+    std::mutex mutex;
+    std::condition_variable cv;
+    int arrived = 0;
+    int generation = 0;
+    auto barrier = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        const int myGeneration = generation;
+        if (++arrived == threadCount) {
+            arrived = 0;
+            ++generation;
+            cv.notify_all();
+        } else {
+            cv.wait(lock, [&] { return generation != myGeneration; });
+        }
+    };
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
-    for (int t = 1; t <= 4; ++t) {
-        threads.emplace_back([t, &wrong] {
+    for (int t = 1; t <= threadCount; ++t) {
+        threads.emplace_back([t, &wrong, &barrier] {
             const std::string prefix = "thread" + std::to_string(t) + "/";
-            for (int i = 0; i < 200; ++i) {
-                PrefixHandler handler(prefix.c_str(), t);
-                if (tagOf(ZString::fromStdString(prefix + "x")) != t)
+            const ZString name = ZString::fromStdString(prefix + "x");
+            for (int i = 0; i < rounds; ++i) {
+                auto *handler = new PrefixHandler(prefix.c_str(), t);
+                barrier();
+                for (int k = 0; k < 20; ++k) {
+                    if (tagOf(name) != t)
+                        ++wrong;
+                }
+                barrier();
+                delete handler;
+                barrier();
+                if (tagOf(name) != 0)
                     ++wrong;
             }
-            if (tagOf(ZString::fromStdString(prefix + "x")) != 0)
-                ++wrong;
         });
     }
     for (std::thread &thread : threads)
