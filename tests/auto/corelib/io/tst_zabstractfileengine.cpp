@@ -1,6 +1,8 @@
 #include "corelib/io/zabstractfileengine_p.h"
 #include "corelib/io/zfilesystemengine_p.h"
 #include "corelib/io/zfsfileengine_p.h"
+#include "corelib/io/zdiriterator.h"
+#include "corelib/io/zresource.h"
 
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zdatetime.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -339,4 +342,100 @@ TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
     for (std::thread &thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+namespace {
+
+// Serves every name under a prefix with a native engine whose listing is either its
+// own or the resource iterator, so that the directory iterator walks through them.
+class ListingEngine : public ZFSFileEngine
+{
+public:
+    ListingEngine(const ZString &name, bool resource) : ZFSFileEngine(name), resource(resource) {}
+    Iterator *beginEntryList(ZDir::Filters filters, const ZStringList &names) override
+    {
+        ++listings;
+        if (resource)
+            return new ZResourceFileEngineIterator(filters, names);
+        return ZFSFileEngine::beginEntryList(filters, names);
+    }
+    FileFlags fileFlags(FileFlags type) const override
+    {
+        if (!resource)
+            return ZFSFileEngine::fileFlags(type);
+        const ZString name = fileName(PlainName);
+        if (!ZResource(name).isValid())
+            return FileFlags();
+        return FileFlags(DoesExist | OwnerRead | UserRead
+                         | (name.endsWith(ZString(".txt")) ? IsFile : IsDirectory));
+    }
+    static std::atomic<int> listings;
+    bool resource;
+};
+std::atomic<int> ListingEngine::listings{0};
+
+class ListingHandler : public ZAbstractFileEngineHandler
+{
+public:
+    ListingHandler(const ZString &prefix, bool resource) : prefix(prefix), resource(resource) {}
+    ZAbstractFileEngine *create(const ZString &fileName) const override
+    {
+        return fileName.startsWith(prefix) ? new ListingEngine(fileName, resource) : nullptr;
+    }
+    ZString prefix;
+    bool resource;
+};
+
+std::set<std::string> walk(const ZString &path)
+{
+    std::set<std::string> paths;
+    ZDirIterator it(path, ZDir::AllEntries | ZDir::NoDotAndDotDot);
+    while (it.hasNext())
+        paths.insert(s(it.next()));
+    return paths;
+}
+
+} // namespace
+
+TEST(ZAbstractFileEngineIterator, NativeListingThroughAnEngine)
+{
+    char pattern[] = "/tmp/zlistXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    ASSERT_EQ(::mkdir((root + "/sub").c_str(), 0755), 0);
+    FILE *f = std::fopen((root + "/one").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    ListingHandler handler(ZString::fromStdString(root), false);
+    const int before = ListingEngine::listings;
+    // A path ending in "/" gets no second separator before the names.
+    EXPECT_EQ(walk(ZString::fromStdString(root + "/")),
+              (std::set<std::string>{root + "/one", root + "/sub"}));
+    EXPECT_GT(ListingEngine::listings, before);
+    EXPECT_EQ(walk(ZString::fromStdString(root)), (std::set<std::string>{root + "/one", root + "/sub"}));
+    EXPECT_TRUE(walk(ZString::fromStdString(root + "/missing")).empty());
+
+    // The engine's iterator on its own: a directory that does not exist ends at once.
+    ZFSFileEngine engine(ZString::fromStdString(root + "/missing"));
+    std::unique_ptr<ZAbstractFileEngine::Iterator> it(engine.beginEntryList(ZDir::AllEntries, ZStringList()));
+    EXPECT_TRUE(it->currentFilePath().isNull());
+    EXPECT_TRUE(it->currentEntryName().isEmpty());
+    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+}
+
+TEST(ZAbstractFileEngineIterator, ResourceListing)
+{
+    ListingHandler handler(ZString(":/"), true);
+    // Files and directories alike, filtered by the directory iterator above.
+    EXPECT_EQ(walk(ZString(":/dir")), (std::set<std::string>{":/dir/b.txt", ":/dir/sub"}));
+    EXPECT_EQ(walk(ZString(":/dir/sub/")), (std::set<std::string>{":/dir/sub/deep.txt"}));
+    EXPECT_TRUE(walk(ZString(":/none")).empty());
+
+    // Without a path the iterator names no resource: no entries, and it asks again.
+    ZResourceFileEngineIterator it(ZDir::AllEntries, ZStringList());
+    EXPECT_FALSE(it.hasNext());
+    EXPECT_FALSE(it.hasNext());
+    EXPECT_TRUE(it.next().isNull());
+    EXPECT_TRUE(it.currentEntryName().isNull());
 }
