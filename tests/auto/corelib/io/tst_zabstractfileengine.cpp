@@ -389,7 +389,7 @@ public:
 std::set<std::string> walk(const ZString &path)
 {
     std::set<std::string> paths;
-    ZDirIterator it(path, ZDir::AllEntries | ZDir::NoDotAndDotDot);
+    ZDirIterator it(path, ZDir::AllEntries | ZDir::NoDotEntries);
     while (it.hasNext())
         paths.insert(s(it.next()));
     return paths;
