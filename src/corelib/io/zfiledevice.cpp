@@ -7,86 +7,6 @@
 #include <string.h>
 
 // ---------------------------------------------------------------------------------------
-// ZFileWriteBuffer
-
-ZFileWriteBuffer::ZFileWriteBuffer(int blockSize) : basicBlockSize(blockSize)
-{
-    buffers.append(ZByteArray());
-}
-
-char *ZFileWriteBuffer::reserve(int n)
-{
-    if (bufferSize == 0) {
-        buffers.first().resize(zMax(basicBlockSize, n));
-        bufferSize += n;
-        tail = n;
-        return buffers.first().data();
-    }
-
-    bufferSize += n;
-    ZByteArray &last = buffers[tailBuffer];
-    if (tail + n <= last.size()) {
-        char *p = last.data() + tail;
-        tail += n;
-        return p;
-    }
-    // Grow a block that is less than half full instead of starting a new one.
-    if (tail < last.size() / 2) {
-        last.resize(tail + n);
-        char *p = last.data() + tail;
-        tail += n;
-        return p;
-    }
-    last.resize(tail);
-    buffers.append(ZByteArray());
-    ++tailBuffer;
-    buffers.last().resize(zMax(basicBlockSize, n));
-    tail = n;
-    return buffers.last().data();
-}
-
-void ZFileWriteBuffer::free(zint64 bytes)
-{
-    bufferSize = zMax<zint64>(0, bufferSize - bytes);
-    while (bytes > 0) {
-        const zint64 blockSize = (tailBuffer == 0 ? tail : buffers.first().size()) - head;
-        if (bytes >= blockSize) {
-            if (buffers.size() == 1) {
-                if (buffers.first().size() != basicBlockSize)
-                    buffers.first().resize(basicBlockSize);
-                head = 0;
-                tail = 0;
-                break;
-            }
-            bytes -= blockSize;
-            buffers.removeFirst();
-            --tailBuffer;
-            head = 0;
-        } else {
-            head += int(bytes);
-            bytes = 0;
-        }
-    }
-    if (tailBuffer == 0 && head == tail) {
-        head = 0;
-        tail = 0;
-    }
-    if (bufferSize == 0)
-        clear();
-}
-
-void ZFileWriteBuffer::clear()
-{
-    while (buffers.size() > 1)
-        buffers.removeLast();
-    buffers.first().clear();
-    head = 0;
-    tail = 0;
-    tailBuffer = 0;
-    bufferSize = 0;
-}
-
-// ---------------------------------------------------------------------------------------
 // ZFileDevicePrivate
 
 ZFileDevicePrivate::ZFileDevicePrivate()
@@ -229,7 +149,7 @@ bool ZFileDevice::flush()
         const zint64 written = d->fileEngine->write(d->writeBuffer.readPointer(),
                                                     d->writeBuffer.nextDataBlockSize());
         if (written > 0)
-            d->writeBuffer.free(written);
+            d->writeBuffer.free(int(written));
         if (written != size) {
             d->recordEngineError(WriteFailed);
             return false;
