@@ -133,6 +133,8 @@ public:
     static ZDir home() { return ZDir(homePath()); }
     static ZDir root() { return ZDir(rootPath()); }
     static ZDir temp() { return ZDir(tempPath()); }
+    // The roots of the mounted file systems as one entry: "/".
+    static ZList<ZFileInfo> drives();
 
     // Collapses runs of '/', resolves "." and ".." where a named segment precedes,
     // and drops a final '/' unless the path is a root ("/", "C:/").
