@@ -10,7 +10,13 @@
 #include "corelib/io/zdiriterator.h"
 #include "corelib/io/zdiriterator_p.h"
 
+#include "corelib/io/zabstractfileengine.h"
+#include "corelib/io/zfileinfo.h"
+#include "corelib/io/zfilesystemengine_p.h"
+#include "corelib/io/zfilesystementry_p.h"
+#include "corelib/io/zfilesystemmetadata_p.h"
 #include "corelib/text/zbytearray.h"
+#include "corelib/tools/zdatetime.h"
 
 #include <cerrno>
 #include <climits>
@@ -108,6 +114,10 @@ ZDirIteratorPrivate::ZDirIteratorPrivate(const ZString &path, const ZStringList 
     for (const ZString &filter : nameFilterList)
         patterns.emplace_back(filter, cs, ZRegExp::GlobPattern);
 
+    ZFilePathEntry rootEntry(path);
+    ZFileMetaData metaData;
+    engine = ZNativeFileSystem::resolveEngineForEntry(rootEntry, metaData);
+
     const ZString cleaned = ZDir::fromNativeSeparators(path);
     int slash = cleaned.lastIndexOf(ZLatin1Char('/'));
     if (slash == cleaned.size() - 1 && cleaned.size() > 1)
@@ -121,18 +131,84 @@ ZDirIteratorPrivate::~ZDirIteratorPrivate()
 {
     for (ZDirLister *lister : listers)
         delete lister;
+    for (ZAbstractFileEngineIterator *lister : engineListers)
+        delete lister;
+    delete engine;
+}
+
+namespace {
+
+ZDirEntry entryFromInfo(const ZString &name, const ZFileInfo &info)
+{
+    ZDirEntry entry;
+    entry.name = name;
+    entry.path = info.filePath();
+    entry.exists = info.exists();
+    entry.isDir = info.isDir();
+    entry.isFile = info.isFile();
+    entry.isLink = info.isSymLink();
+    entry.size = entry.isDir ? 0 : info.size();
+    entry.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    return entry;
+}
+
+} // namespace
+
+void ZDirIteratorPrivate::advanceEngine()
+{
+    while (!engineListers.empty()) {
+        ZAbstractFileEngineIterator *top = engineListers.back();
+        ZDirEntry entry;
+        bool found = false;
+        while (top->hasNext()) {
+            top->next();
+            entry = entryFromInfo(top->currentEntryName(), top->currentFileInfo());
+            if (shouldDescend(entry))
+                enterDirectory(entry);
+            if (entryMatches(entry)) {
+                found = true;
+                break;
+            }
+            if (engineListers.back() != top)
+                break;
+        }
+        if (found) {
+            currentEntry = nextEntry;
+            nextEntry = entry;
+            return;
+        }
+        if (engineListers.back() == top) {
+            engineListers.pop_back();
+            delete top;
+        }
+    }
+    currentEntry = nextEntry;
+    nextEntry = ZDirEntry();
 }
 
 void ZDirIteratorPrivate::enterDirectory(const ZDirEntry &dir)
 {
     if (iteratorFlags & ZDirIterator::FollowLinks)
         visitedLinks.insert(dir.canonicalPath().toStdString());
+    if (engine) {
+        engine->setFileName(dir.path);
+        ZAbstractFileEngineIterator *it = engine->beginEntryList(filters, nameFilters);
+        if (it) {
+            it->setPath(dir.path);
+            engineListers.push_back(it);
+        }
+        return;
+    }
     // The entries keep the directory's own spelling, also below a link.
     listers.push_back(new ZDirLister(dir.path));
 }
 
 void ZDirIteratorPrivate::advance()
 {
+    if (engine) {
+        advanceEngine();
+        return;
+    }
     while (!listers.empty()) {
         ZDirLister *top = listers.back();
         ZDirEntry entry;
@@ -258,7 +334,7 @@ ZString ZDirIterator::next()
 
 bool ZDirIterator::hasNext() const
 {
-    return !d->listers.empty();
+    return d->hasNext();
 }
 
 ZString ZDirIterator::fileName() const

@@ -49,6 +49,9 @@ private:
     ZString prefix; // the directory path ending with '/'
 };
 
+class ZAbstractFileEngine;
+class ZAbstractFileEngineIterator;
+
 class ZDirIteratorPrivate
 {
 public:
@@ -57,6 +60,8 @@ public:
     ~ZDirIteratorPrivate();
 
     void enterDirectory(const ZDirEntry &dir);
+    void advanceEngine();
+    bool hasNext() const { return engine ? !engineListers.empty() : !listers.empty(); }
     void advance();
     bool entryMatches(const ZDirEntry &entry) const;
     bool shouldDescend(const ZDirEntry &entry) const;
@@ -67,6 +72,9 @@ public:
     ZDirIterator::IteratorFlags iteratorFlags;
     std::vector<ZRegExp> patterns;
     std::vector<ZDirLister *> listers;
+    // Paths served by a file engine (resources, registered handlers) are listed through it.
+    ZAbstractFileEngine *engine = nullptr;
+    std::vector<ZAbstractFileEngineIterator *> engineListers;
     ZDirEntry currentEntry;
     ZDirEntry nextEntry;
     std::set<std::string> visitedLinks;
