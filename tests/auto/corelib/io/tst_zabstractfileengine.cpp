@@ -299,8 +299,9 @@ TEST(ZAbstractFileEngine, BaseDefaults)
 TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
 {
     // Threads register, resolve and unregister at the same time. Resolution may call
-    // any registered handler, so none is destroyed while another thread resolves: a
-    // derived handler is already half gone when the base unregisters it.
+    // any registered handler, so none is made or destroyed while another thread
+    // resolves: the base registers a handler before the derived part exists and
+    // unregisters it after that part is gone.
     const int threadCount = 4;
     const int rounds = 50;
     std::mutex mutex;
@@ -336,6 +337,7 @@ TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
                 barrier();
                 if (tagOf(name) != 0)
                     ++wrong;
+                barrier();
             }
         });
     }
