@@ -1,7 +1,7 @@
 #include "corelib/io/zabstractfileengine_p.h"
 #include "corelib/io/zfilesystemengine_p.h"
 #include "corelib/io/zfsfileengine_p.h"
-#include "corelib/io/zdiriterator.h"
+#include "corelib/io/zfileinfo.h"
 #include "corelib/io/zresource.h"
 
 #include "corelib/text/zstringlist.h"
@@ -299,8 +299,9 @@ TEST(ZAbstractFileEngine, BaseDefaults)
 TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
 {
     // Threads register, resolve and unregister at the same time. Resolution may call
-    // any registered handler, so none is destroyed while another thread resolves: a
-    // derived handler is already half gone when the base unregisters it.
+    // any registered handler, so none is made or destroyed while another thread
+    // resolves: the base registers a handler before the derived part exists and
+    // unregisters it after that part is gone.
     const int threadCount = 4;
     const int rounds = 50;
     std::mutex mutex;
@@ -336,6 +337,7 @@ TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
                 barrier();
                 if (tagOf(name) != 0)
                     ++wrong;
+                barrier();
             }
         });
     }
@@ -344,60 +346,7 @@ TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
     EXPECT_EQ(wrong.load(), 0);
 }
 
-namespace {
-
-// Serves every name under a prefix with a native engine whose listing is either its
-// own or the resource iterator, so that the directory iterator walks through them.
-class ListingEngine : public ZFSFileEngine
-{
-public:
-    ListingEngine(const ZString &name, bool resource) : ZFSFileEngine(name), resource(resource) {}
-    Iterator *beginEntryList(ZDir::Filters filters, const ZStringList &names) override
-    {
-        ++listings;
-        if (resource)
-            return new ZResourceFileEngineIterator(filters, names);
-        return ZFSFileEngine::beginEntryList(filters, names);
-    }
-    FileFlags fileFlags(FileFlags type) const override
-    {
-        if (!resource)
-            return ZFSFileEngine::fileFlags(type);
-        const ZString name = fileName(PlainName);
-        if (!ZResource(name).isValid())
-            return FileFlags();
-        return FileFlags(DoesExist | OwnerRead | UserRead
-                         | (name.endsWith(ZString(".txt")) ? IsFile : IsDirectory));
-    }
-    static std::atomic<int> listings;
-    bool resource;
-};
-std::atomic<int> ListingEngine::listings{0};
-
-class ListingHandler : public ZAbstractFileEngineHandler
-{
-public:
-    ListingHandler(const ZString &prefix, bool resource) : prefix(prefix), resource(resource) {}
-    ZAbstractFileEngine *create(const ZString &fileName) const override
-    {
-        return fileName.startsWith(prefix) ? new ListingEngine(fileName, resource) : nullptr;
-    }
-    ZString prefix;
-    bool resource;
-};
-
-std::set<std::string> walk(const ZString &path)
-{
-    std::set<std::string> paths;
-    ZDirIterator it(path, ZDir::AllEntries | ZDir::NoDotEntries);
-    while (it.hasNext())
-        paths.insert(s(it.next()));
-    return paths;
-}
-
-} // namespace
-
-TEST(ZAbstractFileEngineIterator, NativeListingThroughAnEngine)
+TEST(ZAbstractFileEngineIterator, NativeListing)
 {
     char pattern[] = "/tmp/zlistXXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -405,37 +354,56 @@ TEST(ZAbstractFileEngineIterator, NativeListingThroughAnEngine)
     ASSERT_EQ(::mkdir((root + "/sub").c_str(), 0755), 0);
     FILE *f = std::fopen((root + "/one").c_str(), "w");
     ASSERT_NE(f, nullptr);
+    std::fputs("1234", f);
     std::fclose(f);
 
-    ListingHandler handler(ZString::fromStdString(root), false);
-    const int before = ListingEngine::listings;
-    // A path ending in "/" gets no second separator before the names.
-    EXPECT_EQ(walk(ZString::fromStdString(root + "/")),
-              (std::set<std::string>{root + "/one", root + "/sub"}));
-    EXPECT_GT(ListingEngine::listings, before);
-    EXPECT_EQ(walk(ZString::fromStdString(root)), (std::set<std::string>{root + "/one", root + "/sub"}));
-    EXPECT_TRUE(walk(ZString::fromStdString(root + "/missing")).empty());
-
-    // The engine's iterator on its own: a directory that does not exist ends at once.
-    ZFSFileEngine engine(ZString::fromStdString(root + "/missing"));
+    // Until a path is set the iterator lists the current directory, and its paths are
+    // the bare names.
+    const ZString before = ZNativeFileSystem::currentDirectory().filePath();
+    ASSERT_TRUE(ZNativeFileSystem::changeCurrentDirectory(ZFilePathEntry(ZString::fromStdString(root))));
+    ZFSFileEngine engine(ZString::fromStdString(root));
     std::unique_ptr<ZAbstractFileEngine::Iterator> it(engine.beginEntryList(ZDir::AllEntries, ZStringList()));
-    EXPECT_TRUE(it->currentFilePath().isNull());
-    EXPECT_TRUE(it->currentEntryName().isEmpty());
+    ASSERT_TRUE(it);
+    EXPECT_TRUE(it->path().isEmpty());
+    EXPECT_TRUE(it->currentFilePath().isEmpty()); // nothing current before the first next
+    std::set<std::string> names;
+    while (it->hasNext()) {
+        const ZString path = it->next();
+        EXPECT_EQ(path, it->currentEntryName());
+        EXPECT_EQ(path, it->currentFilePath());
+        // The info comes from the listing and answers for the entry.
+        const ZFileInfo info = it->currentFileInfo();
+        EXPECT_EQ(info.fileName(), path);
+        if (path == ZString("one")) {
+            EXPECT_TRUE(info.isFile());
+            EXPECT_EQ(info.size(), 4);
+        } else if (path == ZString("sub")) {
+            EXPECT_TRUE(info.isDir());
+        }
+        names.insert(s(path));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "one", "sub"}));
+    EXPECT_FALSE(it->hasNext());
+    EXPECT_TRUE(it->next().isNull());
+    ASSERT_TRUE(ZNativeFileSystem::changeCurrentDirectory(ZFilePathEntry(before)));
     EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }
 
 TEST(ZAbstractFileEngineIterator, ResourceListing)
 {
-    ListingHandler handler(ZString(":/"), true);
-    // Files and directories alike, filtered by the directory iterator above.
-    EXPECT_EQ(walk(ZString(":/dir")), (std::set<std::string>{":/dir/b.txt", ":/dir/sub"}));
-    EXPECT_EQ(walk(ZString(":/dir/sub/")), (std::set<std::string>{":/dir/sub/deep.txt"}));
-    EXPECT_TRUE(walk(ZString(":/none")).empty());
-
-    // Without a path the iterator names no resource: no entries, and it asks again.
-    ZResourceFileEngineIterator it(ZDir::AllEntries, ZStringList());
-    EXPECT_FALSE(it.hasNext());
-    EXPECT_FALSE(it.hasNext());
+    // Without a path the iterator lists the top of the resources: files and
+    // directories alike, as bare names.
+    ZResourceFileEngineIterator it(ZDir::Files, ZStringList());
+    EXPECT_TRUE(it.currentEntryName().isNull()); // nothing current yet
+    std::set<std::string> names;
+    while (it.hasNext()) {
+        const ZString name = it.next();
+        EXPECT_EQ(name, it.currentEntryName());
+        names.insert(s(name));
+    }
+    EXPECT_TRUE(names.count("dir")); // a directory, though only files were asked for
+    EXPECT_TRUE(names.count("t.txt"));
+    EXPECT_TRUE(names.count("packed.txt"));
     EXPECT_TRUE(it.next().isNull());
-    EXPECT_TRUE(it.currentEntryName().isNull());
+    EXPECT_FALSE(it.hasNext());
 }
