@@ -10,6 +10,8 @@
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zlist.h"
 
+class ZDataStream;
+template <class Key, class T> class ZMap;
 class ZMetaObjectBuilderPrivate;
 class ZMetaMethodBuilder;
 class ZMetaPropertyBuilder;
@@ -116,6 +118,12 @@ public:
     ZByteArray toRelocatableData(bool *ok = nullptr) const;
     static void fromRelocatableData(ZMetaObject *output, const ZMetaObject *superClass,
                                     const ZByteArray &data);
+
+    // The stream form; records outside the builder travel by class name and are found
+    // again through `references` ("ZObject" always resolves).
+    void serialize(ZDataStream &stream) const;
+    void deserialize(ZDataStream &stream,
+                     const ZMap<ZByteArray, const ZMetaObject *> &references);
 
 private:
     Z_DISABLE_COPY(ZMetaObjectBuilder)

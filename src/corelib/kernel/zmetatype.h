@@ -166,6 +166,14 @@ public:
     static bool hasRegisteredDebugStreamOperator(int typeId);
     static bool debugStream(::ZDebug &dbg, const void *rhs, int typeId);
 
+    // Binary streaming by id: false when the type has no stream form (nothing is read or
+    // written then). A read error shows in the stream's status only.
+    static bool save(::ZDataStream &stream, int type, const void *data);
+    static bool load(::ZDataStream &stream, int type, void *data);
+    static void registerStreamOperators(int type, SaveOperator saveOp, LoadOperator loadOp);
+    static void registerStreamOperators(const char *typeName, SaveOperator saveOp,
+                                        LoadOperator loadOp);
+
     // The value object: a snapshot of one type's operations.
     explicit ZMetaType(int type);
     ~ZMetaType();

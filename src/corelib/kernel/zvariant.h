@@ -253,6 +253,10 @@ public:
     bool operator>(const ZVariant &v) const { return compare(v) > 0; }
     bool operator>=(const ZVariant &v) const { return compare(v) >= 0; }
 
+    // The stream form: type, null flag, custom type name, then the value.
+    void load(ZDataStream &stream);
+    void save(ZDataStream &stream) const;
+
     Private &data_ptr() { return d; }
     const Private &data_ptr() const { return d; }
 
@@ -266,6 +270,11 @@ private:
 };
 
 Z_DECLARE_TYPEINFO(ZVariant, Z_RELOCATABLE_TYPE);
+
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZVariant &p);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZVariant &p);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZVariant::Type &p);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZVariant::Type p);
 
 class Z_CORE_EXPORT ZVariantPrivate
 {

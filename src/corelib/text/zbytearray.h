@@ -414,4 +414,8 @@ inline ZByteArray zUncompress(const ZByteArray &data)
 
 // --- string list and builder support (free functions) ---
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZByteArray &ba);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZByteArray &ba);
+
 #endif // ZBYTEARRAY_H

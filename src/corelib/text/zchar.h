@@ -321,4 +321,8 @@ constexpr inline bool operator<=(const ZChar &a, const ZChar &b) noexcept { retu
 constexpr inline bool operator>(const ZChar &a, const ZChar &b) noexcept { return a.unicode() > b.unicode(); }
 constexpr inline bool operator>=(const ZChar &a, const ZChar &b) noexcept { return a.unicode() >= b.unicode(); }
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, ZChar chr);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZChar &chr);
+
 #endif // ZCHAR_H

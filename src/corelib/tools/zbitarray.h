@@ -99,4 +99,8 @@ inline ZBitRef ZBitArray::operator[](uint i)
 
 Z_DECLARE_TYPEINFO(ZBitArray, Z_RELOCATABLE_TYPE);
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZBitArray &ba);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZBitArray &ba);
+
 #endif // ZBITARRAY_H

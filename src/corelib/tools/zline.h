@@ -121,4 +121,10 @@ private:
 };
 Z_DECLARE_TYPEINFO(ZLineF, Z_RELOCATABLE_TYPE);
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZLine &l);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZLine &l);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZLineF &l);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZLineF &l);
+
 #endif // ZLINE_H

@@ -78,4 +78,10 @@ private:
 };
 Z_DECLARE_TYPEINFO(ZMarginsF, Z_RELOCATABLE_TYPE);
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZMargins &m);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZMargins &m);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZMarginsF &m);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZMarginsF &m);
+
 #endif // ZMARGINS_H

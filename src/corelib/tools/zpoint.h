@@ -120,4 +120,10 @@ private:
 };
 Z_DECLARE_TYPEINFO(ZPointF, Z_RELOCATABLE_TYPE);
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZPoint &p);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZPoint &p);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZPointF &p);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZPointF &p);
+
 #endif // ZPOINT_H

@@ -291,4 +291,10 @@ inline ZRectF operator+(const ZRectF &r, const ZMarginsF &m) noexcept { return r
 inline ZRectF operator+(const ZMarginsF &m, const ZRectF &r) noexcept { return r.marginsAdded(m); }
 inline ZRectF operator-(const ZRectF &r, const ZMarginsF &m) noexcept { return r.marginsRemoved(m); }
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZRect &r);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZRect &r);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZRectF &r);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZRectF &r);
+
 #endif // ZRECT_H

@@ -126,4 +126,10 @@ private:
 };
 Z_DECLARE_TYPEINFO(ZSizeF, Z_RELOCATABLE_TYPE);
 
+class ZDataStream;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZSize &sz);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZSize &sz);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZSizeF &sz);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZSizeF &sz);
+
 #endif // ZSIZE_H
