@@ -13,6 +13,8 @@ class ZCharRef;
 class ZRegExp;
 class ZString;
 class ZStringList;
+class ZStringRef;
+class ZDataStream;
 
 typedef ZTypedArrayData<ushort> ZStringData;
 
@@ -459,6 +461,17 @@ public:
     ZStringList split(ZChar sep, SplitBehavior behavior = KeepEmptySegments,
                       Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
 
+    // References into this string itself (see ZStringRef for their lifetime).
+    ZStringRef leftRef(int n) const;
+    ZStringRef rightRef(int n) const;
+    ZStringRef midRef(int position, int n = -1) const;
+    ZString &append(const ZStringRef &s);
+    int compare(const ZStringRef &s, Zo::CaseSensitivity cs = Zo::CaseSensitive) const;
+    static int compare(const ZString &s1, const ZStringRef &s2,
+                       Zo::CaseSensitivity cs = Zo::CaseSensitive);
+    int localeAwareCompare(const ZStringRef &s) const;
+    static int localeAwareCompare(const ZString &s1, const ZStringRef &s2);
+
     // --- regular expressions ---
 
     // The const forms search with a copy; the others leave the match state in rx.
@@ -606,7 +619,11 @@ inline const ZString operator+(const ZString &s, const ZByteArray &ba)
 // --- normalisation (free functions) ---
 
 // --- splitting and string references (free functions) ---
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZString &str);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZString &str);
 
 // --- regular expressions (free functions) ---
+
+#include "corelib/text/zstringref.h"
 
 #endif // ZSTRING_H
