@@ -5,6 +5,7 @@
 #include "corelib/io/ztextstream.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
+#include "corelib/text/zstringref.h"
 #include "corelib/tools/zlist.h"
 
 class ZObject;
@@ -104,6 +105,7 @@ public:
         stream->ts << '"' << t << '"';
         return maybeSpace();
     }
+    inline ZDebug &operator<<(const ZStringRef &t) { return operator<<(t.toString()); }
     inline ZDebug &operator<<(ZLatin1String t)
     {
         stream->ts << '"' << t << '"';

@@ -107,6 +107,8 @@ TEST(ZDebug, ValueRenderings)
     EXPECT_EQ(render(2.5), "2.5 ");
     EXPECT_EQ(render("plain"), "plain ");
     EXPECT_EQ(render(ZLatin1String("lat")), "\"lat\" ");
+    const ZString whole = ZString::fromLatin1("abcdef");
+    EXPECT_EQ(render(whole.midRef(1, 3)), "\"bcd\" ");
     EXPECT_EQ(render(ZByteArray("bytes")), "\"bytes\" ");
     EXPECT_EQ(render(static_cast<const void *>(nullptr)), "0x0 ");
     // UTF-8 text keeps its characters.

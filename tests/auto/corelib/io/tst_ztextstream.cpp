@@ -430,3 +430,12 @@ TEST(ZTextStreamDevice, SetDeviceAndSetStringResetTheStream)
     stream << "y" << flush;
     EXPECT_EQ(b(buffer.data()), "y");
 }
+
+TEST(ZTextStreamDevice, NotifierMetaObjectHasOneSlot)
+{
+    ZDeviceClosedNotifier notifier;
+    const ZMetaObject *mo = notifier.metaObject();
+    EXPECT_STREQ(mo->className(), "ZDeviceClosedNotifier");
+    EXPECT_EQ(mo->methodCount() - mo->methodOffset(), 1);
+    EXPECT_GE(mo->indexOfSlot("flushStream()"), mo->methodOffset());
+}
