@@ -52,8 +52,12 @@ ZDebugStateSaver::~ZDebugStateSaver()
 
 ZDebug operator<<(ZDebug debug, const ZObject *object)
 {
-    if (!object)
-        return debug << "ZObject(0x0) ";
+    if (!object) {
+        const bool spacing = debug.autoInsertSpaces();
+        debug.nospace() << "ZObject(0x0) ";
+        debug.setAutoInsertSpaces(spacing);
+        return debug;
+    }
     debug.nospace() << object->metaObject()->className() << '(' << static_cast<const void *>(object);
     const ZString name = object->objectName();
     if (!name.isEmpty())

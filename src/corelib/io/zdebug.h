@@ -26,8 +26,9 @@ class Z_CORE_EXPORT ZDebug
         explicit Stream(ZoMsgType t)
             : ts(&buffer, ZIODevice::WriteOnly), ref(1), type(t), space(true), message_output(true) {}
 
-        ZTextStream ts;
+        // The buffer comes first so that it outlives the text stream writing into it.
         ZString buffer;
+        ZTextStream ts;
         int ref;
         ZoMsgType type;
         bool space;

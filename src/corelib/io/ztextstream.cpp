@@ -3,6 +3,8 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/io/zbuffer.h"
+#include "corelib/io/zfile.h"
+#include "corelib/io/zfiledevice.h"
 #include "corelib/text/zlocale_data_p.h"
 
 #include <climits>
@@ -95,7 +97,12 @@ bool ZTextStreamPrivate::fillReadBuffer(zint64 maxBytes)
     char buf[ChunkSize];
     const zint64 ask = (maxBytes != -1 && maxBytes < ChunkSize) ? maxBytes : zint64(ChunkSize);
     zint64 bytesRead = 0;
-    bytesRead = device->read(buf, ask);
+    // Standard input is read by lines so that an interactive reader sees each line at once.
+    ZFile *file = zobject_cast<ZFile *>(device);
+    if (device->isSequential() && file && file->handle() == 0)
+        bytesRead = device->readLine(buf, ask);
+    else
+        bytesRead = device->read(buf, ask);
 
     if (!codec || autoDetectUnicode) {
         autoDetectUnicode = false;
@@ -168,7 +175,9 @@ void ZTextStreamPrivate::flushWriteBuffer()
     if (textModeEnabled)
         device->setTextModeEnabled(true);
 
-    if (bytesWritten != zint64(data.size()))
+    ZFileDevice *file = zobject_cast<ZFileDevice *>(device);
+    const bool flushed = !file || file->flush();
+    if (!flushed || bytesWritten != zint64(data.size()))
         z_ptr->setStatus(ZTextStream::WriteError);
 }
 
@@ -444,6 +453,19 @@ ZTextStream::ZTextStream(const ZByteArray &array, ZIODevice::OpenMode openMode)
     d->status = Good;
 }
 
+ZTextStream::ZTextStream(FILE *fileHandle, ZIODevice::OpenMode openMode)
+    : d_ptr(new ZTextStreamPrivate(this))
+{
+    Z_D(ZTextStream);
+    // The runtime stream stays open when the file closes.
+    ZFile *file = new ZFile;
+    file->open(fileHandle, openMode, ZFileDevice::DontCloseHandle);
+    d->device = file;
+    d->deleteDevice = true;
+    d->deviceClosedNotifier.attach(this, d->device);
+    d->status = Good;
+}
+
 ZTextStream::~ZTextStream()
 {
     Z_D(ZTextStream);
@@ -635,9 +657,11 @@ ZString ZTextStream::readLine(zint64 maxlen)
     if (!d->checkValid())
         return ZString();
 
+    // A limit beyond int's range must not wrap into a negative one.
+    const int limit = maxlen > INT_MAX ? INT_MAX : (maxlen < 0 ? 0 : int(maxlen));
     const ZChar *readPtr;
     int length;
-    if (!d->scan(&readPtr, &length, int(maxlen), ZTextStreamPrivate::EndOfLine))
+    if (!d->scan(&readPtr, &length, limit, ZTextStreamPrivate::EndOfLine))
         return ZString();
 
     ZString tmp = ZString(readPtr, length);
@@ -652,7 +676,7 @@ ZString ZTextStream::read(zint64 maxlen)
         return ZString();
     if (maxlen <= 0)
         return ZString::fromLatin1(""); // empty, not null
-    return d->read(int(maxlen));
+    return d->read(maxlen > INT_MAX ? INT_MAX : int(maxlen));
 }
 
 void ZTextStream::setCodec(ZTextCodec *codec)

@@ -7,6 +7,8 @@
 #include "corelib/text/zchar.h"
 #include "corelib/text/zstring.h"
 
+#include <cstdio>
+
 class ZByteArray;
 class ZTextCodec;
 class ZTextStreamPrivate;
@@ -30,6 +32,7 @@ public:
 
     ZTextStream();
     explicit ZTextStream(ZIODevice *device);
+    explicit ZTextStream(FILE *fileHandle, ZIODevice::OpenMode openMode = ZIODevice::ReadWrite);
     explicit ZTextStream(ZString *string, ZIODevice::OpenMode openMode = ZIODevice::ReadWrite);
     explicit ZTextStream(ZByteArray *array, ZIODevice::OpenMode openMode = ZIODevice::ReadWrite);
     explicit ZTextStream(const ZByteArray &array, ZIODevice::OpenMode openMode = ZIODevice::ReadOnly);

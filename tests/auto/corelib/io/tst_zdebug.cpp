@@ -194,7 +194,7 @@ TEST(ZDebug, LoggerStreamForms)
 
 TEST(ZDebug, ObjectAndOpenMode)
 {
-    EXPECT_EQ(render(static_cast<const ZObject *>(nullptr)), "ZObject(0x0)  ");
+    EXPECT_EQ(render(static_cast<const ZObject *>(nullptr)), "ZObject(0x0) ");
     ZObject object;
     char address[32];
     std::snprintf(address, sizeof address, "%p", static_cast<void *>(&object));

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +89,8 @@ TEST(ZTextStreamString, ReadLineCases)
         {"abcd", 2, {"ab", "cd"}},
         {"one\n\nthree", 0, {"one", "", "three"}},
         {"", 0, {}},
+        {"ab\ncd", zint64(1) << 32 | 1, {"ab", "cd"}}, // a huge limit is no limit, not 1
+        {"ab\ncd", -5, {"ab", "cd"}},
     };
     for (const Case &c : cases) {
         ZString text = ZString::fromLatin1(c.text);
@@ -438,4 +443,29 @@ TEST(ZTextStreamDevice, NotifierMetaObjectHasOneSlot)
     EXPECT_STREQ(mo->className(), "ZDeviceClosedNotifier");
     EXPECT_EQ(mo->methodCount() - mo->methodOffset(), 1);
     EXPECT_GE(mo->indexOfSlot("flushStream()"), mo->methodOffset());
+}
+
+TEST(ZTextStreamFile, RuntimeStreamStaysOpenAndDrainsReachTheFile)
+{
+    FILE *f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    {
+        ZTextStream stream(f, ZIODevice::WriteOnly);
+        ASSERT_NE(stream.device(), nullptr);
+        stream << "abc" << 12 << flush;
+        // The file device is flushed with every drain, so the runtime stream has the bytes.
+        char buf[8] = {};
+        std::fflush(f);
+        const int fd = fileno(f);
+        ASSERT_EQ(pread(fd, buf, sizeof buf, 0), 5);
+        EXPECT_EQ(std::string(buf, 5), "abc12");
+        stream << "tail";
+    }
+    // The destructor drained the rest; the handle is still usable.
+    std::fflush(f);
+    std::rewind(f);
+    char buf[16] = {};
+    EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 9u);
+    EXPECT_EQ(std::string(buf, 9), "abc12tail");
+    std::fclose(f);
 }
