@@ -2,6 +2,7 @@
 
 #include "corelib/io/zdiriterator.h"
 #include "corelib/io/zfileinfo.h"
+#include "corelib/io/zfileinfo_p.h"
 #include "corelib/io/zfilesystemiterator_p.h"
 #include "corelib/io/zfsfileengine_p.h"
 #include "corelib/kernel/zvariant.h"
@@ -119,7 +120,8 @@ private:
         ZFilePathEntry entry;
         ZFileMetaData data;
         if (nativeIterator->nextEntry(entry, data)) {
-            nextInfo = ZFileInfo(entry.filePath());
+            // The listing's own metadata spares the info a query of its own.
+            nextInfo = ZFileInfo(new ZFileInfoPrivate(entry, data, nullptr));
         } else {
             done = true;
             delete nativeIterator;

@@ -20,5 +20,6 @@ Z_CORE_EXPORT ZString zo_replaceSeparator(const ZString &path, ZChar from, ZChar
 // Native checks that follow symbolic links; false when the path cannot be examined.
 Z_CORE_EXPORT bool zo_isDirectoryPath(const ZString &path);
 Z_CORE_EXPORT bool zo_isRegularFilePath(const ZString &path);
+Z_CORE_EXPORT bool zo_pathExists(const ZString &path);
 
 #endif // ZDIR_P_H

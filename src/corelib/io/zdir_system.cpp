@@ -43,6 +43,12 @@ bool zo_isRegularFilePath(const ZString &path)
     return statPath(path, &st) && S_ISREG(st.st_mode);
 }
 
+bool zo_pathExists(const ZString &path)
+{
+    struct stat st;
+    return statPath(path, &st);
+}
+
 ZString ZDir::currentPath()
 {
     std::vector<char> buffer(4096);

@@ -157,42 +157,46 @@ bool ZFile::remove(const ZString &fileName)
 static bool renameByCopy(ZFile *self, ZFilePrivate *d, const ZString &newName)
 {
     ZFile out(newName);
-    bool error = false;
     if (self->open(ZIODevice::ReadOnly)) {
         if (out.open(ZIODevice::WriteOnly | ZIODevice::Truncate)) {
+            // Recorded only after this file is closed, since a clean close clears errors.
+            ZString failure;
+            bool error = false;
             char block[4096];
             zint64 bytes;
             while ((bytes = self->read(block, sizeof(block))) > 0) {
                 if (bytes != out.write(block, bytes)) {
-                    d->recordError(ZFile::RenameFailed, out.errorString());
+                    failure = out.errorString();
                     error = true;
                     break;
                 }
             }
             if (bytes == -1) {
-                d->recordError(ZFile::RenameFailed, self->errorString());
+                failure = self->errorString();
                 error = true;
             }
             if (!error) {
                 out.close();
                 if (out.error() != ZFile::NoFileError) {
-                    d->recordError(ZFile::RenameFailed, out.errorString());
+                    failure = out.errorString();
                     error = true;
                 }
             }
             if (!error && !self->remove()) {
-                d->recordError(ZFile::RenameFailed,
-                               ZFile::staticMetaObject.tr("Cannot remove source file"));
+                failure = ZFile::staticMetaObject.tr("Cannot remove source file");
                 error = true;
             }
             if (error) {
                 out.remove();
             } else {
                 d->fileEngine->setFileName(newName);
-                self->unsetError();
                 self->setFileName(newName);
             }
             self->close();
+            if (error)
+                d->recordError(ZFile::RenameFailed, failure);
+            else
+                self->unsetError();
             return !error;
         }
         self->close();

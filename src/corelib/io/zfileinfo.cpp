@@ -580,7 +580,8 @@ static ZDateTime infoTime(const ZFileInfoPrivate *d, ZAbstractFileEngine::FileTi
         return ZDateTime();
     if (d->fileEngine)
         return d->engineTime(which);
-    if (!d->ensureKnown(attribute))
+    // A missing file has no times, even when its attributes are already known.
+    if (!d->ensureKnown(attribute | ZFileMetaData::ExistsAttr) || !d->metaData.exists())
         return ZDateTime();
     return d->metaData.fileTime(which);
 }

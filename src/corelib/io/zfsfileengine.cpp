@@ -118,13 +118,17 @@ bool ZFSFileEngine::open(ZIODevice::OpenMode openMode)
         flags |= O_RDONLY;
     if (openMode & ZIODevice::Append)
         flags |= O_APPEND;
+    // The kernel truncates as part of the open, so a truncation that cannot be done
+    // fails the open instead of leaving the old content behind.
+    if ((openMode & ZIODevice::Truncate) && (openMode & ZIODevice::WriteOnly))
+        flags |= O_TRUNC;
 
     int handle;
     do {
         handle = ::open(d->fileEntry.nativeFilePath().constData(), flags, 0666);
     } while (handle == -1 && errno == EINTR);
     if (handle == -1) {
-        setError(errno == EMFILE ? ZFileDevice::ResourceFailed : ZFileDevice::OpenFailed,
+        setError(errno == EMFILE || errno == ENFILE ? ZFileDevice::ResourceFailed : ZFileDevice::OpenFailed,
                  errorText(errno));
         d->openMode = ZIODevice::NotOpen;
         return false;
@@ -134,14 +138,6 @@ bool ZFSFileEngine::open(ZIODevice::OpenMode openMode)
     if (::fstat(handle, &statBuffer) == 0 && S_ISDIR(statBuffer.st_mode)) {
         ::close(handle);
         setError(ZFileDevice::OpenFailed, errorText(EISDIR));
-        d->openMode = ZIODevice::NotOpen;
-        return false;
-    }
-    // A truncation that fails fails the open: the caller asked for an empty file.
-    if ((openMode & ZIODevice::Truncate) && ::ftruncate(handle, 0) != 0) {
-        const int error = errno;
-        ::close(handle);
-        setError(ZFileDevice::OpenFailed, errorText(error));
         d->openMode = ZIODevice::NotOpen;
         return false;
     }

@@ -154,8 +154,13 @@ zint64 ZSaveFile::writeData(const char *data, zint64 len)
         return -1;
 
     const zint64 ret = ZFileDevice::writeData(data, len);
-    if (d->error != NoFileError)
+    if (d->error != NoFileError) {
         d->writeError = d->error;
+    } else if (ret != len) {
+        // A short write (file size limit, full disk) lost data: commit must not publish it.
+        d->recordError(WriteFailed, d->fileEngine->errorString());
+        d->writeError = WriteFailed;
+    }
     return ret;
 }
 

@@ -7,6 +7,9 @@
 #include "../../../shared/messagecapture.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,8 +64,9 @@ TEST_F(ZFileTest, OpenModes)
         }
         EXPECT_EQ(file.error(), ZFileDevice::NoFileError);
         EXPECT_EQ(file.pos(), c.posAfterOpen);
-        if (c.mode & ZIODevice::Append)
+        if (c.mode & ZIODevice::Append) {
             EXPECT_TRUE(file.isWritable());
+        }
         if (c.contentAfterWrite) {
             EXPECT_EQ(file.write("XY", 2), 2);
             file.close();
@@ -413,4 +417,75 @@ TEST_F(ZFileTest, MapsANativeFile)
     EXPECT_TRUE(file.unmap(p));
     EXPECT_FALSE(file.unmap(p)); // no longer mapped
     EXPECT_NE(file.error(), ZFileDevice::NoFileError);
+}
+
+namespace {
+
+// A directory on another file system than the test directory, so that rename must copy.
+class CrossDeviceDir
+{
+public:
+    explicit CrossDeviceDir(const std::string &other)
+    {
+        std::string pattern = "/dev/shm/zo_filetest.XXXXXX";
+        struct stat a, b;
+        if (stat("/dev/shm", &a) != 0 || stat(other.c_str(), &b) != 0 || a.st_dev == b.st_dev)
+            return;
+        if (mkdtemp(&pattern[0]))
+            dir = pattern;
+    }
+    ~CrossDeviceDir()
+    {
+        if (!dir.empty())
+            nftw(dir.c_str(), [](const char *p, const struct stat *, int, struct FTW *) { return ::remove(p); },
+                 16, FTW_DEPTH | FTW_PHYS);
+    }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(ZFileTest, RenameAcrossFileSystemsCopies)
+{
+    CrossDeviceDir other(dir);
+    if (other.dir.empty())
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    const std::string source = other.dir + "/src";
+    const std::string content(10000, 'c');
+    {
+        FILE *f = fopen(source.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(content.data(), 1, content.size(), f);
+        fclose(f);
+    }
+
+    // In a child that may not write more than 1000 bytes, the copy's final flush fails:
+    // the source must survive and no partial target may remain.
+    fflush(nullptr);
+    const std::string target = path("moved");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl = {1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &rl);
+        ZFile file(ZString::fromStdString(source));
+        const bool renamed = file.rename(ZString::fromStdString(target));
+        if (renamed || file.error() != ZFileDevice::RenameFailed)
+            fprintf(stderr, "renamed %d error %d: %s\n", int(renamed), int(file.error()), file.errorString().toStdString().c_str());
+        _exit(!renamed && file.error() == ZFileDevice::RenameFailed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat st;
+    ASSERT_EQ(stat(source.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, off_t(content.size()));
+    EXPECT_FALSE(existsRaw("moved"));
+
+    ZFile file(ZString::fromStdString(source));
+    EXPECT_TRUE(file.rename(ZString::fromStdString(target)));
+    EXPECT_EQ(s(file.fileName()), target);
+    EXPECT_NE(stat(source.c_str(), &st), 0);
+    EXPECT_EQ(readRaw("moved"), content);
 }

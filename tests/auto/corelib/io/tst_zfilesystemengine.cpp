@@ -113,8 +113,9 @@ TEST_F(FileSystemTest, MetaDataOfKinds)
         EXPECT_EQ(data.isDirectory(), c.isDir);
         EXPECT_EQ(data.isLink(), c.isLink);
         EXPECT_EQ(data.isHidden(), c.hidden);
-        if (c.exists)
+        if (c.exists) {
             EXPECT_EQ(data.size(), c.size);
+        }
     }
 
     // Times and owner come with the same query.
@@ -275,8 +276,9 @@ TEST_F(FileSystemTest, OwnerNames)
     EXPECT_EQ(ZNativeFileSystem::ownerId(entry("f"), data, ZAbstractFileEngine::UserOwner), uint(::getuid()));
     EXPECT_EQ(ZNativeFileSystem::ownerId(entry("f"), data, ZAbstractFileEngine::GroupOwner), uint(::getgid()));
     const ZString user = ZNativeFileSystem::ownerName(entry("f"), ZAbstractFileEngine::UserOwner);
-    if (::getuid() == 0)
+    if (::getuid() == 0) {
         EXPECT_EQ(s(user), "root");
+    }
     EXPECT_EQ(user, ZNativeFileSystem::resolveUserName(::getuid()));
     ZFileMetaData none;
     EXPECT_EQ(ZNativeFileSystem::ownerId(entry("none"), none, ZAbstractFileEngine::UserOwner), uint(-2));

@@ -80,9 +80,10 @@ TEST(ZFilePathEntry, Tests)
         {"c:/", false, true, true, true, true},
         {"c:", false, false, false, false, true},
         {"c:x", false, false, false, false, true},
-        {"//server", false, true, false, true, true},
-        {"//server/", false, true, false, true, true},
-        {"//server/share", false, true, false, false, true},
+        // A doubled separator is not normalized, even at the start.
+        {"//server", false, true, false, true, false},
+        {"//server/", false, true, false, true, false},
+        {"//server/share", false, true, false, false, false},
         {"/a/b", false, true, false, false, true},
         {"a/b", true, false, false, false, true},
         {"a//b", true, false, false, false, false},
@@ -125,5 +126,5 @@ TEST(ZFilePathEntry, Forms)
     entry.clear();
     EXPECT_TRUE(entry.isEmpty());
     EXPECT_TRUE(entry.filePath().isEmpty());
-    EXPECT_EQ(s(entry.fileName()), "");
+    EXPECT_TRUE(entry.fileName().isEmpty());
 }

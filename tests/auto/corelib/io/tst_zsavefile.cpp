@@ -84,8 +84,9 @@ TEST_F(ZSaveFileTest, UncommittedSavesLeaveTheTargetAlone)
                 EXPECT_EQ(file.errorString().toStdString(), "Writing canceled by application");
                 EXPECT_EQ(file.write("more", 4), -1); // the write error is sticky
             }
-            if (c.commit)
+            if (c.commit) {
                 EXPECT_FALSE(file.commit());
+            }
         }
         EXPECT_EQ(readRaw("t"), "old");
         EXPECT_EQ(entries(), (std::vector<std::string>{"t"}));

@@ -270,4 +270,5 @@ TEST_F(ZTemporaryFileTest, TemporaryDirTemplatesAndAutoRemove)
     ZTemporaryDir byDefault;
     ASSERT_TRUE(byDefault.isValid());
     EXPECT_TRUE(byDefault.remove());
+    byDefault.setAutoRemove(false); // already gone: a second removal would warn
 }
