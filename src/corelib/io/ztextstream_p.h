@@ -8,7 +8,7 @@
 
 
 // Flushes the stream it serves when its device is about to close.
-class ZDeviceClosedNotifier : public ZObject
+class Z_CORE_EXPORT ZDeviceClosedNotifier : public ZObject
 {
     Z_OBJECT
 public:
