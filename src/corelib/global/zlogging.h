@@ -5,6 +5,8 @@
 
 class ZString;
 class ZLoggingCategory;
+class ZDebug;
+class ZNoDebug;
 
 // Every diagnostic of the framework passes through a ZMessageLogger that carries the
 // call site's file, line, function signature and category.
@@ -38,7 +40,8 @@ private:
 };
 
 // The printf forms format with ZString::vsprintf. The category forms test the
-// category's flag before anything is formatted. (The stream forms come with ZDebug.)
+// category's flag before anything is formatted. The stream forms always build a stream
+// (declared in zdebug.h) and only keep it silent when the category is off.
 class Z_CORE_EXPORT ZMessageLogger
 {
     Z_DISABLE_COPY(ZMessageLogger)
@@ -64,7 +67,20 @@ public:
     // Ends the process unless the debug report is told to ignore the message.
     void fatal(const char *msg, ...) const noexcept __attribute__((format(printf, 2, 3)));
 
+    ZDebug debug() const;
+    ZDebug debug(const ZLoggingCategory &cat) const;
+    ZDebug debug(CategoryFunction catFunc) const;
+    ZDebug warning() const;
+    ZDebug warning(const ZLoggingCategory &cat) const;
+    ZDebug warning(CategoryFunction catFunc) const;
+    ZDebug critical() const;
+    ZDebug critical(const ZLoggingCategory &cat) const;
+    ZDebug critical(CategoryFunction catFunc) const;
+    ZNoDebug noDebug() const noexcept;
+
 private:
+    static ZDebug messageStream(ZoMsgType type, const ZMessageLogContext &context, const char *category,
+                                bool enabled);
     ZMessageLogContext context;
 };
 

@@ -303,7 +303,8 @@ bool coreIsNull(const ZVariant::Private *d)
 
 constexpr ZVariant::Handler coreHandler = {
     coreConstruct, coreClear, coreIsNull, nullptr, nullptr,
-    ZVariantInternal::coreCompare, ZVariantInternal::coreConvert, nullptr, nullptr};
+    ZVariantInternal::coreCompare, ZVariantInternal::coreConvert, nullptr,
+    ZVariantInternal::coreDebugStream};
 
 void placeholderConstruct(ZVariant::Private *, const void *) {}
 void placeholderClear(ZVariant::Private *) {}
@@ -358,7 +359,8 @@ bool customIsNull(const ZVariant::Private *d) { return d->is_null; }
 
 constexpr ZVariant::Handler customHandler = {
     customConstruct, customClear, customIsNull, nullptr, nullptr,
-    ZVariantInternal::customCompare, ZVariantInternal::customConvert, nullptr, nullptr};
+    ZVariantInternal::customCompare, ZVariantInternal::customConvert, nullptr,
+    ZVariantInternal::customDebugStream};
 
 const ZVariant::Handler *handlers[4] = {
     &coreHandler, &placeholderHandler, &placeholderHandler, &customHandler};

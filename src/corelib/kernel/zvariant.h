@@ -269,6 +269,9 @@ private:
     Private d;
 };
 
+Z_CORE_EXPORT ZDebug operator<<(ZDebug dbg, const ZVariant &v);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug dbg, const ZVariant::Type p);
+
 Z_DECLARE_TYPEINFO(ZVariant, Z_RELOCATABLE_TYPE);
 
 Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &s, ZVariant &p);

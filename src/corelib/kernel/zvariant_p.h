@@ -23,6 +23,10 @@ bool coreCompare(const ZVariant::Private *a, const ZVariant::Private *b);
 bool customConvert(const ZVariant::Private *d, int t, void *result, bool *ok);
 bool customCompare(const ZVariant::Private *a, const ZVariant::Private *b);
 
+// The debugStream slots of the core and the custom-type handler.
+void coreDebugStream(ZDebug dbg, const ZVariant &v);
+void customDebugStream(ZDebug dbg, const ZVariant &v);
+
 inline const void *valueAddress(const ZVariant::Private *d)
 {
     return d->is_shared ? d->data.shared->ptr : static_cast<const void *>(&d->data);

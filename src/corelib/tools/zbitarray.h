@@ -66,6 +66,9 @@ private:
     ZByteArray d;
 };
 
+class ZDebug;
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZBitArray &value);
+
 Z_CORE_EXPORT ZBitArray operator&(const ZBitArray &a1, const ZBitArray &a2);
 Z_CORE_EXPORT ZBitArray operator|(const ZBitArray &a1, const ZBitArray &a2);
 Z_CORE_EXPORT ZBitArray operator^(const ZBitArray &a1, const ZBitArray &a2);

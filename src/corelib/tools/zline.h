@@ -119,6 +119,11 @@ private:
     ZPointF pt1;
     ZPointF pt2;
 };
+
+class ZDebug;
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZLine &value);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZLineF &value);
+
 Z_DECLARE_TYPEINFO(ZLineF, Z_RELOCATABLE_TYPE);
 
 class ZDataStream;

@@ -76,6 +76,11 @@ private:
     zreal m_right;
     zreal m_bottom;
 };
+
+class ZDebug;
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZMargins &value);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZMarginsF &value);
+
 Z_DECLARE_TYPEINFO(ZMarginsF, Z_RELOCATABLE_TYPE);
 
 class ZDataStream;

@@ -118,6 +118,11 @@ private:
     zreal xp;
     zreal yp;
 };
+
+class ZDebug;
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZPoint &value);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZPointF &value);
+
 Z_DECLARE_TYPEINFO(ZPointF, Z_RELOCATABLE_TYPE);
 
 class ZDataStream;

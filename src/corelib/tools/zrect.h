@@ -285,6 +285,11 @@ private:
     zreal w;
     zreal h;
 };
+
+class ZDebug;
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZRect &value);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZRectF &value);
+
 Z_DECLARE_TYPEINFO(ZRectF, Z_RELOCATABLE_TYPE);
 
 inline ZRectF operator+(const ZRectF &r, const ZMarginsF &m) noexcept { return r.marginsAdded(m); }

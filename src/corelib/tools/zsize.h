@@ -124,6 +124,11 @@ private:
     zreal wd;
     zreal ht;
 };
+
+class ZDebug;
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZSize &value);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZSizeF &value);
+
 Z_DECLARE_TYPEINFO(ZSizeF, Z_RELOCATABLE_TYPE);
 
 class ZDataStream;
