@@ -13,6 +13,11 @@ enum Initialization { Uninitialized };
 
 enum TimerType { PreciseTimer = 0, CoarseTimer = 1, VeryCoarseTimer = 2 };
 
+enum DayOfWeek { Monday = 1, Tuesday = 2, Wednesday = 3, Thursday = 4, Friday = 5, Saturday = 6, Sunday = 7 };
+
+// The clock a date-time is read on.
+enum TimeSpec { LocalTime = 0, UTC = 1, OffsetFromUTC = 2, TimeZone = 3 };
+
 } // namespace Zo
 
 #endif // ZONAMESPACE_H

@@ -1,11 +1,10 @@
 #include "corelib/io/zloggingcategory.h"
 
+#include "corelib/io/zloggingregistry_p.h"
+
 #include "corelib/global/zglobalstatic.h"
 
 #include <cstring>
-
-// Registration with the rule registry comes with the logging rules; until then every
-// category keeps the flags it was constructed with or given by setEnabled.
 
 namespace {
 const char g_defaultName[] = "default";
@@ -30,9 +29,15 @@ ZLoggingCategory::ZLoggingCategory(const char *category)
     Z_UNUSED(reserved);
     if (category && std::strcmp(category, g_defaultName) != 0)
         name = category;
+    if (ZLoggingRegistry *registry = ZLoggingRegistry::instance())
+        registry->registerCategory(this);
 }
 
-ZLoggingCategory::~ZLoggingCategory() = default;
+ZLoggingCategory::~ZLoggingCategory()
+{
+    if (ZLoggingRegistry *registry = ZLoggingRegistry::instance())
+        registry->unregisterCategory(this);
+}
 
 bool ZLoggingCategory::isEnabled(ZoMsgType type) const
 {
@@ -56,4 +61,16 @@ void ZLoggingCategory::setEnabled(ZoMsgType type, bool enable)
 ZLoggingCategory *ZLoggingCategory::defaultCategory()
 {
     return g_defaultCategory();
+}
+
+ZLoggingCategory::CategoryFilter ZLoggingCategory::installFilter(CategoryFilter filter)
+{
+    ZLoggingRegistry *registry = ZLoggingRegistry::instance();
+    return registry ? registry->installFilter(filter) : nullptr;
+}
+
+void ZLoggingCategory::setFilterRules(const ZString &rules)
+{
+    if (ZLoggingRegistry *registry = ZLoggingRegistry::instance())
+        registry->setApiRules(rules);
 }

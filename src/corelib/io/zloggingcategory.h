@@ -5,6 +5,8 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/thread/zatomic.h"
 
+class ZString;
+
 // A named family of messages with one enabled flag per message type, so that a
 // message of a disabled type costs one atomic load. The layout is exported.
 class Z_CORE_EXPORT ZLoggingCategory
@@ -31,6 +33,14 @@ public:
 
     // Null once it was destroyed at exit.
     static ZLoggingCategory *defaultCategory();
+
+    // Decides the three flags of one category; runs with the registry locked, so it must not
+    // create or destroy categories or set rules.
+    typedef void (*CategoryFilter)(ZLoggingCategory *);
+    // Runs the filter on every registered category; null puts the rule-based one back.
+    static CategoryFilter installFilter(CategoryFilter filter);
+    // Replaces the rules set by code: "pattern=true|false" lines.
+    static void setFilterRules(const ZString &rules);
 
 private:
     enum : int { DebugBit = 0x01, WarningBit = 0x0100, CriticalBit = 0x010000 };

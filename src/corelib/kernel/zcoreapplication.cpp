@@ -2,6 +2,7 @@
 #include "corelib/kernel/zcoreapplication_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/io/zloggingregistry_p.h"
 #include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zappfilename_p.h"
 #include "corelib/kernel/zcoreevent_p.h"
@@ -152,6 +153,9 @@ void ZCoreApplicationPrivate::init()
     eventDispatcherReady();
 
     processCommandLineArguments();
+
+    if (ZLoggingRegistry *registry = ZLoggingRegistry::instance())
+        registry->init();
 
     ZEventQueue::Application &hooks = ZEventQueue::application();
     hooks.object = z;

@@ -1,0 +1,54 @@
+#ifndef ZBUFFER_H
+#define ZBUFFER_H
+
+// A random-access device over a ZByteArray: the caller's (which must outlive the buffer)
+// or an internal one. Writes past the end grow the array; bytesWritten and readyRead are
+// queued and coalesced, so a burst of writes gives one pair of signals.
+
+#include "corelib/io/ziodevice.h"
+
+class ZBufferPrivate;
+
+class Z_CORE_EXPORT ZBuffer : public ZIODevice
+{
+    Z_OBJECT
+    Z_DECLARE_PRIVATE(ZBuffer)
+
+public:
+    explicit ZBuffer(ZObject *parent = nullptr);
+    ZBuffer(ZByteArray *buf, ZObject *parent = nullptr);
+    ~ZBuffer();
+
+    ZByteArray &buffer();
+    const ZByteArray &buffer() const;
+    // Only while closed; null selects the internal array.
+    void setBuffer(ZByteArray *a);
+
+    // Only while closed.
+    void setData(const ZByteArray &data);
+    inline void setData(const char *data, int len) { setData(ZByteArray(data, len)); }
+    const ZByteArray &data() const;
+
+    bool open(OpenMode openMode) override;
+
+    void close() override;
+    zint64 size() const override;
+    zint64 pos() const override;
+    bool seek(zint64 off) override;
+    bool atEnd() const override;
+    bool canReadLine() const override;
+
+protected:
+    void connectNotify(const ZMetaMethod &signal) override;
+    void disconnectNotify(const ZMetaMethod &signal) override;
+    zint64 readData(char *data, zint64 maxSize) override;
+    zint64 writeData(const char *data, zint64 len) override;
+
+private Z_SLOTS:
+    void _z_emitSignals();
+
+private:
+    Z_DISABLE_COPY(ZBuffer)
+};
+
+#endif // ZBUFFER_H

@@ -1,0 +1,40 @@
+#ifndef ZDIRPRIVATE_P_H
+#define ZDIRPRIVATE_P_H
+
+#include "corelib/io/zdir.h"
+#include "corelib/io/zdiriterator_p.h"
+
+#include <atomic>
+#include <vector>
+
+// Shared by ZDir copies. Read-only operations fill the caches without detaching, so
+// neither a ZDir nor its copies may be used from two threads at once.
+class ZDirPrivate
+{
+public:
+    ZDirPrivate(const ZString &path, const ZStringList &nameFilters, ZDir::SortFlags sort,
+                ZDir::Filters filters);
+    // Copies the settings and the path only: caches start empty.
+    ZDirPrivate(const ZDirPrivate &other);
+
+    void setPath(const ZString &path);
+    void resolveAbsolutePath() const;
+    bool exists() const;
+    void clearCaches() const;
+    void ensureLists() const;
+    static std::vector<ZDirEntry> collect(const ZString &path, const ZStringList &nameFilters,
+                                          ZDir::Filters filters);
+    static void sortEntries(std::vector<ZDirEntry> &entries, ZDir::SortFlags sort);
+
+    std::atomic<int> ref{1};
+    mutable bool listsValid = false;
+    mutable ZStringList cachedNames;
+    mutable std::vector<ZDirEntry> cachedEntries;
+    ZStringList nameFilters;
+    ZDir::SortFlags sort;
+    ZDir::Filters filters;
+    ZString path;
+    mutable ZString absolutePath;
+};
+
+#endif // ZDIRPRIVATE_P_H

@@ -1,0 +1,277 @@
+#include "corelib/io/zloggingcategory.h"
+#include "corelib/io/zloggingregistry_p.h"
+
+#include "corelib/text/zbytearray.h"
+
+#include "shared/messagecapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Every test leaves the process-wide registry as it found it: no rules, built-in filter.
+class LoggingRules : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        ZLoggingCategory::installFilter(nullptr);
+        zunsetenv("ZO_LOGGING_CONF");
+        zunsetenv("ZO_LOGGING_RULES");
+        zputenv("XDG_CONFIG_HOME", ZByteArray("/nonexistent-zo-test"));
+        zputenv("XDG_CONFIG_DIRS", ZByteArray("/nonexistent-zo-test"));
+        ZLoggingRegistry::instance()->init();
+        ZLoggingCategory::setFilterRules(ZString());
+    }
+};
+
+std::string flags(const ZLoggingCategory &c)
+{
+    return std::string(c.isDebugEnabled() ? "D" : "d") + (c.isWarningEnabled() ? "W" : "w")
+        + (c.isCriticalEnabled() ? "C" : "c");
+}
+
+void writeFile(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::string makeTempDir()
+{
+    char pattern[] = "/tmp/zo_logging_XXXXXX";
+    const char *dir = mkdtemp(pattern);
+    EXPECT_NE(dir, nullptr);
+    return dir ? dir : "";
+}
+
+} // namespace
+
+TEST_F(LoggingRules, BuiltInDefaults)
+{
+    const struct { const char *name; const char *flags; } cases[] = {
+        { "zo", "dWC" }, { "zo.gui", "dWC" }, { "zo.", "dWC" },
+        { "zoology", "DWC" }, { "zot", "DWC" }, { "z", "DWC" }, { "app.zo", "DWC" },
+    };
+    for (const auto &c : cases) {
+        ZLoggingCategory category(c.name);
+        EXPECT_EQ(flags(category), c.flags) << c.name;
+    }
+
+    ZLoggingCategory quiet("quiet");
+    quiet.setEnabled(ZtWarningMsg, false);
+    quiet.setEnabled(ZtCriticalMsg, false);
+    quiet.setEnabled(ZtDebugMsg, false);
+    EXPECT_TRUE(quiet.isEnabled(ZtFatalMsg));
+    quiet.setEnabled(ZtFatalMsg, false);
+    EXPECT_TRUE(quiet.isEnabled(ZtFatalMsg));
+    EXPECT_EQ(flags(quiet), "dwc");
+}
+
+TEST_F(LoggingRules, RuleMatching)
+{
+    const struct { const char *rule; const char *name; ZoMsgType type; int answer; } cases[] = {
+        { "a.b", "a.b", ZtDebugMsg, 1 },
+        { "a.b", "a.bc", ZtDebugMsg, 0 },
+        { "a.b.debug", "a.b", ZtDebugMsg, 1 },
+        { "a.b.debug", "a.b", ZtWarningMsg, 0 },
+        { "a.b.critical", "a.b", ZtCriticalMsg, 1 },
+        { "*", "anything", ZtWarningMsg, 1 },
+        { "*.debug", "", ZtDebugMsg, 1 },
+        { "zo.*", "zo.gui", ZtDebugMsg, 1 },
+        { "zo.*", "x.zo.gui", ZtDebugMsg, 0 },
+        { "*.network", "zo.network", ZtDebugMsg, 1 },
+        { "*.network", "zo.network.ssl", ZtDebugMsg, 0 },
+        { "*b", "ab", ZtDebugMsg, 1 },
+        { "*b", "bab", ZtDebugMsg, 0 },
+        { "*net*", "zo.network.ssl", ZtDebugMsg, 1 },
+        { "**", "x", ZtDebugMsg, 1 },
+        { "a*b", "ab", ZtDebugMsg, 0 },
+        { "Zo.*", "zo.gui", ZtDebugMsg, 0 },
+    };
+    for (const auto &c : cases) {
+        const ZLoggingFilterRule enabling(ZString::fromLatin1(c.rule), true);
+        const ZLoggingFilterRule disabling(ZString::fromLatin1(c.rule), false);
+        EXPECT_EQ(enabling.pass(ZString::fromLatin1(c.name), c.type), c.answer) << c.rule << " on " << c.name;
+        EXPECT_EQ(disabling.pass(ZString::fromLatin1(c.name), c.type), -c.answer) << c.rule << " on " << c.name;
+    }
+    EXPECT_EQ(ZLoggingFilterRule(ZString::fromLatin1("a*b"), true).matchKind, ZLoggingFilterRule::Invalid);
+}
+
+TEST_F(LoggingRules, ParsingRulesText)
+{
+    const struct {
+        const char *text;
+        bool presetRulesSection;
+        int rules;
+        const char *warning; // the last one, empty for none
+    } cases[] = {
+        { "zo.gui = true", true, 1, "" },
+        { "  zo.gui\t=\tfalse  ", true, 1, "" },
+        { "zo.gui=True", true, 0, "Ignoring malformed logging rule: 'zo.gui=True'" },
+        { "zo.gui=1", true, 0, "Ignoring malformed logging rule: 'zo.gui=1'" },
+        { "a*b=true", true, 0, "Ignoring malformed logging rule: 'a*b=true'" },
+        { "a=b=true", true, 0, "" },
+        { "no equals sign", true, 0, "" },
+        { "; a=true", true, 0, "" },
+        { "a=true\n[Other]\nb=true\n[Rules]\nc=false", true, 2, "" },
+        { "a=true\n[Rules]\nb=true", false, 1, "" },
+        { "[rules]\nb=true", false, 0, "" },
+        { "x=true\r\ny=false\r\n", true, 2, "" },
+    };
+    for (const auto &c : cases) {
+        ZoTest::WarningCapture warnings;
+        ZLoggingSettingsParser parser;
+        if (c.presetRulesSection)
+            parser.setSection(ZString::fromLatin1("Rules"));
+        parser.setContent(ZString::fromUtf8(c.text));
+        EXPECT_EQ(parser.rules().size(), c.rules) << c.text;
+        EXPECT_EQ(warnings.last(), c.warning) << c.text;
+    }
+}
+
+TEST_F(LoggingRules, RulesSetByCode)
+{
+    ZLoggingCategory gui("zo.gui");
+    ZLoggingCategory app("app");
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("zo.*=true\nzo.gui.debug=false"));
+    EXPECT_EQ(flags(gui), "dWC");
+    EXPECT_EQ(flags(app), "DWC");
+
+    // Later rules replace earlier ones; the default category follows "*.debug".
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("*.debug=false"));
+    EXPECT_EQ(flags(app), "dWC");
+    EXPECT_FALSE(ZLoggingCategory::defaultCategory()->isDebugEnabled());
+    ZLoggingCategory later("later");
+    EXPECT_EQ(flags(later), "dWC") << "a category made later is filtered too";
+
+    // Flags set by hand are overwritten when the filter runs again.
+    app.setEnabled(ZtWarningMsg, false);
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("zo.gui.warning=false"));
+    EXPECT_EQ(flags(app), "DWC");
+    EXPECT_EQ(flags(gui), "dwC");
+
+    // Same name, two objects: both registered.
+    ZLoggingCategory twin("app");
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("app=false"));
+    EXPECT_EQ(flags(app), "dwc");
+    EXPECT_EQ(flags(twin), "dwc");
+}
+
+namespace {
+void everythingOff(ZLoggingCategory *c)
+{
+    c->setEnabled(ZtDebugMsg, false);
+    c->setEnabled(ZtWarningMsg, false);
+    c->setEnabled(ZtCriticalMsg, false);
+}
+} // namespace
+
+TEST_F(LoggingRules, CustomFilterHoldsRulesBack)
+{
+    ZLoggingCategory cat("custom.cat");
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("custom.*.warning=false"));
+    EXPECT_EQ(flags(cat), "DwC");
+
+    const ZLoggingCategory::CategoryFilter previous = ZLoggingCategory::installFilter(everythingOff);
+    EXPECT_NE(previous, nullptr);
+    EXPECT_EQ(flags(cat), "dwc");
+    ZLoggingCategory made("custom.made");
+    EXPECT_EQ(flags(made), "dwc");
+
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("custom.*.critical=false"));
+    EXPECT_EQ(flags(cat), "dwc") << "rules must not run while a custom filter is installed";
+
+    // Back to the rules as last built; the new ones count from the next update.
+    EXPECT_EQ(ZLoggingCategory::installFilter(nullptr), &everythingOff);
+    EXPECT_EQ(flags(cat), "DwC");
+    ZLoggingCategory::setFilterRules(ZString::fromLatin1("custom.*.critical=false"));
+    EXPECT_EQ(flags(cat), "DWc");
+}
+
+// Each row sets up the sources; the last word is the debug flag of "a.b" (and of "a.c").
+TEST_F(LoggingRules, PrecedenceOfSources)
+{
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(mkdir((dir + "/ZoProject").c_str(), 0700), 0);
+    const std::string configFile = dir + "/ZoProject/zologging.ini";
+    const std::string confFile = dir + "/rules.ini";
+
+    struct Case {
+        const char *name;
+        const char *config;  // generic configuration file (null: none)
+        const char *api;     // rules set by code
+        const char *conf;    // the file ZO_LOGGING_CONF names (null: unset)
+        const char *env;     // ZO_LOGGING_RULES (null: unset)
+        bool ab;
+        bool ac;
+    };
+    const Case cases[] = {
+        { "defaults", nullptr, "", nullptr, nullptr, true, true },
+        { "config alone", "[Rules]\na.b.debug=false", "", nullptr, nullptr, false, true },
+        { "config needs its section", "a.b.debug=false", "", nullptr, nullptr, true, true },
+        { "code beats config", "[Rules]\na.*.debug=false", "a.b.debug=true", nullptr, nullptr, true, false },
+        { "conf file beats code", nullptr, "a.b.debug=true", "[Rules]\na.b.debug=false", nullptr, false, true },
+        { "env beats conf file", nullptr, "", "[Rules]\na.*=false", "a.b=true", true, false },
+        { "env beats everything", "[Rules]\na.b=true", "a.b=true", "[Rules]\na.b=true", "a.*=false", false, false },
+        { "later line wins", nullptr, "", nullptr, "a.b=false\na.b=true", true, true },
+        { "missing conf file", nullptr, "", "", "a.c.debug=false", true, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        zputenv("XDG_CONFIG_HOME", ZByteArray("/nonexistent-zo-test"));
+        zputenv("XDG_CONFIG_DIRS", ZByteArray(("/nonexistent-zo-test:" + dir).c_str()));
+        unlink(configFile.c_str());
+        if (c.config)
+            writeFile(configFile, c.config);
+        if (c.conf) {
+            if (*c.conf)
+                writeFile(confFile, c.conf);
+            zputenv("ZO_LOGGING_CONF", ZByteArray((*c.conf ? confFile : dir + "/absent.ini").c_str()));
+        } else {
+            zunsetenv("ZO_LOGGING_CONF");
+        }
+        if (c.env)
+            zputenv("ZO_LOGGING_RULES", ZByteArray(c.env));
+        else
+            zunsetenv("ZO_LOGGING_RULES");
+
+        ZLoggingCategory ab("a.b");
+        ZLoggingCategory ac("a.c");
+        ZLoggingCategory::setFilterRules(ZString::fromLatin1(c.api));
+        ZLoggingRegistry::instance()->init();
+        EXPECT_EQ(ab.isDebugEnabled(), c.ab);
+        EXPECT_EQ(ac.isDebugEnabled(), c.ac);
+    }
+
+    // XDG_CONFIG_HOME comes before the system directories.
+    const std::string home = makeTempDir();
+    ASSERT_EQ(mkdir((home + "/ZoProject").c_str(), 0700), 0);
+    writeFile(home + "/ZoProject/zologging.ini", "[Rules]\na.b.debug=true");
+    writeFile(configFile, "[Rules]\na.b.debug=false");
+    zputenv("XDG_CONFIG_HOME", ZByteArray(home.c_str()));
+    zunsetenv("ZO_LOGGING_CONF");
+    zunsetenv("ZO_LOGGING_RULES");
+    ZLoggingCategory ab("a.b");
+    ZLoggingCategory::setFilterRules(ZString());
+    ZLoggingRegistry::instance()->init();
+    EXPECT_TRUE(ab.isDebugEnabled());
+    writeFile(home + "/ZoProject/zologging.ini", "[Rules]\na.b.debug=false");
+    ZLoggingRegistry::instance()->init();
+    EXPECT_FALSE(ab.isDebugEnabled());
+
+    unlink((home + "/ZoProject/zologging.ini").c_str());
+    rmdir((home + "/ZoProject").c_str());
+    rmdir(home.c_str());
+    unlink(configFile.c_str());
+    unlink(confFile.c_str());
+    rmdir((dir + "/ZoProject").c_str());
+    rmdir(dir.c_str());
+}
