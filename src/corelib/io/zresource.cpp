@@ -4,14 +4,12 @@
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/global/zlogging.h"
 #include "corelib/io/zdir.h"
+#include "corelib/io/zfile.h"
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zstring_format_p.h"
 #include "corelib/thread/zmutex.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <new>
 
 // The registry: roots in registration order (each list entry holds one reference) and the
 // search paths, newest first, under one recursive mutex, since lookups that hold it load
@@ -422,35 +420,18 @@ ZDynamicFileResourceRoot::~ZDynamicFileResourceRoot()
 
 bool ZDynamicFileResourceRoot::attachFile(const ZString &file)
 {
-    const ZByteArray native = file.toLocal8Bit();
-    int fd;
-    do {
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
+    ZFile f(file);
+    if (!f.exists())
         return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        ::close(fd);
+    const zint64 size = f.size();
+    if (size < 0)
         return false;
-    }
-    const zint64 size = st.st_size;
     uchar *bytes = new (std::nothrow) uchar[size_t(size ? size : 1)];
-    if (!bytes) {
-        ::close(fd);
+    if (!bytes)
         return false;
-    }
-    zint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, bytes + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    ::close(fd);
-    if (done != size || !attachBuffer(bytes, size)) {
+    // One read of the whole size; a short read refuses the file.
+    if (!f.open(ZIODevice::ReadOnly) || f.read(reinterpret_cast<char *>(bytes), size) != size
+        || !attachBuffer(bytes, size)) {
         delete[] bytes;
         return false;
     }

@@ -1,16 +1,14 @@
 #include "corelib/kernel/ztranslator.h"
 #include "corelib/kernel/ztranslator_p.h"
 
+#include "corelib/io/zfile.h"
+#include "corelib/io/zfileinfo.h"
 #include "corelib/io/zresource.h"
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreapplication_p.h"
 #include "corelib/kernel/zcoreevent.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace ZTranslatorSupport;
 
@@ -19,42 +17,20 @@ namespace {
 const uchar magic[16] = {0x3c, 0xb8, 0x64, 0x18, 0xca, 0xef, 0x9c, 0x95,
                          0xcd, 0x21, 0x1c, 0xbf, 0x60, 0xa1, 0xbd, 0xdd};
 
-bool isRelative(const ZString &path)
-{
-    return !path.startsWith(ZLatin1Char('/')) && !path.startsWith(ZLatin1Char(':'));
-}
-
 // A candidate is taken when it names a readable regular file.
 bool isReadableFile(const ZString &path)
 {
-    if (path.startsWith(ZLatin1Char(':'))) {
-        ZResource res(path);
-        return res.isValid() && res.data();
-    }
-    const ZByteArray native = path.toLocal8Bit();
-    struct stat st;
-    return ::stat(native.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::access(native.constData(), R_OK) == 0;
+    const ZFileInfo info(path);
+    return info.isReadable() && info.isFile();
 }
 
 ZString directoryPrefix(const ZString &filename, const ZString &directory)
 {
-    if (!isRelative(filename) || directory.isEmpty() || directory.endsWith(ZLatin1Char('/')))
-        return isRelative(filename) ? directory : ZString();
+    if (!ZFileInfo(filename).isRelative())
+        return ZString();
+    if (directory.isEmpty() || directory.endsWith(ZLatin1Char('/')))
+        return directory;
     return directory + ZLatin1Char('/');
-}
-
-bool readAll(int fd, uchar *buffer, zint64 size)
-{
-    zint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, buffer + done, size_t(size - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
 }
 
 } // namespace
@@ -118,26 +94,18 @@ bool ZTranslatorPrivate::loadFile(const ZString &path, const ZString &directory)
     }
 
     if (!resource) {
-        const ZByteArray native = path.toLocal8Bit();
-        int fd;
-        do {
-            fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0)
+        // A compressed resource is read here too: its engine unpacks it.
+        ZFile file(path);
+        if (!file.open(ZIODevice::ReadOnly | ZIODevice::Unbuffered))
             return false;
-        struct stat st;
-        uchar head[16];
-        if (::fstat(fd, &st) != 0 || st.st_size <= 16 || st.st_size >= 4294967295LL
-            || !readAll(fd, head, 16) || memcmp(head, magic, 16) != 0) {
-            ::close(fd);
+        const zint64 size = file.size();
+        char head[16];
+        if (size <= 16 || size >= 4294967295LL || file.read(head, 16) != 16 || memcmp(head, magic, 16) != 0)
             return false;
-        }
-        catalogueLength = zuint32(st.st_size);
+        catalogueLength = zuint32(size);
         catalogueData = new (std::nothrow) uchar[catalogueLength];
-        const bool read = catalogueData && ::lseek(fd, 0, SEEK_SET) == 0
-            && readAll(fd, catalogueData, catalogueLength);
-        ::close(fd);
-        if (!read) {
+        if (!catalogueData || !file.seek(0)
+            || file.read(reinterpret_cast<char *>(catalogueData), size) != size) {
             delete[] catalogueData;
             catalogueData = nullptr;
             catalogueLength = 0;
