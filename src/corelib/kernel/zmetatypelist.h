@@ -38,9 +38,9 @@
     F(ZStringList, 11, "ZStringList", ZStringList, 0x7, Built) \
     F(ZByteArray, 12, "ZByteArray", ZByteArray, 0x7, Built) \
     F(ZBitArray, 13, "ZBitArray", ZBitArray, 0x7, Built) \
-    F(ZDate, 14, "ZDate", ZDate, 0x7, Open) \
-    F(ZTime, 15, "ZTime", ZTime, 0x7, Open) \
-    F(ZDateTime, 16, "ZDateTime", ZDateTime, 0x7, Open) \
+    F(ZDate, 14, "ZDate", ZDate, 0x7, Built) \
+    F(ZTime, 15, "ZTime", ZTime, 0x7, Built) \
+    F(ZDateTime, 16, "ZDateTime", ZDateTime, 0x7, Built) \
     F(ZUrl, 17, "ZUrl", ZUrl, 0x7, Open) \
     F(ZLocale, 18, "ZLocale", ZLocale, 0x7, Open) \
     F(ZRect, 19, "ZRect", ZRect, 0x7, Built) \

@@ -5,6 +5,8 @@
 // built-in types and the switch that routes an id to a visitor's per-type entry point.
 
 #include "corelib/kernel/zvariant.h"
+// Built rows of the type table must be complete wherever the switch below is expanded.
+#include "corelib/tools/zdatetime.h"
 
 #include <new>
 

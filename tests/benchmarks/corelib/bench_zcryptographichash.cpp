@@ -1,0 +1,52 @@
+#include "corelib/text/zbytearray.h"
+#include "corelib/tools/zcryptographichash.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+namespace {
+
+ZByteArray payload(int n)
+{
+    ZByteArray data(n, '\0');
+    for (int i = 0; i < n; ++i)
+        data.data()[i] = char(i * 131 + 7);
+    return data;
+}
+
+void zoDigest(benchmark::State &state, ZCryptographicHash::Algorithm algorithm)
+{
+    const ZByteArray data = payload(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ZCryptographicHash::hash(data, algorithm));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void opensslDigest(benchmark::State &state, const EVP_MD *(*md)())
+{
+    const ZByteArray data = payload(int(state.range(0)));
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    for (auto _ : state) {
+        EVP_Digest(data.constData(), size_t(data.size()), out, &len, md(), nullptr);
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ZoMd5(benchmark::State &state) { zoDigest(state, ZCryptographicHash::AlgorithmMd5); }
+void BM_OpenSslMd5(benchmark::State &state) { opensslDigest(state, EVP_md5); }
+void BM_ZoSha1(benchmark::State &state) { zoDigest(state, ZCryptographicHash::AlgorithmSha1); }
+void BM_OpenSslSha1(benchmark::State &state) { opensslDigest(state, EVP_sha1); }
+void BM_ZoSha256(benchmark::State &state) { zoDigest(state, ZCryptographicHash::AlgorithmSha256); }
+void BM_OpenSslSha256(benchmark::State &state) { opensslDigest(state, EVP_sha256); }
+
+} // namespace
+
+// 64 bytes: per-call overhead; 1 MiB: throughput.
+BENCHMARK(BM_ZoMd5)->Arg(64)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslMd5)->Arg(64)->Arg(1 << 20);
+BENCHMARK(BM_ZoSha1)->Arg(64)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslSha1)->Arg(64)->Arg(1 << 20);
+BENCHMARK(BM_ZoSha256)->Arg(64)->Arg(1 << 20);
+BENCHMARK(BM_OpenSslSha256)->Arg(64)->Arg(1 << 20);
