@@ -102,3 +102,7 @@ endfunction()
 # zo_generate_metaobject(<target> HEADERS ...): meta-object code of marked classes; the
 # installed package provides the same file.
 include(${CMAKE_CURRENT_LIST_DIR}/Zo5MetaObject.cmake)
+
+# zo_add_resources / zo_add_resource_file: compiled-in and run-time resource collections; the
+# installed package provides the same file.
+include(${CMAKE_CURRENT_LIST_DIR}/Zo5Resources.cmake)

@@ -37,4 +37,21 @@ public:
     ZFileInfo *fileInfo = nullptr; // cached info of the current entry, made on demand
 };
 
+// Lists the children of a resource directory, files and directories alike, in the
+// collection's order; the directory iterator above applies filters and patterns.
+class Z_CORE_EXPORT ZResourceFileEngineIterator : public ZAbstractFileEngineIterator
+{
+public:
+    ZResourceFileEngineIterator(ZDir::Filters filters, const ZStringList &filterNames);
+    ~ZResourceFileEngineIterator() override;
+
+    ZString next() override;
+    bool hasNext() const override;
+    ZString currentEntryName() const override;
+
+private:
+    mutable ZStringList entries;
+    mutable int index = -1;
+};
+
 #endif // ZABSTRACTFILEENGINE_P_H

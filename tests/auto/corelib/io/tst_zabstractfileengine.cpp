@@ -1,6 +1,8 @@
 #include "corelib/io/zabstractfileengine_p.h"
 #include "corelib/io/zfilesystemengine_p.h"
 #include "corelib/io/zfsfileengine_p.h"
+#include "corelib/io/zfileinfo.h"
+#include "corelib/io/zresource.h"
 
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zdatetime.h"
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -296,8 +299,9 @@ TEST(ZAbstractFileEngine, BaseDefaults)
 TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
 {
     // Threads register, resolve and unregister at the same time. Resolution may call
-    // any registered handler, so none is destroyed while another thread resolves: a
-    // derived handler is already half gone when the base unregisters it.
+    // any registered handler, so none is made or destroyed while another thread
+    // resolves: the base registers a handler before the derived part exists and
+    // unregisters it after that part is gone.
     const int threadCount = 4;
     const int rounds = 50;
     std::mutex mutex;
@@ -333,10 +337,73 @@ TEST(ZAbstractFileEngineHandler, ConcurrentRegistrationAndResolution)
                 barrier();
                 if (tagOf(name) != 0)
                     ++wrong;
+                barrier();
             }
         });
     }
     for (std::thread &thread : threads)
         thread.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(ZAbstractFileEngineIterator, NativeListing)
+{
+    char pattern[] = "/tmp/zlistXXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    ASSERT_EQ(::mkdir((root + "/sub").c_str(), 0755), 0);
+    FILE *f = std::fopen((root + "/one").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("1234", f);
+    std::fclose(f);
+
+    // Until a path is set the iterator lists the current directory, and its paths are
+    // the bare names.
+    const ZString before = ZNativeFileSystem::currentDirectory().filePath();
+    ASSERT_TRUE(ZNativeFileSystem::changeCurrentDirectory(ZFilePathEntry(ZString::fromStdString(root))));
+    ZFSFileEngine engine(ZString::fromStdString(root));
+    std::unique_ptr<ZAbstractFileEngine::Iterator> it(engine.beginEntryList(ZDir::AllEntries, ZStringList()));
+    ASSERT_TRUE(it);
+    EXPECT_TRUE(it->path().isEmpty());
+    EXPECT_TRUE(it->currentFilePath().isEmpty()); // nothing current before the first next
+    std::set<std::string> names;
+    while (it->hasNext()) {
+        const ZString path = it->next();
+        EXPECT_EQ(path, it->currentEntryName());
+        EXPECT_EQ(path, it->currentFilePath());
+        // The info comes from the listing and answers for the entry.
+        const ZFileInfo info = it->currentFileInfo();
+        EXPECT_EQ(info.fileName(), path);
+        if (path == ZString("one")) {
+            EXPECT_TRUE(info.isFile());
+            EXPECT_EQ(info.size(), 4);
+        } else if (path == ZString("sub")) {
+            EXPECT_TRUE(info.isDir());
+        }
+        names.insert(s(path));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{".", "..", "one", "sub"}));
+    EXPECT_FALSE(it->hasNext());
+    EXPECT_TRUE(it->next().isNull());
+    ASSERT_TRUE(ZNativeFileSystem::changeCurrentDirectory(ZFilePathEntry(before)));
+    EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
+}
+
+TEST(ZAbstractFileEngineIterator, ResourceListing)
+{
+    // Without a path the iterator lists the top of the resources: files and
+    // directories alike, as bare names.
+    ZResourceFileEngineIterator it(ZDir::Files, ZStringList());
+    EXPECT_TRUE(it.currentEntryName().isNull()); // nothing current yet
+    std::set<std::string> names;
+    while (it.hasNext()) {
+        const ZString name = it.next();
+        EXPECT_EQ(name, it.currentEntryName());
+        names.insert(s(name));
+    }
+    EXPECT_TRUE(names.count("dir")); // a directory, though only files were asked for
+    EXPECT_TRUE(names.count("t.txt"));
+    EXPECT_TRUE(names.count("packed.txt"));
+    EXPECT_TRUE(it.next().isNull());
+    EXPECT_FALSE(it.hasNext());
 }
