@@ -9,6 +9,8 @@
 
 class ZBufferPrivate;
 
+// Overrides are declared without `override`: Z_OBJECT declares its virtuals without it and
+// clang rejects the mix.
 class Z_CORE_EXPORT ZBuffer : public ZIODevice
 {
     Z_OBJECT
@@ -29,20 +31,20 @@ public:
     inline void setData(const char *data, int len) { setData(ZByteArray(data, len)); }
     const ZByteArray &data() const;
 
-    bool open(OpenMode openMode) override;
+    bool open(OpenMode openMode);
 
-    void close() override;
-    zint64 size() const override;
-    zint64 pos() const override;
-    bool seek(zint64 off) override;
-    bool atEnd() const override;
-    bool canReadLine() const override;
+    void close();
+    zint64 size() const;
+    zint64 pos() const;
+    bool seek(zint64 off);
+    bool atEnd() const;
+    bool canReadLine() const;
 
 protected:
-    void connectNotify(const ZMetaMethod &signal) override;
-    void disconnectNotify(const ZMetaMethod &signal) override;
-    zint64 readData(char *data, zint64 maxSize) override;
-    zint64 writeData(const char *data, zint64 len) override;
+    void connectNotify(const ZMetaMethod &signal);
+    void disconnectNotify(const ZMetaMethod &signal);
+    zint64 readData(char *data, zint64 maxSize);
+    zint64 writeData(const char *data, zint64 len);
 
 private Z_SLOTS:
     void _z_emitSignals();

@@ -91,11 +91,11 @@ class Z_CORE_EXPORT ZNonContiguousByteDeviceBufferImpl : public ZNonContiguousBy
 public:
     explicit ZNonContiguousByteDeviceBufferImpl(ZBuffer *b);
     ~ZNonContiguousByteDeviceBufferImpl();
-    const char *nextChunk(zint64 maximumLength, zint64 &len) override;
-    bool advance(zint64 amount) override;
-    bool atEnd() const override;
-    bool reset() override;
-    zint64 size() const override;
+    const char *nextChunk(zint64 maximumLength, zint64 &len);
+    bool advance(zint64 amount);
+    bool atEnd() const;
+    bool reset();
+    zint64 size() const;
 
 protected:
     ZBuffer *buffer;
@@ -110,11 +110,11 @@ class Z_CORE_EXPORT ZNonContiguousByteDeviceIoDeviceImpl : public ZNonContiguous
 public:
     explicit ZNonContiguousByteDeviceIoDeviceImpl(ZIODevice *d);
     ~ZNonContiguousByteDeviceIoDeviceImpl();
-    const char *nextChunk(zint64 maximumLength, zint64 &len) override;
-    bool advance(zint64 amount) override;
-    bool atEnd() const override;
-    bool reset() override;
-    zint64 size() const override;
+    const char *nextChunk(zint64 maximumLength, zint64 &len);
+    bool advance(zint64 amount);
+    bool atEnd() const;
+    bool reset();
+    zint64 size() const;
 
 protected:
     ZIODevice *device;
