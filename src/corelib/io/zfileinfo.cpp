@@ -200,6 +200,11 @@ ZFileInfo::ZFileInfo(const ZString &file) : ZFileInfo(new ZFileInfoPrivate(file)
 
 ZFileInfo::ZFileInfo(const ZFile &file) : ZFileInfo(new ZFileInfoPrivate(file.fileName())) {}
 
+ZFileInfo::ZFileInfo(const ZDir &dir, const ZString &file)
+    : ZFileInfo(new ZFileInfoPrivate(dir.filePath(file)))
+{
+}
+
 ZFileInfo::ZFileInfo(const ZFileInfo &fileinfo) : d_ptr(fileinfo.d_ptr)
 {
     d_ptr->ref.ref();
@@ -264,6 +269,11 @@ void ZFileInfo::setFile(const ZString &file)
 void ZFileInfo::setFile(const ZFile &file)
 {
     setFile(file.fileName());
+}
+
+void ZFileInfo::setFile(const ZDir &dir, const ZString &file)
+{
+    setFile(dir.filePath(file));
 }
 
 ZString ZFileInfo::absoluteFilePath() const
@@ -398,6 +408,17 @@ ZString ZFileInfo::suffix() const
     if (d_ptr->isDefaultConstructed)
         return ZString();
     return d_ptr->fileEntry.suffix();
+}
+
+ZDir ZFileInfo::dir() const
+{
+    // A default info's directory part is a single dot, like a bare name's.
+    return ZDir(d_ptr->isDefaultConstructed ? ZString(ZLatin1String(".")) : d_ptr->fileEntry.path());
+}
+
+ZDir ZFileInfo::absoluteDir() const
+{
+    return ZDir(absolutePath());
 }
 
 bool ZFileInfo::isReadable() const

@@ -5,6 +5,7 @@
 #include "corelib/tools/zlist.h"
 
 class ZDateTime;
+class ZDir;
 class ZFileInfoPrivate;
 
 // Answers questions about one path without opening it. Answers are cached (unless
@@ -17,6 +18,7 @@ public:
     ZFileInfo();
     ZFileInfo(const ZString &file);
     ZFileInfo(const ZFile &file);
+    ZFileInfo(const ZDir &dir, const ZString &file);
     ZFileInfo(const ZFileInfo &fileinfo);
     ~ZFileInfo();
 
@@ -29,6 +31,7 @@ public:
 
     void setFile(const ZString &file);
     void setFile(const ZFile &file);
+    void setFile(const ZDir &dir, const ZString &file);
     bool exists() const;
     // Takes the path as given: native separators are not converted.
     static bool exists(const ZString &file);
@@ -47,6 +50,8 @@ public:
     ZString path() const;
     ZString absolutePath() const;
     ZString canonicalPath() const;
+    ZDir dir() const;
+    ZDir absoluteDir() const;
 
     bool isReadable() const;
     bool isWritable() const;

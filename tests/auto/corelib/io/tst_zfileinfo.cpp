@@ -183,3 +183,19 @@ TEST_F(ZFileInfoTest, StaticExists)
     EXPECT_FALSE(ZFileInfo::exists(zpath("g")));
     EXPECT_TRUE(ZFile::exists(zpath("f")));
 }
+
+TEST_F(ZFileInfoTest, DirectoryForms)
+{
+    writeRaw("f", "x");
+    const ZDir d(ZString::fromStdString(dir));
+    const ZFileInfo info(d, ZLatin1String("f"));
+    EXPECT_EQ(s(info.filePath()), path("f"));
+    EXPECT_TRUE(info.exists());
+    EXPECT_EQ(s(info.dir().path()), dir);
+    EXPECT_EQ(s(info.absoluteDir().path()), dir);
+    EXPECT_EQ(s(ZFileInfo().dir().path()), ".");
+    ZFileInfo other;
+    other.setFile(d, ZLatin1String("g"));
+    EXPECT_EQ(s(other.filePath()), path("g"));
+    EXPECT_FALSE(other.exists());
+}
