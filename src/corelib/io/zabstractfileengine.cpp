@@ -51,33 +51,39 @@ HandlerRegistry *registry()
     return &holder.registry;
 }
 
+// Changes the handler list under the write lock; once the registry is going away
+// there is nothing to change.
+template <typename Change>
+void changeHandlers(Change change)
+{
+    HandlerRegistry *r = registry();
+    if (!r)
+        return;
+    ZWriteLocker locker(&r->lock);
+    if (r->shutDown)
+        return;
+    change(r->handlers);
+}
+
 std::atomic<ZResourceEngineFactory> resourceEngineFactory{nullptr};
 
 } // namespace
 
 ZAbstractFileEngineHandler::ZAbstractFileEngineHandler()
 {
-    HandlerRegistry *r = registry();
-    if (!r)
-        return;
-    ZWriteLocker locker(&r->lock);
-    if (r->shutDown)
-        return;
-    handlersInUse.store(true);
-    r->handlers.prepend(this);
+    changeHandlers([this](ZList<ZAbstractFileEngineHandler *> &handlers) {
+        handlersInUse.store(true);
+        handlers.prepend(this);
+    });
 }
 
 ZAbstractFileEngineHandler::~ZAbstractFileEngineHandler()
 {
-    HandlerRegistry *r = registry();
-    if (!r)
-        return;
-    ZWriteLocker locker(&r->lock);
-    if (r->shutDown)
-        return;
-    r->handlers.removeOne(this);
-    if (r->handlers.isEmpty())
-        handlersInUse.store(false);
+    changeHandlers([this](ZList<ZAbstractFileEngineHandler *> &handlers) {
+        handlers.removeOne(this);
+        if (handlers.isEmpty())
+            handlersInUse.store(false);
+    });
 }
 
 ZAbstractFileEngine *zo_handlerCreate(const ZString &path)

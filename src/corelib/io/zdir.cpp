@@ -260,6 +260,27 @@ void ZDirPrivate::ensureLists() const
     listsValid = true;
 }
 
+bool ZDirPrivate::servesCachedListing(const ZStringList &names, ZDir::Filters &filters,
+                                      ZDir::SortFlags &sort) const
+{
+    if (filters == ZDir::NoFilter)
+        filters = this->filters;
+    if (sort == ZDir::NoSort)
+        sort = this->sort;
+    if (filters != this->filters || sort != this->sort || names != nameFilters)
+        return false;
+    ensureLists();
+    return true;
+}
+
+std::vector<ZDirEntry> ZDirPrivate::sortedEntries(const ZStringList &names, ZDir::Filters filters,
+                                                  ZDir::SortFlags sort) const
+{
+    std::vector<ZDirEntry> entries = collect(path, names, filters);
+    sortEntries(entries, sort);
+    return entries;
+}
+
 ZDir::ZDir(ZDirPrivate &d) : d_ptr(&d) {}
 
 ZDir::ZDir(const ZString &path)
@@ -502,16 +523,9 @@ ZStringList ZDir::entryList(Filters filters, SortFlags sort) const
 
 ZStringList ZDir::entryList(const ZStringList &nameFilters, Filters filters, SortFlags sort) const
 {
-    if (filters == NoFilter)
-        filters = d_ptr->filters;
-    if (sort == NoSort)
-        sort = d_ptr->sort;
-    if (filters == d_ptr->filters && sort == d_ptr->sort && nameFilters == d_ptr->nameFilters) {
-        d_ptr->ensureLists();
+    if (d_ptr->servesCachedListing(nameFilters, filters, sort))
         return d_ptr->cachedNames;
-    }
-    std::vector<ZDirEntry> entries = ZDirPrivate::collect(d_ptr->path, nameFilters, filters);
-    ZDirPrivate::sortEntries(entries, sort);
+    std::vector<ZDirEntry> entries = d_ptr->sortedEntries(nameFilters, filters, sort);
     ZStringList names;
     for (const ZDirEntry &entry : entries)
         names.append(entry.name);

@@ -25,16 +25,9 @@ ZFileInfoList ZDir::entryInfoList(Filters filters, SortFlags sort) const
 
 ZFileInfoList ZDir::entryInfoList(const ZStringList &nameFilters, Filters filters, SortFlags sort) const
 {
-    if (filters == NoFilter)
-        filters = d_ptr->filters;
-    if (sort == NoSort)
-        sort = d_ptr->sort;
-    if (filters == d_ptr->filters && sort == d_ptr->sort && nameFilters == d_ptr->nameFilters) {
-        d_ptr->ensureLists();
+    if (d_ptr->servesCachedListing(nameFilters, filters, sort))
         return toInfos(d_ptr->cachedEntries);
-    }
-    std::vector<ZDirEntry> entries = ZDirPrivate::collect(d_ptr->path, nameFilters, filters);
-    ZDirPrivate::sortEntries(entries, sort);
+    std::vector<ZDirEntry> entries = d_ptr->sortedEntries(nameFilters, filters, sort);
     return toInfos(entries);
 }
 

@@ -25,6 +25,11 @@ public:
     static std::vector<ZDirEntry> collect(const ZString &path, const ZStringList &nameFilters,
                                           ZDir::Filters filters);
     static void sortEntries(std::vector<ZDirEntry> &entries, ZDir::SortFlags sort);
+    // Fills in an open filter or sort from the directory's own; true where the call then
+    // asks for the cached listing, which is brought up to date.
+    bool servesCachedListing(const ZStringList &names, ZDir::Filters &filters, ZDir::SortFlags &sort) const;
+    std::vector<ZDirEntry> sortedEntries(const ZStringList &names, ZDir::Filters filters,
+                                         ZDir::SortFlags sort) const;
 
     std::atomic<int> ref{1};
     mutable bool listsValid = false;

@@ -428,10 +428,7 @@ bool ZFSFileEngine::remove()
     Z_D(ZFSFileEngine);
     ZSystemError error;
     const bool ok = ZNativeFileSystem::removeEntry(d->fileEntry, error);
-    if (!ok)
-        setError(ZFileDevice::RemoveFailed, error.toString());
-    d->metaData.forgetAll();
-    return ok;
+    return d->finishEntryOperation(ok, ZFileDevice::RemoveFailed, error, true);
 }
 
 bool ZFSFileEngine::copy(const ZString &newName)
@@ -439,9 +436,7 @@ bool ZFSFileEngine::copy(const ZString &newName)
     Z_D(ZFSFileEngine);
     ZSystemError error;
     const bool ok = ZNativeFileSystem::copyEntry(d->fileEntry, ZFilePathEntry(newName), error);
-    if (!ok)
-        setError(ZFileDevice::CopyFailed, error.toString());
-    return ok;
+    return d->finishEntryOperation(ok, ZFileDevice::CopyFailed, error, false);
 }
 
 bool ZFSFileEngine::rename(const ZString &newName)
@@ -449,10 +444,7 @@ bool ZFSFileEngine::rename(const ZString &newName)
     Z_D(ZFSFileEngine);
     ZSystemError error;
     const bool ok = ZNativeFileSystem::renameEntry(d->fileEntry, ZFilePathEntry(newName), error);
-    if (!ok)
-        setError(ZFileDevice::RenameFailed, error.toString());
-    d->metaData.forgetAll();
-    return ok;
+    return d->finishEntryOperation(ok, ZFileDevice::RenameFailed, error, true);
 }
 
 bool ZFSFileEngine::renameOverwrite(const ZString &newName)
@@ -460,10 +452,7 @@ bool ZFSFileEngine::renameOverwrite(const ZString &newName)
     Z_D(ZFSFileEngine);
     ZSystemError error;
     const bool ok = ZNativeFileSystem::renameOverwriteEntry(d->fileEntry, ZFilePathEntry(newName), error);
-    if (!ok)
-        setError(ZFileDevice::RenameFailed, error.toString());
-    d->metaData.forgetAll();
-    return ok;
+    return d->finishEntryOperation(ok, ZFileDevice::RenameFailed, error, true);
 }
 
 bool ZFSFileEngine::link(const ZString &newName)
@@ -471,8 +460,17 @@ bool ZFSFileEngine::link(const ZString &newName)
     Z_D(ZFSFileEngine);
     ZSystemError error;
     const bool ok = ZNativeFileSystem::makeLink(d->fileEntry, ZFilePathEntry(newName), error);
+    return d->finishEntryOperation(ok, ZFileDevice::RenameFailed, error, false);
+}
+
+bool ZFSFileEnginePrivate::finishEntryOperation(bool ok, ZFileDevice::FileError failure,
+                                                const ZSystemError &error, bool entryChanged)
+{
+    Z_Z(ZFSFileEngine);
     if (!ok)
-        setError(ZFileDevice::RenameFailed, error.toString());
+        z->setError(failure, error.toString());
+    if (entryChanged)
+        metaData.forgetAll();
     return ok;
 }
 

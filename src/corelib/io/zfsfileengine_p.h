@@ -10,6 +10,7 @@
 
 class ZFileInfo;
 class ZFSFileEnginePrivate;
+class ZSystemError;
 
 // The engine for names on the native file system. It works either on a descriptor it
 // opened by name (handle mode) or on a stream or descriptor it was given. Metadata is
@@ -101,6 +102,10 @@ public:
     uchar *map(zint64 offset, zint64 size, ZFileDevice::MemoryMapFlags flags);
     bool unmap(uchar *ptr);
     void unmapAll();
+    // Reports a failed operation on the entry; one that moves or removes it also
+    // drops the cached metadata, successful or not.
+    bool finishEntryOperation(bool ok, ZFileDevice::FileError failure, const ZSystemError &error,
+                              bool entryChanged);
 
     ZFilePathEntry fileEntry;
     ZIODevice::OpenMode openMode;

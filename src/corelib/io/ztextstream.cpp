@@ -738,6 +738,13 @@ ZTextStream &ZTextStream::operator>>(char &c)
     return *this;
 }
 
+bool ZTextStreamPrivate::scanWord(const ZChar **ptr, int *length)
+{
+    scan(nullptr, nullptr, 0, NotSpace);
+    consumeLastToken();
+    return scan(ptr, length, 0, Space);
+}
+
 ZTextStream &ZTextStream::operator>>(ZString &str)
 {
     Z_D(ZTextStream);
@@ -745,12 +752,9 @@ ZTextStream &ZTextStream::operator>>(ZString &str)
         return *this;
 
     str.clear();
-    d->scan(nullptr, nullptr, 0, ZTextStreamPrivate::NotSpace);
-    d->consumeLastToken();
-
     const ZChar *ptr;
     int length;
-    if (!d->scan(&ptr, &length, 0, ZTextStreamPrivate::Space)) {
+    if (!d->scanWord(&ptr, &length)) {
         setStatus(PastEnd);
         return *this;
     }
@@ -766,12 +770,9 @@ ZTextStream &ZTextStream::operator>>(ZByteArray &array)
         return *this;
 
     array.clear();
-    d->scan(nullptr, nullptr, 0, ZTextStreamPrivate::NotSpace);
-    d->consumeLastToken();
-
     const ZChar *ptr;
     int length;
-    if (!d->scan(&ptr, &length, 0, ZTextStreamPrivate::Space)) {
+    if (!d->scanWord(&ptr, &length)) {
         setStatus(PastEnd);
         return *this;
     }
@@ -787,12 +788,9 @@ ZTextStream &ZTextStream::operator>>(char *c)
     *c = 0;
     if (!d->checkValid())
         return *this;
-    d->scan(nullptr, nullptr, 0, ZTextStreamPrivate::NotSpace);
-    d->consumeLastToken();
-
     const ZChar *ptr;
     int length;
-    if (!d->scan(&ptr, &length, 0, ZTextStreamPrivate::Space)) {
+    if (!d->scanWord(&ptr, &length)) {
         setStatus(PastEnd);
         return *this;
     }

@@ -92,6 +92,8 @@ public:
     bool autoDetectUnicode;
 
     bool scan(const ZChar **ptr, int *tokenLength, int maxlen, TokenDelimiter delimiter);
+    // Skips white space and points at the word that follows; false past the end.
+    bool scanWord(const ZChar **ptr, int *length);
     const ZChar *readPtr() const;
     void consumeLastToken();
     void consume(int nchars);

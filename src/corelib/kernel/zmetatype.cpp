@@ -110,6 +110,20 @@ ZCustomTypeRecord freshRecord(const ZByteArray &name)
 namespace ZMetaTypeInternal {
 ZVector<ZCustomTypeRecord> *customTypes() { return customTypeTable(); }
 ZReadWriteLock *customTypesLock() { return customTypeLock(); }
+
+bool customInterface(int type, ZMetaTypeInterface *out)
+{
+    ZVector<ZCustomTypeRecord> *table = customTypeTable();
+    ZReadWriteLock *lock = customTypeLock();
+    if (!table || !lock)
+        return false;
+    ZReadLocker locker(lock);
+    const int pos = type - ZMetaType::User;
+    if (pos < 0 || pos >= table->size())
+        return false;
+    *out = table->at(pos);
+    return true;
+}
 } // namespace ZMetaTypeInternal
 
 int zMetaTypeBuiltinId(const char *name, int length)

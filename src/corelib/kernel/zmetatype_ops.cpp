@@ -53,15 +53,10 @@ inline const ZMetaTypeInterface *fixedRecord(int type)
 template <typename Field>
 bool customField(int type, Field ZMetaTypeInterface::*field, Field *out)
 {
-    ZVector<ZCustomTypeRecord> *table = ZMetaTypeInternal::customTypes();
-    ZReadWriteLock *lock = ZMetaTypeInternal::customTypesLock();
-    if (!table || !lock)
+    ZMetaTypeInterface record{};
+    if (!ZMetaTypeInternal::customInterface(type, &record))
         return false;
-    ZReadLocker locker(lock);
-    const int pos = type - ZMetaType::User;
-    if (pos < 0 || pos >= table->size())
-        return false;
-    *out = table->at(pos).*field;
+    *out = record.*field;
     return true;
 }
 

@@ -48,6 +48,9 @@ template <typename T> class ZVector;
 namespace ZMetaTypeInternal {
 ZVector<ZCustomTypeRecord> *customTypes();
 ZReadWriteLock *customTypesLock();
+// Copies a custom type's functions out under the read lock, so they run without it;
+// false when the id is not in the table (or the table is gone).
+bool customInterface(int type, ZMetaTypeInterface *out);
 }
 
 // Grants tests and the registration templates access to the private registration of

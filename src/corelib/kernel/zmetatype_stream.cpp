@@ -219,16 +219,11 @@ const ZMetaTypeInterface *helperEntry(int type)
 // Copies the custom type's operators out under the read lock; they run without it.
 bool customOperators(int type, ZMetaType::SaveOperator *saveOp, ZMetaType::LoadOperator *loadOp)
 {
-    ZReadWriteLock *lock = ZMetaTypeInternal::customTypesLock();
-    ZVector<ZCustomTypeRecord> *table = ZMetaTypeInternal::customTypes();
-    if (!lock || !table)
+    ZMetaTypeInterface record{};
+    if (!ZMetaTypeInternal::customInterface(type, &record))
         return false;
-    ZReadLocker locker(lock);
-    const int pos = type - ZMetaType::User;
-    if (pos < 0 || pos >= table->size())
-        return false;
-    *saveOp = table->at(pos).saveOp;
-    *loadOp = table->at(pos).loadOp;
+    *saveOp = record.saveOp;
+    *loadOp = record.loadOp;
     return true;
 }
 

@@ -533,11 +533,12 @@ bool ZDateTime::operator<(const ZDateTime &other) const
 
 namespace {
 
-void fromSystemTime(const zp::SystemTime &st, ZDate *date, ZTime *time)
+ZDateTime fromSystemTime(const zp::SystemTime &st, Zo::TimeSpec spec)
 {
-    *date = ZDate::fromJulianDay(dateToJulianDay(st.year, st.month, st.day));
-    *time = ZTime::fromMSecsSinceStartOfDay(
+    const ZDate date = ZDate::fromJulianDay(dateToJulianDay(st.year, st.month, st.day));
+    const ZTime time = ZTime::fromMSecsSinceStartOfDay(
         msecsFromParts(st.hour, st.minute, st.second, st.milliseconds));
+    return ZDateTime(date, time, spec);
 }
 
 } // namespace
@@ -546,20 +547,14 @@ ZDateTime ZDateTime::currentDateTime()
 {
     zp::SystemTime st;
     zp::getLocalTime(&st);
-    ZDate date;
-    ZTime time;
-    fromSystemTime(st, &date, &time);
-    return ZDateTime(date, time, Zo::LocalTime);
+    return fromSystemTime(st, Zo::LocalTime);
 }
 
 ZDateTime ZDateTime::currentDateTimeUtc()
 {
     zp::SystemTime st;
     zp::getSystemTime(&st);
-    ZDate date;
-    ZTime time;
-    fromSystemTime(st, &date, &time);
-    return ZDateTime(date, time, Zo::UTC);
+    return fromSystemTime(st, Zo::UTC);
 }
 
 zint64 ZDateTime::currentMSecsSinceEpoch() noexcept

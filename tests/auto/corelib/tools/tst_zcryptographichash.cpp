@@ -1,6 +1,7 @@
 #include "corelib/tools/zcryptographichash.h"
 #include "corelib/tools/zcryptographichash_p.h"
 #include "corelib/io/zbuffer.h"
+#include "digest_test_support.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -12,17 +13,6 @@ namespace {
 
 typedef ZCryptographicHash H;
 
-std::string hex(const ZByteArray &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < bytes.size(); ++i) {
-        out += digits[uchar(bytes.at(i)) >> 4];
-        out += digits[uchar(bytes.at(i)) & 15];
-    }
-    return out;
-}
-
 std::string hex(const unsigned char *bytes, size_t len)
 {
     return hex(ZByteArray(reinterpret_cast<const char *>(bytes), int(len)));
@@ -31,14 +21,6 @@ std::string hex(const unsigned char *bytes, size_t len)
 ZByteArray bytes(const std::string &s)
 {
     return ZByteArray(s.data(), int(s.size()));
-}
-
-ZByteArray randomBytes(std::mt19937 &rng, int n)
-{
-    ZByteArray out(n, '\0');
-    for (int i = 0; i < n; ++i)
-        out.data()[i] = char(rng());
-    return out;
 }
 
 std::string openssl(const char *name, const ZByteArray &data)

@@ -1,5 +1,6 @@
 #include "corelib/tools/zmessageauthenticationcode.h"
 #include "corelib/io/zbuffer.h"
+#include "digest_test_support.h"
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -12,25 +13,6 @@ namespace {
 
 typedef ZCryptographicHash H;
 typedef ZMessageAuthenticationCode Mac;
-
-std::string hex(const ZByteArray &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < bytes.size(); ++i) {
-        out += digits[uchar(bytes.at(i)) >> 4];
-        out += digits[uchar(bytes.at(i)) & 15];
-    }
-    return out;
-}
-
-ZByteArray randomBytes(std::mt19937 &rng, int n)
-{
-    ZByteArray out(n, '\0');
-    for (int i = 0; i < n; ++i)
-        out.data()[i] = char(rng());
-    return out;
-}
 
 // HMAC by its definition over the digest, with an explicit block size.
 ZByteArray referenceHmac(const ZByteArray &message, ZByteArray key, H::Algorithm a, int block)
