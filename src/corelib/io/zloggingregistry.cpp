@@ -2,13 +2,14 @@
 
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/global/zlogging.h"
+#include "corelib/io/zdir.h"
+#include "corelib/io/zfile.h"
+#include "corelib/io/zstandardpaths.h"
+#include "corelib/io/ztextstream.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstringlist.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 
 namespace {
 
@@ -22,44 +23,22 @@ bool loggingDebug()
     return set;
 }
 
-// Reads a whole file; false when it cannot be opened.
-bool readTextFile(const ZByteArray &path, ZString *content)
+// Reads a whole rules file through a text stream, so a byte-order mark picks the encoding;
+// false when the file cannot be opened.
+bool readTextFile(const ZString &path, ZString *content)
 {
-    std::ifstream in(std::string(path.constData(), size_t(path.size())), std::ios::in | std::ios::binary);
-    if (!in.is_open())
+    ZFile file(path);
+    if (!file.open(ZIODevice::ReadOnly | ZIODevice::Text))
         return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    *content = ZString::fromUtf8(bytes.data(), int(bytes.size()));
+    ZTextStream stream(&file);
+    *content = stream.readAll();
     return true;
 }
 
-// The generic configuration location: XDG_CONFIG_HOME (default ~/.config), then each of
-// XDG_CONFIG_DIRS (default /etc/xdg). Empty when no such file exists.
-ZByteArray locateConfigFile(const char *relativeName)
+void logLoading(const ZString &path)
 {
-    ZList<ZByteArray> dirs;
-    ZByteArray home = zgetenv("XDG_CONFIG_HOME");
-    if (home.isEmpty()) {
-        const ZByteArray userHome = zgetenv("HOME");
-        if (!userHome.isEmpty())
-            home = ZByteArray(userHome).append("/.config");
-    }
-    if (!home.isEmpty())
-        dirs.append(home);
-    ZByteArray system = zgetenv("XDG_CONFIG_DIRS");
-    if (system.isEmpty())
-        system = "/etc/xdg";
-    for (const ZByteArray &dir : system.split(':')) {
-        if (!dir.isEmpty())
-            dirs.append(dir);
-    }
-    for (const ZByteArray &dir : dirs) {
-        const ZByteArray candidate = ZByteArray(dir).append('/').append(relativeName);
-        std::ifstream probe(candidate.constData());
-        if (probe.is_open())
-            return candidate;
-    }
-    return ZByteArray();
+    ZMessageLogger(__FILE__, __LINE__, "ZLoggingRegistry::init", "zo.core.logging")
+        .debug("Loading \"%s\" ...", ZDir::toNativeSeparators(path).toUtf8().constData());
 }
 
 ZVector<ZLoggingFilterRule> parseRules(const ZString &content, const ZString &section)
@@ -221,11 +200,13 @@ void ZLoggingRegistry::init()
     ZVector<ZLoggingFilterRule> env;
     const ZByteArray rulesFile = zgetenv("ZO_LOGGING_CONF");
     ZString content;
-    if (!rulesFile.isEmpty() && readTextFile(rulesFile, &content)) {
-        if (loggingDebug())
-            ZMessageLogger(__FILE__, __LINE__, "ZLoggingRegistry::init", "zo.core.logging")
-                .debug("Loading \"%s\" ...", rulesFile.constData());
-        env = parseRules(content, ZString());
+    if (!rulesFile.isEmpty()) {
+        const ZString path = ZFile::decodeName(rulesFile);
+        if (readTextFile(path, &content)) {
+            if (loggingDebug())
+                logLoading(path);
+            env = parseRules(content, ZString());
+        }
     }
     const ZByteArray rulesText = zgetenv("ZO_LOGGING_RULES");
     if (!rulesText.isEmpty())
@@ -233,11 +214,11 @@ void ZLoggingRegistry::init()
                           ZLatin1String(rulesSection));
 
     ZVector<ZLoggingFilterRule> config;
-    const ZByteArray configFile = locateConfigFile("ZoProject/zologging.ini");
+    const ZString configFile = ZStandardPaths::locate(ZStandardPaths::SharedConfigurationLocation,
+                                                      ZLatin1String("ZoProject/zologging.ini"));
     if (!configFile.isEmpty() && readTextFile(configFile, &content)) {
         if (loggingDebug())
-            ZMessageLogger(__FILE__, __LINE__, "ZLoggingRegistry::init", "zo.core.logging")
-                .debug("Loading \"%s\" ...", configFile.constData());
+            logLoading(configFile);
         config = parseRules(content, ZString());
     }
 

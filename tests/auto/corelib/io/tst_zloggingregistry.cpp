@@ -275,3 +275,40 @@ TEST_F(LoggingRules, PrecedenceOfSources)
     rmdir((dir + "/ZoProject").c_str());
     rmdir(dir.c_str());
 }
+
+// ZO_LOGGING_CONF names the file through the file layer: resource paths work, a byte-order
+// mark picks the encoding, and a name that cannot be read as a file is skipped quietly.
+TEST_F(LoggingRules, RulesFileThroughFileLayer)
+{
+    const std::string dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    const std::string utf16File = dir + "/utf16.ini";
+    std::string utf16("\xFF\xFE", 2);
+    for (const char ch : std::string("[Rules]\na.b.debug=false\n")) {
+        utf16 += ch;
+        utf16 += '\0';
+    }
+    writeFile(utf16File, utf16);
+
+    const struct { const char *name; std::string conf; bool ab; } cases[] = {
+        { "resource", ":/logging/rules.ini", false },
+        { "UTF-16 with byte-order mark", utf16File, false },
+        { "directory", dir, true },
+        { "missing resource", ":/logging/absent.ini", true },
+    };
+    zputenv("XDG_CONFIG_HOME", ZByteArray("/nonexistent-zo-test"));
+    zputenv("XDG_CONFIG_DIRS", ZByteArray("/nonexistent-zo-test"));
+    zunsetenv("ZO_LOGGING_RULES");
+    ZLoggingCategory ab("a.b");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoTest::WarningCapture warnings;
+        zputenv("ZO_LOGGING_CONF", ZByteArray(c.conf.c_str()));
+        ZLoggingRegistry::instance()->init();
+        EXPECT_EQ(ab.isDebugEnabled(), c.ab);
+        EXPECT_EQ(warnings.last(), "");
+    }
+
+    unlink(utf16File.c_str());
+    rmdir(dir.c_str());
+}
