@@ -44,13 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(clean.startsWith(slash));
     else
         FUZZ_CHECK(!clean.startsWith(slash));
-    if (n > 1 && clean.endsWith(slash))
-        FUZZ_CHECK(n == 3 && clean.at(1) == ZLatin1Char(':'));
+    FUZZ_CHECK(n <= 1 || !clean.endsWith(slash)); // only "/" keeps a final separator
+    FUZZ_CHECK(ZDir::isRelativePath(path) == !path.startsWith(slash));
 
     FUZZ_CHECK(ZDir::toNativeSeparators(path).isSharedWith(path));
     FUZZ_CHECK(ZDir::fromNativeSeparators(path).isSharedWith(path));
-    const ZString drive = driveLetterPrefix(path);
-    FUZZ_CHECK(drive.isEmpty() || (drive.size() == 2 && path.startsWith(drive)));
 
     const ZStringList filters = ZDir::nameFiltersFromString(filterText);
     FUZZ_CHECK(!filters.isEmpty());

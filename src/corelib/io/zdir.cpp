@@ -21,17 +21,6 @@ ZByteArray native(const ZString &path)
     return path.toLocal8Bit();
 }
 
-inline bool isAsciiLetter(ushort c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDriveRoot(const ZString &path)
-{
-    return path.size() == 3 && isAsciiLetter(path.at(0).unicode())
-           && path.at(1) == ZLatin1Char(':') && path.at(2) == ZLatin1Char('/');
-}
-
 // The walk of 'isNormalized': no empty, "." or ".." segment.
 bool isNormalizedPath(const ZString &path)
 {
@@ -188,7 +177,7 @@ ZDirPrivate::ZDirPrivate(const ZDirPrivate &other)
 void ZDirPrivate::setPath(const ZString &newPath)
 {
     ZString p = ZDir::fromNativeSeparators(newPath);
-    if (p.endsWith(ZLatin1Char('/')) && p.size() > 1 && !isDriveRoot(p))
+    if (p.endsWith(ZLatin1Char('/')) && p.size() > 1)
         p.chop(1);
     path = p;
     clearCaches();
@@ -393,19 +382,6 @@ ZString ZDir::relativeFilePath(const ZString &fileName) const
     if (isRelativePath(dir) || isRelativePath(file))
         return file;
 
-    const ZString dirDrive = driveLetterPrefix(dir);
-    ZString fileDrive = driveLetterPrefix(file);
-    bool fileHasNoDrive = false;
-    if (fileDrive.isEmpty()) {
-        fileDrive = dirDrive;
-        fileHasNoDrive = true;
-    }
-    if (fileDrive.toLower() != dirDrive.toLower())
-        return file;
-    dir.remove(0, dirDrive.size());
-    if (!fileHasNoDrive)
-        file.remove(0, fileDrive.size());
-
     const ZStringList dirParts = dir.split(ZLatin1Char('/'), ZString::DropEmptySegments);
     const ZStringList fileParts = file.split(ZLatin1Char('/'), ZString::DropEmptySegments);
     int common = 0;
@@ -441,10 +417,6 @@ bool ZDir::cd(const ZString &dirName)
         if (dirName.contains(ZLatin1Char('/')) || dirName == ZLatin1String("..")
             || d_ptr->path == ZLatin1String(".")) {
             newPath = cleanPath(newPath);
-            // No moving above a drive root.
-            if (newPath.size() >= 5 && newPath.mid(1, 4) == ZLatin1String(":/..")
-                && (newPath.size() == 5 || newPath.at(5) == ZLatin1Char('/')))
-                return false;
             // Repeated cdUp from a relative path must not pile up "../..".
             if (newPath.startsWith(ZLatin1String("..")))
                 newPath = cleanPath(currentPath() + ZLatin1Char('/') + newPath);
@@ -603,14 +575,13 @@ bool ZDir::exists() const
 bool ZDir::isRoot() const
 {
     const ZString &p = d_ptr->path;
-    return p == ZLatin1String("/") || isDriveRoot(p);
+    return p == ZLatin1String("/");
 }
 
 bool ZDir::isRelativePath(const ZString &path)
 {
-    // Drive-letter paths count as absolute, as everywhere in the path code.
-    return path.isEmpty() || (path.at(0) != ZLatin1Char('/')
-                              && (path.size() < 2 || path.at(1) != ZLatin1Char(':')));
+    // One root "/": a name such as "c:x" or "c:/x" is relative like any other.
+    return path.isEmpty() || path.at(0) != ZLatin1Char('/');
 }
 
 bool ZDir::isRelative() const

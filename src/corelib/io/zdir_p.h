@@ -11,9 +11,6 @@ class ZString;
 // The URL path code calls it directly.
 Z_CORE_EXPORT ZString normalizeSegments(const ZString &path);
 
-// "C:" for "C:/x" or "c:"; empty unless an ASCII letter and ':' start the path.
-Z_CORE_EXPORT ZString driveLetterPrefix(const ZString &path);
-
 // Copy of path with every `from` replaced by `to`; the input itself when it has none.
 Z_CORE_EXPORT ZString zo_replaceSeparator(const ZString &path, ZChar from, ZChar to);
 

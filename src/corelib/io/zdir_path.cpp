@@ -9,11 +9,6 @@
 
 namespace {
 
-inline bool isAsciiLetter(ushort c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 ZChar filterSeparator(const ZString &nameFilter)
 {
     if (nameFilter.contains(ZLatin1Char(';')))
@@ -87,9 +82,7 @@ ZString normalizeSegments(const ZString &path)
         const int after = i + 1 + dots;
         if (after == n) {
             if (dots == 1) {
-                const bool root = used == 0
-                        || (used == 2 && runStart == 2 && isAsciiLetter(in[0]) && in[1] == ':');
-                if (root)
+                if (used == 0)
                     writeSeparator();
                 break;
             }
@@ -132,13 +125,6 @@ ZString normalizeSegments(const ZString &path)
     return buffer;
 }
 
-ZString driveLetterPrefix(const ZString &path)
-{
-    if (path.size() >= 2 && isAsciiLetter(path.at(0).unicode()) && path.at(1) == ZLatin1Char(':'))
-        return path.left(2);
-    return ZString();
-}
-
 ZString zo_replaceSeparator(const ZString &path, ZChar from, ZChar to)
 {
     const int first = from == to ? -1 : path.indexOf(from);
@@ -169,8 +155,7 @@ ZString ZDir::cleanPath(const ZString &path)
         return path;
     ZString name = normalizeSegments(fromNativeSeparators(path));
     const int n = name.size();
-    // A drive root keeps its '/': "C:" alone names the drive's current folder.
-    if (n > 1 && name.at(n - 1) == ZLatin1Char('/') && !(n == 3 && name.at(1) == ZLatin1Char(':')))
+    if (n > 1 && name.at(n - 1) == ZLatin1Char('/'))
         name.chop(1);
     return name;
 }

@@ -51,7 +51,7 @@ static bool resolveEntryAndCreateLegacyEngine(ZFilePathEntry &entry, ZFileMetaDa
             return engine && checkEngine(engine, resolvingEntry);
         }
         if (prefixSeparator == 1)
-            break; // a drive letter
+            break; // one character is no search-path prefix: an ordinary native name
 
         const ZStringList paths = ZDir::searchPaths(filePath.left(prefixSeparator));
         const ZString rest = filePath.mid(prefixSeparator + 1);

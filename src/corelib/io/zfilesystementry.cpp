@@ -119,7 +119,9 @@ void ZFilePathEntry::findFileNameSeparators() const
 
 bool ZFilePathEntry::hasDrivePrefix() const
 {
-    return m_filePath.size() >= 2 && m_filePath.at(1) == ZLatin1Char(':');
+    // The process has one root "/": "c:x" and "c:/x" are ordinary relative names here,
+    // so no name carries a drive and every drive rule below stays idle.
+    return false;
 }
 
 ZString ZFilePathEntry::fileName() const
@@ -192,25 +194,20 @@ ZString ZFilePathEntry::completeSuffix() const
 bool ZFilePathEntry::isRelative() const
 {
     resolveFilePath();
-    return m_filePath.isEmpty()
-        || (m_filePath.at(0) != ZLatin1Char('/')
-            && !(m_filePath.size() >= 2 && m_filePath.at(1) == ZLatin1Char(':')));
+    return m_filePath.isEmpty() || (m_filePath.at(0) != ZLatin1Char('/') && !hasDrivePrefix());
 }
 
 bool ZFilePathEntry::isAbsolute() const
 {
     resolveFilePath();
-    // On this system a leading '/' is absolute; drive and "//" forms stay absolute too.
-    return (m_filePath.size() >= 3 && m_filePath.at(0).isLetter()
-            && m_filePath.at(1) == ZLatin1Char(':') && m_filePath.at(2) == ZLatin1Char('/'))
-        || m_filePath.startsWith(ZLatin1Char('/'));
+    return m_filePath.startsWith(ZLatin1Char('/'))
+        || (hasDrivePrefix() && m_filePath.size() >= 3 && m_filePath.at(2) == ZLatin1Char('/'));
 }
 
 bool ZFilePathEntry::isVolumeRoot() const
 {
     resolveFilePath();
-    return m_filePath.size() == 3 && m_filePath.at(0).isLetter()
-        && m_filePath.at(1) == ZLatin1Char(':') && m_filePath.at(2) == ZLatin1Char('/');
+    return hasDrivePrefix() && m_filePath.size() == 3 && m_filePath.at(2) == ZLatin1Char('/');
 }
 
 bool ZFilePathEntry::isRoot() const

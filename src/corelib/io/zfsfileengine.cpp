@@ -634,15 +634,12 @@ ZString ZFSFileEngine::fileName(FileName file) const
         } else {
             result = path;
         }
-        if (!result.isEmpty() && !result.startsWith(ZLatin1Char('/')))
-            result[0] = result.at(0).toUpper();
+        // No drive letter to upper-case: "c:x" and "C:x" are different files here.
         if (file == AbsoluteForm)
             return result;
         const int slash = result.lastIndexOf(ZLatin1Char('/'));
         if (slash == -1)
             return result;
-        if (!result.startsWith(ZLatin1Char('/')) && slash == 2)
-            return result.left(3);
         if (slash == 0)
             return result.left(1);
         return result.left(slash);

@@ -195,6 +195,7 @@ TEST(ZAbstractFileEngine, ResolutionRule)
     });
     EXPECT_EQ(tagOf(ZString(":/icons/a.png")), 42);
     EXPECT_EQ(tagOf(ZString("c:/x")), 0);
+    EXPECT_EQ(tagOf(ZString("c:x")), 0);
     EXPECT_EQ(tagOf(ZString("/x:y")), 0);
     EXPECT_EQ(tagOf(ZString("dir/x:y")), 0);
     {

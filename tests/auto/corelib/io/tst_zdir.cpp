@@ -40,11 +40,13 @@ TEST(ZDirPath, CleanPath)
         {"a//b", "a/b"}, {"a/./b", "a/b"}, {"a/../b", "b"}, {"/a/../b", "/b"},
         {"/a/b/..", "/a"}, {"/a/b/../..", "/"}, {"/a/..", "/"}, {"/..", "/.."},
         {"a/..", "a/.."}, {"a/../..", ".."}, {"a/b/../../c", "a/../c"}, {"x/../../y", "../y"},
-        {"/a//b///c/", "/a/b/c"}, {"C:/", "C:/"}, {"C:/a/", "C:/a"}, {"C:/a/..", "C:/"},
+        {"/a//b///c/", "/a/b/c"},
+        // "C:" is an ordinary first segment, with no root of its own to keep.
+        {"C:/", "C:"}, {"C:/a/", "C:/a"}, {"C:/a/..", "C:"}, {"C:/.", "C:"},
         {"/a/...", "/a/..."}, {"/a/..b/c", "/a/..b/c"}, {"a/.x/b", "a/.x/b"},
         {"a/b/.", "a/b"}, {"/a/./", "/a"},
         // A root followed by "/." keeps the root.
-        {"/.", "/"}, {"//.", "/"}, {"/./.", "/"}, {"/a/../.", "/"}, {"C:/.", "C:/"},
+        {"/.", "/"}, {"//.", "/"}, {"/./.", "/"}, {"/a/../.", "/"},
         // '\' is an ordinary file-name character here, not a separator.
         {"a\\b\\..\\c", "a\\b\\..\\c"}, {"C:\\a", "C:\\a"}, {"a\\b/../c", "c"},
         // A cut of "x/../" followed by a run of '/' must not make the path absolute,
@@ -60,6 +62,7 @@ TEST(ZDirPath, NormalizeSegmentsKeepsAFinalSeparator)
 {
     const PathCase cases[] = {
         {"a/b/", "a/b/"}, {"a/b/.", "a/b"}, {"/a/../", "/"}, {"a/./", "a/"}, {"C:/a/../", "C:/"},
+        {"C:/.", "C:"},
     };
     for (const PathCase &c : cases)
         EXPECT_EQ(s(normalizeSegments(ZString::fromUtf8(c.in))), c.out) << "input: " << c.in;
@@ -94,13 +97,19 @@ TEST(ZDirPath, Separators)
     EXPECT_EQ(s(ZDir::fromNativeSeparators(ZString::fromUtf8("a/b\\c"))), "a/b\\c");
 }
 
-TEST(ZDirPath, DriveLetterPrefix)
+TEST(ZDirPath, OnlyALeadingSlashMakesAPathAbsolute)
 {
-    const PathCase cases[] = {
-        {"C:/x", "C:"}, {"c:", "c:"}, {"z:rel", "z:"}, {"1:/x", ""}, {"C", ""}, {"", ""}, {"/C:", ""}, {"@:", ""},
+    struct Case { const char *path; bool relative; };
+    const Case cases[] = {
+        {"c:x", true}, {"c:/x", true}, {"C:", true}, {"C:/", true}, {"c:\\x", true}, {"\\x", true},
+        {"", true}, {"/c:x", false}, {"//host/share", false}, {"/", false},
     };
-    for (const PathCase &c : cases)
-        EXPECT_EQ(s(driveLetterPrefix(ZString::fromUtf8(c.in))), c.out) << "input: " << c.in;
+    for (const Case &c : cases) {
+        const ZString path = ZString::fromUtf8(c.path);
+        EXPECT_EQ(ZDir::isRelativePath(path), c.relative) << c.path;
+        EXPECT_EQ(ZDir::isAbsolutePath(path), !c.relative) << c.path;
+    }
+    EXPECT_FALSE(ZDir(ZLatin1String("C:/")).isRoot());
 }
 
 TEST(ZDirPatterns, NameFiltersFromString)

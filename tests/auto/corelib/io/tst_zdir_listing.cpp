@@ -127,7 +127,7 @@ TEST_F(DirTest, PathsAsSet)
         {"a/b/", "a/b", "b"},
         {"a\\b", "a\\b", "a\\b"}, // a backslash is part of a name here
         {"/", "/", ""},
-        {"C:/", "C:/", ""},
+        {"C:/", "C:", "C:"}, // an ordinary relative name, not a drive root
         {"a/../b/.", "a/../b/.", "."},
         {"", ".", "."},
     };
@@ -152,10 +152,12 @@ TEST(DirPaths, RelativeFilePath)
 {
     struct Case { const char *dir; const char *file; const char *expected; };
     const Case cases[] = {
-        {"C:/a/b", "C:/a/c/d", "../c/d"},
-        {"C:/a/b", "c:/A/B/x", "x"},
-        {"C:/a/b", "D:/x", "D:/x"},
-        {"C:/a/b", "C:/a/b", ""},
+        // Drive-like segments are ordinary names; a relative name comes back cleaned.
+        {"/a/C:/b", "/a/C:/c/d", "../c/d"},
+        {"/a/b", "/a/c:/x", "../c:/x"},
+        {"/C:/a", "/D:/x", "../../D:/x"},
+        {"/a/b", "D:/x", "D:/x"},
+        {"C:/a/b", "C:/a/c/d", "C:/a/c/d"},
         {"C:/a/b", "x/../y", "y"},
         {"/a/b", "/a/b/c/d", "c/d"},
         {"/a/b", "/x", "../../x"},
@@ -180,9 +182,13 @@ TEST_F(DirTest, ChangingDirectory)
     EXPECT_TRUE(dir.cd(zpath("sub")));
     EXPECT_EQ(str(dir.path()), path("sub"));
 
-    ZDir drive(ZLatin1String("C:/"));
-    EXPECT_FALSE(drive.cd(ZLatin1String("..")));
-    EXPECT_EQ(str(drive.path()), "C:/");
+    // "c:" is a subdirectory name like any other, and ".." leaves it again.
+    makeDir("c:");
+    ZDir drive(zpath());
+    EXPECT_TRUE(drive.cd(ZLatin1String("c:")));
+    EXPECT_EQ(str(drive.path()), path("c:"));
+    EXPECT_TRUE(drive.cd(ZLatin1String("..")));
+    EXPECT_EQ(str(drive.path()), root);
 
     // cdUp from "." gives an absolute path, so repeated calls cannot loop.
     const std::string previous = str(ZDir::currentPath());

@@ -165,6 +165,40 @@ TEST_F(ZFileInfoTest, MakeAbsolute)
     EXPECT_EQ(s(relative.filePath()), s(ZDir::cleanPath(ZDir::currentPath() + ZLatin1String("/a/b"))));
 }
 
+TEST_F(ZFileInfoTest, DriveLikeNamesAreOrdinaryRelativeNames)
+{
+    // One root "/": "c:x" is a file in the current directory, and "C:x" another one.
+    writeRaw("c:x", "lower");
+    writeRaw("C:\\y", "backslash");
+    const ZString previous = ZDir::currentPath();
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    const std::string here = s(ZDir::currentPath());
+    struct Case { const char *name; const char *absoluteDir; bool exists; };
+    const Case cases[] = {
+        {"c:x", "", true},
+        {"C:x", "", false},
+        {"C:\\y", "", true},
+        {"c:/x", "/c:", false},
+        {"c:", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZFileInfo info(ZString::fromUtf8(c.name));
+        EXPECT_TRUE(info.isRelative());
+        EXPECT_FALSE(info.isAbsolute());
+        EXPECT_EQ(s(info.absoluteFilePath()), here + "/" + c.name);
+        EXPECT_EQ(s(info.absolutePath()), here + c.absoluteDir);
+        EXPECT_EQ(info.exists(), c.exists);
+    }
+    ZFile file(ZLatin1String("c:x"));
+    const bool opened = file.open(ZIODevice::ReadOnly);
+    const ZByteArray content = opened ? file.readAll() : ZByteArray();
+    file.close();
+    ASSERT_EQ(::chdir(previous.toLocal8Bit().constData()), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(content, ZByteArray("lower"));
+}
+
 TEST_F(ZFileInfoTest, Equality)
 {
     writeRaw("f", "x");

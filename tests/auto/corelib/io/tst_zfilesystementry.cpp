@@ -29,10 +29,12 @@ struct PartsCase
 TEST(ZFilePathEntry, NameParts)
 {
     const PartsCase cases[] = {
-        {"c:", "", "c:", "", "", "<null>", "<null>"},
-        {"c:x.txt", "x.txt", "c:", "x", "x", "txt", "txt"},
-        {"c:/", "", "c:/", "", "", "<null>", "<null>"},
-        {"c:/x", "x", "c:/", "x", "x", "<null>", "<null>"},
+        // A letter and ':' start an ordinary name here, not a drive.
+        {"c:", "c:", ".", "c:", "c:", "<null>", "<null>"},
+        {"c:x.txt", "c:x.txt", ".", "c:x", "c:x", "txt", "txt"},
+        {"c:/", "", "c:", "", "", "<null>", "<null>"},
+        {"c:/x", "x", "c:", "x", "x", "<null>", "<null>"},
+        {"C:\\a.b", "C:\\a.b", ".", "C:\\a", "C:\\a", "b", "b"},
         {"/a.b.c/file", "file", "/a.b.c", "file", "file", "<null>", "<null>"},
         {"dir/archive.tar.gz", "archive.tar.gz", "dir", "archive", "archive.tar", "gz", "tar.gz"},
         {"x/.hidden", ".hidden", "x", "", "", "hidden", "hidden"},
@@ -77,9 +79,11 @@ TEST(ZFilePathEntry, Tests)
     const Case cases[] = {
         {"", true, false, false, false, true},
         {"/", false, true, false, true, true},
-        {"c:/", false, true, true, true, true},
-        {"c:", false, false, false, false, true},
-        {"c:x", false, false, false, false, true},
+        // One root "/": drive-like names are relative and no volume root.
+        {"c:/", true, false, false, false, true},
+        {"c:", true, false, false, false, true},
+        {"c:x", true, false, false, false, true},
+        {"C:\\x", true, false, false, false, true},
         // A doubled separator is not normalized, even at the start.
         {"//server", false, true, false, true, false},
         {"//server/", false, true, false, true, false},
