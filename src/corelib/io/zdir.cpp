@@ -4,6 +4,8 @@
 #include "corelib/io/zdir_p.h"
 #include "corelib/io/zdiriterator.h"
 #include "corelib/io/zdirprivate_p.h"
+#include "corelib/io/zdebug.h"
+#include "corelib/io/zresource.h"
 
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zbytearray.h"
@@ -675,4 +677,67 @@ void ZDir::refresh() const
 {
     const_cast<ZDir *>(this)->detach();
     d_ptr->clearCaches();
+}
+
+void ZDir::addResourceSearchPath(const ZString &path)
+{
+    ZResource::addSearchPath(path);
+}
+
+// Each piece goes out as its own plain-text item, so the stream's spacing applies
+// between them exactly as for any other sequence of values.
+ZDebug operator<<(ZDebug debug, ZDir::Filters filters)
+{
+    ZStringList names;
+    if (filters == ZDir::Filters(ZDir::NoFilter)) {
+        names << ZString::fromLatin1("NoFilter");
+    } else {
+        static const struct { int bits; const char *name; } table[] = {
+            {ZDir::Dirs, "Dirs"}, {ZDir::AllDirs, "AllDirs"}, {ZDir::Files, "Files"},
+            {ZDir::Drives, "Drives"}, {ZDir::NoSymLinks, "NoSymLinks"}, {ZDir::NoDot, "NoDot"},
+            {ZDir::NoDotDot, "NoDotDot"}, {ZDir::AllEntries, "AllEntries"},
+            {ZDir::Readable, "Readable"}, {ZDir::Writable, "Writable"},
+            {ZDir::Executable, "Executable"}, {ZDir::Modified, "Modified"},
+            {ZDir::Hidden, "Hidden"}, {ZDir::System, "System"},
+            {ZDir::CaseSensitive, "CaseSensitive"},
+        };
+        const int value = int(filters);
+        for (const auto &entry : table) {
+            if ((value & entry.bits) == entry.bits)
+                names << ZString::fromLatin1(entry.name);
+        }
+    }
+    debug << "ZDir::Filters(" << names.join(ZLatin1Char('|')).toUtf8().constData() << ")";
+    return debug;
+}
+
+ZDebug operator<<(ZDebug debug, ZDir::SortFlags sorting)
+{
+    if (sorting == ZDir::SortFlags(ZDir::NoSort)) {
+        debug << "ZDir::SortFlags(NoSort)";
+        return debug;
+    }
+    static const char *const keys[] = {"Name", "Time", "Size", "Unsorted"};
+    const int value = int(sorting);
+    static const struct { int bit; const char *name; } modifiers[] = {
+        {ZDir::DirsFirst, "DirsFirst"}, {ZDir::DirsLast, "DirsLast"},
+        {ZDir::IgnoreCase, "IgnoreCase"}, {ZDir::LocaleAware, "LocaleAware"},
+        {ZDir::Type, "Type"},
+    };
+    ZStringList names;
+    for (const auto &entry : modifiers) {
+        if (value & entry.bit)
+            names << ZString::fromLatin1(entry.name);
+    }
+    debug << "ZDir::SortFlags(" << keys[value & ZDir::SortKeyBits] << "|"
+          << names.join(ZLatin1Char('|')).toUtf8().constData() << ")";
+    return debug;
+}
+
+ZDebug operator<<(ZDebug debug, const ZDir &dir)
+{
+    debug << "ZDir(" << dir.path() << ", nameFilters = {"
+          << dir.nameFilters().join(ZLatin1Char(',')).toUtf8().constData() << "}, "
+          << dir.sorting() << "," << dir.filter() << ")";
+    return debug;
 }

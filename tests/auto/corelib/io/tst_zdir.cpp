@@ -1,5 +1,6 @@
 #include "corelib/io/zdir.h"
 #include "corelib/io/zdir_p.h"
+#include "corelib/io/zdebug.h"
 
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
@@ -136,4 +137,62 @@ TEST(ZDirPatterns, MatchIsWholeNameAndIgnoresCase)
         EXPECT_EQ(ZDir::match(ZString::fromUtf8(c.filter), ZString::fromUtf8(c.name)), c.matches)
             << c.filter << " / " << c.name;
     EXPECT_FALSE(ZDir::match(ZStringList(), ZString::fromUtf8("a")));
+}
+
+namespace {
+
+template <typename T>
+std::string debugText(const T &value)
+{
+    ZString out;
+    ZDebug(&out) << value;
+    return s(out);
+}
+
+} // namespace
+
+TEST(ZDirDebug, Filters)
+{
+    const struct { int filters; const char *text; } cases[] = {
+        {ZDir::NoFilter, "ZDir::Filters( NoFilter ) "},
+        {0, "ZDir::Filters(  ) "},
+        {ZDir::Dirs, "ZDir::Filters( Dirs ) "},
+        {ZDir::Dirs | ZDir::Files, "ZDir::Filters( Dirs|Files ) "},
+        {ZDir::AllEntries, "ZDir::Filters( Dirs|Files|Drives|AllEntries ) "},
+        {ZDir::Files | ZDir::AllDirs | ZDir::NoDotEntries | ZDir::Hidden,
+         "ZDir::Filters( AllDirs|Files|NoDot|NoDotDot|Hidden ) "},
+        {ZDir::NoSymLinks | ZDir::PermissionFilters | ZDir::Modified | ZDir::System
+             | ZDir::CaseSensitive | ZDir::Drives,
+         "ZDir::Filters( Drives|NoSymLinks|Readable|Writable|Executable|Modified|System|"
+         "CaseSensitive ) "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(debugText(ZDir::Filters(c.filters)), c.text) << c.filters;
+}
+
+TEST(ZDirDebug, SortFlags)
+{
+    const struct { int sort; const char *text; } cases[] = {
+        {ZDir::NoSort, "ZDir::SortFlags(NoSort) "},
+        {ZDir::Name, "ZDir::SortFlags( Name |  ) "},
+        {ZDir::Name | ZDir::IgnoreCase, "ZDir::SortFlags( Name | IgnoreCase ) "},
+        {ZDir::Time | ZDir::ReverseOrder, "ZDir::SortFlags( Time |  ) "},
+        {ZDir::Size | ZDir::Type | ZDir::DirsFirst, "ZDir::SortFlags( Size | DirsFirst|Type ) "},
+        {ZDir::Unsorted | ZDir::LocaleAware | ZDir::DirsLast | ZDir::IgnoreCase | ZDir::DirsFirst,
+         "ZDir::SortFlags( Unsorted | DirsFirst|DirsLast|IgnoreCase|LocaleAware ) "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(debugText(ZDir::SortFlags(c.sort)), c.text) << c.sort;
+}
+
+// Every piece is its own stream item, so the "}, " piece is followed by the stream's blank too.
+TEST(ZDirDebug, Dir)
+{
+    EXPECT_EQ(debugText(ZDir(ZString::fromLatin1("/tmp/x"), ZString::fromLatin1("*.cpp;*.h"),
+                             ZDir::SortFlags(ZDir::Size), ZDir::Files)),
+              "ZDir( \"/tmp/x\" , nameFilters = { *.cpp,*.h },  ZDir::SortFlags( Size |  ) , "
+              "ZDir::Filters( Files ) ) ");
+    EXPECT_EQ(debugText(ZDir()),
+              "ZDir( \".\" , nameFilters = { * },  ZDir::SortFlags( Name | IgnoreCase ) , "
+              "ZDir::Filters( Dirs|Files|Drives|AllEntries ) ) ");
 }
