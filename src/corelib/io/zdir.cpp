@@ -6,6 +6,9 @@
 #include "corelib/io/zdirprivate_p.h"
 #include "corelib/io/zdebug.h"
 #include "corelib/io/zresource.h"
+#include "corelib/io/zfile.h"
+#include "corelib/io/zfileinfo.h"
+#include "corelib/io/zfilesystemengine_p.h"
 
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zbytearray.h"
@@ -194,6 +197,14 @@ void ZDirPrivate::setPath(const ZString &newPath)
         p.chop(1);
     path = p;
     clearCaches();
+    resolveEngine();
+}
+
+void ZDirPrivate::resolveEngine()
+{
+    ZFilePathEntry entry(path, ZFilePathEntry::InternalForm());
+    ZFileMetaData data;
+    engine.reset(ZNativeFileSystem::resolveEngineForEntry(entry, data));
 }
 
 void ZDirPrivate::clearCaches() const
@@ -208,6 +219,10 @@ void ZDirPrivate::resolveAbsolutePath() const
 {
     if (!absolutePath.isEmpty() || path.isEmpty())
         return;
+    if (engine) {
+        absolutePath = ZDir::cleanPath(engine->fileName(ZAbstractFileEngine::AbsoluteForm));
+        return;
+    }
     if (!ZDir::isRelativePath(path) && isNormalizedPath(path)) {
         absolutePath = path;
         return;
@@ -219,6 +234,12 @@ void ZDirPrivate::resolveAbsolutePath() const
 
 bool ZDirPrivate::exists() const
 {
+    if (engine) {
+        const ZAbstractFileEngine::FileFlags flags = engine->fileFlags(ZAbstractFileEngine::FileFlags(
+                ZAbstractFileEngine::IsDirectory | ZAbstractFileEngine::DoesExist
+                | ZAbstractFileEngine::RefreshFlags));
+        return (flags & ZAbstractFileEngine::IsDirectory) && (flags & ZAbstractFileEngine::DoesExist);
+    }
     return zo_isDirectoryPath(path);
 }
 
@@ -306,6 +327,7 @@ void ZDir::detach()
     if (d_ptr->ref.fetch_sub(1) == 1)
         delete d_ptr;
     d_ptr = copy;
+    d_ptr->resolveEngine();
 }
 
 void ZDir::setPath(const ZString &path)
@@ -327,6 +349,8 @@ ZString ZDir::absolutePath() const
 
 ZString ZDir::canonicalPath() const
 {
+    if (d_ptr->engine)
+        return d_ptr->engine->fileName(ZAbstractFileEngine::CanonicalForm);
     char *resolved = ::realpath(native(d_ptr->path).constData(), nullptr);
     if (!resolved)
         return ZString();
@@ -526,6 +550,8 @@ bool ZDir::mkdir(const ZString &dirName) const
         zWarning("ZDir::mkdir: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->mkdir(filePath(dirName), false);
     return ::mkdir(native(filePath(dirName)).constData(), 0777) == 0;
 }
 
@@ -535,6 +561,8 @@ bool ZDir::rmdir(const ZString &dirName) const
         zWarning("ZDir::rmdir: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->rmdir(filePath(dirName), false);
     return ::rmdir(native(filePath(dirName)).constData()) == 0;
 }
 
@@ -544,6 +572,8 @@ bool ZDir::mkpath(const ZString &dirPath) const
         zWarning("ZDir::mkpath: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->mkdir(filePath(dirPath), true);
     return makePath(filePath(dirPath));
 }
 
@@ -553,6 +583,8 @@ bool ZDir::rmpath(const ZString &dirPath) const
         zWarning("ZDir::rmpath: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->rmdir(filePath(dirPath), true);
     return removePath(filePath(dirPath));
 }
 
@@ -580,6 +612,11 @@ bool ZDir::removeRecursively()
 
 bool ZDir::isReadable() const
 {
+    if (d_ptr->engine) {
+        const ZAbstractFileEngine::FileFlags flags = d_ptr->engine->fileFlags(ZAbstractFileEngine::FileFlags(
+                ZAbstractFileEngine::IsDirectory | ZAbstractFileEngine::PermissionBits));
+        return (flags & ZAbstractFileEngine::IsDirectory) && (flags & ZAbstractFileEngine::UserRead);
+    }
     return zo_isDirectoryPath(d_ptr->path) && ::access(native(d_ptr->path).constData(), R_OK) == 0;
 }
 
@@ -590,6 +627,9 @@ bool ZDir::exists() const
 
 bool ZDir::isRoot() const
 {
+    if (d_ptr->engine)
+        return d_ptr->engine->fileFlags(ZAbstractFileEngine::FileFlags(ZAbstractFileEngine::StateBits))
+               & ZAbstractFileEngine::IsRoot;
     const ZString &p = d_ptr->path;
     return p == ZLatin1String("/") || isDriveRoot(p);
 }
@@ -597,19 +637,33 @@ bool ZDir::isRoot() const
 bool ZDir::isRelativePath(const ZString &path)
 {
     // Drive-letter paths count as absolute, as everywhere in the path code.
-    return path.isEmpty() || (path.at(0) != ZLatin1Char('/')
-                              && (path.size() < 2 || path.at(1) != ZLatin1Char(':')));
+    if (!path.isEmpty() && (path.at(0) == ZLatin1Char('/')
+                            || (path.size() >= 2 && path.at(1) == ZLatin1Char(':'))))
+        return false;
+    // Resource and prefixed names are absolute when the engine serving them says so.
+    if (path.contains(ZLatin1Char(':')))
+        return ZFileInfo(path).isRelative();
+    return true;
 }
 
 bool ZDir::isRelative() const
 {
+    if (d_ptr->engine)
+        return d_ptr->engine->isRelativePath();
     return isRelativePath(d_ptr->path);
 }
 
 bool ZDir::makeAbsolute()
 {
-    d_ptr->resolveAbsolutePath();
-    const ZString absolute = d_ptr->absolutePath;
+    ZString absolute;
+    if (d_ptr->engine) {
+        absolute = d_ptr->engine->fileName(ZAbstractFileEngine::AbsoluteForm);
+        if (isRelativePath(absolute))
+            return false;
+    } else {
+        d_ptr->resolveAbsolutePath();
+        absolute = d_ptr->absolutePath;
+    }
     ZDirPrivate *copy = new ZDirPrivate(*d_ptr);
     copy->setPath(absolute);
     if (d_ptr->ref.fetch_sub(1) == 1)
@@ -624,19 +678,27 @@ bool ZDir::operator==(const ZDir &dir) const
     const ZDirPrivate *b = dir.d_ptr;
     if (a == b)
         return true;
+    // A native directory never equals one an engine serves; engines bring their own case rule.
+    if (bool(a->engine) != bool(b->engine))
+        return false;
+    Zo::CaseSensitivity cs = Zo::CaseSensitive;
+    if (a->engine) {
+        if (a->engine->caseSensitive() != b->engine->caseSensitive())
+            return false;
+        cs = a->engine->caseSensitive() ? Zo::CaseSensitive : Zo::CaseInsensitive;
+    }
     if (a->filters != b->filters || a->sort != b->sort || a->nameFilters != b->nameFilters)
         return false;
     if (a->path == b->path)
         return true;
-    // This file system tells names apart by case.
     if (exists()) {
         if (!dir.exists())
             return false;
-        return canonicalPath() == dir.canonicalPath();
+        return canonicalPath().compare(dir.canonicalPath(), cs) == 0;
     }
     if (dir.exists())
         return false;
-    return absolutePath() == dir.absolutePath();
+    return absolutePath().compare(dir.absolutePath(), cs) == 0;
 }
 
 bool ZDir::remove(const ZString &fileName)
@@ -645,7 +707,7 @@ bool ZDir::remove(const ZString &fileName)
         zWarning("ZDir::remove: Empty or null file name");
         return false;
     }
-    return ::unlink(native(filePath(fileName)).constData()) == 0;
+    return ZFile::remove(filePath(fileName));
 }
 
 bool ZDir::rename(const ZString &oldName, const ZString &newName)
@@ -670,13 +732,14 @@ bool ZDir::exists(const ZString &name) const
         zWarning("ZDir::exists: Empty or null file name");
         return false;
     }
-    return zo_pathExists(filePath(name));
+    return ZFile::exists(filePath(name));
 }
 
 void ZDir::refresh() const
 {
     const_cast<ZDir *>(this)->detach();
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 void ZDir::addResourceSearchPath(const ZString &path)
