@@ -482,6 +482,7 @@ void ZDir::setNameFilters(const ZStringList &nameFilters)
     detach();
     d_ptr->nameFilters = nameFilters;
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 ZDir::Filters ZDir::filter() const
@@ -494,6 +495,7 @@ void ZDir::setFilter(Filters filters)
     detach();
     d_ptr->filters = filters;
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 ZDir::SortFlags ZDir::sorting() const
@@ -506,6 +508,7 @@ void ZDir::setSorting(SortFlags sort)
     detach();
     d_ptr->sort = sort;
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 uint ZDir::count() const
@@ -602,11 +605,11 @@ bool ZDir::removeRecursively()
         if (entry.isDir && !entry.isLink)
             ok = ZDir(entry.path).removeRecursively();
         else
-            ok = ::unlink(native(entry.path).constData()) == 0;
+            ok = ZFile::remove(entry.path);
         success = success && ok;
     }
     if (success)
-        success = ::rmdir(native(absolutePath()).constData()) == 0;
+        success = rmdir(absolutePath());
     return success;
 }
 
@@ -716,14 +719,10 @@ bool ZDir::rename(const ZString &oldName, const ZString &newName)
         zWarning("ZDir::rename: Empty or null file name(s)");
         return false;
     }
-    const ZString from = filePath(oldName);
-    const ZString to = filePath(newName);
-    if (!zo_pathExists(from))
+    ZFile file(filePath(oldName));
+    if (!file.exists())
         return false;
-    // Renaming never replaces an existing entry; a case-only rename of one entry may.
-    if (zo_pathExists(to) && from.compare(to, Zo::CaseInsensitive) != 0)
-        return false;
-    return ::rename(native(from).constData(), native(to).constData()) == 0;
+    return file.rename(filePath(newName));
 }
 
 bool ZDir::exists(const ZString &name) const

@@ -255,6 +255,12 @@ TEST(ZDirEngine, ResourceDirectoriesCannotBeChanged)
     EXPECT_FALSE(dir.rmdir(zs("sub")));
     EXPECT_FALSE(dir.rmpath(zs("sub")));
     EXPECT_TRUE(ZDir(zs(":/dir/sub")).exists());
+    ZDir writable(zs(":/dir"));
+    EXPECT_FALSE(writable.remove(zs("b.txt")));
+    EXPECT_FALSE(writable.rename(zs("b.txt"), zs("c.txt")));
+    EXPECT_FALSE(writable.removeRecursively());
+    EXPECT_TRUE(writable.exists(zs("b.txt")));
+    EXPECT_TRUE(writable.exists(zs("sub/deep.txt")));
 }
 
 TEST(ZDirEngine, ResourceAndNativeDirectoriesNeverCompareEqual)
@@ -285,6 +291,11 @@ public:
     bool mkdir(const ZString &dirName, bool parents) const override
     {
         log->append(zs("mkdir ") + dirName + (parents ? zs(" +") : ZString()));
+        return true;
+    }
+    bool remove() override
+    {
+        log->append(zs("remove ") + name);
         return true;
     }
     bool rmdir(const ZString &dirName, bool parents) const override
@@ -319,9 +330,10 @@ TEST(ZDirEngine, HandlerEnginesServeQueriesAndChanges)
     EXPECT_TRUE(dir.mkpath(zs("b/c")));
     EXPECT_TRUE(dir.rmdir(zs("a")));
     EXPECT_TRUE(dir.rmpath(zs("b/c")));
+    EXPECT_TRUE(dir.remove(zs("f")));
     EXPECT_EQ(list(handler.log), (std::vector<std::string>{
                   "mkdir zdirmem:/d/a", "mkdir zdirmem:/d/b/c +", "rmdir zdirmem:/d/a",
-                  "rmdir zdirmem:/d/b/c +"}));
+                  "rmdir zdirmem:/d/b/c +", "remove zdirmem:/d/f"}));
     EXPECT_TRUE(dir.cd(zs("x")));
     EXPECT_EQ(s(dir.path()), "zdirmem:/d/x");
     EXPECT_FALSE(ZDir(zs("zdirmem:/other")).exists());
