@@ -4,6 +4,11 @@
 #include "corelib/io/zdir_p.h"
 #include "corelib/io/zdiriterator.h"
 #include "corelib/io/zdirprivate_p.h"
+#include "corelib/io/zdebug.h"
+#include "corelib/io/zresource.h"
+#include "corelib/io/zfile.h"
+#include "corelib/io/zfileinfo.h"
+#include "corelib/io/zfilesystemengine_p.h"
 
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zbytearray.h"
@@ -181,6 +186,14 @@ void ZDirPrivate::setPath(const ZString &newPath)
         p.chop(1);
     path = p;
     clearCaches();
+    resolveEngine();
+}
+
+void ZDirPrivate::resolveEngine()
+{
+    ZFilePathEntry entry(path, ZFilePathEntry::InternalForm());
+    ZFileMetaData data;
+    engine.reset(ZNativeFileSystem::resolveEngineForEntry(entry, data));
 }
 
 void ZDirPrivate::clearCaches() const
@@ -195,6 +208,10 @@ void ZDirPrivate::resolveAbsolutePath() const
 {
     if (!absolutePath.isEmpty() || path.isEmpty())
         return;
+    if (engine) {
+        absolutePath = ZDir::cleanPath(engine->fileName(ZAbstractFileEngine::AbsoluteForm));
+        return;
+    }
     if (!ZDir::isRelativePath(path) && isNormalizedPath(path)) {
         absolutePath = path;
         return;
@@ -206,6 +223,12 @@ void ZDirPrivate::resolveAbsolutePath() const
 
 bool ZDirPrivate::exists() const
 {
+    if (engine) {
+        const ZAbstractFileEngine::FileFlags flags = engine->fileFlags(ZAbstractFileEngine::FileFlags(
+                ZAbstractFileEngine::IsDirectory | ZAbstractFileEngine::DoesExist
+                | ZAbstractFileEngine::RefreshFlags));
+        return (flags & ZAbstractFileEngine::IsDirectory) && (flags & ZAbstractFileEngine::DoesExist);
+    }
     return zo_isDirectoryPath(path);
 }
 
@@ -314,6 +337,7 @@ void ZDir::detach()
     if (d_ptr->ref.fetch_sub(1) == 1)
         delete d_ptr;
     d_ptr = copy;
+    d_ptr->resolveEngine();
 }
 
 void ZDir::setPath(const ZString &path)
@@ -335,6 +359,8 @@ ZString ZDir::absolutePath() const
 
 ZString ZDir::canonicalPath() const
 {
+    if (d_ptr->engine)
+        return d_ptr->engine->fileName(ZAbstractFileEngine::CanonicalForm);
     char *resolved = ::realpath(native(d_ptr->path).constData(), nullptr);
     if (!resolved)
         return ZString();
@@ -449,6 +475,7 @@ void ZDir::setNameFilters(const ZStringList &nameFilters)
     detach();
     d_ptr->nameFilters = nameFilters;
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 ZDir::Filters ZDir::filter() const
@@ -461,6 +488,7 @@ void ZDir::setFilter(Filters filters)
     detach();
     d_ptr->filters = filters;
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 ZDir::SortFlags ZDir::sorting() const
@@ -473,6 +501,7 @@ void ZDir::setSorting(SortFlags sort)
     detach();
     d_ptr->sort = sort;
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
 }
 
 uint ZDir::count() const
@@ -510,6 +539,8 @@ bool ZDir::mkdir(const ZString &dirName) const
         zWarning("ZDir::mkdir: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->mkdir(filePath(dirName), false);
     return ::mkdir(native(filePath(dirName)).constData(), 0777) == 0;
 }
 
@@ -519,6 +550,8 @@ bool ZDir::rmdir(const ZString &dirName) const
         zWarning("ZDir::rmdir: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->rmdir(filePath(dirName), false);
     return ::rmdir(native(filePath(dirName)).constData()) == 0;
 }
 
@@ -528,6 +561,8 @@ bool ZDir::mkpath(const ZString &dirPath) const
         zWarning("ZDir::mkpath: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->mkdir(filePath(dirPath), true);
     return makePath(filePath(dirPath));
 }
 
@@ -537,6 +572,8 @@ bool ZDir::rmpath(const ZString &dirPath) const
         zWarning("ZDir::rmpath: Empty or null file name");
         return false;
     }
+    if (d_ptr->engine)
+        return d_ptr->engine->rmdir(filePath(dirPath), true);
     return removePath(filePath(dirPath));
 }
 
@@ -554,16 +591,21 @@ bool ZDir::removeRecursively()
         if (entry.isDir && !entry.isLink)
             ok = ZDir(entry.path).removeRecursively();
         else
-            ok = ::unlink(native(entry.path).constData()) == 0;
+            ok = ZFile::remove(entry.path);
         success = success && ok;
     }
     if (success)
-        success = ::rmdir(native(absolutePath()).constData()) == 0;
+        success = rmdir(absolutePath());
     return success;
 }
 
 bool ZDir::isReadable() const
 {
+    if (d_ptr->engine) {
+        const ZAbstractFileEngine::FileFlags flags = d_ptr->engine->fileFlags(ZAbstractFileEngine::FileFlags(
+                ZAbstractFileEngine::IsDirectory | ZAbstractFileEngine::PermissionBits));
+        return (flags & ZAbstractFileEngine::IsDirectory) && (flags & ZAbstractFileEngine::UserRead);
+    }
     return zo_isDirectoryPath(d_ptr->path) && ::access(native(d_ptr->path).constData(), R_OK) == 0;
 }
 
@@ -574,25 +616,42 @@ bool ZDir::exists() const
 
 bool ZDir::isRoot() const
 {
+    if (d_ptr->engine)
+        return d_ptr->engine->fileFlags(ZAbstractFileEngine::FileFlags(ZAbstractFileEngine::StateBits))
+               & ZAbstractFileEngine::IsRoot;
     const ZString &p = d_ptr->path;
     return p == ZLatin1String("/");
 }
 
 bool ZDir::isRelativePath(const ZString &path)
 {
-    // One root "/": a name such as "c:x" or "c:/x" is relative like any other.
-    return path.isEmpty() || path.at(0) != ZLatin1Char('/');
+    // One root "/": a native name such as "c:x" or "c:/x" is relative like any other.
+    if (!path.isEmpty() && path.at(0) == ZLatin1Char('/'))
+        return false;
+    // Resource and prefixed names are absolute when the engine serving them says so.
+    if (path.contains(ZLatin1Char(':')))
+        return ZFileInfo(path).isRelative();
+    return true;
 }
 
 bool ZDir::isRelative() const
 {
+    if (d_ptr->engine)
+        return d_ptr->engine->isRelativePath();
     return isRelativePath(d_ptr->path);
 }
 
 bool ZDir::makeAbsolute()
 {
-    d_ptr->resolveAbsolutePath();
-    const ZString absolute = d_ptr->absolutePath;
+    ZString absolute;
+    if (d_ptr->engine) {
+        absolute = d_ptr->engine->fileName(ZAbstractFileEngine::AbsoluteForm);
+        if (isRelativePath(absolute))
+            return false;
+    } else {
+        d_ptr->resolveAbsolutePath();
+        absolute = d_ptr->absolutePath;
+    }
     ZDirPrivate *copy = new ZDirPrivate(*d_ptr);
     copy->setPath(absolute);
     if (d_ptr->ref.fetch_sub(1) == 1)
@@ -607,19 +666,27 @@ bool ZDir::operator==(const ZDir &dir) const
     const ZDirPrivate *b = dir.d_ptr;
     if (a == b)
         return true;
+    // A native directory never equals one an engine serves; engines bring their own case rule.
+    if (bool(a->engine) != bool(b->engine))
+        return false;
+    Zo::CaseSensitivity cs = Zo::CaseSensitive;
+    if (a->engine) {
+        if (a->engine->caseSensitive() != b->engine->caseSensitive())
+            return false;
+        cs = a->engine->caseSensitive() ? Zo::CaseSensitive : Zo::CaseInsensitive;
+    }
     if (a->filters != b->filters || a->sort != b->sort || a->nameFilters != b->nameFilters)
         return false;
     if (a->path == b->path)
         return true;
-    // This file system tells names apart by case.
     if (exists()) {
         if (!dir.exists())
             return false;
-        return canonicalPath() == dir.canonicalPath();
+        return canonicalPath().compare(dir.canonicalPath(), cs) == 0;
     }
     if (dir.exists())
         return false;
-    return absolutePath() == dir.absolutePath();
+    return absolutePath().compare(dir.absolutePath(), cs) == 0;
 }
 
 bool ZDir::remove(const ZString &fileName)
@@ -628,7 +695,7 @@ bool ZDir::remove(const ZString &fileName)
         zWarning("ZDir::remove: Empty or null file name");
         return false;
     }
-    return ::unlink(native(filePath(fileName)).constData()) == 0;
+    return ZFile::remove(filePath(fileName));
 }
 
 bool ZDir::rename(const ZString &oldName, const ZString &newName)
@@ -637,14 +704,10 @@ bool ZDir::rename(const ZString &oldName, const ZString &newName)
         zWarning("ZDir::rename: Empty or null file name(s)");
         return false;
     }
-    const ZString from = filePath(oldName);
-    const ZString to = filePath(newName);
-    if (!zo_pathExists(from))
+    ZFile file(filePath(oldName));
+    if (!file.exists())
         return false;
-    // Renaming never replaces an existing entry; a case-only rename of one entry may.
-    if (zo_pathExists(to) && from.compare(to, Zo::CaseInsensitive) != 0)
-        return false;
-    return ::rename(native(from).constData(), native(to).constData()) == 0;
+    return file.rename(filePath(newName));
 }
 
 bool ZDir::exists(const ZString &name) const
@@ -653,11 +716,75 @@ bool ZDir::exists(const ZString &name) const
         zWarning("ZDir::exists: Empty or null file name");
         return false;
     }
-    return zo_pathExists(filePath(name));
+    return ZFile::exists(filePath(name));
 }
 
 void ZDir::refresh() const
 {
     const_cast<ZDir *>(this)->detach();
     d_ptr->clearCaches();
+    d_ptr->resolveEngine();
+}
+
+void ZDir::addResourceSearchPath(const ZString &path)
+{
+    ZResource::addSearchPath(path);
+}
+
+// Each piece goes out as its own plain-text item, so the stream's spacing applies
+// between them exactly as for any other sequence of values.
+ZDebug operator<<(ZDebug debug, ZDir::Filters filters)
+{
+    ZStringList names;
+    if (filters == ZDir::Filters(ZDir::NoFilter)) {
+        names << ZString::fromLatin1("NoFilter");
+    } else {
+        static const struct { int bits; const char *name; } table[] = {
+            {ZDir::Dirs, "Dirs"}, {ZDir::AllDirs, "AllDirs"}, {ZDir::Files, "Files"},
+            {ZDir::Drives, "Drives"}, {ZDir::NoSymLinks, "NoSymLinks"}, {ZDir::NoDot, "NoDot"},
+            {ZDir::NoDotDot, "NoDotDot"}, {ZDir::AllEntries, "AllEntries"},
+            {ZDir::Readable, "Readable"}, {ZDir::Writable, "Writable"},
+            {ZDir::Executable, "Executable"}, {ZDir::Modified, "Modified"},
+            {ZDir::Hidden, "Hidden"}, {ZDir::System, "System"},
+            {ZDir::CaseSensitive, "CaseSensitive"},
+        };
+        const int value = int(filters);
+        for (const auto &entry : table) {
+            if ((value & entry.bits) == entry.bits)
+                names << ZString::fromLatin1(entry.name);
+        }
+    }
+    debug << "ZDir::Filters(" << names.join(ZLatin1Char('|')).toUtf8().constData() << ")";
+    return debug;
+}
+
+ZDebug operator<<(ZDebug debug, ZDir::SortFlags sorting)
+{
+    if (sorting == ZDir::SortFlags(ZDir::NoSort)) {
+        debug << "ZDir::SortFlags(NoSort)";
+        return debug;
+    }
+    static const char *const keys[] = {"Name", "Time", "Size", "Unsorted"};
+    const int value = int(sorting);
+    static const struct { int bit; const char *name; } modifiers[] = {
+        {ZDir::DirsFirst, "DirsFirst"}, {ZDir::DirsLast, "DirsLast"},
+        {ZDir::IgnoreCase, "IgnoreCase"}, {ZDir::LocaleAware, "LocaleAware"},
+        {ZDir::Type, "Type"},
+    };
+    ZStringList names;
+    for (const auto &entry : modifiers) {
+        if (value & entry.bit)
+            names << ZString::fromLatin1(entry.name);
+    }
+    debug << "ZDir::SortFlags(" << keys[value & ZDir::SortKeyBits] << "|"
+          << names.join(ZLatin1Char('|')).toUtf8().constData() << ")";
+    return debug;
+}
+
+ZDebug operator<<(ZDebug debug, const ZDir &dir)
+{
+    debug << "ZDir(" << dir.path() << ", nameFilters = {"
+          << dir.nameFilters().join(ZLatin1Char(',')).toUtf8().constData() << "}, "
+          << dir.sorting() << "," << dir.filter() << ")";
+    return debug;
 }

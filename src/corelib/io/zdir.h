@@ -7,6 +7,7 @@
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
 
+class ZDebug;
 class ZDirPrivate;
 class ZFileInfo;
 
@@ -158,6 +159,8 @@ public:
     static void setSearchPaths(const ZString &prefix, const ZStringList &searchPaths);
     static void addSearchPath(const ZString &prefix, const ZString &path);
     static ZStringList searchPaths(const ZString &prefix);
+    // Adds a directory under which relative resource names are also looked up.
+    static void addResourceSearchPath(const ZString &path);
 
     // The process's current directory, HOME (else the root), TMPDIR (else "/tmp") and
     // the root, each with '/' separators and without a final '/'.
@@ -178,5 +181,9 @@ private:
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZDir::Filters)
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZDir::SortFlags)
+
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, ZDir::Filters filters);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, ZDir::SortFlags sorting);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug debug, const ZDir &dir);
 
 #endif // ZDIR_H

@@ -4,7 +4,10 @@
 #include "corelib/io/zdir.h"
 #include "corelib/io/zdiriterator_p.h"
 
+#include "corelib/io/zabstractfileengine.h"
+
 #include <atomic>
+#include <memory>
 #include <vector>
 
 // Shared by ZDir copies. Read-only operations fill the caches without detaching, so
@@ -18,6 +21,8 @@ public:
     ZDirPrivate(const ZDirPrivate &other);
 
     void setPath(const ZString &path);
+    // Null when the native file system serves the path.
+    void resolveEngine();
     void resolveAbsolutePath() const;
     bool exists() const;
     void clearCaches() const;
@@ -40,6 +45,7 @@ public:
     ZDir::Filters filters;
     ZString path;
     mutable ZString absolutePath;
+    std::unique_ptr<ZAbstractFileEngine> engine;
 };
 
 #endif // ZDIRPRIVATE_P_H
