@@ -410,9 +410,10 @@ ZString ZDir::relativeFilePath(const ZString &fileName) const
 
     const ZStringList dirParts = dir.split(ZLatin1Char('/'), ZString::DropEmptySegments);
     const ZStringList fileParts = file.split(ZLatin1Char('/'), ZString::DropEmptySegments);
+    // Names differing only in case are different folders on this file system.
     int common = 0;
     while (common < dirParts.size() && common < fileParts.size()
-           && dirParts.at(common).toLower() == fileParts.at(common).toLower())
+           && dirParts.at(common) == fileParts.at(common))
         ++common;
 
     ZString result;

@@ -162,6 +162,9 @@ TEST(DirPaths, RelativeFilePath)
         {"/a/b", "/a/b/c/d", "c/d"},
         {"/a/b", "/x", "../../x"},
         {"/", "/x/y", "x/y"},
+        // Case matters: /a/B and /a/b are different folders.
+        {"/a/B", "/a/b/x", "../b/x"},
+        {"/A/b", "/a/b/x", "../../a/b/x"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(str(ZDir(ZLatin1String(c.dir)).relativeFilePath(ZLatin1String(c.file))), c.expected)
