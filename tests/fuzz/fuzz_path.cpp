@@ -45,7 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else
         FUZZ_CHECK(!clean.startsWith(slash));
     FUZZ_CHECK(n <= 1 || !clean.endsWith(slash)); // only "/" keeps a final separator
-    FUZZ_CHECK(ZDir::isRelativePath(path) == !path.startsWith(slash));
+    // One root "/"; only names with ':' (resources, search-path prefixes) ask their engine.
+    if (path.startsWith(slash))
+        FUZZ_CHECK(!ZDir::isRelativePath(path));
+    else if (!path.contains(ZLatin1Char(':')))
+        FUZZ_CHECK(ZDir::isRelativePath(path));
 
     FUZZ_CHECK(ZDir::toNativeSeparators(path).isSharedWith(path));
     FUZZ_CHECK(ZDir::fromNativeSeparators(path).isSharedWith(path));
