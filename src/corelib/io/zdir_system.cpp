@@ -2,25 +2,14 @@
 
 #include "corelib/io/zdir.h"
 #include "corelib/io/zdir_p.h"
+#include "corelib/io/zfilesystemengine_p.h"
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 
-#include <cerrno>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <vector>
 
 namespace {
-
-ZString withoutFinalSlash(ZString path)
-{
-    path = ZDir::cleanPath(path);
-    if (path.size() > 1 && path.endsWith(ZLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
 
 bool statPath(const ZString &path, struct stat *st)
 {
@@ -33,8 +22,7 @@ bool statPath(const ZString &path, struct stat *st)
 
 bool zo_isDirectoryPath(const ZString &path)
 {
-    struct stat st;
-    return statPath(path, &st) && S_ISDIR(st.st_mode);
+    return ZNativeFileSystem::isDirectoryPath(path);
 }
 
 bool zo_isRegularFilePath(const ZString &path)
@@ -49,40 +37,36 @@ bool zo_pathExists(const ZString &path)
     return statPath(path, &st);
 }
 
+// The process-wide directories are the native file system's own.
 ZString ZDir::currentPath()
 {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        if (::getcwd(buffer.data(), buffer.size()))
-            return ZString::fromLocal8Bit(buffer.data());
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return ZString();
-        buffer.resize(buffer.size() * 2);
-    }
+    return ZNativeFileSystem::currentDirectory().filePath();
 }
 
 bool ZDir::setCurrent(const ZString &path)
 {
-    return !path.isEmpty() && ::chdir(path.toLocal8Bit().constData()) == 0;
+    return !path.isEmpty()
+           && ZNativeFileSystem::changeCurrentDirectory(ZFilePathEntry(path));
 }
 
+// HOME as set, checked or not: standard locations under it follow the variable.
 ZString ZDir::homePath()
 {
     const ZByteArray home = zgetenv("HOME");
     if (home.isEmpty())
         return rootPath();
-    return withoutFinalSlash(ZString::fromLocal8Bit(home));
+    ZString path = cleanPath(ZString::fromLocal8Bit(home));
+    if (path.size() > 1 && path.endsWith(ZLatin1Char('/')))
+        path.chop(1);
+    return path;
 }
 
 ZString ZDir::tempPath()
 {
-    const ZByteArray tmp = zgetenv("TMPDIR");
-    if (tmp.isEmpty())
-        return ZLatin1String("/tmp");
-    return withoutFinalSlash(ZString::fromLocal8Bit(tmp));
+    return ZNativeFileSystem::tempDirectory();
 }
 
 ZString ZDir::rootPath()
 {
-    return ZLatin1String("/");
+    return ZNativeFileSystem::rootDirectory();
 }

@@ -51,32 +51,6 @@ void ZTemporaryDirPrivate::create(const ZString &templateName)
     }
 }
 
-// Removes the directory and everything below it; links are removed, not followed.
-// Goes on after a failure so that as much as possible is gone.
-static bool removeTree(const ZFilePathEntry &dirEntry)
-{
-    bool ok = true;
-    {
-        ZNativeDirIterator it(dirEntry, ZDir::AllEntries | ZDir::Hidden | ZDir::System, ZStringList());
-        ZFilePathEntry entry;
-        ZFileMetaData data;
-        while (it.nextEntry(entry, data)) {
-            const ZString name = entry.fileName();
-            if (name == ZLatin1String(".") || name == ZLatin1String(".."))
-                continue;
-            ZFileMetaData fresh;
-            ZNativeFileSystem::readMetaData(entry, fresh, ZFileMetaData::LinkKind | ZFileMetaData::DirectoryKind);
-            if (fresh.isDirectory() && !fresh.isLink()) {
-                ok = removeTree(entry) && ok;
-            } else {
-                ZSystemError error;
-                ok = ZNativeFileSystem::removeEntry(entry, error) && ok;
-            }
-        }
-    }
-    return ZNativeFileSystem::deleteDirectory(dirEntry, false) && ok;
-}
-
 ZTemporaryDir::ZTemporaryDir() : ZTemporaryDir(ZString()) {}
 
 ZTemporaryDir::ZTemporaryDir(const ZString &templateName) : d_ptr(new ZTemporaryDirPrivate)
@@ -116,7 +90,7 @@ bool ZTemporaryDir::remove()
 {
     if (!d_ptr->success)
         return false;
-    const bool result = removeTree(ZFilePathEntry(path()));
+    const bool result = ZDir(path()).removeRecursively();
     if (!result) {
         zWarning("ZTemporaryDir: Unable to remove \"%s\" most likely due to the presence of read-only files.",
                  ZDir::toNativeSeparators(path()).toLocal8Bit().constData());
