@@ -11,11 +11,13 @@ src=$(pwd)
 # Each entry is used by the build or the tests: libthai0 is loaded at run time for Thai
 # segmentation, libdouble-conversion-dev is the oracle of the number conversion tests,
 # the two font packages are read by the shaping tests, libboost-dev (header only) is the
-# signals2 baseline of the emission benchmark, libssl-dev is the digest oracle and tzdata gives
-# the local-time tests their zones.
+# signals2 baseline of the emission benchmark, libssl-dev is the digest oracle, tzdata gives
+# the local-time tests their zones, libidn-dev and libpsl-dev are the oracles of the domain-name
+# and public-suffix tests, and liburiparser-dev is the baseline of the URL benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
+  libidn-dev libpsl-dev liburiparser-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
 )
