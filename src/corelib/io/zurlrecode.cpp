@@ -340,6 +340,8 @@ int plainDecode(ZString &appendTo, const ushort *begin, const ushort *end)
 
     const int origSize = appendTo.size();
     const int length = int(end - begin);
+    if (zint64(origSize) + length >= std::numeric_limits<int>::max())
+        zBadAlloc();
     appendTo.resize(origSize + length);
     ushort *out = reinterpret_cast<ushort *>(appendTo.data()) + origSize;
     for (const ushort *q = begin; q != p; ++q)
