@@ -83,6 +83,12 @@ inline bool hasAcePrefix(const ZChar *s, int size)
            && s[2] == ZChar('-') && s[3] == ZChar('-');
 }
 
+// Failure gives an empty string that is not null.
+ZString decodeFailure()
+{
+    return ZString::fromLatin1("");
+}
+
 inline ushort asciiLower(ushort c)
 {
     return uint(c - 'A') < 26u ? ushort(c + 0x20) : c;
@@ -278,7 +284,6 @@ ZString zo_punycodeDecode(const ZString &label)
     if (!hasAcePrefix(in, size))
         return label;
 
-    const ZString failed = ZString::fromLatin1("");
     const int delimiter = label.lastIndexOf(ZChar('-'));
     ZString output;
     output.reserve(size);
@@ -295,22 +300,22 @@ ZString zo_punycodeDecode(const ZString &label)
         for (uint k = punyBase; pos < size; k += punyBase) {
             const uint digit = decodeDigit(in[pos++].unicode());
             if (digit >= punyBase || digit > (punyMaxInt - i) / w)
-                return failed;
+                return decodeFailure();
             i += digit * w;
             const uint t = threshold(k, bias);
             if (digit < t)
                 break;
             if (w > punyMaxInt / (punyBase - t))
-                return failed;
+                return decodeFailure();
             w *= punyBase - t;
         }
         const uint length = uint(output.size()) + 1;
         bias = adapt(i - oldi, length, oldi == 0);
         if (i / length > punyMaxInt - n)
-            return failed;
+            return decodeFailure();
         n += i / length;
         if (n > 0xFFFF)
-            return failed;
+            return decodeFailure();
         i %= length;
         output.insert(int(i), ZChar(ushort(n)));
         ++i;
