@@ -240,8 +240,9 @@ TEST(ZUrlCompare, OrderingIsAStrictWeakOrder)
     for (const ZUrl &a : urls) {
         for (const ZUrl &b : urls) {
             EXPECT_FALSE(a < b && b < a) << s(a.toString()) << " / " << s(b.toString());
-            if (a == b)
+            if (a == b) {
                 EXPECT_FALSE(a < b);
+            }
         }
     }
     std::vector<ZUrl> sorted = urls;
