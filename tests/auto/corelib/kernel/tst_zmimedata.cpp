@@ -157,9 +157,11 @@ TEST(ZMimeData, TextAndHtmlBytesAndCharsets)
     data.setData(s("text/html"), "<p>\xc3\xa9</p>");
     EXPECT_EQ(str(data.html()), "<p>\xc3\xa9</p>");
 
-    data.setHtml(s("<b>x</b>"));
-    EXPECT_EQ(bytes(data.data(s("text/html"))), "<b>x</b>");
-    EXPECT_FALSE(data.hasText()); // HTML is no plain text
+    ZMimeData htmlOnly;
+    htmlOnly.setHtml(s("<b>x</b>"));
+    EXPECT_EQ(bytes(htmlOnly.data(s("text/html"))), "<b>x</b>");
+    EXPECT_FALSE(htmlOnly.hasText()); // HTML is no plain text
+    EXPECT_TRUE(htmlOnly.text().isNull());
 }
 
 // Produces its formats on demand and records what was asked for.
