@@ -150,7 +150,8 @@ bool ZUrlPrivate::setHost(const ZString &value, int from, int iend, ZUrl::Parsin
         }
     }
 
-    const ZString converted = zo_convertDomain(ZString::fromRawData(begin, len),
+    // A copy, not a raw view: the conversion may hand its input back unchanged.
+    const ZString converted = zo_convertDomain(value.mid(from, len),
                                                DomainConversion::DisplayForm, LeadingDot::Forbidden);
     if (converted.isEmpty()) {
         setError(HostNameError, value);
