@@ -1,9 +1,10 @@
 // The URL percent-encoding recoder on arbitrary UTF-16 text, options and modification lists.
 // Byte 0: option bits; byte 1: length of the modification list; then two bytes per entry
 // (character, action); the rest is the text. Checked: the caller's string keeps its prefix;
-// outside the plain decoder every escape in the output is '%' and two upper-case hex digits
-// and recoding the output again changes nothing; ASCII text reads the same through the plain
-// decoder before and after fully encoding; text with its '%' escaped decodes back to itself.
+// unless the list changes '%', outside the plain decoder every escape in the output is '%'
+// and two upper-case hex digits and recoding the output again changes nothing; ASCII text
+// reads the same through the plain decoder before and after fully encoding; text with its
+// '%' escaped decodes back to itself.
 
 #include "fuzz_common.h"
 
@@ -88,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ZString text = in.utf16Rest();
 
     const ZString out = recoded(text, options, mods.data());
-    if (options != FullyDecoded) {
-        if (!percentModified)
-            FUZZ_CHECK(wellFormedEscapes(out));
+    // A '%' the caller copies as an ordinary character no longer marks escapes: the hex
+    // digits of an escape written by the first run may then be encoded by a second one.
+    if (options != FullyDecoded && !percentModified) {
+        FUZZ_CHECK(wellFormedEscapes(out));
         ZString again = prefix;
         FUZZ_CHECK(zo_percentRecode(again, out.constBegin(), out.constEnd(), options, mods.data()) == 0);
         FUZZ_CHECK(again == prefix);

@@ -1,5 +1,7 @@
 #include "corelib/io/zurlrecode_p.h"
 
+#include <limits>
+
 // Percent-encoding recoder of URL components.
 //
 // 1. Every printable ASCII character has one RecodeAction, from a default table changed by the
@@ -102,9 +104,7 @@ public:
     {
         if (started())
             return;
-        const int done = int(pos - inBegin);
-        const int remaining = int(inEnd - pos);
-        str.resize(origSize + done + 3 * remaining);
+        growTo(zint64(origSize) + (pos - inBegin) + 3 * zint64(inEnd - pos));
         out = base() + origSize;
         for (const ushort *p = inBegin; p != pos; ++p)
             *out++ = *p;
@@ -116,8 +116,8 @@ public:
         const int room = int(limit() - out);
         if (room >= count + 3 * int(inEnd - consumedEnd))
             return;
-        const int written = int(out - base());
-        str.resize(str.size() + count);
+        const zsizetype written = out - base();
+        growTo(zint64(str.size()) + count);
         out = base() + written;
     }
 
@@ -150,6 +150,14 @@ public:
     }
 
 private:
+    // A string cannot hold more than an int counts; refuse rather than wrap around.
+    void growTo(zint64 size)
+    {
+        if (size >= std::numeric_limits<int>::max())
+            zBadAlloc();
+        str.resize(int(size));
+    }
+
     ushort *base() { return reinterpret_cast<ushort *>(str.data()); }
     ushort *limit() { return base() + str.size(); }
 
@@ -332,6 +340,8 @@ int plainDecode(ZString &appendTo, const ushort *begin, const ushort *end)
 
     const int origSize = appendTo.size();
     const int length = int(end - begin);
+    if (zint64(origSize) + length >= std::numeric_limits<int>::max())
+        zBadAlloc();
     appendTo.resize(origSize + length);
     ushort *out = reinterpret_cast<ushort *>(appendTo.data()) + origSize;
     for (const ushort *q = begin; q != p; ++q)
@@ -406,6 +416,8 @@ ZString zo_percentRecodeBytes(const ZByteArray &bytes)
     if (i == size)
         return ZString::fromLatin1(bytes.constData(), size);
 
+    if (size > (std::numeric_limits<int>::max() - 1) / 3)
+        zBadAlloc();
     ZByteArray encoded(3 * size, Zo::Uninitialized);
     char *out = encoded.data();
     for (int j = 0; j < i; ++j)
