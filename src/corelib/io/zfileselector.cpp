@@ -1,7 +1,8 @@
 #include "corelib/io/zfileselector.h"
 #include "corelib/io/zfileselector_p.h"
 
-#include "corelib/io/zdir_p.h"
+#include "corelib/io/zfileinfo.h"
+#include "corelib/io/zurl.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/thread/zmutex.h"
 
@@ -51,13 +52,24 @@ void fillStatics(SharedSelectors &shared)
     shared.staticSelectors.append(ZLatin1String("linux"));
 }
 
+// Existence goes through the file engines, so resource paths (":/...") select too.
+bool isFolder(const ZString &path)
+{
+    return ZFileInfo(path).isDir();
+}
+
+bool exists(const ZString &path)
+{
+    return ZFileInfo::exists(path);
+}
+
 // Depth first: the first selector whose folder exists wins, and a branch whose folders
 // do not hold the file falls back to the level above.
 ZString search(const ZString &base, const ZString &fileName, const ZStringList &selectors)
 {
     for (const ZString &selector : selectors) {
         const ZString folder = base + ZLatin1Char('+') + selector + ZLatin1Char('/');
-        if (!zo_isDirectoryPath(folder))
+        if (!isFolder(folder))
             continue;
         ZStringList rest = selectors;
         rest.removeAll(selector);
@@ -66,7 +78,7 @@ ZString search(const ZString &base, const ZString &fileName, const ZStringList &
             return found;
     }
     const ZString candidate = base + fileName;
-    return zo_pathExists(candidate) ? candidate : ZString();
+    return exists(candidate) ? candidate : ZString();
 }
 
 } // namespace
@@ -84,13 +96,27 @@ ZFileSelector::~ZFileSelector() {}
 
 ZString ZFileSelector::select(const ZString &filePath) const
 {
-    if (!zo_pathExists(filePath))
+    if (!exists(filePath))
         return filePath;
     const int slash = filePath.lastIndexOf(ZLatin1Char('/'));
     const ZString base = filePath.left(slash + 1);
     const ZString fileName = filePath.mid(slash + 1);
     const ZString found = search(base, fileName, allSelectors());
     return found.isEmpty() ? filePath : found;
+}
+
+ZUrl ZFileSelector::select(const ZUrl &filePath) const
+{
+    if (filePath.scheme() == ZLatin1String("zrc")) {
+        const ZString selected =
+                select(ZLatin1Char(':') + filePath.path(ZUrl::FullyDecoded));
+        ZUrl ret(filePath);
+        ret.setPath(selected.mid(1), ZUrl::DecodedMode);
+        return ret;
+    }
+    if (filePath.isLocalFile())
+        return ZUrl::fromLocalFile(select(filePath.toLocalFile()));
+    return filePath;
 }
 
 ZStringList ZFileSelector::extraSelectors() const

@@ -9,6 +9,7 @@
 #include "corelib/text/zstringlist.h"
 
 class ZFileSelectorPrivate;
+class ZUrl;
 
 class Z_CORE_EXPORT ZFileSelector : public ZObject
 {
@@ -21,6 +22,9 @@ public:
 
     // The path itself when it does not exist or no variant of it does.
     ZString select(const ZString &filePath) const;
+    // A "zrc" URL selects among resources, a local-file URL among files; any other URL
+    // is returned as it is.
+    ZUrl select(const ZUrl &filePath) const;
 
     ZStringList extraSelectors() const;
     void setExtraSelectors(const ZStringList &list);

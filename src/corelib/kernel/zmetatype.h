@@ -29,6 +29,7 @@ class ZBitArray;
 class ZDate;
 class ZTime;
 class ZDateTime;
+class ZUrl;
 class ZRegExp;
 class ZRect;
 class ZRectF;

@@ -5,6 +5,7 @@
 #include "corelib/kernel/zmetatype_p.h"
 #include "corelib/kernel/zvariant.h"
 
+#include "corelib/io/zurl.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zregexp.h"

@@ -3,6 +3,7 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zdatastream.h"
+#include "corelib/io/zurl.h"
 #include "corelib/thread/zreadwritelock.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zstring.h"
@@ -162,6 +163,7 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
     case ZMetaType::ZString: Z_STREAM_AS(ZString);
     case ZMetaType::ZByteArray: Z_STREAM_AS(ZByteArray);
     case ZMetaType::ZBitArray: Z_STREAM_AS(ZBitArray);
+    case ZMetaType::ZUrl: Z_STREAM_AS(ZUrl);
     case ZMetaType::ZRect: Z_STREAM_AS(ZRect);
     case ZMetaType::ZRectF: Z_STREAM_AS(ZRectF);
     case ZMetaType::ZSize: Z_STREAM_AS(ZSize);
@@ -197,7 +199,7 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
         return true;
     default:
         // Not streamable, or a class whose stream form is not part of this build yet
-        // (dates, URL, locale, patterns, easing curves, UUIDs).
+        // (dates, locale, patterns, easing curves, UUIDs).
         return false;
     }
 #undef Z_STREAM_AS

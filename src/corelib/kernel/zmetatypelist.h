@@ -41,7 +41,7 @@
     F(ZDate, 14, "ZDate", ZDate, 0x7, Built) \
     F(ZTime, 15, "ZTime", ZTime, 0x7, Built) \
     F(ZDateTime, 16, "ZDateTime", ZDateTime, 0x7, Built) \
-    F(ZUrl, 17, "ZUrl", ZUrl, 0x7, Open) \
+    F(ZUrl, 17, "ZUrl", ZUrl, 0x7, Built) \
     F(ZLocale, 18, "ZLocale", ZLocale, 0x7, Open) \
     F(ZRect, 19, "ZRect", ZRect, 0x7, Built) \
     F(ZRectF, 20, "ZRectF", ZRectF, 0x7, Built) \

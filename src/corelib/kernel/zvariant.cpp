@@ -526,6 +526,7 @@ ZVariant::ZVariant(const ZStringList &list) : d() { create(StringList, &list); }
 ZVariant::ZVariant(const ZByteArray &bytes) : d() { create(ByteArray, &bytes); }
 ZVariant::ZVariant(const ZBitArray &bits) : d() { create(BitArray, &bits); }
 ZVariant::ZVariant(const ZRegExp &regExp) : d() { create(RegExp, &regExp); }
+ZVariant::ZVariant(const ZUrl &url) : d() { create(Url, &url); }
 ZVariant::ZVariant(const ZPoint &pt) : d() { create(Point, &pt); }
 ZVariant::ZVariant(const ZPointF &pt) : d() { create(PointF, &pt); }
 ZVariant::ZVariant(const ZRect &rect) : d() { create(Rect, &rect); }

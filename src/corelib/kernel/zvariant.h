@@ -19,6 +19,7 @@
 class ZBitArray;
 class ZRegExp;
 class ZDebug;
+class ZUrl;
 class ZVariant;
 
 // The pair of the internal pair meta-type; the standard pair serves until the framework
@@ -153,6 +154,7 @@ public:
     ZVariant(const ZByteArray &bytearray);
     ZVariant(const ZBitArray &bitarray);
     ZVariant(const ZRegExp &regExp);
+    ZVariant(const ZUrl &url);
     ZVariant(const ZPoint &pt);
     ZVariant(const ZPointF &pt);
     ZVariant(const ZRect &rect);
@@ -203,6 +205,7 @@ public:
     ZStringList toStringList() const;
     ZChar toChar() const;
     ZRegExp toRegExp() const;
+    ZUrl toUrl() const;
     ZPoint toPoint() const;
     ZPointF toPointF() const;
     ZRect toRect() const;

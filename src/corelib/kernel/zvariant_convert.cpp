@@ -312,6 +312,9 @@ bool toString(const Private *d, int, void *result, bool *)
     case ZMetaType::ZByteArray:
         *s = ZString::fromUtf8(*heldBytes(d));
         return true;
+    case ZMetaType::ZUrl:
+        *s = ZVariantStorage<ZUrl>::value(d)->toString();
+        return true;
     default:
         return false;
     }
@@ -351,6 +354,15 @@ bool toStringList(const Private *d, int, void *result, bool *)
         return true;
     }
     return false;
+}
+
+// Text becomes a URL as the tolerant parser reads it.
+bool toUrl(const Private *d, int, void *result, bool *)
+{
+    if (d->type != ZMetaType::ZString)
+        return false;
+    static_cast<ZUrl *>(result)->setUrl(*heldString(d), ZUrl::LenientMode);
+    return true;
 }
 
 bool hasRegisteredName(const Private *d, const char *name)
@@ -425,8 +437,8 @@ struct ConversionRow
 };
 
 // Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400), ZDateTime (16, 0x4400),
-// ZUrl (17, 0x400), ZUuid (30, 0x400) and the JSON sources are added by the changes that
-// build those classes.
+// ZUuid (30, 0x400) and the JSON sources are added by the changes that build those
+// classes.
 constexpr ConversionRow conversionTable[] = {
     {ZMetaType::Bool, 0x14fc, toBool},
     {ZMetaType::Int, 0x14fa, toInteger},
@@ -440,6 +452,7 @@ constexpr ConversionRow conversionTable[] = {
     {ZMetaType::ZString, 0x4003d8fe, toString},
     {ZMetaType::ZStringList, 0x600, toStringList},
     {ZMetaType::ZByteArray, 0x47e, toByteArray},
+    {ZMetaType::ZUrl, 0x400, toUrl},
     {ZMetaType::ZVariantHash, 0, toHash},
     {ZMetaType::Long, 0, toInteger},
     {ZMetaType::Short, 0, toInteger},
@@ -710,6 +723,7 @@ ZByteArray ZVariant::toByteArray() const { return valueOf<ZByteArray>(d, ByteArr
 ZBitArray ZVariant::toBitArray() const { return valueOf<ZBitArray>(d, BitArray); }
 ZChar ZVariant::toChar() const { return valueOf<ZChar>(d, Char); }
 ZRegExp ZVariant::toRegExp() const { return valueOf<ZRegExp>(d, RegExp); }
+ZUrl ZVariant::toUrl() const { return valueOf<ZUrl>(d, Url); }
 ZPoint ZVariant::toPoint() const { return valueOf<ZPoint>(d, Point); }
 ZPointF ZVariant::toPointF() const { return valueOf<ZPointF>(d, PointF); }
 ZRect ZVariant::toRect() const { return valueOf<ZRect>(d, Rect); }

@@ -1,4 +1,6 @@
 #include "corelib/io/zdatastream.h"
+#include "corelib/io/zdebug.h"
+#include "corelib/io/zurl.h"
 #include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zvariant.h"
 #include "corelib/tools/zbitarray.h"
@@ -387,6 +389,48 @@ TEST(ZDataStreamVariant, TypesWithoutStreamFormsWarn)
     EXPECT_EQ(back.userType(), id);
     ASSERT_EQ(warnings.seen.size(), 2u);
     EXPECT_EQ(warnings.seen[1], "ZVariant::load: unable to load type " + std::to_string(id) + ".");
+}
+
+TEST(ZDataStreamVariant, UrlTravelsInItsOwnForm)
+{
+    const ZUrl url(ZString::fromUtf8("http://user@a.example:8080/p%20q?x=1#frag"));
+    ZByteArray own;
+    {
+        ZDataStream s(&own, ZIODevice::WriteOnly);
+        s << url;
+    }
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(variantHex(ZVariant(url), 15), "00000011" "00" + hexOf(own));
+    // Version 6 numbers no URL type: an invalid variant goes out instead.
+    EXPECT_EQ(variantHex(ZVariant(url), 6), "00000000" "ffffffff");
+
+    for (int version : {7, 12, 15}) {
+        SCOPED_TRACE(version);
+        ZByteArray data;
+        {
+            ZDataStream w(&data, ZIODevice::WriteOnly);
+            w.setVersion(version);
+            w << ZVariant(url);
+        }
+        ZDataStream r(data);
+        r.setVersion(version);
+        ZVariant back;
+        r >> back;
+        EXPECT_EQ(r.status(), ZDataStream::Ok);
+        ASSERT_EQ(back.userType(), int(ZMetaType::ZUrl));
+        EXPECT_TRUE(back.toUrl() == url);
+    }
+}
+
+TEST(ZDataStreamVariant, UrlDebugTextIsTheUrlsOwn)
+{
+    const ZUrl url(ZString::fromUtf8("http://a.example/x"));
+    ZString own;
+    ZDebug(&own).nospace() << url;
+    ASSERT_FALSE(own.isEmpty());
+    ZString framed;
+    ZDebug(&framed) << ZVariant(url);
+    EXPECT_EQ(framed.toStdString(), "ZVariant(ZUrl, " + own.toStdString() + ") ");
 }
 
 TEST(ZDataStreamVariant, NestedContainersRoundTrip)

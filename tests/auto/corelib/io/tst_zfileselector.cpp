@@ -2,6 +2,8 @@
 #include "corelib/io/zfileselector_p.h"
 
 #include "corelib/io/zdir.h"
+#include "corelib/io/zresource.h"
+#include "corelib/io/zurl.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
@@ -83,6 +85,87 @@ TEST_F(FileSelectorTest, MissingPathIsReturnedUnchanged)
     makeDir("+a");
     makeFile("+a/only.txt");
     EXPECT_EQ(str(select(selectors({"a"}), "only.txt")), path("only.txt"));
+}
+
+TEST_F(FileSelectorTest, LocalFileUrlsSelectAmongFiles)
+{
+    makeDir("img");
+    makeFile("img/logo.png");
+    makeDir("img/+a");
+    makeFile("img/+a/logo.png");
+    makeDir("+a");
+    makeFile("+a/only.txt");
+    ZFileSelector selector;
+    selector.setExtraSelectors(selectors({"a"}));
+
+    const ZUrl chosen = selector.select(ZUrl::fromLocalFile(zpath("img/logo.png")));
+    EXPECT_TRUE(chosen.isLocalFile());
+    EXPECT_EQ(str(chosen.toLocalFile()), path("img/+a/logo.png"));
+
+    // Missing files stay as they are, even when a variant exists.
+    const ZUrl missing = ZUrl::fromLocalFile(zpath("only.txt"));
+    EXPECT_TRUE(selector.select(missing) == missing);
+
+    // Only "zrc" and local files select; other schemes are returned as they are, even
+    // when their path names a local file with a variant.
+    const ZString local = zpath("img/logo.png");
+    const ZUrl others[] = {
+        ZUrl(ZLatin1String("http://example.com") + local),
+        ZUrl(ZLatin1String("zrcx:") + local),
+        ZUrl(local), // no scheme: not a local-file URL
+        ZUrl(),
+    };
+    for (const ZUrl &url : others) {
+        SCOPED_TRACE(str(url.toString()));
+        EXPECT_TRUE(selector.select(url) == url);
+        EXPECT_EQ(str(selector.select(url).toString()), str(url.toString()));
+    }
+}
+
+class FileSelectorResourceTest : public ::testing::Test
+{
+protected:
+    static ZString collection() { return ZString::fromLatin1(ZO_TEST_ZRES_DIR "/selector.zres"); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ZResource::registerResource(collection(), ZString::fromLatin1("/fsel")));
+    }
+    static void TearDownTestSuite()
+    {
+        EXPECT_TRUE(ZResource::unregisterResource(collection(), ZString::fromLatin1("/fsel")));
+    }
+
+    static std::string selected(const ZStringList &extras, const char *url)
+    {
+        ZFileSelector selector;
+        selector.setExtraSelectors(extras);
+        return str(selector.select(ZUrl(ZString::fromLatin1(url))).toString());
+    }
+};
+
+TEST_F(FileSelectorResourceTest, ResourcePathsAndZrcUrlsSelectAmongResources)
+{
+    ZFileSelector selector;
+    selector.setExtraSelectors(selectors({"zsa"}));
+    EXPECT_EQ(str(selector.select(ZString::fromLatin1(":/fsel/pics/logo.txt"))),
+              ":/fsel/pics/+zsa/logo.txt");
+
+    struct Case { std::initializer_list<const char *> extras; const char *url; const char *expected; };
+    const Case cases[] = {
+        {{"zsa"}, "zrc:/fsel/pics/logo.txt", "zrc:/fsel/pics/+zsa/logo.txt"},
+        {{"zsb", "zsa"}, "zrc:/fsel/pics/logo.txt", "zrc:/fsel/pics/+zsb/+zsa/logo.txt"},
+        {{"zsc"}, "zrc:/fsel/pics/logo.txt", "zrc:/fsel/pics/logo.txt"},
+        {{"zsa"}, "zrc:/fsel/pics/absent.txt", "zrc:/fsel/pics/absent.txt"},
+        // Query and fragment stay; only the path is replaced.
+        {{"zsa"}, "zrc:/fsel/pics/logo.txt?v=1#top", "zrc:/fsel/pics/+zsa/logo.txt?v=1#top"},
+        // The path is selected fully decoded and set back as decoded text, so an escape
+        // in a resource name survives.
+        {{"zsa"}, "zrc:/fsel/pct/x%2541.txt", "zrc:/fsel/pct/+zsa/x%2541.txt"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(selected(selectors(c.extras), c.url), c.expected);
+    }
 }
 
 TEST_F(FileSelectorTest, ExtrasComeFirstAndAreReplacedAsAWhole)

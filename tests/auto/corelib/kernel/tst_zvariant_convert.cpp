@@ -3,6 +3,7 @@
 
 #include "corelib/kernel/zvariant.h"
 
+#include "corelib/io/zurl.h"
 #include "corelib/kernel/zmetatype_p.h"
 #include "corelib/text/zchar.h"
 #include "corelib/tools/zline.h"
@@ -176,6 +177,16 @@ const ConversionCase conversionCases[] = {
      ZVariant(ZPointF(-1, 7))},
     {"point to rect", ZVariant(ZPoint(1, 1)), ZMetaType::ZRect, false, false, ZVariant()},
     {"size to text", ZVariant(ZSize(1, 1)), ZMetaType::ZString, false, false, ZVariant()},
+    // URLs: parsed from text in the tolerant mode, written back in the default form
+    {"text to url", ZVariant(ZString("http://a.example/%zz?q#f")), ZMetaType::ZUrl, true, true,
+     ZVariant(ZUrl(ZString("http://a.example/%25zz?q#f"), ZUrl::ValidatingMode))},
+    {"url to text", ZVariant(ZUrl(ZString("HTTP://a.example:80/p?q#f"))), ZMetaType::ZString,
+     true, true, ZVariant(ZString("http://a.example:80/p?q#f"))},
+    {"bytes to url", ZVariant(ZByteArray("http://a.example/")), ZMetaType::ZUrl, false, false,
+     ZVariant()},
+    {"url to bytes", ZVariant(ZUrl(ZString("http://a.example/"))), ZMetaType::ZByteArray, false,
+     false, ZVariant()},
+    {"int to url", ZVariant(1), ZMetaType::ZUrl, false, false, ZVariant()},
     // null and invalid
     {"null int to double", ZVariant(ZVariant::Int), ZMetaType::Double, true, false, ZVariant()},
     {"invalid to int", ZVariant(), ZMetaType::Int, false, false, ZVariant()},
@@ -252,6 +263,25 @@ TEST(ZVariantConvert, TextToNumberAndBack)
         EXPECT_EQ(ZVariant(ZVariant(value).toByteArray()).toLongLong(&ok), value);
         EXPECT_TRUE(ok);
     }
+}
+
+TEST(ZVariantConvert, UrlAccessorAndNullRule)
+{
+    const ZUrl url(ZString("file:///tmp/a b"));
+    const ZVariant v(url);
+    EXPECT_EQ(v.userType(), int(ZMetaType::ZUrl));
+    EXPECT_STREQ(v.typeName(), "ZUrl");
+    EXPECT_TRUE(v.toUrl() == url);
+    EXPECT_TRUE(v.value<ZUrl>() == url);
+    EXPECT_TRUE(ZVariant::fromValue(url) == v);
+    EXPECT_FALSE(v == ZVariant(ZUrl(ZString("file:///tmp/a"))));
+    // The record's flag decides: an empty URL given as a value is no null variant.
+    EXPECT_FALSE(ZVariant(ZUrl()).isNull());
+    EXPECT_TRUE(ZVariant(ZVariant::Url).isNull());
+
+    EXPECT_EQ(ZVariant(ZString("http://a.example/x")).toUrl().host().toStdString(), "a.example");
+    EXPECT_TRUE(ZVariant(5).toUrl().isEmpty());
+    EXPECT_EQ(v.toString().toStdString(), url.toString().toStdString());
 }
 
 TEST(ZVariantConvert, ValueAccessorsStartFromDefault)
