@@ -1,8 +1,9 @@
 // IP address texts and public-suffix look-ups on untrusted host names.
 //
 // Input: one byte of flags, then the text (UTF-16 little-endian when bit 0 is set, else
-// UTF-8). Whatever parses as an address prints and parses back to the same address; a
-// failed IPv6 parse points into the text or at its end. A top-level domain found is an
+// UTF-8). Whatever parses as an address holds no NUL (a C-string reader would stop
+// there) and prints and parses back to the same address; a failed IPv6 parse points into
+// the text or at its end. A top-level domain found is an
 // effective one and a suffix of the lower-cased name.
 
 #include "fuzz_common.h"
@@ -23,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ZChar *begin = text.constData();
     const ZChar *end = begin + text.size();
 
+    const bool hasNul = text.contains(ZChar(ushort(0)));
     ZIPAddressUtils::IPv4Address v4;
     if (ZIPAddressUtils::parseIp4(v4, begin, end)) {
+        FUZZ_CHECK(!hasNul);
         ZString printed;
         ZIPAddressUtils::toString(printed, v4);
         ZIPAddressUtils::IPv4Address again = ~v4;
@@ -36,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ZIPAddressUtils::IPv6Address v6;
     const ZChar *at = ZIPAddressUtils::parseIp6(v6, begin, end);
     if (!at) {
+        FUZZ_CHECK(!hasNul);
         ZString printed;
         ZIPAddressUtils::toString(printed, v6);
         ZIPAddressUtils::IPv6Address again;

@@ -2,7 +2,7 @@
 //
 //  1. Both parsers copy the UTF-16 text into a NUL-terminated byte buffer (on the stack
 //     below 64 characters) so that the C-style number reader can work on it; any unit
-//     of 0x7F or above ends the parse at that unit.
+//     of 0x7F or above, or a NUL, ends the parse at that unit.
 //  2. Numbers go through zstrtoull, so its leniency is part of the accepted forms:
 //     leading white space, a '+', "0x" prefixes and, for IPv4, octal after a leading '0'.
 //  3. IPv4 accepts the short forms a.b.c, a.b and a, whose last number fills the
@@ -25,7 +25,8 @@ typedef ZVarLengthArray<char, 64> Buffer;
 
 // Copies [begin, end) into buffer (sized length + 1) as bytes plus a terminating NUL,
 // counting colons and dots on the way when asked. Returns the first unit that is not
-// plain ASCII, or null when all were copied.
+// plain ASCII, or null when all were copied. A NUL unit fails too: the C-string reader
+// would take it for the end and accept "1.2.3.4\0anything".
 const ZChar *checkedToAscii(Buffer &buffer, const ZChar *begin, const ZChar *end,
                             int *colons = nullptr, int *dots = nullptr)
 {
@@ -34,7 +35,7 @@ const ZChar *checkedToAscii(Buffer &buffer, const ZChar *begin, const ZChar *end
     int dotCount = 0;
     for (const ZChar *src = begin; src != end; ++src) {
         const ushort c = src->unicode();
-        if (c >= 0x7f)
+        if (c >= 0x7f || c == 0)
             return src;
         colonCount += c == ':';
         dotCount += c == '.';
