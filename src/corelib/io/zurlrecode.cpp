@@ -1,24 +1,20 @@
 #include "corelib/io/zurlrecode_p.h"
 
+#include "corelib/io/zurl.h"
+
+#include <limits>
+
 // Percent-encoding recoder of URL components.
 //
 // 1. Every printable ASCII character has one RecodeAction, from a default table changed by the
 //    options and the caller's modification list; controls always encode, non-ASCII follows
-//    UnicodeAsPercent.
+//    ZUrl::UnicodeAsPercent.
 // 2. The pass writes nothing until the first change, so an input that needs none is only scanned
 //    and the caller learns it from the result 0.
 // 3. A '%' not followed by two hex digits cannot be told apart from data, so the whole input is
 //    recoded again with every '%' escaped ("percent repair"); decoded output is never ambiguous.
 
 namespace {
-
-// Component-formatting option bits read here (the values of ZUrl::ComponentFormattingOption).
-enum : int {
-    SpacesAsPercent = 0x100000,
-    UnicodeAsPercent = 0x200000,
-    ReservedDecoded = 0x2000000,
-    FullyDecoded = 0x7F00000
-};
 
 constexpr uchar D = uchar(RecodeAction::Decode);
 constexpr uchar L = uchar(RecodeAction::Leave);
@@ -40,7 +36,7 @@ constexpr uchar defaultActionTable[96] = {
     D, D, D, E, E, E, D, E   //  x  y  z  {  |  }  ~  DEL
 };
 
-// ANDed into the table for ReservedDecoded: the nine unsafe characters become Decode.
+// ANDed into the table for ZUrl::ReservedDecoded: the nine unsafe characters become Decode.
 constexpr uchar reservedMask[96] = {
     0xff, 0xff, 0x00, 0xff, 0xff, 0xff, 0xff, 0xff,  //  space  !  "
     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
@@ -102,9 +98,7 @@ public:
     {
         if (started())
             return;
-        const int done = int(pos - inBegin);
-        const int remaining = int(inEnd - pos);
-        str.resize(origSize + done + 3 * remaining);
+        growTo(zint64(origSize) + (pos - inBegin) + 3 * zint64(inEnd - pos));
         out = base() + origSize;
         for (const ushort *p = inBegin; p != pos; ++p)
             *out++ = *p;
@@ -116,8 +110,8 @@ public:
         const int room = int(limit() - out);
         if (room >= count + 3 * int(inEnd - consumedEnd))
             return;
-        const int written = int(out - base());
-        str.resize(str.size() + count);
+        const zsizetype written = out - base();
+        growTo(zint64(str.size()) + count);
         out = base() + written;
     }
 
@@ -150,6 +144,14 @@ public:
     }
 
 private:
+    // A string cannot hold more than an int counts; refuse rather than wrap around.
+    void growTo(zint64 size)
+    {
+        if (size >= std::numeric_limits<int>::max())
+            zBadAlloc();
+        str.resize(int(size));
+    }
+
     ushort *base() { return reinterpret_cast<ushort *>(str.data()); }
     ushort *limit() { return base() + str.size(); }
 
@@ -243,7 +245,7 @@ const ushort *encodeUtf8(RecodeOutput &output, const ushort *p, const ushort *en
 bool recodePass(RecodeOutput &output, const ushort *begin, const ushort *end, int options,
                 const uchar *actionTable, bool percentRepair)
 {
-    const bool unicodeAsPercent = options & UnicodeAsPercent;
+    const bool unicodeAsPercent = options & ZUrl::UnicodeAsPercent;
     const ushort *p = begin;
     while (p != end) {
         const ushort c = *p;
@@ -332,6 +334,8 @@ int plainDecode(ZString &appendTo, const ushort *begin, const ushort *end)
 
     const int origSize = appendTo.size();
     const int length = int(end - begin);
+    if (zint64(origSize) + length >= std::numeric_limits<int>::max())
+        zBadAlloc();
     appendTo.resize(origSize + length);
     ushort *out = reinterpret_cast<ushort *>(appendTo.data()) + origSize;
     for (const ushort *q = begin; q != p; ++q)
@@ -365,17 +369,17 @@ int zo_percentRecode(ZString &appendTo, const ZChar *begin, const ZChar *end, in
     const ushort *last = reinterpret_cast<const ushort *>(end);
     if (first == last)
         return 0;
-    if (options == FullyDecoded)
+    if (options == ZUrl::FullyDecoded)
         return plainDecode(appendTo, first, last);
 
     uchar actionTable[96];
     for (int i = 0; i < 96; ++i)
         actionTable[i] = defaultActionTable[i];
-    if (options & ReservedDecoded) {
+    if (options & ZUrl::ReservedDecoded) {
         for (int i = 0; i < 96; ++i)
             actionTable[i] &= reservedMask[i];
     }
-    if (!(options & SpacesAsPercent))
+    if (!(options & ZUrl::SpacesAsPercent))
         actionTable[0] = D;
     if (modifications) {
         for (const ushort *m = modifications; *m; ++m) {
@@ -406,6 +410,8 @@ ZString zo_percentRecodeBytes(const ZByteArray &bytes)
     if (i == size)
         return ZString::fromLatin1(bytes.constData(), size);
 
+    if (size > (std::numeric_limits<int>::max() - 1) / 3)
+        zBadAlloc();
     ZByteArray encoded(3 * size, Zo::Uninitialized);
     char *out = encoded.data();
     for (int j = 0; j < i; ++j)
