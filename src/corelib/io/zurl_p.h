@@ -139,4 +139,12 @@ public:
     uchar flags;
 };
 
+// Decode-only modification lists of each component, used when it is stored and when it
+// is written on its own.
+extern const ushort zo_userNameInIsolation[];
+extern const ushort *const zo_passwordInIsolation;
+extern const ushort *const zo_pathInIsolation;
+extern const ushort *const zo_queryInIsolation;
+extern const ushort *const zo_fragmentInIsolation;
+
 #endif // ZURL_P_H

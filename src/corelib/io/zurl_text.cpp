@@ -1,0 +1,452 @@
+// ZUrl text forms: the whole URL, each component under formatting options, and the
+// byte-array members kept for older callers.
+//
+// Which delimiters a component writes encoded depends on where it is written: alone, inside
+// the user info, inside the authority, or inside the whole URL. Each context has its own
+// modification list below; the lists of one family are suffixes of each other.
+
+#include "corelib/io/zurl_p.h"
+
+#include "corelib/global/zlogging.h"
+#include "corelib/io/zdir_p.h"
+#include "corelib/io/zurlrecode_p.h"
+
+namespace {
+
+constexpr ushort encode(char c) { return ushort(0x200 | uchar(c)); }
+constexpr ushort decode(char c) { return ushort(uchar(c)); }
+
+const ushort userNameInUserInfo[] = {
+    encode(':'), decode('@'), decode(']'), decode('['), decode('/'), decode('?'), decode('#'),
+    decode('"'), decode('<'), decode('>'), decode('^'), decode('\\'), decode('|'), decode('{'),
+    decode('}'), 0
+};
+const ushort *const passwordInUserInfo = userNameInUserInfo + 1;
+
+const ushort userNameInAuthority[] = {
+    encode(':'), encode('@'), encode(']'), encode('['), decode('/'), decode('?'), decode('#'),
+    decode('"'), decode('<'), decode('>'), decode('^'), decode('\\'), decode('|'), decode('{'),
+    decode('}'), 0
+};
+const ushort *const passwordInAuthority = userNameInAuthority + 1;
+
+const ushort userNameInUrl[] = {
+    encode(':'), encode('@'), encode(']'), encode('['), encode('/'), encode('?'), encode('#'), 0
+};
+const ushort *const passwordInUrl = userNameInUrl + 1;
+const ushort *const pathInUrl = userNameInUrl + 5;
+const ushort *const queryInUrl = userNameInUrl + 6;
+const ushort *const fragmentInUrl = userNameInUrl + 6;
+
+const int componentBits = int(0xFFF00000u);
+
+inline bool delimitersAsPercent(ZUrl::FormattingOptions options)
+{
+    return options.testAnyFlag(ZUrl::DelimitersAsPercent);
+}
+
+inline void recodeInto(ZString &appendTo, const ZString &value, ZUrl::FormattingOptions options,
+                       const ushort *actions)
+{
+    if (!zo_percentRecode(appendTo, value.constBegin(), value.constEnd(), int(options) & componentBits, actions))
+        appendTo += value;
+}
+
+void appendComponentOutput(ZString &appendTo, const ZString &value, ZUrl::FormattingOptions options,
+                           const ushort *actions)
+{
+    if (int(options) == 0) {
+        appendTo += value;
+        return;
+    }
+    recodeInto(appendTo, value, options, actions);
+}
+
+} // namespace
+
+// ---- private writers ----
+
+void ZUrlPrivate::appendUserName(ZString &appendTo, Options options) const
+{
+    appendComponentOutput(appendTo, userName, options,
+                          delimitersAsPercent(options) ? userNameInUrl : zo_userNameInIsolation);
+}
+
+void ZUrlPrivate::appendPassword(ZString &appendTo, Options options) const
+{
+    appendComponentOutput(appendTo, password, options,
+                          delimitersAsPercent(options) ? passwordInUrl : zo_passwordInIsolation);
+}
+
+void ZUrlPrivate::appendUserInfo(ZString &appendTo, Options options, Section appendingTo) const
+{
+    if (!(presentSections & UserInfo))
+        return;
+
+    const ushort *userNameActions;
+    const ushort *passwordActions;
+    if (delimitersAsPercent(options)) {
+        userNameActions = userNameInUrl;
+        passwordActions = passwordInUrl;
+    } else {
+        switch (appendingTo) {
+        case UserInfo:
+            userNameActions = userNameInUserInfo;
+            passwordActions = passwordInUserInfo;
+            break;
+        case Authority:
+            userNameActions = userNameInAuthority;
+            passwordActions = passwordInAuthority;
+            break;
+        default:
+            Z_ASSERT(appendingTo == FullUrl);
+            userNameActions = userNameInUrl;
+            passwordActions = passwordInUrl;
+            break;
+        }
+    }
+
+    recodeInto(appendTo, userName, options, userNameActions);
+    if (options.testFlag(ZUrl::OmitPassword) || !hasPassword())
+        return;
+    appendTo += ZLatin1Char(':');
+    recodeInto(appendTo, password, options, passwordActions);
+}
+
+void ZUrlPrivate::appendAuthority(ZString &appendTo, Options options, Section appendingTo) const
+{
+    if (!options.testFlag(ZUrl::OmitUserInfo)) {
+        appendUserInfo(appendTo, options, appendingTo);
+        if (hasUserName() || (hasPassword() && !options.testFlag(ZUrl::OmitPassword)))
+            appendTo += ZLatin1Char('@');
+    }
+    appendHost(appendTo, options);
+    if (!options.testFlag(ZUrl::OmitPort) && port != -1) {
+        appendTo += ZLatin1Char(':');
+        appendTo += ZString::number(port);
+    }
+}
+
+void ZUrlPrivate::appendPath(ZString &appendTo, Options options, Section appendingTo) const
+{
+    ZString thePath = path;
+    if (options.testFlag(ZUrl::CleanPathSegments))
+        thePath = normalizeSegments(path);
+    if (options.testFlag(ZUrl::OmitFileName)) {
+        const int slash = thePath.lastIndexOf(ZLatin1Char('/'));
+        if (slash == -1)
+            return;
+        thePath.truncate(slash + 1);
+    }
+    if (options.testFlag(ZUrl::DropTrailingSlashes)) {
+        while (thePath.size() > 1 && thePath.endsWith(ZLatin1Char('/')))
+            thePath.chop(1);
+    }
+    appendComponentOutput(appendTo, thePath, options,
+                          appendingTo == FullUrl || delimitersAsPercent(options)
+                          ? pathInUrl : zo_pathInIsolation);
+}
+
+void ZUrlPrivate::appendQuery(ZString &appendTo, Options options, Section appendingTo) const
+{
+    appendComponentOutput(appendTo, query, options,
+                          appendingTo == FullUrl || delimitersAsPercent(options)
+                          ? queryInUrl : zo_queryInIsolation);
+}
+
+void ZUrlPrivate::appendFragment(ZString &appendTo, Options options, Section appendingTo) const
+{
+    const ushort *actions;
+    if (delimitersAsPercent(options))
+        actions = fragmentInUrl;
+    else if (appendingTo == FullUrl)
+        actions = nullptr;
+    else
+        actions = zo_fragmentInIsolation;
+    appendComponentOutput(appendTo, fragment, options, actions);
+}
+
+// ---- whole URL ----
+
+ZString ZUrl::url(FormattingOptions options) const
+{
+    return toString(options);
+}
+
+ZString ZUrl::toString(FormattingOptions options) const
+{
+    ZString url;
+    if (!isValid())
+        return url;
+
+    if (int(options) == FullyDecoded) {
+        zWarning("ZUrl: ZUrl::FullyDecoded is not permitted when reconstructing the full URL");
+        options = FormattingOptions();
+    }
+
+    if (options.testFlag(LocalFileAsPath) && !options.testFlag(OmitPath)
+            && (!d->hasQuery() || options.testFlag(OmitQuery))
+            && (!d->hasFragment() || options.testFlag(OmitFragment))
+            && d->isLocalFile()) {
+        d->appendPath(url, options, ZUrlPrivate::Path);
+        return url;
+    }
+
+    if (options.testFlag(ReservedDecoded))
+        options &= ~int(ReservedAsPercent);
+    else
+        options |= ReservedAsPercent;
+
+    if (!options.testFlag(OmitScheme) && d->hasScheme()) {
+        url += d->scheme;
+        url += ZLatin1Char(':');
+    }
+
+    if (!options.testFlag(OmitAuthority) && d->hasAuthority()) {
+        url += ZLatin1String("//");
+        d->appendAuthority(url, options, ZUrlPrivate::FullUrl);
+    } else if (d->isLocalFile() && d->path.startsWith(ZLatin1Char('/'))) {
+        // A local file always has three slashes before an absolute path.
+        url += ZLatin1String("//");
+    }
+
+    if (!options.testFlag(OmitPath))
+        d->appendPath(url, options, ZUrlPrivate::FullUrl);
+
+    if (!options.testFlag(OmitQuery) && d->hasQuery()) {
+        url += ZLatin1Char('?');
+        d->appendQuery(url, options, ZUrlPrivate::FullUrl);
+    }
+    if (!options.testFlag(OmitFragment) && d->hasFragment()) {
+        url += ZLatin1Char('#');
+        d->appendFragment(url, options, ZUrlPrivate::FullUrl);
+    }
+    return url;
+}
+
+ZString ZUrl::toDisplayString(FormattingOptions options) const
+{
+    return toString(options | OmitPassword);
+}
+
+ZUrl ZUrl::adjusted(FormattingOptions options) const
+{
+    if (!isValid())
+        return ZUrl();
+
+    ZUrl that = *this;
+    if (options.testFlag(OmitScheme))
+        that.setScheme(ZString());
+    if (options.testFlag(OmitAuthority)) {
+        that.setAuthority(ZString());
+    } else {
+        if (options.testFlag(OmitUserInfo))
+            that.setUserInfo(ZString());
+        else if (options.testFlag(OmitPassword))
+            that.setPassword(ZString());
+        if (options.testFlag(OmitPort))
+            that.setPort(-1);
+    }
+    if (options.testFlag(OmitQuery))
+        that.setQuery(ZString());
+    if (options.testFlag(OmitFragment))
+        that.setFragment(ZString());
+    if (options.testFlag(OmitPath)) {
+        that.setPath(ZString());
+    } else if (int(options) & (DropTrailingSlashes | OmitFileName | CleanPathSegments)) {
+        that.detach();
+        ZString path;
+        d->appendPath(path, options | FullyEncoded, ZUrlPrivate::Path);
+        that.d->path = path;
+    }
+    return that;
+}
+
+ZByteArray ZUrl::toEncoded(FormattingOptions options) const
+{
+    options &= ~int(FullyDecoded);
+    return toString(options | FullyEncoded).toLatin1();
+}
+
+ZUrl ZUrl::fromEncoded(const ZByteArray &input, ParsingMode mode)
+{
+    return ZUrl(ZString::fromUtf8(input.constData(), input.size()), mode);
+}
+
+// ---- components ----
+
+ZString ZUrl::userInfo(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    if (int(options) == FullyDecoded) {
+        zWarning("ZUrl::userInfo(): ZUrl::FullyDecoded is not permitted in this function");
+        return ZString();
+    }
+    ZString result;
+    d->appendUserInfo(result, FormattingOptions(options), ZUrlPrivate::UserInfo);
+    return result;
+}
+
+ZString ZUrl::authority(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    if (int(options) == FullyDecoded) {
+        zWarning("ZUrl::authority(): ZUrl::FullyDecoded is not permitted in this function");
+        return ZString();
+    }
+    ZString result;
+    d->appendAuthority(result, FormattingOptions(options), ZUrlPrivate::Authority);
+    return result;
+}
+
+ZString ZUrl::userName(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    ZString result;
+    d->appendUserName(result, FormattingOptions(options));
+    return result;
+}
+
+ZString ZUrl::password(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    ZString result;
+    d->appendPassword(result, FormattingOptions(options));
+    return result;
+}
+
+ZString ZUrl::path(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    ZString result;
+    d->appendPath(result, FormattingOptions(options), ZUrlPrivate::Path);
+    return result;
+}
+
+ZString ZUrl::fileName(ComponentFormattingOptions options) const
+{
+    const ZString ourPath = path(options);
+    const int slash = ourPath.lastIndexOf(ZLatin1Char('/'));
+    if (slash == -1)
+        return ourPath;
+    return ourPath.mid(slash + 1);
+}
+
+ZString ZUrl::query(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    ZString result;
+    d->appendQuery(result, FormattingOptions(options), ZUrlPrivate::Query);
+    if (d->hasQuery() && result.isNull())
+        result = ZString(ZLatin1String(""));
+    return result;
+}
+
+ZString ZUrl::fragment(ComponentFormattingOptions options) const
+{
+    if (!d)
+        return ZString();
+    ZString result;
+    d->appendFragment(result, FormattingOptions(options), ZUrlPrivate::Fragment);
+    if (d->hasFragment() && result.isNull())
+        result = ZString(ZLatin1String(""));
+    return result;
+}
+
+// ---- percent-encoding helpers and byte-array members ----
+
+ZByteArray ZUrl::toPercentEncoding(const ZString &input, const ZByteArray &exclude, const ZByteArray &include)
+{
+    return input.toUtf8().toPercentEncoding(exclude, include, '%');
+}
+
+ZString ZUrl::fromPercentEncoding(const ZByteArray &input)
+{
+    const ZByteArray decoded = ZByteArray::fromPercentEncoding(input, '%');
+    return ZString::fromUtf8(decoded.constData(), decoded.size());
+}
+
+ZString ZUrl::fromEncodedComponent_helper(const ZByteArray &ba)
+{
+    return zo_percentRecodeBytes(ba);
+}
+
+ZByteArray ZUrl::toLatin1_helper(const ZString &string)
+{
+    if (string.isEmpty())
+        return string.isNull() ? ZByteArray() : ZByteArray("", 0);
+    return string.toLatin1();
+}
+
+void ZUrl::setEncodedUrl(const ZByteArray &url, ParsingMode mode)
+{
+    setUrl(fromEncodedComponent_helper(url), mode);
+}
+
+ZByteArray ZUrl::encodedUserName() const
+{
+    return userName(FullyEncoded).toLatin1();
+}
+
+ZByteArray ZUrl::encodedPassword() const
+{
+    return password(FullyEncoded).toLatin1();
+}
+
+ZByteArray ZUrl::encodedHost() const
+{
+    return host(FullyEncoded).toLatin1();
+}
+
+ZByteArray ZUrl::encodedPath() const
+{
+    return path(FullyEncoded).toLatin1();
+}
+
+ZByteArray ZUrl::encodedQuery() const
+{
+    return toLatin1_helper(query(FullyEncoded));
+}
+
+ZByteArray ZUrl::encodedFragment() const
+{
+    return toLatin1_helper(fragment(FullyEncoded));
+}
+
+// The encoded setters read their percent escapes: decoded mode would store "%41" as the
+// three characters and break the round trip with the encoded getters.
+void ZUrl::setEncodedUserName(const ZByteArray &value)
+{
+    setUserName(fromEncodedComponent_helper(value), LenientMode);
+}
+
+void ZUrl::setEncodedPassword(const ZByteArray &value)
+{
+    setPassword(fromEncodedComponent_helper(value), LenientMode);
+}
+
+void ZUrl::setEncodedHost(const ZByteArray &value)
+{
+    setHost(fromEncodedComponent_helper(value), LenientMode);
+}
+
+void ZUrl::setEncodedPath(const ZByteArray &value)
+{
+    setPath(fromEncodedComponent_helper(value), LenientMode);
+}
+
+void ZUrl::setEncodedQuery(const ZByteArray &value)
+{
+    setQuery(fromEncodedComponent_helper(value), LenientMode);
+}
+
+void ZUrl::setEncodedFragment(const ZByteArray &value)
+{
+    setFragment(fromEncodedComponent_helper(value), LenientMode);
+}
