@@ -2,7 +2,7 @@
 //
 //  1. Both parsers copy the UTF-16 text into a NUL-terminated byte buffer (on the stack
 //     below 64 characters) so that the C-style number reader can work on it; any unit
-//     of 0x7F or above ends the parse at that unit.
+//     of 0x7F or above, or a NUL, ends the parse at that unit.
 //  2. Numbers go through zstrtoull, so its leniency is part of the accepted forms:
 //     leading white space, a '+', "0x" prefixes and, for IPv4, octal after a leading '0'.
 //  3. IPv4 accepts the short forms a.b.c, a.b and a, whose last number fills the
@@ -23,17 +23,29 @@ namespace {
 
 typedef ZVarLengthArray<char, 64> Buffer;
 
-// Copies [begin, end) into buffer (sized length + 1) as bytes plus a terminating NUL.
-// Returns the first unit that is not plain ASCII, or null when all were copied.
-const ZChar *checkedToAscii(Buffer &buffer, const ZChar *begin, const ZChar *end)
+// Copies [begin, end) into buffer (sized length + 1) as bytes plus a terminating NUL,
+// counting colons and dots on the way when asked. Returns the first unit that is not
+// plain ASCII, or null when all were copied. A NUL unit fails too: the C-string reader
+// would take it for the end and accept "1.2.3.4\0anything".
+const ZChar *checkedToAscii(Buffer &buffer, const ZChar *begin, const ZChar *end,
+                            int *colons = nullptr, int *dots = nullptr)
 {
     char *dst = buffer.data();
+    int colonCount = 0;
+    int dotCount = 0;
     for (const ZChar *src = begin; src != end; ++src) {
-        if (src->unicode() >= 0x7f)
+        const ushort c = src->unicode();
+        if (c >= 0x7f || c == 0)
             return src;
-        *dst++ = char(src->unicode());
+        colonCount += c == ':';
+        dotCount += c == '.';
+        *dst++ = char(c);
     }
     *dst = '\0';
+    if (colons)
+        *colons = colonCount;
+    if (dots)
+        *dots = dotCount;
     return nullptr;
 }
 
@@ -112,20 +124,14 @@ bool parseIp4(IPv4Address &address, const ZChar *begin, const ZChar *end)
 const ZChar *parseIp6(IPv6Address &address, const ZChar *begin, const ZChar *end)
 {
     Buffer buffer(int(end - begin) + 1);
-    if (const ZChar *bad = checkedToAscii(buffer, begin, end))
+    int colonCount = 0;
+    int dotCount = 0;
+    if (const ZChar *bad = checkedToAscii(buffer, begin, end, &colonCount, &dotCount))
         return bad;
     const char *const text = buffer.data();
     const int length = int(end - begin);
     auto at = [begin, text](const char *p) { return begin + (p - text); };
 
-    int colonCount = 0;
-    int dotCount = 0;
-    for (int i = 0; i < length; ++i) {
-        if (text[i] == ':')
-            ++colonCount;
-        else if (text[i] == '.')
-            ++dotCount;
-    }
     if (dotCount != 0 && dotCount != 3)
         return end;
 

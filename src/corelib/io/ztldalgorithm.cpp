@@ -5,7 +5,6 @@
 
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
-#include "corelib/tools/zhash.h"
 
 #include <cstring>
 
@@ -25,7 +24,6 @@ bool equalsUtf8(const char *&s, const ushort *text, int length)
 {
     const uchar *p = reinterpret_cast<const uchar *>(s);
     int i = 0;
-    bool equal = true;
     while (*p) {
         uint cp = *p++;
         int extra = 0;
@@ -41,53 +39,81 @@ bool equalsUtf8(const char *&s, const ushort *text, int length)
         }
         for (; extra && *p; --extra)
             cp = (cp << 6) | (*p++ & 0x3f);
-        if (!equal)
-            continue;
-        if (cp > 0xffff) {
-            equal = i + 1 < length && text[i] == ushort(0xd7c0 + (cp >> 10))
-                    && text[i + 1] == ushort(0xdc00 + (cp & 0x3ff));
-            i += 2;
-        } else {
-            equal = i < length && text[i] == cp;
-            ++i;
+        const bool equal = cp > 0xffff
+                ? i + 1 < length && text[i] == ushort(0xd7c0 + (cp >> 10))
+                        && text[i + 1] == ushort(0xdc00 + (cp & 0x3ff))
+                : i < length && text[i] == cp;
+        if (!equal) {
+            s = reinterpret_cast<const char *>(p) + std::strlen(reinterpret_cast<const char *>(p)) + 1;
+            return false;
         }
+        i += cp > 0xffff ? 2 : 1;
     }
     s = reinterpret_cast<const char *>(p + 1);
-    return equal && i == length;
+    return i == length;
 }
 
-} // namespace
-
-bool zo_suffixTableContains(const ZString &rule)
+// The table look-up of prefix (if not null) followed by [text, text + length), so that
+// the wildcard and exception forms need no string of their own. The hash is zo_hash's,
+// fed unit by unit.
+bool tableContains(ushort prefix, const ushort *text, int length)
 {
     using namespace ZPublicSuffixTable;
-    const uint bucket = zo_hash(rule) % bucketCount;
+    uint h = 0;
+    auto feed = [&h](ushort unit) {
+        h = (h << 4) + unit;
+        h ^= (h & 0xf0000000u) >> 23;
+        h &= 0x0fffffffu;
+    };
+    if (prefix)
+        feed(prefix);
+    for (int i = 0; i < length; ++i)
+        feed(text[i]);
+
+    const uint bucket = h % bucketCount;
     uint offset = bucketOffsets[bucket];
     const uint stop = bucketOffsets[bucket + 1];
     const char *s = offset < firstBlockSize ? firstBlock + offset
                                             : secondBlock + (offset - firstBlockSize);
-    const ushort *text = reinterpret_cast<const ushort *>(rule.constData());
     while (offset < stop) {
         const char *start = s;
-        if (equalsUtf8(s, text, rule.size()))
+        bool equal;
+        if (prefix) {
+            equal = uchar(*s) == prefix;
+            if (equal && *s)
+                ++s;
+            equal = equalsUtf8(s, text, length) && equal;
+        } else {
+            equal = equalsUtf8(s, text, length);
+        }
+        if (equal)
             return true;
         offset += uint(s - start);
     }
     return false;
 }
 
+} // namespace
+
+bool zo_suffixTableContains(const ZString &rule)
+{
+    return tableContains(0, reinterpret_cast<const ushort *>(rule.constData()), rule.size());
+}
+
 bool zIsEffectiveTLD(const ZString &domain)
 {
-    if (zo_suffixTableContains(domain))
+    const ushort *text = reinterpret_cast<const ushort *>(domain.constData());
+    const int length = domain.size();
+    if (tableContains(0, text, length))
         return true;
     const int dot = domain.indexOf(ZChar('.'));
     if (dot < 0) {
         // The list's implicit "*" rule: an unlisted top-level label is a public suffix
         // too, or a cookie could be set for a whole unlisted top-level domain.
-        return !domain.isEmpty();
+        return length > 0;
     }
-    if (zo_suffixTableContains(ZChar('*') + domain.mid(dot)))
-        return !zo_suffixTableContains(ZChar('!') + domain);
+    if (tableContains('*', text + dot, length - dot))
+        return !tableContains('!', text, length);
     return false;
 }
 

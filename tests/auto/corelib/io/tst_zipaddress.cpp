@@ -110,6 +110,10 @@ TEST(ZIPAddress, ParseIp4Forms)
     IPv4Address address;
     EXPECT_FALSE(ip4(ZString::fromUtf8("1.2.3.\xd9\xa4"), address)); // Arabic-Indic four
     EXPECT_FALSE(ip4(ZString::fromUtf8("1.2.3.4\xc2\xa0"), address));
+
+    // A NUL unit is no end of the text: nothing after it may be ignored.
+    EXPECT_FALSE(ip4(ZString::fromLatin1("127.0.0.1\0.example.com", 22), address));
+    EXPECT_FALSE(ip4(ZString::fromLatin1("1\0", 2), address));
 }
 
 TEST(ZIPAddress, ParseIp6Forms)
@@ -175,6 +179,8 @@ TEST(ZIPAddress, ParseIp6Forms)
     EXPECT_EQ(ip6(nonAscii, address), 3);
     const ZString del = ZString::fromLatin1("1::2\x7f");
     EXPECT_EQ(ip6(del, address), 4);
+    EXPECT_EQ(ip6(ZString::fromLatin1("::1\0:2", 6), address), 3);
+    EXPECT_EQ(ip6(ZString::fromLatin1("::ffff:1.2.3.4\0", 15), address), 14);
 }
 
 TEST(ZIPAddress, LongTextsUseTheHeap)
