@@ -57,7 +57,9 @@ inline ushort *writableUnitsOf(ZString &s)
     return reinterpret_cast<ushort *>(s.data());
 }
 
-// Drops table B.1 characters from `first` on; false on a code point unassigned in 3.2.
+// Drops table B.1 characters from `first` on; false on a code point unassigned in 3.2
+// and on a broken surrogate, which dropping a character could otherwise join to its
+// partner into a code point nothing checked.
 bool dropMappedToNothing(ZString &text, int first)
 {
     const int size = text.size();
@@ -67,7 +69,7 @@ bool dropMappedToNothing(ZString &text, int first)
     for (int i = first; i < size;) {
         int n;
         const uint cp = codePointAt(s, i, size, &n);
-        if (isUnassignedIn32(cp))
+        if (isUnassignedIn32(cp) || (n == 1 && ZChar::isSurrogate(cp)))
             return false;
         if (!inRanges(ZNameprepTables::mappedToNothing, ZNameprepTables::mappedToNothingCount, cp)) {
             if (w != i) {

@@ -273,6 +273,9 @@ TEST(ZUrlIdnaNameprep, Labels)
         {u"\u200E\u00E9", nullptr},                 // bidi control
         {u"\u00E9\xD800", nullptr},                 // lone high surrogate
         {u"\u00E9\xDC00", nullptr},                 // lone low surrogate
+        // Broken surrogates that dropping U+00AD would join (to U+50400, U+1D400).
+        {u"\xD901\u00AD\xDC00", nullptr},
+        {u"\xD835\u00AD\xDC00", nullptr},
         {u"\u05D0a\u05D1", nullptr},                // Hebrew with Latin
         {u"\u05D01", nullptr},                      // does not end with an R/AL character
         {u"1\u05D0", nullptr},
