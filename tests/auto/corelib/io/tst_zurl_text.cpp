@@ -52,6 +52,7 @@ const TextCase toStringCases[] = {
     { "file:/x/y", 0, "file:///x/y" },
     { "file:x/y", 0, "file:x/y" },
     { "file:///x/y", ZUrl::LocalFileAsPath, "/x/y" },
+    { "FILE:///x/y", ZUrl::LocalFileAsPath, "/x/y" },
     { "file:///x/a b?q", ZUrl::LocalFileAsPath, "file:///x/a b?q" },
     { "file:///x/a b?q", ZUrl::LocalFileAsPath | ZUrl::OmitQuery, "/x/a b" },
     { "file:///x/a b#f", ZUrl::LocalFileAsPath | ZUrl::OmitFragment | ZUrl::SpacesAsPercent, "/x/a%20b" },
