@@ -8,18 +8,13 @@
 
 #include "fuzz_common.h"
 
+#include "corelib/io/zurl.h"
 #include "corelib/io/zurlrecode_p.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace {
-
-enum : int {
-    UnicodeAsPercent = 0x200000,
-    FullyEncoded = 0x1F00000,
-    FullyDecoded = 0x7F00000
-};
 
 const ZString prefix = ZString::fromLatin1("pre");
 
@@ -75,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     const uint8_t optionByte = in.byte();
     // Bit 7 of the byte picks the plain decoder; the others are the seven option bits.
-    const int options = (optionByte & 0x80) ? FullyDecoded : int(optionByte & 0x7F) << 20;
+    const int options = (optionByte & 0x80) ? ZUrl::FullyDecoded : int(optionByte & 0x7F) << 20;
 
     std::vector<ushort> mods;
     bool percentModified = false;
@@ -91,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ZString out = recoded(text, options, mods.data());
     // A '%' the caller copies as an ordinary character no longer marks escapes: the hex
     // digits of an escape written by the first run may then be encoded by a second one.
-    if (options != FullyDecoded && !percentModified) {
+    if (options != ZUrl::FullyDecoded && !percentModified) {
         FUZZ_CHECK(wellFormedEscapes(out));
         ZString again = prefix;
         FUZZ_CHECK(zo_percentRecode(again, out.constBegin(), out.constEnd(), options, mods.data()) == 0);
@@ -99,25 +94,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     if (isAscii(text) && !percentModified) {
-        const ZString full = recoded(text, FullyEncoded, mods.data());
-        FUZZ_CHECK(recoded(full, FullyDecoded, nullptr) == recoded(text, FullyDecoded, nullptr));
+        const ZString full = recoded(text, ZUrl::FullyEncoded, mods.data());
+        FUZZ_CHECK(recoded(full, ZUrl::FullyDecoded, nullptr) == recoded(text, ZUrl::FullyDecoded, nullptr));
     }
 
     ZString escaped = text;
     escaped.replace(ZChar('%'), ZString::fromLatin1("%25"));
     if (!percentModified) {
         ZString encoded = recoded(escaped, options, mods.data());
-        if (options == FullyDecoded) {
+        if (options == ZUrl::FullyDecoded) {
             FUZZ_CHECK(encoded == text);
             return 0;
         }
         // UTF-8 escapes are read back by the recoder; lone surrogates never come back.
-        if (options & UnicodeAsPercent) {
+        if (options & ZUrl::UnicodeAsPercent) {
             if (hasSurrogate(text))
                 return 0;
             encoded = recoded(encoded, 0, nullptr);
         }
-        FUZZ_CHECK(recoded(encoded, FullyDecoded, nullptr) == text);
+        FUZZ_CHECK(recoded(encoded, ZUrl::FullyDecoded, nullptr) == text);
     }
     return 0;
 }

@@ -549,7 +549,7 @@ bool ZUrl::isValid() const
 
 ZString ZUrl::errorString() const
 {
-    if (!d)
+    if (isEmpty())
         return ZString();
 
     ZString errorSource;

@@ -121,7 +121,7 @@ public:
     ZString toDisplayString(FormattingOptions options = FormattingOptions()) const;
     ZUrl adjusted(FormattingOptions options) const;
 
-    ZByteArray toEncoded(FormattingOptions options = FullyEncoded) const;
+    ZByteArray toEncoded(FormattingOptions options = FormattingOptions()) const;
     static ZUrl fromEncoded(const ZByteArray &url, ParsingMode mode = LenientMode);
 
     static ZUrl fromUserInput(const ZString &userInput);

@@ -1,26 +1,20 @@
 #include "corelib/io/zurlrecode_p.h"
 
+#include "corelib/io/zurl.h"
+
 #include <limits>
 
 // Percent-encoding recoder of URL components.
 //
 // 1. Every printable ASCII character has one RecodeAction, from a default table changed by the
 //    options and the caller's modification list; controls always encode, non-ASCII follows
-//    UnicodeAsPercent.
+//    ZUrl::UnicodeAsPercent.
 // 2. The pass writes nothing until the first change, so an input that needs none is only scanned
 //    and the caller learns it from the result 0.
 // 3. A '%' not followed by two hex digits cannot be told apart from data, so the whole input is
 //    recoded again with every '%' escaped ("percent repair"); decoded output is never ambiguous.
 
 namespace {
-
-// Component-formatting option bits read here (the values of ZUrl::ComponentFormattingOption).
-enum : int {
-    SpacesAsPercent = 0x100000,
-    UnicodeAsPercent = 0x200000,
-    ReservedDecoded = 0x2000000,
-    FullyDecoded = 0x7F00000
-};
 
 constexpr uchar D = uchar(RecodeAction::Decode);
 constexpr uchar L = uchar(RecodeAction::Leave);
@@ -42,7 +36,7 @@ constexpr uchar defaultActionTable[96] = {
     D, D, D, E, E, E, D, E   //  x  y  z  {  |  }  ~  DEL
 };
 
-// ANDed into the table for ReservedDecoded: the nine unsafe characters become Decode.
+// ANDed into the table for ZUrl::ReservedDecoded: the nine unsafe characters become Decode.
 constexpr uchar reservedMask[96] = {
     0xff, 0xff, 0x00, 0xff, 0xff, 0xff, 0xff, 0xff,  //  space  !  "
     0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
@@ -251,7 +245,7 @@ const ushort *encodeUtf8(RecodeOutput &output, const ushort *p, const ushort *en
 bool recodePass(RecodeOutput &output, const ushort *begin, const ushort *end, int options,
                 const uchar *actionTable, bool percentRepair)
 {
-    const bool unicodeAsPercent = options & UnicodeAsPercent;
+    const bool unicodeAsPercent = options & ZUrl::UnicodeAsPercent;
     const ushort *p = begin;
     while (p != end) {
         const ushort c = *p;
@@ -375,17 +369,17 @@ int zo_percentRecode(ZString &appendTo, const ZChar *begin, const ZChar *end, in
     const ushort *last = reinterpret_cast<const ushort *>(end);
     if (first == last)
         return 0;
-    if (options == FullyDecoded)
+    if (options == ZUrl::FullyDecoded)
         return plainDecode(appendTo, first, last);
 
     uchar actionTable[96];
     for (int i = 0; i < 96; ++i)
         actionTable[i] = defaultActionTable[i];
-    if (options & ReservedDecoded) {
+    if (options & ZUrl::ReservedDecoded) {
         for (int i = 0; i < 96; ++i)
             actionTable[i] &= reservedMask[i];
     }
-    if (!(options & SpacesAsPercent))
+    if (!(options & ZUrl::SpacesAsPercent))
         actionTable[0] = D;
     if (modifications) {
         for (const ushort *m = modifications; *m; ++m) {

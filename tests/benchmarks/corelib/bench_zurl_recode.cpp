@@ -1,5 +1,6 @@
 // The URL percent recoder on long paths against the byte-array route (percent-decode the
 // Latin-1 bytes, then UTF-8) and a plain decoding loop; encoding against toPercentEncoding.
+#include "corelib/io/zurl.h"
 #include "corelib/io/zurlrecode_p.h"
 
 #include "corelib/text/zbytearray.h"
@@ -11,8 +12,6 @@
 #include <string>
 
 namespace {
-
-enum : int { SpacesAsPercent = 0x100000, UnicodeAsPercent = 0x200000, FullyDecoded = 0x7F00000 };
 
 // A path of words with encoded spaces, encoded UTF-8 letters and encoded delimiters, about
 // one escape in four characters.
@@ -53,7 +52,8 @@ void BM_Decode_PlainDecoder(benchmark::State &state)
     const ZString &text = input(int(state.range(0)));
     for (auto _ : state) {
         ZString out;
-        benchmark::DoNotOptimize(zo_percentRecode(out, text.constBegin(), text.constEnd(), FullyDecoded, nullptr));
+        benchmark::DoNotOptimize(
+            zo_percentRecode(out, text.constBegin(), text.constEnd(), ZUrl::FullyDecoded, nullptr));
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
@@ -110,15 +110,20 @@ void BM_NoChange_Recoder(benchmark::State &state)
     for (auto _ : state) {
         ZString out;
         benchmark::DoNotOptimize(zo_percentRecode(out, text.constBegin(), text.constEnd(),
-                                                  SpacesAsPercent | UnicodeAsPercent, nullptr));
+                                                  ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent, nullptr));
     }
     state.SetBytesProcessed(state.iterations() * text.size());
 }
 
+ZString plainDecoded(const ZString &text)
+{
+    return ZString::fromUtf8(ZByteArray::fromPercentEncoding(text.toLatin1()));
+}
+
 const ZString &decodedInput(int size)
 {
-    static const ZString small = ZString::fromUtf8(ZByteArray::fromPercentEncoding(input(4 * 1024).toLatin1()));
-    static const ZString large = ZString::fromUtf8(ZByteArray::fromPercentEncoding(input(64 * 1024).toLatin1()));
+    static const ZString small = plainDecoded(input(4 * 1024));
+    static const ZString large = plainDecoded(input(64 * 1024));
     return size <= 4 * 1024 ? small : large;
 }
 
@@ -128,7 +133,7 @@ void BM_Encode_Recoder(benchmark::State &state)
     for (auto _ : state) {
         ZString out;
         benchmark::DoNotOptimize(zo_percentRecode(out, text.constBegin(), text.constEnd(),
-                                                  SpacesAsPercent | UnicodeAsPercent, nullptr));
+                                                  ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent, nullptr));
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());

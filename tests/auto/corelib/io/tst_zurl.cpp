@@ -427,6 +427,12 @@ TEST(ZUrl, PrivateDataWithoutComponentsIsEmpty)
     EXPECT_FALSE(url.isValid());
     url.setPort(1);
     EXPECT_FALSE(url.isEmpty());
+
+    // An empty URL has no error text, even after a rejected port.
+    ZUrl fresh;
+    fresh.setPort(70000);
+    EXPECT_TRUE(fresh.isEmpty());
+    EXPECT_TRUE(fresh.errorString().isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "corelib/io/zurlrecode_p.h"
 
+#include "corelib/io/zurl.h"
+
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 
@@ -12,17 +14,7 @@
 
 namespace {
 
-// Component-formatting option bits of ZUrl.
-enum : int {
-    SpacesAsPercent = 0x100000,
-    UnicodeAsPercent = 0x200000,
-    DelimitersAsPercent = 0xC00000,
-    ReservedAsPercent = 0x1000000,
-    ReservedDecoded = 0x2000000,
-    FullyEncoded = 0x1F00000,
-    FullyDecoded = 0x7F00000
-};
-constexpr int allOptionBits = 0x7F00000;
+constexpr int allOptionBits = ZUrl::FullyDecoded;
 
 constexpr ushort encode(char c) { return ushort(0x200 | uchar(c)); }
 constexpr ushort leave(char c) { return ushort(0x100 | uchar(c)); }
@@ -127,8 +119,8 @@ TEST(ZUrlRecode, DecodesLeavesAndEncodesByTable)
         // An escaped control character stays escaped, upper-cased.
         {"%01%0a", 0, {}, "%01%0A"},
         {"%25", 0, {}, nullptr},
-        // DelimitersAsPercent and ReservedAsPercent act only through modification lists.
-        {"a/b?c", DelimitersAsPercent | ReservedAsPercent, {}, nullptr},
+        // The delimiter and reserved AsPercent bits act only through modification lists.
+        {"a/b?c", ZUrl::DelimitersAsPercent | ZUrl::ReservedAsPercent, {}, nullptr},
     });
 }
 
@@ -136,9 +128,9 @@ TEST(ZUrlRecode, Spaces)
 {
     checkCases({
         {"a b", 0, {}, nullptr},
-        {"a b", SpacesAsPercent, {}, "a%20b"},
+        {"a b", ZUrl::SpacesAsPercent, {}, "a%20b"},
         {"%20", 0, {}, " "},
-        {"%20", SpacesAsPercent, {}, nullptr},
+        {"%20", ZUrl::SpacesAsPercent, {}, nullptr},
         {"a b", 0, {encode(' ')}, "a%20b"},
     });
 }
@@ -148,23 +140,23 @@ TEST(ZUrlRecode, Utf8)
     checkCases({
         {"%C3%A9", 0, {}, "\\u00E9"},
         {"%c3%a9", 0, {}, "\\u00E9"},
-        {"%C3%A9", UnicodeAsPercent, {}, nullptr},
-        {"%c3%a9", UnicodeAsPercent, {}, "%C3%A9"},
+        {"%C3%A9", ZUrl::UnicodeAsPercent, {}, nullptr},
+        {"%c3%a9", ZUrl::UnicodeAsPercent, {}, "%C3%A9"},
         {"\\u00E9", 0, {}, nullptr},
-        {"\\u00E9", UnicodeAsPercent, {}, "%C3%A9"},
-        {"\\u0080\\u07FF", UnicodeAsPercent, {}, "%C2%80%DF%BF"},
-        {"\\u0800\\uFFFF", UnicodeAsPercent, {}, "%E0%A0%80%EF%BF%BF"},
+        {"\\u00E9", ZUrl::UnicodeAsPercent, {}, "%C3%A9"},
+        {"\\u0080\\u07FF", ZUrl::UnicodeAsPercent, {}, "%C2%80%DF%BF"},
+        {"\\u0800\\uFFFF", ZUrl::UnicodeAsPercent, {}, "%E0%A0%80%EF%BF%BF"},
         {"%C2%80%DF%BF%E0%A0%80", 0, {}, "\\u0080\\u07FF\\u0800"},
         // Non-characters are scalar values and decode.
         {"%EF%BF%BF", 0, {}, "\\uFFFF"},
         {"%F0%9F%98%80", 0, {}, "\\uD83D\\uDE00"},
         {"%F4%8F%BF%BF", 0, {}, "\\uDBFF\\uDFFF"},
-        {"\\uD83D\\uDE00", UnicodeAsPercent, {}, "%F0%9F%98%80"},
+        {"\\uD83D\\uDE00", ZUrl::UnicodeAsPercent, {}, "%F0%9F%98%80"},
         // A lone surrogate is written from the unit itself; no decoder takes it back.
-        {"\\uD800", UnicodeAsPercent, {}, "%ED%A0%80"},
-        {"a\\uDC00b", UnicodeAsPercent, {}, "a%ED%B0%80b"},
-        {"\\uD800x", UnicodeAsPercent, {}, "%ED%A0%80x"},
-        {"\\uDE00\\uD83D", UnicodeAsPercent, {}, "%ED%B8%80%ED%A0%BD"},
+        {"\\uD800", ZUrl::UnicodeAsPercent, {}, "%ED%A0%80"},
+        {"a\\uDC00b", ZUrl::UnicodeAsPercent, {}, "a%ED%B0%80b"},
+        {"\\uD800x", ZUrl::UnicodeAsPercent, {}, "%ED%A0%80x"},
+        {"\\uDE00\\uD83D", ZUrl::UnicodeAsPercent, {}, "%ED%B8%80%ED%A0%BD"},
         {"\\uD800", 0, {}, nullptr},
         // Invalid sequences stay encoded; what follows a bad lead is read on its own.
         {"%C3%41", 0, {}, "%C3A"},
@@ -192,8 +184,8 @@ TEST(ZUrlRecode, MalformedPercentRepairsTheWholeInput)
         {"%4", 0, {}, "%254"},
         {"%zz%41", 0, {}, "%25zz%2541"},
         {"%C3%A9%g", 0, {}, "%25C3%25A9%25g"},
-        {"%41 %", SpacesAsPercent, {}, "%2541%20%25"},
-        {"\\u00E9%", UnicodeAsPercent, {}, "%C3%A9%25"},
+        {"%41 %", ZUrl::SpacesAsPercent, {}, "%2541%20%25"},
+        {"\\u00E9%", ZUrl::UnicodeAsPercent, {}, "%C3%A9%25"},
         // A '%' that the caller leaves or decodes is copied without looking ahead.
         {"%zz", 0, {leave('%')}, nullptr},
         {"%41", 0, {decode('%')}, nullptr},
@@ -203,12 +195,12 @@ TEST(ZUrlRecode, MalformedPercentRepairsTheWholeInput)
 TEST(ZUrlRecode, ReservedDecodedAndModifications)
 {
     checkCases({
-        {"%7B", ReservedDecoded, {}, "{"},
-        {"%22%3C%3E%5C%5E%60%7B%7C%7D", ReservedDecoded, {}, "\"<>\\^`{|}"},
-        {"\"<>\\^`{|}", ReservedDecoded, {}, nullptr},
-        {"%2F", ReservedDecoded, {}, nullptr},
+        {"%7B", ZUrl::ReservedDecoded, {}, "{"},
+        {"%22%3C%3E%5C%5E%60%7B%7C%7D", ZUrl::ReservedDecoded, {}, "\"<>\\^`{|}"},
+        {"\"<>\\^`{|}", ZUrl::ReservedDecoded, {}, nullptr},
+        {"%2F", ZUrl::ReservedDecoded, {}, nullptr},
         // Neither space nor DEL is among the reserved characters.
-        {"%20\\u007F", ReservedDecoded | SpacesAsPercent, {}, "%20%7F"},
+        {"%20\\u007F", ZUrl::ReservedDecoded | ZUrl::SpacesAsPercent, {}, "%20%7F"},
         {"a&b", 0, {encode('&')}, "a%26b"},
         {"%26", 0, {decode('&')}, "&"},
         {"%26&", 0, {leave('&')}, nullptr},
@@ -219,24 +211,24 @@ TEST(ZUrlRecode, ReservedDecodedAndModifications)
         // Hex digits of a kept escape are never recoded on their own, even when encoded.
         {"%2A", 0, {encode('A')}, nullptr},
         {"%2aA", 0, {encode('A')}, "%2A%41"},
-        {"{", ReservedDecoded, {encode('{')}, "%7B"},
+        {"{", ZUrl::ReservedDecoded, {encode('{')}, "%7B"},
     });
 }
 
 TEST(ZUrlRecode, PlainDecoder)
 {
     checkCases({
-        {"a%2Fb", FullyDecoded, {}, "a/b"},
-        {"%C3%A9", FullyDecoded, {}, "\\uFFFD\\uFFFD"},
-        {"%41%zz", FullyDecoded, {}, "%41%zz"},
-        {"%", FullyDecoded, {}, "%"},
-        {"abc\\u00E9 {}", FullyDecoded, {}, nullptr},
-        {"%25%2525%7e%00", FullyDecoded, {}, "%%25~\\u0000"},
-        {"%20", FullyDecoded, {}, " "},
+        {"a%2Fb", ZUrl::FullyDecoded, {}, "a/b"},
+        {"%C3%A9", ZUrl::FullyDecoded, {}, "\\uFFFD\\uFFFD"},
+        {"%41%zz", ZUrl::FullyDecoded, {}, "%41%zz"},
+        {"%", ZUrl::FullyDecoded, {}, "%"},
+        {"abc\\u00E9 {}", ZUrl::FullyDecoded, {}, nullptr},
+        {"%25%2525%7e%00", ZUrl::FullyDecoded, {}, "%%25~\\u0000"},
+        {"%20", ZUrl::FullyDecoded, {}, " "},
         // The modification list is not used.
-        {"a%41", FullyDecoded, {encode('a'), leave('A')}, "aA"},
-        // Only exactly FullyDecoded selects the plain decoder.
-        {"%C3%A9%2F", FullyDecoded & ~0x4000000, {}, nullptr},
+        {"a%41", ZUrl::FullyDecoded, {encode('a'), leave('A')}, "aA"},
+        // Only exactly ZUrl::FullyDecoded selects the plain decoder.
+        {"%C3%A9%2F", ZUrl::FullyDecoded & ~0x4000000, {}, nullptr},
     });
 }
 
@@ -245,7 +237,9 @@ TEST(ZUrlRecode, SharedTargetIsDetached)
     const ZString original = ZString::fromLatin1("keep");
     ZString appendTo = original;
     const ZString input = t("%41 {");
-    EXPECT_EQ(zo_percentRecode(appendTo, input.constBegin(), input.constEnd(), SpacesAsPercent, nullptr), 7);
+    EXPECT_EQ(zo_percentRecode(appendTo, input.constBegin(), input.constEnd(), ZUrl::SpacesAsPercent,
+                               nullptr),
+              7);
     EXPECT_EQ(show(appendTo), "keepA%20%7B");
     EXPECT_EQ(show(original), "keep");
 }
@@ -278,7 +272,8 @@ TEST(ZUrlRecode, LongUnicodeAsPercentMatchesUtf8)
         }
     }
     ZString appendTo = ZString::fromLatin1("x");
-    const int n = zo_percentRecode(appendTo, input.constBegin(), input.constEnd(), UnicodeAsPercent, nullptr);
+    const int n = zo_percentRecode(appendTo, input.constBegin(), input.constEnd(), ZUrl::UnicodeAsPercent,
+                                   nullptr);
     EXPECT_EQ(n, int(expected.size()));
     EXPECT_EQ(appendTo.toStdString(), "x" + expected);
 
@@ -359,7 +354,7 @@ bool wellFormedEscapes(const ZString &text)
 } // namespace
 
 // Text given decoded (every '%' escaped first, as the URL setters do) and recoded under any
-// options and modification list decodes back to itself. UnicodeAsPercent output is first read
+// options and modification list decodes back to itself. ZUrl::UnicodeAsPercent output is first read
 // back through the recoder, since the plain decoder does not decode UTF-8.
 TEST(ZUrlRecode, RandomTextRoundTripsUnderEveryOptionCombination)
 {
@@ -383,20 +378,23 @@ TEST(ZUrlRecode, RandomTextRoundTripsUnderEveryOptionCombination)
             SCOPED_TRACE(show(text) + " options " + std::to_string(options));
 
             const ZString encoded = recoded(escaped, options, mods.data());
-            if (options == FullyDecoded) {
+            if (options == ZUrl::FullyDecoded) {
                 ASSERT_EQ(show(encoded), show(text));
                 continue;
             }
             ASSERT_TRUE(wellFormedEscapes(encoded)) << show(encoded);
             // Recoding is stable: its output needs no further change.
             ZString again;
-            ASSERT_EQ(zo_percentRecode(again, encoded.constBegin(), encoded.constEnd(), options, mods.data()), 0)
+            ASSERT_EQ(zo_percentRecode(again, encoded.constBegin(), encoded.constEnd(), options,
+                                       mods.data()),
+                      0)
                 << show(encoded) << " -> " << show(again);
 
-            if (options & UnicodeAsPercent) {
-                ASSERT_EQ(show(recoded(recoded(encoded, 0), FullyDecoded)), show(withLoneSurrogatesReplaced(text)));
+            if (options & ZUrl::UnicodeAsPercent) {
+                ASSERT_EQ(show(recoded(recoded(encoded, 0), ZUrl::FullyDecoded)),
+                          show(withLoneSurrogatesReplaced(text)));
             } else {
-                ASSERT_EQ(show(recoded(encoded, FullyDecoded)), show(text));
+                ASSERT_EQ(show(recoded(encoded, ZUrl::FullyDecoded)), show(text));
             }
         }
     }
