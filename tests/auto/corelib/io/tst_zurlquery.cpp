@@ -273,6 +273,15 @@ TEST(ZUrlQuery, UrlMembersWorkThroughTheQuery)
     url.setQueryItems({{z("k"), z("v")}});
     EXPECT_EQ(s(url.toString()), "http://h/p?k=v#f");
 
+    // An empty URL has no items; adding one gives it a query and nothing else.
+    ZUrl empty;
+    EXPECT_TRUE(empty.queryItems().isEmpty());
+    EXPECT_FALSE(empty.hasQueryItem(z("a")));
+    EXPECT_TRUE(empty.queryItemValue(z("a")).isNull());
+    empty.addQueryItem(z("a"), z("b c"));
+    EXPECT_EQ(s(empty.toString()), "?a=b c");
+    EXPECT_EQ(s(empty.toString(ZUrl::FullyEncoded)), "?a=b%20c");
+
     ZUrl viaQuery(z("http://h/"));
     ZUrlQuery q;
     q.addQueryItem(z("x"), z("1"));
