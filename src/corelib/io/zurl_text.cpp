@@ -197,6 +197,10 @@ ZString ZUrl::toString(FormattingOptions options) const
     else
         options |= ReservedAsPercent;
 
+    // One allocation for the usual case, where nothing grows when recoded.
+    url.reserve(d->scheme.size() + d->userName.size() + d->password.size() + d->host.size()
+                + d->path.size() + d->query.size() + d->fragment.size() + 16);
+
     if (!options.testFlag(OmitScheme) && d->hasScheme()) {
         url += d->scheme;
         url += ZLatin1Char(':');
