@@ -90,6 +90,21 @@ ZString errorMessage(ZUrlPrivate::ErrorCode errorCode, const ZString &errorSourc
     return ZString();
 }
 
+// Where the parser finds the password of an authority: after the first ':' of the
+// text before the first '@'.
+bool findAuthorityPassword(const ZString &auth, int from, int end, int *passwordFrom, int *passwordTo)
+{
+    const int at = auth.indexOf(ZLatin1Char('@'), from);
+    if (at == -1 || at >= end)
+        return false;
+    const int colon = auth.indexOf(ZLatin1Char(':'), from);
+    if (colon == -1 || colon >= at)
+        return false;
+    *passwordFrom = colon + 1;
+    *passwordTo = at;
+    return true;
+}
+
 void appendComponentIfPresent(ZString &msg, bool present, const char *label, const ZString &component)
 {
     if (!present)
@@ -138,6 +153,15 @@ void ZUrlPrivate::setError(ErrorCode errorCode, const ZString &source, int suppl
     error->code = errorCode;
     error->source = source;
     error->position = supplement;
+}
+
+void ZUrlPrivate::setErrorPasswordRange(const ZString &text, int from, int to)
+{
+    // A host error may quote its decoded copy instead; that text holds no user info.
+    if (!error || error->source != text)
+        return;
+    error->passwordFrom = from;
+    error->passwordTo = to;
 }
 
 ZUrlPrivate::ErrorCode ZUrlPrivate::validityError(ZString *source, int *position) const
@@ -435,12 +459,15 @@ void ZUrlPrivate::parse(const ZString &url, ZUrl::ParsingMode parsingMode)
     // -1 compares as larger than any index.
     const int hierEnd = int(zMin(zMin(uint(question), uint(hash)), uint(len)));
     int pathStart;
+    int passwordFrom = -1;
+    int passwordTo = -1;
     if (hierEnd - hierStart >= 2 && data[hierStart] == '/' && data[hierStart + 1] == '/') {
         const int authorityStart = hierStart + 2;
         int authorityEnd = url.indexOf(ZLatin1Char('/'), authorityStart);
         if (authorityEnd == -1 || authorityEnd > hierEnd)
             authorityEnd = hierEnd;
         setAuthority(url, authorityStart, authorityEnd, parsingMode);
+        findAuthorityPassword(url, authorityStart, authorityEnd, &passwordFrom, &passwordTo);
         pathStart = authorityEnd;
         setPath(url, pathStart, hierEnd);
     } else {
@@ -462,15 +489,14 @@ void ZUrlPrivate::parse(const ZString &url, ZUrl::ParsingMode parsingMode)
     if (hash != -1)
         setFragment(url, hash + 1, len);
 
-    if (error || parsingMode == ZUrl::LenientMode)
-        return;
-
-    if (!validateComponent(Path, url, pathStart, hierEnd))
-        return;
-    if (uint(question) < uint(hash) && !validateComponent(Query, url, question + 1, queryEnd))
-        return;
-    if (hash != -1)
+    if (!error && parsingMode == ZUrl::ValidatingMode
+            && validateComponent(Path, url, pathStart, hierEnd)
+            && (uint(question) >= uint(hash) || validateComponent(Query, url, question + 1, queryEnd))
+            && hash != -1)
         validateComponent(Fragment, url, hash + 1, len);
+
+    if (passwordFrom != -1)
+        setErrorPasswordRange(url, passwordFrom, passwordTo);
 }
 
 // ---- ZUrl: construction and state ----
@@ -558,9 +584,22 @@ ZString ZUrl::errorString() const
     if (errorCode == ZUrlPrivate::NoError)
         return ZString();
 
-    ZString msg = errorMessage(errorCode, errorSource, errorPosition);
+    // Error texts end up in logs: the password in the source becomes one fixed mask,
+    // which hides its length too, and the quoted character never comes from it.
+    const ZLatin1String passwordMask("****");
+    const int passwordFrom = d->error ? d->error->passwordFrom : -1;
+    const int passwordTo = d->error ? d->error->passwordTo : -1;
+    const bool positionInPassword = errorPosition >= passwordFrom && errorPosition < passwordTo;
+    ZString msg = positionInPassword ? errorMessage(errorCode, ZString(passwordMask), 0)
+                                     : errorMessage(errorCode, errorSource, errorPosition);
     msg += ZLatin1String("; source was \"");
-    msg += errorSource;
+    if (passwordFrom == -1) {
+        msg += errorSource;
+    } else {
+        msg.append(errorSource.leftRef(passwordFrom));
+        msg += passwordMask;
+        msg.append(errorSource.midRef(passwordTo));
+    }
     msg += ZLatin1String("\";");
 
     appendComponentIfPresent(msg, d->presentSections & ZUrlPrivate::Scheme, " scheme = ", d->scheme);
@@ -652,6 +691,9 @@ void ZUrl::setAuthority(const ZString &authority, ParsingMode mode)
     d->setAuthority(authority, 0, authority.size(), mode);
     if (authority.isNull())
         d->presentSections &= ~ZUrlPrivate::Authority;
+    int passwordFrom, passwordTo;
+    if (findAuthorityPassword(authority, 0, authority.size(), &passwordFrom, &passwordTo))
+        d->setErrorPasswordRange(authority, passwordFrom, passwordTo);
 }
 
 void ZUrl::setUserInfo(const ZString &userInfo, ParsingMode mode)
@@ -670,6 +712,9 @@ void ZUrl::setUserInfo(const ZString &userInfo, ParsingMode mode)
         d->presentSections &= ~ZUrlPrivate::UserInfo;
         d->userName.clear();
         d->password.clear();
+        const int colon = userInfo.indexOf(ZLatin1Char(':'));
+        if (colon != -1)
+            d->setErrorPasswordRange(userInfo, colon + 1, userInfo.size());
     }
 }
 
@@ -701,8 +746,10 @@ void ZUrl::setPassword(const ZString &password, ParsingMode mode)
     d->setPassword(data, 0, data.size());
     if (password.isNull())
         d->presentSections &= ~ZUrlPrivate::Password;
-    else if (mode == ValidatingMode && !d->validateComponent(ZUrlPrivate::Password, password))
+    else if (mode == ValidatingMode && !d->validateComponent(ZUrlPrivate::Password, password)) {
         d->password.clear();
+        d->setErrorPasswordRange(password, 0, password.size());
+    }
 }
 
 void ZUrl::setPath(const ZString &path, ParsingMode mode)

@@ -59,6 +59,9 @@ public:
         ZString source;
         ErrorCode code;
         int position;
+        // The password's range in source; the error text masks it because it ends up in logs.
+        int passwordFrom = -1;
+        int passwordTo = -1;
     };
 
     typedef ZUrl::FormattingOptions Options;
@@ -76,6 +79,8 @@ public:
     void clearError();
     // Keeps an existing record: the first error of an operation wins.
     void setError(ErrorCode errorCode, const ZString &source, int supplement = -1);
+    // Marks [from, to) of text as the password, if the recorded error's source is text.
+    void setErrorPasswordRange(const ZString &text, int from, int to);
     // Give both out-parameters or neither.
     ErrorCode validityError(ZString *source = nullptr, int *position = nullptr) const;
     bool validateComponent(Section section, const ZString &input, int begin, int end);

@@ -127,9 +127,9 @@ const ErrorCase parseErrors[] = {
     { "s://u@h:8a/", ZUrl::ValidatingMode,
       "Invalid port or port number out of range; source was \"s://u@h:8a/\"; scheme = \"s\", host = \"\", path = \"/\"" },
     { "s://u:p w@h/", ZUrl::ValidatingMode,
-      "Invalid password (character ' ' not permitted); source was \"s://u:p w@h/\"; scheme = \"s\", host = \"\", path = \"/\"" },
+      "Invalid password (character '*' not permitted); source was \"s://u:****@h/\"; scheme = \"s\", host = \"\", path = \"/\"" },
     { "s://u w:p@h/", ZUrl::ValidatingMode,
-      "Invalid user name (character ' ' not permitted); source was \"s://u w:p@h/\"; scheme = \"s\", host = \"\", path = \"/\"" },
+      "Invalid user name (character ' ' not permitted); source was \"s://u w:****@h/\"; scheme = \"s\", host = \"\", path = \"/\"" },
     { "1ab:c", ZUrl::LenientMode,
       "Relative URL's path component contains ':' before any '/'; source was \"1ab:c\"; path = \"1ab:c\"" },
     { ":a", ZUrl::LenientMode,
@@ -216,6 +216,89 @@ TEST(ZUrl, ErrorTextLeavesOutThePassword)
     EXPECT_NE(s(noUser.errorString()).find("userinfo = \"\""), std::string::npos);
     EXPECT_EQ(s(noUser.errorString()).find("secret"), std::string::npos);
 }
+
+enum class Source { Parse, Authority, UserInfo, Password };
+
+struct PasswordMaskCase {
+    Source source;
+    const char *input;
+    ZUrl::ParsingMode mode;
+    const char *error;  // the whole errorString
+};
+
+// Every way a password can reach the quoted source: it shows as one fixed mask, the
+// rest of the text is as it was, and a rejected password character is not quoted.
+const PasswordMaskCase passwordMaskCases[] = {
+    { Source::Parse, "s://u:secret@h:x/", ZUrl::LenientMode,
+      "Invalid port or port number out of range; source was \"s://u:****@h:x/\"; scheme = \"s\", "
+      "userinfo = \"u\", host = \"h\", path = \"/\"" },
+    { Source::Parse, "s://u:secret@h:x/", ZUrl::ValidatingMode,
+      "Invalid port or port number out of range; source was \"s://u:****@h:x/\"; scheme = \"s\", "
+      "host = \"\", path = \"/\"" },
+    // Later colons belong to the password; the mask does not tell its length, not even 0.
+    { Source::Parse, "s://u:se:cret@h:x/", ZUrl::LenientMode,
+      "Invalid port or port number out of range; source was \"s://u:****@h:x/\"; scheme = \"s\", "
+      "userinfo = \"u\", host = \"h\", path = \"/\"" },
+    { Source::Parse, "s://u:@h:x/", ZUrl::LenientMode,
+      "Invalid port or port number out of range; source was \"s://u:****@h:x/\"; scheme = \"s\", "
+      "userinfo = \"u\", host = \"h\", path = \"/\"" },
+    { Source::Parse, "s://u:sec ret@h/", ZUrl::ValidatingMode,
+      "Invalid password (character '*' not permitted); source was \"s://u:****@h/\"; scheme = \"s\", "
+      "host = \"\", path = \"/\"" },
+    // Errors after the password still quote their own character.
+    { Source::Parse, "s://u:secret@h/a b", ZUrl::ValidatingMode,
+      "Invalid path (character ' ' not permitted); source was \"s://u:****@h/a b\"; scheme = \"s\", "
+      "userinfo = \"u\", host = \"h\", path = \"/a b\"" },
+    { Source::Parse, "s://u:secret@[::1/?q#f", ZUrl::LenientMode,
+      "Expected ']' to match '[' in hostname; source was \"s://u:****@[::1/?q#f\"; scheme = \"s\", "
+      "userinfo = \"u\", host = \"\", path = \"/\", query = \"q\", fragment = \"f\"" },
+    { Source::Parse, "//u:secret@h:x", ZUrl::LenientMode,
+      "Invalid port or port number out of range; source was \"//u:****@h:x\"; userinfo = \"u\", host = \"h\"" },
+    { Source::Authority, "u:secret@h:x", ZUrl::LenientMode,
+      "Invalid port or port number out of range; source was \"u:****@h:x\"; scheme = \"s\", "
+      "userinfo = \"u\", host = \"h\"" },
+    { Source::Authority, "u:sec ret@h", ZUrl::ValidatingMode,
+      "Invalid password (character '*' not permitted); source was \"u:****@h\"; scheme = \"s\", host = \"\"" },
+    // Validation quotes the untrimmed text; everything after its first ':' is masked.
+    { Source::UserInfo, "u:sec ret", ZUrl::ValidatingMode,
+      "Invalid password (character '*' not permitted); source was \"u:****\"; scheme = \"s\", host = \"h\"" },
+    { Source::UserInfo, " u:secret ", ZUrl::ValidatingMode,
+      "Invalid user name (character ' ' not permitted); source was \" u:****\"; scheme = \"s\", host = \"h\"" },
+    { Source::UserInfo, "u w:secret", ZUrl::ValidatingMode,
+      "Invalid user name (character ' ' not permitted); source was \"u w:****\"; scheme = \"s\", host = \"h\"" },
+    { Source::Password, "se cret", ZUrl::ValidatingMode,
+      "Invalid password (character '*' not permitted); source was \"****\"; scheme = \"s\", "
+      "userinfo = \"\", host = \"h\"" },
+    { Source::Password, "secret:", ZUrl::ValidatingMode,
+      "Invalid password (character '*' not permitted); source was \"****\"; scheme = \"s\", "
+      "userinfo = \"\", host = \"h\"" },
+};
+
+class ZUrlPasswordMask : public ::testing::TestWithParam<PasswordMaskCase> {};
+
+TEST_P(ZUrlPasswordMask, ErrorTextMasksThePassword)
+{
+    const PasswordMaskCase &c = GetParam();
+    ZUrl url;
+    if (c.source == Source::Parse) {
+        url.setUrl(z(c.input), c.mode);
+    } else {
+        url.setUrl(z("s://h"));
+        if (c.source == Source::Authority)
+            url.setAuthority(z(c.input), c.mode);
+        else if (c.source == Source::UserInfo)
+            url.setUserInfo(z(c.input), c.mode);
+        else
+            url.setPassword(z(c.input), c.mode);
+    }
+    EXPECT_FALSE(url.isValid());
+    const std::string text = s(url.errorString());
+    EXPECT_EQ(text, c.error);
+    for (const char *secret : { "secret", "sec ret", "se:cret", "se cret", "cret" })
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ZUrlPasswordMask, ::testing::ValuesIn(passwordMaskCases));
 
 TEST(ZUrl, SettersDropThePreviousError)
 {
@@ -324,8 +407,9 @@ TEST(ZUrl, ValidatingSettersRecordTheirSection)
 {
     const struct { Setter setter; const char *input; const char *head; } cases[] = {
         { Setter::UserName, "a:b", "Invalid user name (character ':' not permitted)" },
-        { Setter::Password, "a/b", "Invalid password (character '/' not permitted)" },
-        { Setter::UserInfo, "u:p@", "Invalid password (character '@' not permitted)" },
+        // A rejected password character is not quoted: it is part of the password.
+        { Setter::Password, "a/b", "Invalid password (character '*' not permitted)" },
+        { Setter::UserInfo, "u:p@", "Invalid password (character '*' not permitted)" },
         { Setter::Path, "/a\\b", "Invalid path (character '\\' not permitted)" },
         { Setter::Query, "a%4", "Invalid query (character '%' not permitted)" },
         { Setter::Fragment, "a\x01", "Invalid fragment (character '\x01' not permitted)" },
