@@ -234,6 +234,7 @@ ZString ZLocale::name() const
 ZString ZLocale::bcp47Name() const
 {
     char buffer[ZLocaleId::NameCapacity];
+    d->data(); // a stale system record is rebuilt first
     return ZString::fromLatin1(buffer, d->bcp47Name('-', buffer));
 }
 

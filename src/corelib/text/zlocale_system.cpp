@@ -145,9 +145,10 @@ const ZLocaleData *ZLocalePrivate::data() const
 ZVariant zo_systemLocaleAnswer(const ZLocalePrivate *d, ZSystemLocale::QueryType type,
                                const ZVariant &in)
 {
-    // Only a locale already on the record can be on it after a rebuild, which is in place.
-    if (d->m_data != &g_systemRecord || d->m_data != zo_systemLocaleData())
+    // The record is rebuilt in place, so the address alone tells.
+    if (d->m_data != &g_systemRecord)
         return ZVariant();
+    zo_systemLocaleData(); // rebuilt first when stale
     const ZSystemLocale *sys = zo_systemLocale();
     return sys ? sys->query(type, in) : ZVariant();
 }
