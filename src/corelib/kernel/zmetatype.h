@@ -30,6 +30,7 @@ class ZDate;
 class ZTime;
 class ZDateTime;
 class ZUrl;
+class ZLocale;
 class ZRegExp;
 class ZRect;
 class ZRectF;

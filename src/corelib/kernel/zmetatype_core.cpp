@@ -8,6 +8,7 @@
 #include "corelib/io/zurl.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
+#include "corelib/text/zlocale.h"
 #include "corelib/text/zregexp.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
