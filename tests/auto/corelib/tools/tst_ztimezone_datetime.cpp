@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -194,4 +197,34 @@ TEST(ZDateTimeZone, ArithmeticStaysOnTheZoneClock)
     EXPECT_EQ(dt.secsTo(dt.toTimeZone(ZTimeZone(3600))), 0);
     EXPECT_LT(dt, dt.addMSecs(1));
     EXPECT_EQ(zHash(dt), zHash(dt.toUTC()));
+}
+
+TEST(ZTimeZoneThreads, SharedZonesAndZoneClocksAreQueriedConcurrently)
+{
+    const ZTimeZone shared(3600);
+    // Not yet queried: the threads race to fill the shared value's cache.
+    const ZDateTime onZone(day, noon, shared);
+    const ZDateTime utc(day, noon, Zo::UTC);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                const ZTimeZone copy = shared;
+                if (copy.offsetFromUtc(utc) != 3600 || copy != shared)
+                    ++failures;
+                if (!onZone.isValid() || onZone.offsetFromUtc() != 3600 || onZone != utc.addSecs(-3600))
+                    ++failures;
+                if (ZTimeZone::systemTimeZoneId() != ZByteArray("UTC"))
+                    ++failures;
+                ZDateTime mine = onZone;
+                mine.setTimeZone(ZTimeZone(-3600));
+                if (mine.offsetFromUtc() != -3600 || onZone.offsetFromUtc() != 3600)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
 }
