@@ -9,6 +9,7 @@
 #include "corelib/tools/zlist.h"
 #include "corelib/tools/zvector.h"
 
+#include <limits>
 #include <utility>
 
 class ZTimeZone;
@@ -28,14 +29,14 @@ public:
     enum TimeType { StandardTime = 0, DaylightTime = 1 };
     enum NameType { DefaultName = 0, LongName = 1, ShortName = 2, OffsetName = 3 };
 
-    // The zone at one instant; the invalid record has an invalid date-time and all
-    // offsets at the minimum int.
+    // The zone at one instant; a record made without values is the invalid one: an invalid
+    // date-time and every offset at the minimum int.
     struct OffsetData {
         ZString abbreviation;
         ZDateTime utcDateTime;
-        int offsetFromUtc;
-        int standardTimeOffset;
-        int daylightTimeOffset;
+        int offsetFromUtc = (std::numeric_limits<int>::min)();
+        int standardTimeOffset = (std::numeric_limits<int>::min)();
+        int daylightTimeOffset = (std::numeric_limits<int>::min)();
     };
     typedef ZVector<OffsetData> OffsetDataList;
 

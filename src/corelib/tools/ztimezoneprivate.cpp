@@ -298,21 +298,12 @@ void ZTimeZonePrivate::serialize(ZDataStream &ds) const
 
 ZTimeZonePrivate::Data ZTimeZonePrivate::invalidData()
 {
-    Data data;
-    data.atMSecs = invalidMSecs();
-    data.offsetFromUtc = int(invalidSeconds());
-    data.standardTimeOffset = int(invalidSeconds());
-    data.daylightTimeOffset = int(invalidSeconds());
-    return data;
+    return Data();
 }
 
 ZTimeZone::OffsetData ZTimeZonePrivate::invalidOffsetData()
 {
-    ZTimeZone::OffsetData data;
-    data.offsetFromUtc = int(invalidSeconds());
-    data.standardTimeOffset = int(invalidSeconds());
-    data.daylightTimeOffset = int(invalidSeconds());
-    return data;
+    return ZTimeZone::OffsetData();
 }
 
 ZTimeZone::OffsetData ZTimeZonePrivate::toOffsetData(const Data &data)

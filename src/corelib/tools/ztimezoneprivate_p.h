@@ -19,13 +19,13 @@ class ZDataStream;
 class Z_CORE_EXPORT ZTimeZonePrivate
 {
 public:
-    // The zone at one instant.
+    // The zone at one instant; a record made without values is the invalid record.
     struct Data {
         ZString abbreviation;
-        zint64 atMSecs;
-        int offsetFromUtc;
-        int standardTimeOffset;
-        int daylightTimeOffset;
+        zint64 atMSecs = (std::numeric_limits<zint64>::min)();
+        int offsetFromUtc = (std::numeric_limits<int>::min)();
+        int standardTimeOffset = (std::numeric_limits<int>::min)();
+        int daylightTimeOffset = (std::numeric_limits<int>::min)();
     };
     typedef ZVector<Data> DataList;
 

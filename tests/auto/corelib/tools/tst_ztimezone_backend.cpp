@@ -225,6 +225,14 @@ TEST(ZTimeZoneBackend, BaseDefaultsAreTheInvalidValues)
     EXPECT_EQ(ZTimeZonePrivate::invalidSeconds(), zint64(INT_MIN));
     EXPECT_EQ(ZTimeZonePrivate::minMSecs() - 1, ZTimeZonePrivate::invalidMSecs());
 
+    const ZTimeZonePrivate::Data blank;
+    EXPECT_EQ(blank.atMSecs, ZTimeZonePrivate::invalidMSecs());
+    EXPECT_EQ(blank.offsetFromUtc, INT_MIN);
+    EXPECT_EQ(blank.daylightTimeOffset, INT_MIN);
+    const ZTimeZone::OffsetData blankPublic;
+    EXPECT_FALSE(blankPublic.utcDateTime.isValid());
+    EXPECT_EQ(blankPublic.standardTimeOffset, INT_MIN);
+
     // A record whose instant is invalid gives the invalid public record even with offsets.
     ZTimeZonePrivate::Data data = ZTimeZonePrivate::invalidData();
     data.offsetFromUtc = 3600;
