@@ -329,7 +329,7 @@ bool ZDateTimeParser::potentialValue(const ZString &str, int min, int max, int s
     const int size = sectionMaxSize(sectionIndex);
     const ZLocale l = locale();
     bool ok = false;
-    int value = int(l.toUInt(str, &ok));
+    zint64 value = l.toUInt(str, &ok);
     if (!ok)
         value = 0;
     int century = 0;

@@ -412,7 +412,7 @@ TEST(ZDateTimeParserGeometry, MisuseWarnsAndGivesNeutralValues)
         {P::InternalSection, "ZDateTimeParser::sectionMaxSize: Invalid section Unknown section 65536"},
         {P::PopupSection, "ZDateTimeParser::sectionMaxSize: Invalid section Unknown section 98304"},
         {P::TimeSections, "ZDateTimeParser::sectionMaxSize: Invalid section Unknown section 63"},
-        {P::DateSections, "ZDateTimeParser::sectionMaxSize: Invalid section Unknown section 138496"},
+        {P::DateSections, "ZDateTimeParser::sectionMaxSize: Invalid section Unknown section 139008"},
     };
     for (const Case &c : maxSizes) {
         ZoTest::WarningCapture warnings;
