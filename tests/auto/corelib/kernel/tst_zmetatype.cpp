@@ -41,7 +41,7 @@ const TableRow builtinRows[] = {
     {13, "ZBitArray", int(sizeof(ZBitArray)), 0x7},
     {14, "ZDate", int(sizeof(ZDate)), 0x7}, {15, "ZTime", int(sizeof(ZTime)), 0x7},
     {16, "ZDateTime", int(sizeof(ZDateTime)), 0x7},
-    {17, "ZUrl", -1, 0x7}, {18, "ZLocale", -1, 0x7}, {19, "ZRect", 16, 0x7},
+    {17, "ZUrl", -1, 0x7}, {18, "ZLocale", 8, 0x7}, {19, "ZRect", 16, 0x7},
     {20, "ZRectF", 32, 0x7}, {21, "ZSize", 8, 0x7}, {22, "ZSizeF", 16, 0x7},
     {23, "ZLine", 16, 0x7}, {24, "ZLineF", 32, 0x7}, {25, "ZPoint", 8, 0x7},
     {26, "ZPointF", 16, 0x7}, {27, "ZRegExp", int(sizeof(ZRegExp)), 0x7},
