@@ -6,6 +6,8 @@ namespace Zo {
 
 enum CaseSensitivity { CaseInsensitive = 0, CaseSensitive = 1 };
 
+enum LayoutDirection { LeftToRight = 0, RightToLeft = 1, LayoutDirectionAuto = 2 };
+
 enum AspectRatioMode { IgnoreAspectRatio = 0, KeepAspectRatio = 1, KeepAspectRatioByExpanding = 2 };
 
 // Asks a constructor to leave the content unset for a caller that fills it.

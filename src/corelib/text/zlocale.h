@@ -3,6 +3,18 @@
 
 #include "corelib/global/zglobal.h"
 #include "corelib/global/zflags.h"
+#include "corelib/global/zonamespace.h"
+#include "corelib/text/zstring.h"
+#include "corelib/tools/zlist.h"
+
+class ZDataStream;
+class ZDate;
+class ZDateTime;
+class ZDebug;
+class ZLocalePrivate;
+class ZStringList;
+class ZStringRef;
+class ZTime;
 
 // The enumerations index the compiled-in locale tables: their values are frozen and
 // stored in data streams, so members are only ever appended.
@@ -732,8 +744,169 @@ public:
         RejectGroupSeparator = 0x02
     };
     Z_DECLARE_FLAGS(NumberOptions, NumberOption)
+
+    // Where only a long and a short form exist, every value but LongFormat means short.
+    enum FormatType { LongFormat = 0, ShortFormat = 1, NarrowFormat = 2 };
+    enum CurrencySymbolFormat { CurrencyIsoCode = 0, CurrencySymbol = 1, CurrencyDisplayName = 2 };
+    enum QuotationStyle { StandardQuotation = 0, AlternateQuotation = 1 };
+
+    // The default locale: the system locale until setDefault.
+    ZLocale();
+    // "C" is the C locale; an unknown name gives the C locale as well.
+    explicit ZLocale(const ZString &name);
+    ZLocale(Language language, Country country = AnyCountry);
+    // A combination that matches no record gives the default locale.
+    ZLocale(Language language, Script script, Country country);
+    ZLocale(const ZLocale &other) noexcept;
+    ZLocale &operator=(const ZLocale &other) noexcept;
+    ~ZLocale();
+
+    void swap(ZLocale &other) noexcept
+    {
+        ZLocalePrivate *t = d;
+        d = other.d;
+        other.d = t;
+    }
+
+    Language language() const;
+    Script script() const;
+    Country country() const;
+    // language_COUNTRY; the script is never part of it.
+    ZString name() const;
+    ZString bcp47Name() const;
+    ZString nativeLanguageName() const;
+    ZString nativeCountryName() const;
+
+    // --- numbers ---
+    ZChar decimalPoint() const;
+    ZChar groupSeparator() const;
+    ZChar percent() const;
+    ZChar zeroDigit() const;
+    ZChar negativeSign() const;
+    ZChar positiveSign() const;
+    ZChar exponential() const;
+
+    // Failures clear *ok and give 0; the ZStringRef forms read the same way.
+    short toShort(const ZString &s, bool *ok = nullptr) const;
+    ushort toUShort(const ZString &s, bool *ok = nullptr) const;
+    int toInt(const ZString &s, bool *ok = nullptr) const;
+    uint toUInt(const ZString &s, bool *ok = nullptr) const;
+    zlonglong toLongLong(const ZString &s, bool *ok = nullptr) const;
+    zulonglong toULongLong(const ZString &s, bool *ok = nullptr) const;
+    float toFloat(const ZString &s, bool *ok = nullptr) const;
+    double toDouble(const ZString &s, bool *ok = nullptr) const;
+
+    short toShort(const ZStringRef &s, bool *ok = nullptr) const;
+    ushort toUShort(const ZStringRef &s, bool *ok = nullptr) const;
+    int toInt(const ZStringRef &s, bool *ok = nullptr) const;
+    uint toUInt(const ZStringRef &s, bool *ok = nullptr) const;
+    zlonglong toLongLong(const ZStringRef &s, bool *ok = nullptr) const;
+    zulonglong toULongLong(const ZStringRef &s, bool *ok = nullptr) const;
+    float toFloat(const ZStringRef &s, bool *ok = nullptr) const;
+    double toDouble(const ZStringRef &s, bool *ok = nullptr) const;
+
+    ZString toString(zlonglong i) const;
+    ZString toString(zulonglong i) const;
+    ZString toString(short i) const;
+    ZString toString(ushort i) const;
+    ZString toString(int i) const;
+    ZString toString(uint i) const;
+    // f is one of e, E, f, F, g, G (anything else means f); upper case gives "E" and "INF".
+    ZString toString(double i, char f = 'g', int prec = 6) const;
+    ZString toString(float i, char f = 'g', int prec = 6) const;
+
+    void setNumberOptions(NumberOptions options);
+    NumberOptions numberOptions() const;
+
+    // --- dates and times (the conversions are in zlocale_datetime.cpp) ---
+    ZString dateFormat(FormatType format = LongFormat) const;
+    ZString timeFormat(FormatType format = LongFormat) const;
+    ZString dateTimeFormat(FormatType format = LongFormat) const;
+
+    ZString toString(const ZDate &date, const ZString &format) const;
+    ZString toString(const ZDate &date, FormatType format = LongFormat) const;
+    ZString toString(const ZTime &time, const ZString &format) const;
+    ZString toString(const ZTime &time, FormatType format = LongFormat) const;
+    ZString toString(const ZDateTime &dateTime, const ZString &format) const;
+    ZString toString(const ZDateTime &dateTime, FormatType format = LongFormat) const;
+
+    ZDate toDate(const ZString &string, FormatType format = LongFormat) const;
+    ZDate toDate(const ZString &string, const ZString &format) const;
+    ZTime toTime(const ZString &string, FormatType format = LongFormat) const;
+    ZTime toTime(const ZString &string, const ZString &format) const;
+    // Local time; an invalid date-time when the text does not match the format.
+    ZDateTime toDateTime(const ZString &string, FormatType format = LongFormat) const;
+    ZDateTime toDateTime(const ZString &string, const ZString &format) const;
+
+    // Months 1 to 12, days 1 (Monday) to 7; anything else gives an empty text.
+    ZString monthName(int month, FormatType format = LongFormat) const;
+    ZString standaloneMonthName(int month, FormatType format = LongFormat) const;
+    ZString dayName(int day, FormatType format = LongFormat) const;
+    ZString standaloneDayName(int day, FormatType format = LongFormat) const;
+
+    ZString amText() const;
+    ZString pmText() const;
+
+    Zo::DayOfWeek firstDayOfWeek() const;
+    ZList<Zo::DayOfWeek> weekdays() const;
+
+    // --- everything else ---
+    MeasurementSystem measurementSystem() const;
+    Zo::LayoutDirection textDirection() const;
+
+    // Plain Unicode case mapping; no language-specific rules.
+    ZString toUpper(const ZString &str) const;
+    ZString toLower(const ZString &str) const;
+
+    ZString currencySymbol(CurrencySymbolFormat format = CurrencySymbol) const;
+    // A null symbol means the locale's own symbol, an empty one its ISO code.
+    ZString toCurrencyString(zlonglong value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(zulonglong value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(short value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(ushort value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(int value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(uint value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(double value, const ZString &symbol = ZString()) const;
+    ZString toCurrencyString(float value, const ZString &symbol = ZString()) const;
+
+    ZStringList uiLanguages() const;
+
+    ZString quoteString(const ZString &str, QuotationStyle style = StandardQuotation) const;
+    ZString quoteString(const ZStringRef &str, QuotationStyle style = StandardQuotation) const;
+    ZString createSeparatedList(const ZStringList &strl) const;
+
+    // Equal when they share the record and the number options.
+    bool operator==(const ZLocale &other) const;
+    bool operator!=(const ZLocale &other) const { return !operator==(other); }
+
+    static ZString languageToString(Language language);
+    static ZString countryToString(Country country);
+    static ZString scriptToString(Script script);
+
+    // Later default-constructed locales share this one; existing locales keep theirs.
+    // Meant to be called before other threads use default locales.
+    static void setDefault(const ZLocale &locale);
+    static ZLocale c();
+    static ZLocale system();
+
+    static ZList<ZLocale> matchingLocales(Language language, Script script, Country country);
+    static ZList<Country> countriesForLanguage(Language language);
+
+private:
+    explicit ZLocale(ZLocalePrivate *dd) noexcept;
+
+    friend class ZLocalePrivate;
+
+    ZLocalePrivate *d;
 };
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZLocale::NumberOptions)
+
+Z_CORE_EXPORT uint zHash(const ZLocale &key, uint seed = 0) noexcept;
+
+// The data-stream form is the name alone: number options are not stored.
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZLocale &locale);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZLocale &locale);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug dbg, const ZLocale &locale);
 
 #endif // ZLOCALE_H

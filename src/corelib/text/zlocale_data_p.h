@@ -15,6 +15,7 @@
 #include "corelib/global/zglobal.h"
 #include "corelib/text/zlocale.h"
 #include "corelib/text/zstring.h"
+#include "corelib/thread/zatomic.h"
 
 struct Z_CORE_EXPORT ZLocaleId
 {
@@ -210,12 +211,28 @@ public:
     static void getLangAndCountry(const char16_t *name, zsizetype length, ZLocale::Language &lang,
                                   ZLocale::Script &script, ZLocale::Country &country);
 
-    explicit ZLocalePrivate(const ZLocaleData *data) : m_data(data) { }
+    explicit ZLocalePrivate(const ZLocaleData *data, ushort numberOptions = 0)
+        : m_data(data), ref(1), m_numberOptions(numberOptions) { }
+
+    // A new private with one reference, for a ZLocale to adopt.
+    static ZLocalePrivate *create(const ZLocaleData *data, ushort numberOptions = 0)
+    { return new ZLocalePrivate(data, numberOptions); }
 
     // Name of the record's triple with likely subtags removed; same contract as ZLocaleId::name.
     int bcp47Name(char separator, char *out) const;
 
+    // Rebuilds the system record from the answering ZSystemLocale.
+    static void updateSystemPrivate();
+
+    ZLocale::MeasurementSystem measurementSystem() const;
+
+    // Renders a date-time, a date or a time (the one valid argument) with a format.
+    ZString dateTimeToString(const ZString &format, const ZDateTime &datetime, const ZDate &dateOnly,
+                             const ZTime &timeOnly, const ZLocale *q) const;
+
     const ZLocaleData *m_data;
+    ZBasicAtomicInt ref;
+    ushort m_numberOptions;
 };
 
 // The parts of a locale name as views into the name it was split from.
