@@ -157,8 +157,9 @@ private:
 Z_DECLARE_TYPEINFO(ZTime, Z_RELOCATABLE_TYPE);
 
 class ZDateTimePrivate;
+class ZTimeZone;
 
-// A date and a time on a stated clock: local time, UTC or a fixed offset from UTC.
+// A date and a time on a stated clock: local time, UTC, a fixed offset from UTC or a zone.
 // Implicitly shared; validity of local values is decided when first asked.
 class Z_CORE_EXPORT ZDateTime
 {
@@ -167,6 +168,7 @@ public:
     explicit ZDateTime(const ZDate &date);
     ZDateTime(const ZDate &date, const ZTime &time, Zo::TimeSpec spec = Zo::LocalTime);
     ZDateTime(const ZDate &date, const ZTime &time, Zo::TimeSpec spec, int offsetSeconds);
+    ZDateTime(const ZDate &date, const ZTime &time, const ZTimeZone &timeZone);
     ZDateTime(const ZDateTime &other) noexcept;
     ZDateTime(ZDateTime &&other) noexcept : d(other.d) { other.d = nullptr; }
     ~ZDateTime();
@@ -183,6 +185,7 @@ public:
     Zo::TimeSpec timeSpec() const;
     int offsetFromUtc() const;
     int utcOffset() const { return offsetFromUtc(); }
+    ZTimeZone timeZone() const;
     ZString timeZoneAbbreviation() const;
     bool isDaylightTime() const;
 
@@ -194,6 +197,7 @@ public:
     void setTimeSpec(Zo::TimeSpec spec);
     void setOffsetFromUtc(int offsetSeconds);
     void setUtcOffset(int seconds) { setOffsetFromUtc(seconds); }
+    void setTimeZone(const ZTimeZone &toZone);
     void setMSecsSinceEpoch(zint64 msecs);
     void setTime_t(uint secsSince1Jan1970UTC);
 
@@ -207,6 +211,7 @@ public:
     ZDateTime toLocalTime() const { return toTimeSpec(Zo::LocalTime); }
     ZDateTime toUTC() const { return toTimeSpec(Zo::UTC); }
     ZDateTime toOffsetFromUtc(int offsetSeconds) const;
+    ZDateTime toTimeZone(const ZTimeZone &toZone) const;
 
     zint64 daysTo(const ZDateTime &other) const;
     zint64 secsTo(const ZDateTime &other) const;
@@ -232,6 +237,8 @@ public:
     static ZDateTime fromTime_t(uint secsSince1Jan1970UTC, Zo::TimeSpec spec, int offsetFromUtc = 0);
     static ZDateTime fromMSecsSinceEpoch(zint64 msecs, Zo::TimeSpec spec = Zo::LocalTime,
                                          int offsetFromUtc = 0);
+    static ZDateTime fromTime_t(uint secsSince1Jan1970UTC, const ZTimeZone &timeZone);
+    static ZDateTime fromMSecsSinceEpoch(zint64 msecs, const ZTimeZone &timeZone);
 
 private:
     void detach();

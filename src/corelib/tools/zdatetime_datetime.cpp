@@ -30,7 +30,7 @@ ZDateTimePrivate::ZDateTimePrivate(const ZDate &date, const ZTime &time, Zo::Tim
 
 ZDateTimePrivate::ZDateTimePrivate(const ZDateTimePrivate &other) noexcept
     : msecs(other.msecs), spec(other.spec), offsetFromUtc(other.offset()),
-      status(other.statusFlags())
+      status(other.statusFlags()), timeZone(other.timeZone)
 {
     ref.initializeOwned();
 }
@@ -38,6 +38,7 @@ ZDateTimePrivate::ZDateTimePrivate(const ZDateTimePrivate &other) noexcept
 void ZDateTimePrivate::setTimeSpec(Zo::TimeSpec toSpec, int offsetSeconds)
 {
     setStatusFlags(statusFlags() & ~uint(DateTimeValid | ZoneCached | StandardSet | DaylightSet));
+    timeZone = ZTimeZone();
     switch (toSpec) {
     case Zo::OffsetFromUTC:
         if (offsetSeconds == 0) {
@@ -146,6 +147,10 @@ void ZDateTimePrivate::checkValidDateTime()
 
 void ZDateTimePrivate::refreshDateTime() const
 {
+    if (spec == Zo::TimeZone) {
+        refreshZoneDateTime();
+        return;
+    }
     if (spec != Zo::LocalTime)
         return;
 
@@ -285,7 +290,7 @@ ZString ZDateTime::timeZoneAbbreviation() const
         return ZString::fromLatin1("UTC") + ZString::fromLatin1(buf);
     }
     case Zo::TimeZone:
-        return ZString();
+        return d->zoneAbbreviation();
     case Zo::LocalTime:
         break;
     }
@@ -297,6 +302,8 @@ ZString ZDateTime::timeZoneAbbreviation() const
 
 bool ZDateTime::isDaylightTime() const
 {
+    if (d->spec == Zo::TimeZone)
+        return d->zoneIsDaylightTime();
     if (d->spec != Zo::LocalTime)
         return false;
     DaylightState state = d->daylightStatus();
@@ -375,8 +382,7 @@ void ZDateTime::setMSecsSinceEpoch(zint64 msecs)
         break;
     }
     case Zo::TimeZone:
-        // No zone clock yet: the value stays invalid.
-        d->msecs = msecs;
+        d->setZoneMSecsSinceEpoch(msecs);
         break;
     case Zo::LocalTime: {
         ZDate dt;
@@ -419,6 +425,11 @@ ZDateTime shifted(const ZDateTime &from, Shift kind, zint64 n)
     zint64 local;
     if (from.timeSpec() == Zo::LocalTime && time.isValid() && joinMSecs(date, time, &local))
         localToEpoch(local, &date, &time, nullptr, nullptr);
+    else if (from.timeSpec() == Zo::TimeZone && time.isValid() && joinMSecs(date, time, &local)) {
+        const ZTimeZone zone = from.timeZone();
+        if (zone.isValid())
+            ZDateTimePrivate::zoneMSecsToEpoch(local, zone, &date, &time);
+    }
     copy.setDate(date);
     copy.setTime(time);
     return copy;

@@ -3,6 +3,7 @@
 
 #include "corelib/tools/zdatetime.h"
 #include "corelib/tools/zrefcount.h"
+#include "corelib/tools/ztimezone.h"
 
 #include <atomic>
 
@@ -58,6 +59,7 @@ public:
 
     ZDateTimePrivate() noexcept;
     ZDateTimePrivate(const ZDate &date, const ZTime &time, Zo::TimeSpec toSpec, int offsetSeconds);
+    ZDateTimePrivate(const ZDate &date, const ZTime &time, const ZTimeZone &zone);
     ZDateTimePrivate(const ZDateTimePrivate &other) noexcept;
     ZDateTimePrivate &operator=(const ZDateTimePrivate &) = delete;
 
@@ -69,6 +71,17 @@ public:
     void checkValidDateTime();
     void refreshDateTime() const;
 
+    // The zone clock. The zone is set only by modifying calls (after a detach); const
+    // queries update only the atomic caches.
+    void refreshZoneDateTime() const;
+    void setZoneMSecsSinceEpoch(zint64 epochMSecs);
+    ZString zoneAbbreviation() const;
+    bool zoneIsDaylightTime() const;
+    // Wall-clock milliseconds of the zone to an instant; date and time get the wall clock
+    // that the instant really has (moved out of a daylight-saving gap).
+    static zint64 zoneMSecsToEpoch(zint64 zoneMSecs, const ZTimeZone &zone, ZDate *date,
+                                   ZTime *time);
+
     uint statusFlags() const { return status.load(std::memory_order_relaxed); }
     void setStatusFlags(uint s) const { status.store(s, std::memory_order_relaxed); }
     int offset() const { return offsetFromUtc.load(std::memory_order_relaxed); }
@@ -78,8 +91,8 @@ public:
     zint64 msecs;
     Zo::TimeSpec spec;
     mutable std::atomic<int> offsetFromUtc;
-    // The zone clock joins here with the time-zone type.
     mutable std::atomic<uint> status;
+    ZTimeZone timeZone;
 };
 
 #endif // ZDATETIME_P_H

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Generates Zo5Core's time-zone id tables.
+
+Usage: gen_timezone_tables.py <windowsZones.xml> <windows-offsets.txt> <output .cpp>
+
+Design notes:
+ 1. Each mapping of a Windows id and a territory is one zone row; the territory "001" gives
+    the Windows zone's default IANA id instead. Territories outside the frozen country
+    enumeration (tools/localedata/codes.py) are dropped and listed in the output.
+ 2. Windows keys number the Windows ids in byte order from 1; zone rows keep the XML order.
+ 3. The standard offsets come from the checked-in import of the tz database; its default
+    ids must agree with the XML's, so a stale import fails the build.
+ 4. Every id field is a 16-bit offset into a pool of NUL-terminated texts; each text is
+    stored once.
+"""
+
+import os
+import sys
+import xml.etree.ElementTree as ET
+
+sys.dont_write_bytecode = True  # keep the source tree free of caches
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, '..'))
+sys.path.insert(0, os.path.join(here, '..', 'localedata'))
+import zogen  # noqa: E402
+import codes  # noqa: E402
+
+UTC_IDS = ['UTC', 'UTC-14:00', 'UTC-13:00', 'UTC-12:00', 'UTC-11:00', 'UTC-10:00', 'UTC-09:00',
+           'UTC-08:00', 'UTC-07:00', 'UTC-06:00', 'UTC-05:00', 'UTC-04:30', 'UTC-04:00',
+           'UTC-03:30', 'UTC-03:00', 'UTC-02:00', 'UTC-01:00', 'UTC-00:00', 'UTC+00:00',
+           'UTC+01:00', 'UTC+02:00', 'UTC+03:00', 'UTC+03:30', 'UTC+04:00', 'UTC+04:30',
+           'UTC+05:00', 'UTC+05:30', 'UTC+05:45', 'UTC+06:00', 'UTC+06:30', 'UTC+07:00',
+           'UTC+08:00', 'UTC+09:00', 'UTC+09:30', 'UTC+10:00', 'UTC+11:00', 'UTC+12:00',
+           'UTC+13:00', 'UTC+14:00']
+
+
+def fail(msg):
+    sys.exit('gen_timezone_tables.py: ' + msg)
+
+
+def utc_offset(zone_id):
+    if zone_id == 'UTC':
+        return 0
+    sign = -1 if zone_id[3] == '-' else 1
+    hours, minutes = zone_id[4:].split(':')
+    return sign * (int(hours) * 3600 + int(minutes) * 60)
+
+
+class Pool:
+    def __init__(self, name):
+        self.name = name
+        self.data = bytearray()
+        self.index = {}
+
+    def add(self, text):
+        if text not in self.index:
+            if not text.isascii() or '\0' in text:
+                fail('%s: %r is not plain ASCII' % (self.name, text))
+            self.index[text] = len(self.data)
+            self.data += text.encode('ascii') + b'\0'
+            if self.index[text] > 0xFFFF:
+                fail('%s: offset does not fit 16 bits' % self.name)
+        return self.index[text]
+
+
+def read_offsets(path):
+    offsets = {}
+    with zogen.open_text(path, 'utf-8') as f:
+        for line in f:
+            line = line.rstrip('\n')
+            if not line or line.startswith('#'):
+                continue
+            win, iana, seconds = line.split('\t')
+            offsets[win] = (iana, int(seconds))
+    return offsets
+
+
+def c_text(data):
+    out, line = [], ''
+    for b in data:
+        piece = '%d,' % b
+        if len(line) + len(piece) > 96:
+            out.append('    ' + line)
+            line = ''
+        line += piece
+    if line:
+        out.append('    ' + line)
+    return '\n'.join(out)
+
+
+def main():
+    if len(sys.argv) != 4:
+        raise SystemExit(__doc__)
+    xml_path, offsets_path, output = sys.argv[1:]
+    with zogen.open_text(xml_path, 'utf-8') as f:
+        root = ET.parse(f).getroot()
+    offsets = read_offsets(offsets_path)
+
+    defaults, mappings, dropped = {}, [], []
+    for m in root.iter('mapZone'):
+        win, territory, ids = m.get('other'), m.get('territory'), m.get('type')
+        if territory == '001':
+            defaults[win] = ids
+        elif territory in codes.COUNTRY_CODES:
+            mappings.append((win, codes.COUNTRY_CODES.index(territory), ids))
+        else:
+            dropped.append('%s %s' % (win, territory))
+
+    keys = {win: i + 1 for i, win in enumerate(sorted(defaults))}
+    for win, _, _ in mappings:
+        if win not in keys:
+            fail('%s has no default (territory 001) mapping' % win)
+    seen = set()
+    for _, _, ids in mappings:
+        for i in ids.split(' '):
+            if i in seen:
+                fail('%s is in more than one row' % i)
+            seen.add(i)
+
+    windows_pool, iana_pool = Pool('windowsIdText'), Pool('ianaIdText')
+    windows_rows = []
+    for win in sorted(defaults):
+        if win not in offsets:
+            fail('no standard offset for %s: rerun tools/tzdata/import_windows_offsets.py' % win)
+        iana, seconds = offsets[win]
+        if iana != defaults[win]:
+            fail('%s: the offsets were taken from %s, the data names %s' % (win, iana, defaults[win]))
+        windows_rows.append((keys[win], windows_pool.add(win), iana_pool.add(iana), seconds))
+    zone_rows = [(keys[win], country, iana_pool.add(ids)) for win, country, ids in mappings]
+    utc_rows = [(iana_pool.add(i), utc_offset(i)) for i in UTC_IDS]
+
+    out = ['// Generated by tools/tzdata/gen_timezone_tables.py from %s and %s; do not edit.'
+           % (os.path.basename(xml_path), os.path.basename(offsets_path)),
+           '// Territories dropped (outside the country enumeration): %s.'
+           % (', '.join(dropped) if dropped else 'none'),
+           '',
+           '#include "corelib/tools/ztimezoneprivate_data_p.h"',
+           '',
+           'namespace ZoTimeZoneData {',
+           '',
+           'const int zoneDataTableSize = %d;' % len(zone_rows),
+           'const int windowsDataTableSize = %d;' % len(windows_rows),
+           'const int utcDataTableSize = %d;' % len(utc_rows),
+           '',
+           'const ZoneData zoneDataTable[] = {']
+    out += ['    {%d, %d, %d},' % r for r in zone_rows]
+    out += ['    {0, 0, 0}', '};', '', 'const WindowsData windowsDataTable[] = {']
+    out += ['    {%d, %d, %d, %d},' % r for r in windows_rows]
+    out += ['    {0, 0, 0, 0}', '};', '', 'const UtcData utcDataTable[] = {']
+    out += ['    {%d, %d},' % r for r in utc_rows]
+    out += ['    {0, 0}', '};', '']
+    for pool in (windows_pool, iana_pool):
+        out += ['const char %s[] = {' % pool.name, c_text(pool.data), '};', '']
+    out += ['} // namespace ZoTimeZoneData', '']
+    zogen.write_if_changed(output, '\n'.join(out), encoding='ascii')
+
+
+if __name__ == '__main__':
+    main()
