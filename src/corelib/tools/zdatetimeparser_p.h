@@ -168,6 +168,8 @@ public:
     Context context;
 
 private:
+    State rangeVerdict(const ZString &input, int cursorPosition, const ZDateTime &value,
+                       const ZDateTime &minimum, const ZDateTime &maximum) const;
     int findName(const ZString &str, int first, int last, int sectionIndex, bool month,
                  ZString *name, int *used) const;
 };
