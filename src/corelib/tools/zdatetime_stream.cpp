@@ -5,6 +5,7 @@
 
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zdebug.h"
+#include "corelib/tools/ztimezone.h"
 
 namespace {
 
@@ -83,6 +84,8 @@ ZDataStream &operator<<(ZDataStream &out, const ZDateTime &dateTime)
         out << dateTime.date() << dateTime.time() << zint8(dateTime.timeSpec());
         if (dateTime.timeSpec() == Zo::OffsetFromUTC)
             out << zint32(dateTime.offsetFromUtc());
+        else if (dateTime.timeSpec() == Zo::TimeZone)
+            out << dateTime.timeZone();
     } else if (version == 13) {
         if (dateTime.isValid()) {
             const ZDateTime utc = dateTime.toUTC();
@@ -112,6 +115,10 @@ ZDataStream &operator>>(ZDataStream &in, ZDateTime &dateTime)
             zint32 offset = 0;
             in >> offset;
             dateTime = ZDateTime(date, time, Zo::OffsetFromUTC, offset);
+        } else if (spec == Zo::TimeZone) {
+            ZTimeZone zone;
+            in >> zone;
+            dateTime = ZDateTime(date, time, zone);
         } else {
             dateTime = ZDateTime(date, time, spec == Zo::UTC ? Zo::UTC : Zo::LocalTime);
         }
@@ -134,9 +141,7 @@ ZDataStream &operator>>(ZDataStream &in, ZDateTime &dateTime)
 
 ZDebug operator<<(ZDebug dbg, const ZDate &date)
 {
-    const bool spacing = dbg.autoInsertSpaces();
     dbg.nospace() << "ZDate(" << date.toString(ZString::fromLatin1("yyyy-MM-dd")) << ')';
-    dbg.setAutoInsertSpaces(spacing);
     return dbg.space();
 }
 
@@ -157,7 +162,7 @@ ZDebug operator<<(ZDebug dbg, const ZDateTime &dateTime)
         spec = ZString::fromLatin1(" Zo::OffsetFromUTC %1s").arg(dateTime.offsetFromUtc());
         break;
     case Zo::TimeZone:
-        spec = ZString::fromLatin1(" Zo::TimeZone ");
+        spec = ZString::fromLatin1(" Zo::TimeZone ") + ZString::fromLatin1(dateTime.timeZone().id());
         break;
     case Zo::LocalTime:
         spec = ZString::fromLatin1(" Zo::LocalTime");

@@ -2,6 +2,7 @@
 #include "corelib/io/zdebug.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/tools/zdatetime.h"
+#include "corelib/tools/ztimezone.h"
 
 #include <gtest/gtest.h>
 
@@ -175,4 +176,41 @@ TEST(ZDateTimeStream, DebugForms)
     const std::string local = debugText(ZDateTime(ZDate(2014, 3, 1), ZTime(10, 0)));
     EXPECT_EQ(local.rfind("ZDateTime(\"2014-03-01 10:00:00.000 ", 0), 0u) << local;
     EXPECT_NE(local.find(" Zo::LocalTime\")"), std::string::npos) << local;
+}
+
+TEST(ZDateTimeStream, ZoneValues)
+{
+    const ZTimeZone zone(ZByteArray("UTC+01:00"));
+    ASSERT_TRUE(zone.isValid());
+    const ZDateTime zoned(march5, noon, zone);
+    ASSERT_EQ(zoned.timeSpec(), Zo::TimeZone);
+
+    // Version 15 writes the zone's own stream form after the spec.
+    EXPECT_EQ(written(zoned, 15), "0000000000257c9202932e0003" + written(zone, 15));
+    ZByteArray bytes;
+    {
+        ZDataStream out(&bytes, ZIODevice::WriteOnly);
+        out.setVersion(15);
+        out << zoned;
+    }
+    ZDataStream in(bytes);
+    in.setVersion(15);
+    ZDateTime back;
+    in >> back;
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(back.timeSpec(), Zo::TimeZone);
+    EXPECT_EQ(back.timeZone(), zone);
+    EXPECT_EQ(back, zoned);
+
+    // Older versions carry only the code: the zone comes back as local time.
+    EXPECT_EQ(written(zoned, 12), "00257c9202932e0004");
+    const ZDateTime old = readBack<ZDateTime>("00257c9202932e0004", 12);
+    EXPECT_EQ(old.timeSpec(), Zo::LocalTime);
+    EXPECT_EQ(old.time(), noon);
+
+    const std::string text = debugText(zoned);
+    EXPECT_EQ(text.rfind("ZDateTime(\"2014-03-05 12:00:00.000 ", 0), 0u) << text;
+    EXPECT_NE(text.find(" Zo::TimeZone UTC+01:00\")"), std::string::npos) << text;
+    // The text form marks a zone value with GMT alone.
+    EXPECT_EQ(zoned.toString().toStdString(), "Wed Mar 5 12:00:00 2014 GMT");
 }
