@@ -408,3 +408,48 @@ TEST(ZDateTimeText, EmptyTextGivesNullValues)
         EXPECT_TRUE(ZDateTime::fromString(ZString(), Zo::DateFormat(f)).isNull());
     }
 }
+
+// --- parsing by pattern ---
+
+TEST(ZDateTimeText, ParseByPattern)
+{
+    EXPECT_EQ(ZDate::fromString(z("05.03.2014"), z("dd.MM.yyyy")), wednesday);
+    EXPECT_EQ(ZTime::fromString(z("13:05:09.007"), z("HH:mm:ss.zzz")), ZTime(13, 5, 9, 7));
+    const ZDateTime dt = ZDateTime::fromString(z("2014-03-05 13:05"), z("yyyy-MM-dd HH:mm"));
+    EXPECT_EQ(dt.date(), wednesday);
+    EXPECT_EQ(dt.time(), ZTime(13, 5));
+    EXPECT_EQ(dt.timeSpec(), Zo::LocalTime);
+
+    // Text that does not match, and impossible dates, give null values.
+    EXPECT_TRUE(ZDate::fromString(z("2014/03/05"), z("dd.MM.yyyy")).isNull());
+    EXPECT_TRUE(ZDate::fromString(z("31.02.2014"), z("dd.MM.yyyy")).isNull());
+    EXPECT_TRUE(ZTime::fromString(z("25:00"), z("HH:mm")).isNull());
+    const ZDateTime bad = ZDateTime::fromString(z("2014-03-05 25:05"), z("yyyy-MM-dd HH:mm"));
+    EXPECT_FALSE(bad.isValid());
+    EXPECT_TRUE(bad.date().isNull());
+    EXPECT_TRUE(bad.time().isNull());
+}
+
+TEST(ZDateTimeText, LocaleParsing)
+{
+    const ZLocale de(ZLocale::German, ZLocale::Germany);
+    EXPECT_EQ(de.toDate(z("Mittwoch, 5. März 2014"), z("dddd, d. MMMM yyyy")), wednesday);
+    EXPECT_EQ(ZLocale::c().toDate(z("Wednesday, 5 March 2014"), z("dddd, d MMMM yyyy")), wednesday);
+    EXPECT_EQ(de.toTime(z("13:05"), z("HH:mm")), ZTime(13, 5));
+    const ZDateTime dt = de.toDateTime(z("05.03.2014 13:05"), z("dd.MM.yyyy HH:mm"));
+    EXPECT_EQ(dt, ZDateTime(wednesday, ZTime(13, 5), Zo::LocalTime));
+
+    // A German month name does not read in the C locale.
+    EXPECT_FALSE(ZLocale::c().toDate(z("5. März 2014"), z("d. MMMM yyyy")).isValid());
+    EXPECT_FALSE(de.toDate(z("2014-03-05"), z("dd.MM.yyyy")).isValid());
+    EXPECT_FALSE(de.toDateTime(z("05.03.2014"), z("dd.MM.yyyy HH:mm")).isValid());
+
+    // The format types read what they print (two-digit years read in the 1900s).
+    for (ZLocale::FormatType type : {ZLocale::LongFormat, ZLocale::ShortFormat}) {
+        SCOPED_TRACE(int(type));
+        const ZDate d(1974, 11, 23);
+        EXPECT_EQ(de.toDate(de.toString(d, type), type), d);
+    }
+    EXPECT_EQ(de.toTime(de.toString(ZTime(13, 5), ZLocale::ShortFormat), ZLocale::ShortFormat),
+              ZTime(13, 5));
+}
