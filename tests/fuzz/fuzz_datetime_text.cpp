@@ -40,8 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     default: {
         const ZDateTime dt = ZDateTime::fromString(text, form);
-        if (dt.isValid() && dt.time().msec() == 0
-            && (form == Zo::ISODate || form == Zo::RFC2822Date)) {
+        // Offset hours are read unchecked, but only two digits print back, and 24:00 may
+        // carry the date past the last year the forms can write.
+        const int offset = dt.isValid() ? dt.offsetFromUtc() : 0;
+        if (dt.isValid() && dt.time().msec() == 0 && offset > -100 * 3600 && offset < 100 * 3600
+            && dt.date().year() <= 9999 && (form == Zo::ISODate || form == Zo::RFC2822Date)) {
             const ZDateTime back = ZDateTime::fromString(dt.toString(form), form);
             FUZZ_CHECK(back.isValid());
             FUZZ_CHECK(back == dt);
