@@ -1,9 +1,11 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zlocale.h"
+#include "corelib/text/zsystemlocale_p.h"
 #include "corelib/tools/zdatetime.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 // Text forms of dates and times: ISO 8601, RFC 2822, the framework's own form and the locale's
@@ -452,4 +454,58 @@ TEST(ZDateTimeText, LocaleParsing)
     }
     EXPECT_EQ(de.toTime(de.toString(ZTime(13, 5), ZLocale::ShortFormat), ZLocale::ShortFormat),
               ZTime(13, 5));
+}
+
+// --- the system locale's answers ---
+
+namespace {
+
+// Answers date and time texts as told and counts the questions; installs itself while alive.
+class DateAnsweringLocale : public ZSystemLocale
+{
+public:
+    ZVariant query(QueryType type, ZVariant in) const override
+    {
+        ++asked[type];
+        const auto it = answers.find(type);
+        if (it != answers.end())
+            return it->second;
+        return ZSystemLocale::query(type, in);
+    }
+
+    std::map<QueryType, ZVariant> answers;
+    mutable std::map<QueryType, int> asked;
+};
+
+} // namespace
+
+TEST(ZDateTimeText, SystemLocaleAnswersFirst)
+{
+    DateAnsweringLocale answering;
+    answering.answers[ZSystemLocale::QueryLongDateText] = ZVariant(z("long date answer"));
+    answering.answers[ZSystemLocale::QueryShortTimeText] = ZVariant(z("short time answer"));
+    answering.answers[ZSystemLocale::QueryLongDateTimeText] = ZVariant(z("long stamp answer"));
+    const ZLocale sys = ZLocale::system();
+    const ZDateTime stamp(wednesday, ZTime(13, 5), Zo::UTC);
+
+    EXPECT_EQ(u8(sys.toString(wednesday, ZLocale::LongFormat)), "long date answer");
+    EXPECT_EQ(u8(sys.toString(ZTime(13, 5), ZLocale::ShortFormat)), "short time answer");
+    EXPECT_EQ(u8(sys.toString(stamp, ZLocale::LongFormat)), "long stamp answer");
+    EXPECT_EQ(u8(wednesday.toString(Zo::SystemLocaleLongDate)), "long date answer");
+    EXPECT_EQ(answering.asked[ZSystemLocale::QueryLongDateText], 2);
+
+    // A declined query falls back to the locale's format.
+    EXPECT_EQ(sys.toString(wednesday, ZLocale::ShortFormat),
+              sys.toString(wednesday, sys.dateFormat(ZLocale::ShortFormat)));
+    EXPECT_FALSE(sys.toString(wednesday, ZLocale::ShortFormat).isEmpty());
+
+    // Invalid values are empty before the system is asked.
+    const int before = answering.asked[ZSystemLocale::QueryLongDateText];
+    EXPECT_TRUE(sys.toString(ZDate(), ZLocale::LongFormat).isEmpty());
+    EXPECT_EQ(answering.asked[ZSystemLocale::QueryLongDateText], before);
+
+    // A locale on a table record never asks.
+    const ZLocale de(ZLocale::German, ZLocale::Germany);
+    EXPECT_NE(u8(de.toString(wednesday, ZLocale::LongFormat)), "long date answer");
+    EXPECT_EQ(answering.asked[ZSystemLocale::QueryLongDateText], before);
 }
