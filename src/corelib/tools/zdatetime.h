@@ -9,6 +9,22 @@
 #include <limits>
 #include <utility>
 
+namespace Zo {
+// The named text forms of dates and times.
+enum DateFormat {
+    TextDate = 0,
+    ISODate = 1,
+    SystemLocaleDate = 2,
+    LocalDate = SystemLocaleDate,
+    LocaleDate = 3,
+    SystemLocaleShortDate = 4,
+    SystemLocaleLongDate = 5,
+    DefaultLocaleShortDate = 6,
+    DefaultLocaleLongDate = 7,
+    RFC2822Date = 8
+};
+} // namespace Zo
+
 // A calendar date: a Julian day number in the proleptic Gregorian calendar without a
 // year 0. Every day number outside [minJd, maxJd] is the null date.
 class Z_CORE_EXPORT ZDate
@@ -51,6 +67,18 @@ public:
     static ZDate currentDate();
     static bool isValid(int y, int m, int d);
     static bool isLeapYear(int year);
+
+    // Names of the system locale; empty outside 1..12 (months) and 1..7 (weekdays).
+    static ZString shortMonthName(int month, MonthNameType type = NameInDate);
+    static ZString longMonthName(int month, MonthNameType type = NameInDate);
+    static ZString shortDayName(int weekday, MonthNameType type = NameInDate);
+    static ZString longDayName(int weekday, MonthNameType type = NameInDate);
+
+    // An invalid date prints as an empty text; rejected texts give the null date.
+    ZString toString(Zo::DateFormat format = Zo::TextDate) const;
+    ZString toString(const ZString &format) const;
+    static ZDate fromString(const ZString &string, Zo::DateFormat format = Zo::TextDate);
+    static ZDate fromString(const ZString &string, const ZString &format);
 
     static constexpr ZDate fromJulianDay(zint64 jd_) noexcept
     { return jd_ >= minJd() && jd_ <= maxJd() ? ZDate(jd_) : ZDate(); }
@@ -105,6 +133,11 @@ public:
 
     static ZTime currentTime();
     static bool isValid(int h, int m, int s, int ms = 0);
+
+    ZString toString(Zo::DateFormat format = Zo::TextDate) const;
+    ZString toString(const ZString &format) const;
+    static ZTime fromString(const ZString &string, Zo::DateFormat format = Zo::TextDate);
+    static ZTime fromString(const ZString &string, const ZString &format);
 
     // A stopwatch against the local wall clock; intervals are taken modulo one day.
     void start();
@@ -191,6 +224,11 @@ public:
     bool operator>(const ZDateTime &other) const { return other < *this; }
     bool operator>=(const ZDateTime &other) const { return !(*this < other); }
 
+    ZString toString(Zo::DateFormat format = Zo::TextDate) const;
+    ZString toString(const ZString &format) const;
+    static ZDateTime fromString(const ZString &string, Zo::DateFormat format = Zo::TextDate);
+    static ZDateTime fromString(const ZString &string, const ZString &format);
+
     static ZDateTime currentDateTime();
     static ZDateTime currentDateTimeUtc();
     static zint64 currentMSecsSinceEpoch() noexcept;
@@ -210,6 +248,19 @@ private:
     friend class ZDateTimePrivate;
 };
 Z_DECLARE_TYPEINFO(ZDateTime, Z_RELOCATABLE_TYPE);
+
+// The data-stream form depends on the stream's version; see zdatetime_stream.cpp.
+class ZDataStream;
+class ZDebug;
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZDate &date);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZDate &date);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZTime &time);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZTime &time);
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZDateTime &dateTime);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZDateTime &dateTime);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug dbg, const ZDate &date);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug dbg, const ZTime &time);
+Z_CORE_EXPORT ZDebug operator<<(ZDebug dbg, const ZDateTime &dateTime);
 
 Z_CORE_EXPORT uint zHash(const ZDate &key, uint seed = 0) noexcept;
 Z_CORE_EXPORT uint zHash(const ZTime &key, uint seed = 0) noexcept;
