@@ -43,7 +43,7 @@ void resetConverterState(ZTextCodec::ConverterState *state)
 } // namespace
 
 ZTextStreamPrivate::ZTextStreamPrivate(ZTextStream *q)
-    : readConverterSavedState(nullptr), locale(ZLocaleData::c()), z_ptr(q)
+    : readConverterSavedState(nullptr), locale(ZLocaleData::c()), localeObject(ZLocale::c()), z_ptr(q)
 {
     reset();
 }
@@ -81,6 +81,11 @@ void ZTextStreamPrivate::reset()
 bool ZTextStreamPrivate::checkValid() const
 {
     return !noDevice(this);
+}
+
+bool ZTextStreamPrivate::groupsNumbers() const
+{
+    return !isCLocale() && !(localeObject.numberOptions() & ZLocale::OmitGroupSeparator);
 }
 
 bool ZTextStreamPrivate::isCLocale() const
@@ -698,6 +703,15 @@ void ZTextStream::setCodec(const char *codecName)
 }
 
 ZTextCodec *ZTextStream::codec() const { return d_func()->codec; }
+
+void ZTextStream::setLocale(const ZLocale &locale)
+{
+    Z_D(ZTextStream);
+    d->localeObject = locale;
+    d->locale = ZLocalePrivate::get(locale)->m_data;
+}
+
+ZLocale ZTextStream::locale() const { return d_func()->localeObject; }
 void ZTextStream::setAutoDetectUnicode(bool enabled) { d_func()->autoDetectUnicode = enabled; }
 bool ZTextStream::autoDetectUnicode() const { return d_func()->autoDetectUnicode; }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 class ZByteArray;
+class ZLocale;
 class ZTextCodec;
 class ZTextStreamPrivate;
 
@@ -41,6 +42,9 @@ public:
     void setCodec(ZTextCodec *codec);
     void setCodec(const char *codecName);
     ZTextCodec *codec() const;
+    // The locale numbers are written and read with; the C locale by default.
+    void setLocale(const ZLocale &locale);
+    ZLocale locale() const;
     void setAutoDetectUnicode(bool enabled);
     bool autoDetectUnicode() const;
     void setGenerateByteOrderMark(bool generate);

@@ -22,7 +22,7 @@ void ZTextStreamPrivate::putNumber(zuint64 number, bool negative)
         flags |= ZLocaleData::UppercaseBase;
     if (numberFlags & ZTextStream::UpperDigits)
         flags |= ZLocaleData::UppercaseText;
-    if (!isCLocale())
+    if (groupsNumbers())
         flags |= ZLocaleData::GroupThousands;
 
     const int base = params.integerBase ? params.integerBase : 10;
@@ -241,7 +241,8 @@ ZTextStreamPrivate::NumberParsingStatus ZTextStreamPrivate::getNumber(zuint64 *r
             }
             val += zuint64(sign.digitValue());
         }
-        const bool cLocale = isCLocale();
+        const bool cLocale = isCLocale()
+                || (localeObject.numberOptions() & ZLocale::RejectGroupSeparator);
         const ZChar group(locale->m_group);
         int ndigits = sign.isDigit() ? 1 : 0;
         ZChar ch;

@@ -82,8 +82,9 @@ public:
 
     Params params;
     ZTextStream::Status status;
-    // The C locale unless set; the locale object that wraps it comes later.
+    // The C locale unless set; the record of localeObject, read directly by the number code.
     const ZLocaleData *locale;
+    ZLocale localeObject;
 
     ZTextStream *z_ptr;
 
@@ -114,6 +115,8 @@ public:
     bool getReal(double *f);
 
     bool isCLocale() const;
+    // Group separators are written unless the locale is C or omits them.
+    bool groupsNumbers() const;
     // Sets the locale by its data record; null means the C locale.
     void setLocaleData(const ZLocaleData *data) { locale = data ? data : ZLocaleData::c(); }
 

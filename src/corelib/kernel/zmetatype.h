@@ -29,6 +29,7 @@ class ZBitArray;
 class ZDate;
 class ZTime;
 class ZDateTime;
+class ZLocale;
 class ZRegExp;
 class ZRect;
 class ZRectF;

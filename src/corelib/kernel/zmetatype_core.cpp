@@ -7,6 +7,7 @@
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
+#include "corelib/text/zlocale.h"
 #include "corelib/text/zregexp.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"

@@ -42,7 +42,7 @@
     F(ZTime, 15, "ZTime", ZTime, 0x7, Built) \
     F(ZDateTime, 16, "ZDateTime", ZDateTime, 0x7, Built) \
     F(ZUrl, 17, "ZUrl", ZUrl, 0x7, Open) \
-    F(ZLocale, 18, "ZLocale", ZLocale, 0x7, Open) \
+    F(ZLocale, 18, "ZLocale", ZLocale, 0x7, Built) \
     F(ZRect, 19, "ZRect", ZRect, 0x7, Built) \
     F(ZRectF, 20, "ZRectF", ZRectF, 0x7, Built) \
     F(ZSize, 21, "ZSize", ZSize, 0x7, Built) \

@@ -6,6 +6,7 @@
 
 #include "corelib/kernel/zvariant.h"
 // Built rows of the type table must be complete wherever the switch below is expanded.
+#include "corelib/text/zlocale.h"
 #include "corelib/tools/zdatetime.h"
 
 #include <new>

@@ -214,6 +214,8 @@ public:
     explicit ZLocalePrivate(const ZLocaleData *data, ushort numberOptions = 0)
         : m_data(data), ref(1), m_numberOptions(numberOptions) { }
 
+    static const ZLocalePrivate *get(const ZLocale &locale) { return locale.d; }
+
     // A new private with one reference, for a ZLocale to adopt.
     static ZLocalePrivate *create(const ZLocaleData *data, ushort numberOptions = 0)
     { return new ZLocalePrivate(data, numberOptions); }
@@ -223,6 +225,9 @@ public:
 
     // Rebuilds the system record from the answering ZSystemLocale.
     static void updateSystemPrivate();
+
+    // The record, rebuilt first when it is the stale system record.
+    const ZLocaleData *data() const;
 
     ZLocale::MeasurementSystem measurementSystem() const;
 
