@@ -14,10 +14,13 @@ src=$(pwd)
 # signals2 baseline of the emission benchmark, libssl-dev is the digest oracle, tzdata gives
 # the local-time tests their zones, libidn-dev and libpsl-dev are the oracles of the domain-name
 # and public-suffix tests, and liburiparser-dev is the baseline of the URL benchmark.
+# libicu-dev gives the collation its collator (glibc has only the C locales on a fresh
+# system) and is the oracle of the collation tests.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
   libidn-dev libpsl-dev liburiparser-dev
+  libicu-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
 )

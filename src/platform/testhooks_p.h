@@ -38,6 +38,10 @@ ZP_EXPORT int liveTimerCount();
 // Core dispatcher: from now on captureCoreDispatcher fails with error; 0 restores it.
 ZP_EXPORT void setCoreDispatcherUnavailable(int error);
 
+// Collation: from now on opening a collator, setting its flags, comparing and making
+// sort keys fail with error; 0 makes them work again.
+ZP_EXPORT void setCollationFails(int error);
+
 } // namespace zp
 
 #endif
