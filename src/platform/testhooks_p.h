@@ -38,6 +38,11 @@ ZP_EXPORT int liveTimerCount();
 // Core dispatcher: from now on captureCoreDispatcher fails with error; 0 restores it.
 ZP_EXPORT void setCoreDispatcherUnavailable(int error);
 
+// Locale services: the hook's non-null members answer before the core's locale data
+// (systemlocale.h); returns the previous hook, null removes it.
+struct LocaleAnswers;
+ZP_EXPORT const LocaleAnswers *setLocaleAnswerHook(const LocaleAnswers *hook);
+
 } // namespace zp
 
 #endif
