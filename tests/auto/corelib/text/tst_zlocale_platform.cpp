@@ -266,7 +266,7 @@ TEST_F(ZLocalePlatformQuery, SymbolsAndNames)
     const int readsBefore = int(fake.reads.size());
     for (const auto &o : outside) {
         const ZVariant v = query(o.type, o.arg);
-        EXPECT_FALSE(v.isNull()) << o.type << " " << o.arg;
+        EXPECT_TRUE(v.isValid()) << o.type << " " << o.arg;
         EXPECT_EQ(v.userType(), int(ZMetaType::ZString));
         EXPECT_TRUE(v.toString().isNull());
     }
@@ -381,13 +381,15 @@ TEST_F(ZLocalePlatformQuery, CurrencyText)
     const struct { ZVariant amount; const char16_t *number; } amounts[] = {
         { ZVariant(42), u"42" }, { ZVariant(42u), u"42" },
         { ZVariant(zulonglong(18446744073709551615ull)), u"18446744073709551615" },
-        { ZVariant(1234.5), u"1234.5" }, { ZVariant(-0.25), u"-0.25" },
+        // Precision -1 is six decimals; the platform rounds to the currency digits.
+        { ZVariant(1234.5), u"1234.500000" }, { ZVariant(-0.25), u"-0.250000" },
     };
     for (const auto &a : amounts) {
         const ZVariant v = query(ZSystemLocale::QueryCurrencyText, ZVariant::fromValue(Arg(a.amount, ZString())));
         EXPECT_FALSE(v.isNull());
         EXPECT_FALSE(fake.sawFormat);   // no symbol: the locale's own format
-        EXPECT_TRUE(fake.lastNumber == a.number) << utf8(a.amount.toString());
+        EXPECT_EQ(utf8(ZString(reinterpret_cast<const ZChar *>(fake.lastNumber.data()), int(fake.lastNumber.size()))),
+                  utf8(ZString(reinterpret_cast<const ZChar *>(a.number), -1)));
     }
     // Unsupported amounts and arguments that are no currency argument give no answer.
     EXPECT_TRUE(query(ZSystemLocale::QueryCurrencyText,
@@ -432,7 +434,7 @@ TEST_F(ZLocalePlatformQuery, NativeDigitsInTexts)
               "S 09.03.24 07:05");
     fake.dateOk = false;
     const ZVariant failed = query(ZSystemLocale::QueryLongDateText, ZVariant::fromValue(date));
-    EXPECT_FALSE(failed.isNull());
+    EXPECT_EQ(failed.userType(), int(ZMetaType::ZString));
     EXPECT_TRUE(failed.toString().isNull());
 }
 
