@@ -1,4 +1,5 @@
-// The locale objects behind the platform's names, and ZSystemLocale's platform answers.
+// The locale objects behind the platform's names, and ZSystemLocale's platform answers;
+// compiled in place of the answers of a platform without locale services.
 
 #include "corelib/text/zlocale_platform_p.h"
 
