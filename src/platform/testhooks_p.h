@@ -42,6 +42,11 @@ ZP_EXPORT void setCoreDispatcherUnavailable(int error);
 // sort keys fail with error; 0 makes them work again.
 ZP_EXPORT void setCollationFails(int error);
 
+// Locale services: the hook's non-null members answer before the core's locale data
+// (systemlocale.h); returns the previous hook, null removes it.
+struct LocaleAnswers;
+ZP_EXPORT const LocaleAnswers *setLocaleAnswerHook(const LocaleAnswers *hook);
+
 } // namespace zp
 
 #endif
