@@ -299,8 +299,11 @@ ZVariant ZSystemLocaleBackend::currencyText(const ZSystemLocale::CurrencyToStrin
             n = zp::getCurrencyFormatEx(m_name, 0, numberText, formatPtr, buf.data(), needed);
         }
     }
-    // A call that fails for good leaves no text: the answer is an empty string.
-    ZString text = n > 0 ? textOf(buf.data(), n) : ZString(ZLatin1String(""));
+    // A call that fails for good is no answer, so the locale's own data is used instead
+    // of an empty amount.
+    if (n <= 0)
+        return ZVariant();
+    ZString text = textOf(buf.data(), n);
     substitute(text);
     return text;
 }
@@ -387,19 +390,28 @@ ZVariant zo_platformLocaleQuery(ZSystemLocale::QueryType type, const ZVariant &i
     case ZSystemLocale::QueryShortMonthName:
     case ZSystemLocale::QueryShortStandaloneMonthName:
         return nameOf(b, LocaleSAbbrevMonthName1, in.toInt(), 12);
+    // A formatting call that fails is no answer (a null variant), so the locale's own
+    // formats are used rather than an empty text.
     case ZSystemLocale::QueryLongDateText:
-    case ZSystemLocale::QueryShortDateText:
-        return b->dateText(in.value<ZDate>(), type == ZSystemLocale::QueryLongDateText);
+    case ZSystemLocale::QueryShortDateText: {
+        const ZString text = b->dateText(in.value<ZDate>(), type == ZSystemLocale::QueryLongDateText);
+        return text.isNull() ? ZVariant() : ZVariant(text);
+    }
     case ZSystemLocale::QueryLongTimeText:
-    case ZSystemLocale::QueryShortTimeText:
-        return b->timeText(in.value<ZTime>(), type == ZSystemLocale::QueryLongTimeText);
+    case ZSystemLocale::QueryShortTimeText: {
+        const ZString text = b->timeText(in.value<ZTime>(), type == ZSystemLocale::QueryLongTimeText);
+        return text.isNull() ? ZVariant() : ZVariant(text);
+    }
     case ZSystemLocale::QueryLongDateTimeText:
     case ZSystemLocale::QueryShortDateTimeText: {
         const bool longFormat = type == ZSystemLocale::QueryLongDateTimeText;
         const ZDateTime dt = in.value<ZDateTime>();
         ZString text = b->dateText(dt.date(), longFormat);
+        const ZString time = b->timeText(dt.time(), longFormat);
+        if (text.isNull() || time.isNull())
+            return ZVariant();
         text += ZLatin1Char(' ');
-        text += b->timeText(dt.time(), longFormat);
+        text += time;
         return text;
     }
     case ZSystemLocale::QueryMeasurementSystem: {

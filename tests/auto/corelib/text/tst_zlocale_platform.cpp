@@ -433,9 +433,9 @@ TEST_F(ZLocalePlatformQuery, NativeDigitsInTexts)
     EXPECT_EQ(utf8(query(ZSystemLocale::QueryShortDateTimeText, ZVariant::fromValue(dt)).toString()),
               "S 09.03.24 07:05");
     fake.dateOk = false;
-    const ZVariant failed = query(ZSystemLocale::QueryLongDateText, ZVariant::fromValue(date));
-    EXPECT_EQ(failed.userType(), int(ZMetaType::ZString));
-    EXPECT_TRUE(failed.toString().isNull());
+    // A failed call is no answer, so the locale's own formats are used.
+    EXPECT_FALSE(query(ZSystemLocale::QueryLongDateText, ZVariant::fromValue(date)).isValid());
+    EXPECT_FALSE(query(ZSystemLocale::QueryShortDateTimeText, ZVariant::fromValue(dt)).isValid());
 }
 
 TEST_F(ZLocalePlatformQuery, LocaleChangedRereadsCaches)

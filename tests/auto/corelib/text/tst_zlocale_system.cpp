@@ -82,7 +82,8 @@ void expectSameSymbols(const ZLocale &a, const ZLocale &b)
     EXPECT_EQ(a.dateFormat(), b.dateFormat());
     EXPECT_EQ(a.timeFormat(ZLocale::ShortFormat), b.timeFormat(ZLocale::ShortFormat));
     EXPECT_EQ(a.monthName(3), b.monthName(3));
-    EXPECT_EQ(a.standaloneDayName(7, ZLocale::NarrowFormat), b.standaloneDayName(7, ZLocale::NarrowFormat));
+    // Short, not narrow: a system record asks the platform for the short name for both.
+    EXPECT_EQ(a.standaloneDayName(7, ZLocale::ShortFormat), b.standaloneDayName(7, ZLocale::ShortFormat));
     EXPECT_EQ(a.quoteString(ZString::fromLatin1("q"), ZLocale::AlternateQuotation),
               b.quoteString(ZString::fromLatin1("q"), ZLocale::AlternateQuotation));
     EXPECT_EQ(a.toCurrencyString(-1234.5), b.toCurrencyString(-1234.5));
@@ -90,7 +91,8 @@ void expectSameSymbols(const ZLocale &a, const ZLocale &b)
     EXPECT_EQ(a.name(), b.name());
 }
 
-TEST_F(ZSystemLocaleTest, WithoutPlatformAnswersTheSystemLocaleIsTheCLocale)
+// The test program runs with LC_ALL=C, so the platform names the C locale.
+TEST_F(ZSystemLocaleTest, InACEnvironmentTheSystemLocaleIsTheCLocale)
 {
     const ZLocale sys = ZLocale::system();
     expectSameSymbols(sys, ZLocale::c());
