@@ -22,7 +22,6 @@
 #include "corelib/text/zstringref.h"
 #include "corelib/text/zsystemlocale_p.h"
 
-#include <cfloat>
 #include <climits>
 #include <vector>
 
@@ -118,21 +117,6 @@ T narrowedUnsigned(zuint64 v, bool valid, bool *ok, zuint64 hi)
     if (ok)
         *ok = fits;
     return fits ? T(v) : T(0);
-}
-
-float narrowedFloat(double d, bool *ok)
-{
-    if (d > DBL_MAX || d < -DBL_MAX) // infinite: stays infinite
-        return float(d);
-    // The bound is the shortest text of the largest float (as ZString uses), so that the
-    // largest float's own text reads back.
-    const double largestFloat = 3.4028235e38;
-    if (d > largestFloat || d < -largestFloat) {
-        if (ok)
-            *ok = false;
-        return 0.0f;
-    }
-    return float(d);
 }
 
 } // namespace
@@ -430,7 +414,7 @@ double parseDoubleText(const ZLocalePrivate *d, const ZChar *text, int length, b
     } \
     float ZLocale::toFloat(TEXT s, bool *ok) const \
     { \
-        return narrowedFloat(toDouble(s, ok), ok); \
+        return ZLocaleData::narrowToFloat(toDouble(s, ok), ok); \
     }
 
 ZLOCALE_NUMBER_READERS(const ZString &, constData, size)
@@ -612,106 +596,102 @@ inline int dayListIndex(int day)
     return day == 7 ? 0 : day;
 }
 
+// The system locale's text when d is on it and it answers, else the locale's own;
+// the own text is worked out only when needed.
+template <typename OwnText>
+ZString systemTextOr(const ZLocalePrivate *d, ZSystemLocale::QueryType type, const ZVariant &in,
+                     OwnText ownText)
+{
+    const ZVariant res = zo_systemLocaleAnswer(d, type, in);
+    return res.isNull() ? ZString(ownText()) : res.toString();
+}
+
 } // namespace
 
 ZString ZLocale::dateFormat(FormatType format) const
 {
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongDateFormat : ZSystemLocale::QueryShortDateFormat);
-    if (!res.isNull())
-        return res.toString();
-    const ZLocaleData *data = d->data();
-    return isLong(format)
-        ? zo_localeTableText(date_format_data, data->m_long_date_format_idx, data->m_long_date_format_size)
-        : zo_localeTableText(date_format_data, data->m_short_date_format_idx, data->m_short_date_format_size);
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongDateFormat
+                                          : ZSystemLocale::QueryShortDateFormat, ZVariant(), [&] {
+        const ZLocaleData *data = d->data();
+        return isLong(format)
+            ? zo_localeTableText(date_format_data, data->m_long_date_format_idx, data->m_long_date_format_size)
+            : zo_localeTableText(date_format_data, data->m_short_date_format_idx, data->m_short_date_format_size);
+    });
 }
 
 ZString ZLocale::timeFormat(FormatType format) const
 {
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongTimeFormat : ZSystemLocale::QueryShortTimeFormat);
-    if (!res.isNull())
-        return res.toString();
-    const ZLocaleData *data = d->data();
-    return isLong(format)
-        ? zo_localeTableText(time_format_data, data->m_long_time_format_idx, data->m_long_time_format_size)
-        : zo_localeTableText(time_format_data, data->m_short_time_format_idx, data->m_short_time_format_size);
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongTimeFormat
+                                          : ZSystemLocale::QueryShortTimeFormat, ZVariant(), [&] {
+        const ZLocaleData *data = d->data();
+        return isLong(format)
+            ? zo_localeTableText(time_format_data, data->m_long_time_format_idx, data->m_long_time_format_size)
+            : zo_localeTableText(time_format_data, data->m_short_time_format_idx, data->m_short_time_format_size);
+    });
 }
 
 ZString ZLocale::dateTimeFormat(FormatType format) const
 {
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongDateTimeFormat : ZSystemLocale::QueryShortDateTimeFormat);
-    if (!res.isNull())
-        return res.toString();
-    return dateFormat(format) + ZLatin1Char(' ') + timeFormat(format);
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongDateTimeFormat
+                                          : ZSystemLocale::QueryShortDateTimeFormat, ZVariant(), [&] {
+        return dateFormat(format) + ZLatin1Char(' ') + timeFormat(format);
+    });
 }
 
 ZString ZLocale::monthName(int month, FormatType format) const
 {
     if (month < 1 || month > 12)
         return ZString();
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongMonthName : ZSystemLocale::QueryShortMonthName,
-        ZVariant(month));
-    if (!res.isNull())
-        return res.toString();
-    return listEntry(d->data(), months_data, format, monthFields, month - 1);
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongMonthName
+                                          : ZSystemLocale::QueryShortMonthName, ZVariant(month), [&] {
+        return listEntry(d->data(), months_data, format, monthFields, month - 1);
+    });
 }
 
 ZString ZLocale::standaloneMonthName(int month, FormatType format) const
 {
     if (month < 1 || month > 12)
         return ZString();
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongStandaloneMonthName
-                          : ZSystemLocale::QueryShortStandaloneMonthName,
-        ZVariant(month));
-    if (!res.isNull())
-        return res.toString();
-    const ZString name = listEntry(d->data(), months_data, format, standaloneMonthFields, month - 1);
-    return name.isEmpty() ? monthName(month, format) : name;
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongStandaloneMonthName
+                                          : ZSystemLocale::QueryShortStandaloneMonthName, ZVariant(month), [&] {
+        const ZString name = listEntry(d->data(), months_data, format, standaloneMonthFields, month - 1);
+        return name.isEmpty() ? monthName(month, format) : name;
+    });
 }
 
 ZString ZLocale::dayName(int day, FormatType format) const
 {
     if (day < 1 || day > 7)
         return ZString();
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongDayName : ZSystemLocale::QueryShortDayName,
-        ZVariant(day));
-    if (!res.isNull())
-        return res.toString();
-    return listEntry(d->data(), days_data, format, dayFields, dayListIndex(day));
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongDayName
+                                          : ZSystemLocale::QueryShortDayName, ZVariant(day), [&] {
+        return listEntry(d->data(), days_data, format, dayFields, dayListIndex(day));
+    });
 }
 
 ZString ZLocale::standaloneDayName(int day, FormatType format) const
 {
     if (day < 1 || day > 7)
         return ZString();
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, isLong(format) ? ZSystemLocale::QueryLongDayName : ZSystemLocale::QueryShortDayName,
-        ZVariant(day));
-    if (!res.isNull())
-        return res.toString();
-    const ZString name = listEntry(d->data(), days_data, format, standaloneDayFields, dayListIndex(day));
-    return name.isEmpty() ? dayName(day, format) : name;
+    return systemTextOr(d, isLong(format) ? ZSystemLocale::QueryLongDayName
+                                          : ZSystemLocale::QueryShortDayName, ZVariant(day), [&] {
+        const ZString name = listEntry(d->data(), days_data, format, standaloneDayFields, dayListIndex(day));
+        return name.isEmpty() ? dayName(day, format) : name;
+    });
 }
 
 ZString ZLocale::amText() const
 {
-    const ZVariant res = zo_systemLocaleAnswer(d, ZSystemLocale::QueryAmText);
-    if (!res.isNull())
-        return res.toString();
-    return zo_localeTableText(am_data, d->data()->m_am_idx, d->data()->m_am_size);
+    return systemTextOr(d, ZSystemLocale::QueryAmText, ZVariant(), [&] {
+        return zo_localeTableText(am_data, d->data()->m_am_idx, d->data()->m_am_size);
+    });
 }
 
 ZString ZLocale::pmText() const
 {
-    const ZVariant res = zo_systemLocaleAnswer(d, ZSystemLocale::QueryPmText);
-    if (!res.isNull())
-        return res.toString();
-    return zo_localeTableText(pm_data, d->data()->m_pm_idx, d->data()->m_pm_size);
+    return systemTextOr(d, ZSystemLocale::QueryPmText, ZVariant(), [&] {
+        return zo_localeTableText(pm_data, d->data()->m_pm_idx, d->data()->m_pm_size);
+    });
 }
 
 Zo::DayOfWeek ZLocale::firstDayOfWeek() const
@@ -747,20 +727,18 @@ ZLocale::MeasurementSystem ZLocale::measurementSystem() const
 
 ZString ZLocale::nativeLanguageName() const
 {
-    const ZVariant res = zo_systemLocaleAnswer(d, ZSystemLocale::QueryNativeLanguageName);
-    if (!res.isNull())
-        return res.toString();
-    return zo_localeTableText(endonyms_data, d->data()->m_language_endonym_idx,
-                              d->data()->m_language_endonym_size);
+    return systemTextOr(d, ZSystemLocale::QueryNativeLanguageName, ZVariant(), [&] {
+        return zo_localeTableText(endonyms_data, d->data()->m_language_endonym_idx,
+                                  d->data()->m_language_endonym_size);
+    });
 }
 
 ZString ZLocale::nativeCountryName() const
 {
-    const ZVariant res = zo_systemLocaleAnswer(d, ZSystemLocale::QueryNativeCountryName);
-    if (!res.isNull())
-        return res.toString();
-    return zo_localeTableText(endonyms_data, d->data()->m_country_endonym_idx,
-                              d->data()->m_country_endonym_size);
+    return systemTextOr(d, ZSystemLocale::QueryNativeCountryName, ZVariant(), [&] {
+        return zo_localeTableText(endonyms_data, d->data()->m_country_endonym_idx,
+                                  d->data()->m_country_endonym_size);
+    });
 }
 
 ZStringList ZLocale::uiLanguages() const

@@ -135,6 +135,9 @@ struct Z_CORE_EXPORT ZLocaleData
     static zint64 bytearrayToLongLong(const char *num, int base, bool *ok,
                                       bool *overflow = nullptr);
     static zuint64 bytearrayToUnsLongLong(const char *num, int base, bool *ok);
+    // A double read from text as a float: beyond the largest float gives 0 and *ok false
+    // (ok may be null); infinity stays infinite.
+    static float narrowToFloat(double d, bool *ok);
 
     // Checks text typed into a number field and writes its canonical form (group
     // separators dropped) to *out; decimals -1 allows any number of decimals.

@@ -8,6 +8,7 @@
 #include "corelib/global/znumeric.h"
 #include "corelib/text/zlocale_tools_p.h"
 
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -570,6 +571,21 @@ zuint64 ZLocaleData::parseUnsigned(const ZChar *text, int length, int base, bool
         return 0;
     }
     return bytearrayToUnsLongLong(canonical.data(), base, ok);
+}
+
+float ZLocaleData::narrowToFloat(double d, bool *ok)
+{
+    if (d > DBL_MAX || d < -DBL_MAX) // infinite: stays infinite
+        return float(d);
+    // The bound is the shortest text of the largest float, so that its own text reads
+    // back; anything up to it rounds to a finite float.
+    const double largestFloat = 3.4028235e38;
+    if (d > largestFloat || d < -largestFloat) {
+        if (ok)
+            *ok = false;
+        return 0.0f;
+    }
+    return float(d);
 }
 
 double ZLocaleData::bytearrayToDouble(const char *num, bool *ok, bool *overflow)

@@ -5,7 +5,6 @@
 
 #include "corelib/text/zlocale_data_p.h"
 
-#include <cfloat>
 #include <climits>
 
 namespace {
@@ -100,18 +99,7 @@ double ZString::toDouble(bool *ok) const
 
 float ZString::toFloat(bool *ok) const
 {
-    const double d = toDouble(ok);
-    if (d > DBL_MAX || d < -DBL_MAX) // infinite: stays infinite
-        return float(d);
-    // The bound is the shortest text of the largest float, so that its own text reads
-    // back; anything up to it rounds to a finite float.
-    const double largestFloat = 3.4028235e38;
-    if (d > largestFloat || d < -largestFloat) {
-        if (ok)
-            *ok = false;
-        return 0.0f;
-    }
-    return float(d);
+    return ZLocaleData::narrowToFloat(toDouble(ok), ok);
 }
 
 ZString &ZString::setNum(zlonglong n, int base)
