@@ -240,39 +240,21 @@ bool ZUrl::matches(const ZUrl &url, FormattingOptions options) const
     if (isLocalFile())
         mask &= uchar(~ZUrlPrivate::Host);
 
-    if (options.testFlag(OmitScheme))
-        mask &= uchar(~ZUrlPrivate::Scheme);
-    else if (d->scheme != url.d->scheme)
-        return false;
-
-    if (options.testFlag(OmitPassword))
-        mask &= uchar(~ZUrlPrivate::Password);
-    else if (d->password != url.d->password)
-        return false;
-
-    if (options.testFlag(OmitUserInfo))
-        mask &= uchar(~ZUrlPrivate::UserName);
-    else if (d->userName != url.d->userName)
-        return false;
-
-    if (options.testFlag(OmitPort))
-        mask &= uchar(~ZUrlPrivate::Port);
-    else if (d->port != url.d->port)
-        return false;
-
-    if (options.testFlag(OmitAuthority))
-        mask &= uchar(~ZUrlPrivate::Host);
-    else if (d->host != url.d->host)
-        return false;
-
-    if (options.testFlag(OmitQuery))
-        mask &= uchar(~ZUrlPrivate::Query);
-    else if (d->query != url.d->query)
-        return false;
-
-    if (options.testFlag(OmitFragment))
-        mask &= uchar(~ZUrlPrivate::Fragment);
-    else if (d->fragment != url.d->fragment)
+    // An omitted section leaves the comparison and the presence check; any other must agree.
+    const auto sameOrOmitted = [&](UrlFormattingOption omit, ZUrlPrivate::Section section,
+                                   bool same) {
+        if (!options.testFlag(omit))
+            return same;
+        mask &= uchar(~section);
+        return true;
+    };
+    if (!sameOrOmitted(OmitScheme, ZUrlPrivate::Scheme, d->scheme == url.d->scheme)
+        || !sameOrOmitted(OmitPassword, ZUrlPrivate::Password, d->password == url.d->password)
+        || !sameOrOmitted(OmitUserInfo, ZUrlPrivate::UserName, d->userName == url.d->userName)
+        || !sameOrOmitted(OmitPort, ZUrlPrivate::Port, d->port == url.d->port)
+        || !sameOrOmitted(OmitAuthority, ZUrlPrivate::Host, d->host == url.d->host)
+        || !sameOrOmitted(OmitQuery, ZUrlPrivate::Query, d->query == url.d->query)
+        || !sameOrOmitted(OmitFragment, ZUrlPrivate::Fragment, d->fragment == url.d->fragment))
         return false;
 
     if ((d->presentSections & mask) != (url.d->presentSections & mask))
