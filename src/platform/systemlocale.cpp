@@ -49,6 +49,17 @@ int deliver(bool answered, const std::u16string &text, char16_t *buf, int size)
     return needed;
 }
 
+// The date and the time calls differ only in the answer they ask for.
+int deliverTimeText(decltype(LocaleAnswers::dateText) LocaleAnswers::*member, const char16_t *locale,
+                    unsigned flags, const LocaleTime *when, char16_t *buf, int size)
+{
+    if (!when)
+        return fail(ErrorInvalidParameter);
+    std::u16string text;
+    auto f = pick(member);
+    return deliver(f && f(locale ? locale : u"", flags, *when, &text), text, buf, size);
+}
+
 bool environmentName(std::u16string *out)
 {
     *out = localeNameFromEnvironment();
@@ -121,21 +132,13 @@ int lcidToLocaleName(unsigned lcid, char16_t *buf, int size, unsigned)
 int getDateFormatEx(const char16_t *locale, unsigned flags, const LocaleTime *date, char16_t *buf,
                     int size)
 {
-    if (!date)
-        return fail(ErrorInvalidParameter);
-    std::u16string text;
-    auto f = pick(&LocaleAnswers::dateText);
-    return deliver(f && f(locale ? locale : u"", flags, *date, &text), text, buf, size);
+    return deliverTimeText(&LocaleAnswers::dateText, locale, flags, date, buf, size);
 }
 
 int getTimeFormatEx(const char16_t *locale, unsigned flags, const LocaleTime *time, char16_t *buf,
                     int size)
 {
-    if (!time)
-        return fail(ErrorInvalidParameter);
-    std::u16string text;
-    auto f = pick(&LocaleAnswers::timeText);
-    return deliver(f && f(locale ? locale : u"", flags, *time, &text), text, buf, size);
+    return deliverTimeText(&LocaleAnswers::timeText, locale, flags, time, buf, size);
 }
 
 int getCurrencyFormatEx(const char16_t *locale, unsigned, const char16_t *number,
