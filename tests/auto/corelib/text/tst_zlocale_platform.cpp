@@ -4,18 +4,16 @@
 #include "corelib/tools/zdatetime.h"
 #include "platform/systemlocale.h"
 #include "platform/testhooks_p.h"
+#include "shared/childprocess.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -537,37 +535,9 @@ std::string runSelf(const std::vector<std::string> &settings, int *status)
     if (len <= 0)
         return "no self";
     self.resize(size_t(len));
-    std::string filter = "--gtest_filter=DISABLED_ZLocalePlatformChild.PrintsSystemLocale";
-    std::string alsoDisabled = "--gtest_also_run_disabled_tests";
-    char *argv[] = { &self[0], &filter[0], &alsoDisabled[0], nullptr };
-
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
-        return "pipe failed";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    std::string output;
-    if (rc == 0) {
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n > 0)
-                output.append(buffer, size_t(n));
-            else if (n == 0 || errno != EINTR)
-                break;
-        }
-        while (::waitpid(pid, status, 0) < 0 && errno == EINTR) {
-        }
-    } else {
-        output = "spawn failed";
-    }
-    ::close(fds[0]);
-    return output;
+    return runChild({ self, "--gtest_filter=DISABLED_ZLocalePlatformChild.PrintsSystemLocale",
+                      "--gtest_also_run_disabled_tests" },
+                    envp.data(), status);
 }
 
 // Runs only in the children that SystemLocaleFromEnvironment starts.
