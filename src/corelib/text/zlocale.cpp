@@ -852,13 +852,29 @@ ZString currencyPattern(const ZLocaleData *data, bool negative)
                               data->m_currency_format_size);
 }
 
+ZVariant systemCurrencyText(const ZLocalePrivate *d, const ZVariant &value, const ZString &symbol)
+{
+    return zo_systemLocaleAnswer(
+        d, ZSystemLocale::QueryCurrencyText,
+        ZVariant::fromValue(ZSystemLocale::CurrencyToStringArgument(value, symbol)));
+}
+
+// A null symbol means the locale's own; an empty one falls back to the ISO code.
+ZString shownCurrencySymbol(const ZLocale &locale, const ZString &symbol)
+{
+    ZString sym = symbol;
+    if (sym.isNull())
+        sym = locale.currencySymbol(ZLocale::CurrencySymbol);
+    if (sym.isEmpty())
+        sym = locale.currencySymbol(ZLocale::CurrencyIsoCode);
+    return sym;
+}
+
 } // namespace
 
 ZString ZLocale::toCurrencyString(zlonglong value, const ZString &symbol) const
 {
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, ZSystemLocale::QueryCurrencyText,
-        ZVariant::fromValue(ZSystemLocale::CurrencyToStringArgument(ZVariant(value), symbol)));
+    const ZVariant res = systemCurrencyText(d, ZVariant(value), symbol);
     if (!res.isNull())
         return res.toString();
     const ZLocaleData *data = d->data();
@@ -866,47 +882,28 @@ ZString ZLocale::toCurrencyString(zlonglong value, const ZString &symbol) const
     const ZString pattern = currencyPattern(data, negative);
     // The negative pattern carries the sign; the magnitude wraps like the integer text.
     const ZString number = negative ? toString(zulonglong(0) - zulonglong(value)) : toString(value);
-    ZString sym = symbol;
-    if (sym.isNull())
-        sym = currencySymbol(CurrencySymbol);
-    if (sym.isEmpty())
-        sym = currencySymbol(CurrencyIsoCode);
-    return pattern.arg(number, sym);
+    return pattern.arg(number, shownCurrencySymbol(*this, symbol));
 }
 
 ZString ZLocale::toCurrencyString(zulonglong value, const ZString &symbol) const
 {
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, ZSystemLocale::QueryCurrencyText,
-        ZVariant::fromValue(ZSystemLocale::CurrencyToStringArgument(ZVariant(value), symbol)));
+    const ZVariant res = systemCurrencyText(d, ZVariant(value), symbol);
     if (!res.isNull())
         return res.toString();
     const ZString pattern = currencyPattern(d->data(), false);
-    ZString sym = symbol;
-    if (sym.isNull())
-        sym = currencySymbol(CurrencySymbol);
-    if (sym.isEmpty())
-        sym = currencySymbol(CurrencyIsoCode);
-    return pattern.arg(toString(value), sym);
+    return pattern.arg(toString(value), shownCurrencySymbol(*this, symbol));
 }
 
 ZString ZLocale::toCurrencyString(double value, const ZString &symbol) const
 {
-    const ZVariant res = zo_systemLocaleAnswer(
-        d, ZSystemLocale::QueryCurrencyText,
-        ZVariant::fromValue(ZSystemLocale::CurrencyToStringArgument(ZVariant(value), symbol)));
+    const ZVariant res = systemCurrencyText(d, ZVariant(value), symbol);
     if (!res.isNull())
         return res.toString();
     const ZLocaleData *data = d->data();
     const bool negative = data->m_currency_negative_format_size != 0 && value < 0;
     const ZString pattern = currencyPattern(data, negative);
     const ZString number = toString(negative ? -value : value, 'f', int(data->m_currency_digits));
-    ZString sym = symbol;
-    if (sym.isNull())
-        sym = currencySymbol(CurrencySymbol);
-    if (sym.isEmpty())
-        sym = currencySymbol(CurrencyIsoCode);
-    return pattern.arg(number, sym);
+    return pattern.arg(number, shownCurrencySymbol(*this, symbol));
 }
 
 ZString ZLocale::toCurrencyString(short value, const ZString &symbol) const
