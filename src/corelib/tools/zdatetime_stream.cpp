@@ -9,7 +9,8 @@
 
 namespace {
 
-// The spec codes of stream versions 7 to 12 and 14; -1 to 1 are the daylight states of local time.
+// How versions 7 to 12 and 14 store the kind of clock (local, UTC, offset, zone) in one byte;
+// -1 to 1 are the daylight states of local time.
 enum StreamSpecCode : zint8 { LocalCode = -1, UtcCode = 2, OffsetCode = 3, ZoneCode = 4 };
 
 zint8 specToCode(Zo::TimeSpec spec)

@@ -93,7 +93,7 @@ TEST(ZDateTimeStream, DateTimeBytesByVersion)
         {&plusOne, 15, "0000000000257c9202932e000200000e10"},
         {&utc, 14, "0000000000257c9202932e0002"},
         {&plusOne, 14, "0000000000257c9202932e0003"},
-        // Version 13 writes the UTC fields with the value's own spec: 11:00 = 0x025c3f80.
+        // Version 13 writes the UTC fields and the value's own clock code: 11:00 = 0x025c3f80.
         {&utc, 13, "0000000000257c9202932e0001"},
         {&plusOne, 13, "0000000000257c92025c3f8002"},
         {&utc, 12, "00257c9202932e0002"},
@@ -142,7 +142,7 @@ TEST(ZDateTimeStream, DateTimeReadsByVersion)
         }
     }
 
-    // Version 13 stores the instant: reading converts back to the stored spec.
+    // Version 13 stores the instant: reading converts back to the stored clock.
     const ZDateTime plusOne(march5, noon, Zo::OffsetFromUTC, 3600);
     const ZDateTime fromUtc = readBack<ZDateTime>("0000000000257c92025c3f8002", 13);
     EXPECT_EQ(fromUtc, plusOne);
@@ -185,7 +185,7 @@ TEST(ZDateTimeStream, ZoneValues)
     const ZDateTime zoned(march5, noon, zone);
     ASSERT_EQ(zoned.timeSpec(), Zo::TimeZone);
 
-    // Version 15 writes the zone's own stream form after the spec.
+    // Version 15 writes the zone's own stream form after the clock code.
     EXPECT_EQ(written(zoned, 15), "0000000000257c9202932e0003" + written(zone, 15));
     ZByteArray bytes;
     {

@@ -344,7 +344,7 @@ TEST(ZDateTimeText, ParseTextForm)
     }
     // Forms above the last one are rejected by date-times.
     EXPECT_FALSE(ZDateTime::fromString(z("Sun Dec 1 13:02:00 1974"), Zo::DateFormat(9)).isValid());
-    // Printing and parsing agree for each spec.
+    // Printing and parsing agree for local time, UTC and an offset.
     for (const ZDateTime &v : {ZDateTime(dec1, t), ZDateTime(dec1, t, Zo::UTC),
                                ZDateTime(dec1, t, Zo::OffsetFromUTC, -3600)}) {
         const ZDateTime back = ZDateTime::fromString(v.toString());

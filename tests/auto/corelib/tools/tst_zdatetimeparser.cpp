@@ -525,7 +525,7 @@ TEST(ZDateTimeParserFields, GetAndSetDigit)
     EXPECT_TRUE(p.setDigit(morning, 9, 0));
     EXPECT_EQ(morning.time(), ZTime(9, 15));
 
-    // The value takes the parser's time spec.
+    // The value is on the parser's clock (UTC here).
     p.timeSpec = Zo::UTC;
     ZDateTime local = dt(2024, 3, 5);
     EXPECT_TRUE(p.setDigit(local, 3, 6));

@@ -168,7 +168,7 @@ TEST_F(DateTimeParse, StringContextOutParameters)
     EXPECT_EQ(date, ZDate(1, 1, 1));
     EXPECT_EQ(time, ZTime(1, 1));
 
-    // The parse result is a StateNode with the value in the parser's spec.
+    // The parse result is a StateNode with the value on the parser's clock.
     P utc = parser("dd.MM.yyyy HH:mm");
     utc.timeSpec = Zo::UTC;
     ZString text = u("02.03.2024 04:05");
