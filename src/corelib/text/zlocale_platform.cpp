@@ -5,6 +5,7 @@
 // and its numeric language-code form does not apply.
 
 #include "corelib/text/zlocale_platform_p.h"
+#include "corelib/text/zlocale_datetime_p.h"
 
 #include "corelib/text/zlocale_tools_p.h"
 #include "platform/systemlocale.h"
@@ -58,35 +59,6 @@ ZString readInfo(const char16_t *name, unsigned type)
     if (n <= 0)
         return ZString();
     return ZString(reinterpret_cast<const ZChar *>(buf), n - 1);
-}
-
-// A quoted section starting at *i (on the opening quote), with doubled quotes reduced to
-// one; *i ends past the closing quote.
-ZString readQuoted(const ZString &text, int *i)
-{
-    const int size = text.size();
-    ++*i;
-    ZString section;
-    if (*i >= size)
-        return section;
-    if (text.at(*i) == ZLatin1Char('\'')) {
-        ++*i;
-        return ZString(ZLatin1Char('\''));
-    }
-    while (*i < size) {
-        if (text.at(*i) == ZLatin1Char('\'')) {
-            if (*i + 1 < size && text.at(*i + 1) == ZLatin1Char('\'')) {
-                section += ZLatin1Char('\'');
-                *i += 2;
-                continue;
-            }
-            ++*i;
-            break;
-        }
-        section += text.at(*i);
-        ++*i;
-    }
-    return section;
 }
 
 } // namespace
@@ -157,7 +129,7 @@ ZString translateFormatPicture(const ZString &picture)
     while (i < size) {
         const ZChar c = picture.at(i);
         if (c == ZLatin1Char('\'')) {
-            const ZString section = readQuoted(picture, &i);
+            const ZString section = zo_readQuotedText(picture, &i);
             if (section == ZLatin1String("'")) {
                 result += ZLatin1String("''");
             } else {
@@ -170,9 +142,7 @@ ZString translateFormatPicture(const ZString &picture)
             }
             continue;
         }
-        int n = 1;
-        while (i + n < size && picture.at(i + n) == c)
-            ++n;
+        int n = zo_countRepeats(picture, i);
         switch (c.unicode()) {
         case 'y':
             if (n > 5)
