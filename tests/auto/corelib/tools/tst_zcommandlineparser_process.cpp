@@ -117,6 +117,12 @@ void configure(ZCommandLineParser &parser, const std::string &setup)
         parser.addVersionOption();
         return;
     }
+    if (setup == "helpTaken") {
+        // h is taken, so the built-in help option is not registered and "help" is unknown.
+        parser.addOption(ZCommandLineOption(ZString::fromLatin1("h")));
+        parser.addHelpOption();
+        return;
+    }
     if (setup == "noBuiltIns") {
         parser.addOption(ZCommandLineOption(ZString::fromLatin1("help")));
         parser.addOption(ZCommandLineOption(ZString::fromLatin1("v")));
@@ -200,6 +206,8 @@ TEST(DISABLED_ZCommandLineParserChild, Process)
         parser.process(ZStringList());
     else if (how == "application")
         parser.process(app);
+    else if (how == "showHelp")
+        parser.showHelp(7);
     else
         parser.process(ZCoreApplication::arguments());
     std::printf("returned:%s\n", parser.positionalArguments().join(ZLatin1Char(',')).toStdString().c_str());
@@ -228,6 +236,7 @@ TEST_F(CommandLineProcess, ExitCodesAndOutput)
         { "version option held by another option", "versionTaken", { "prog", "--version" }, 0,
           "tool 2.5.1\n", "" },
         { "help and v without the built-ins", "noBuiltIns", { "prog", "--help", "-v" }, 3, "returned:\n", "" },
+        { "showHelp ends with the code given", "showHelp", { "prog", "-h" }, 7, "HELP", "" },
     };
     for (const ProcessCase &c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,4 +265,17 @@ TEST_F(CommandLineProcess, EmptyArgumentList)
     const size_t at = r.out.find(marker);
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(r.out.substr(at + std::strlen(marker)), "");
+}
+
+// The built-in help option lost its names to another option: asking for "help" warns
+// that no option has it, and process() goes on.
+TEST_F(CommandLineProcess, HelpOptionNotRegistered)
+{
+    const ChildResult r = runChild("helpTaken", { "prog", "-h", "x" });
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out << r.err;
+    EXPECT_EQ(WEXITSTATUS(r.status), 3) << r.err;
+    EXPECT_NE(r.err.find("ZCommandLineParser: option not defined: \"help\""), std::string::npos) << r.err;
+    const size_t at = r.out.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(r.out.substr(at + std::strlen(marker)), "returned:x\n");
 }
