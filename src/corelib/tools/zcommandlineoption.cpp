@@ -10,8 +10,8 @@ void ZCommandLineOptionPrivate::setNames(const ZStringList &nameList)
     ZStringList accepted;
     accepted.reserve(nameList.size());
     for (const ZString &name : nameList) {
-        // A name the parser could never see as one option name is dropped here, so a
-        // bad alias cannot shadow another option later.
+        // Dashes, a leading slash and '=' are argument syntax; such a name could not be
+        // written on a command line unambiguously.
         if (name.isEmpty())
             zWarning("ZCommandLineOption: Option names cannot be empty");
         else if (name.at(0) == ZLatin1Char('-'))
