@@ -93,6 +93,7 @@ TEST(ZSettingsIniKeys, EscapeAndUnescape)
         {"AbC", "AbC", false},
         {"x_y-z.0", "x_y-z.0", true},
         {"%;=[]", "%25%3B%3D%5B%5D", true},
+        {"a/b/", "a\\b%2F", true}, // a final backslash would escape the "=" after it
         {"", "", true},
     };
     for (const Case &c : cases) {
@@ -712,12 +713,31 @@ TEST(ZSettingsIniWrite, ByteExactFiles)
         {"unknown positions come first, then by text",
          {{"z", -1, s("1")}, {"y", -1, s("2")}, {"s/x", 0, s("3")}},
          "[General]\r\ny=2\r\nz=1\r\n\r\n[s]\r\nx=3\r\n"},
+        {"keys ending in a slash",
+         {{"g/k/", 0, s("1")}, {"g/", 1, s("2")}, {"/", 2, s("3")}},
+         "[g]\r\nk%2F=1\r\n=2\r\n\r\n[General]\r\n=3\r\n"},
         {"empty map", {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(str(written(c.entries)), c.file);
     }
+}
+
+// A key read from "%2F" ends in "/"; written back, it must still have its key line.
+TEST(ZSettingsIniWrite, KeyEndingInSlashReadsBack)
+{
+    ZParsedSettingsMap map;
+    EXPECT_TRUE(readAll(b("[g]\nk%2F=1\n"), map, nullptr));
+    checkParsed(map, {{"g/k/", true, 1, s("1")}});
+
+    ZByteArray file;
+    ZBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(ZIODevice::WriteOnly));
+    ASSERT_TRUE(writeIniText(buffer, map, nullptr));
+    ZParsedSettingsMap back;
+    EXPECT_TRUE(readAll(file, back, nullptr)) << str(file);
+    checkParsed(back, {{"g/k/", true, 1, s("1")}});
 }
 
 TEST(ZSettingsIniWrite, VariantListOfOneIsAVariantForm)
