@@ -624,6 +624,34 @@ TEST(ZSettingsIniParse, HandWrittenFile)
     });
 }
 
+// Which files report a format error; the keys they hold are read all the same.
+TEST(ZSettingsIniParse, FormatErrors)
+{
+    struct Case {
+        std::string file;
+        bool splitOk;
+        bool parseOk;
+        int keys;
+    };
+    const Case cases[] = {
+        {"; only a comment\n\n\n", true, true, 0},
+        {"k=v\ntext\nz=1", true, false, 2},
+        {"k=v\n; c\n   \nz=1", true, false, 2},   // blanks after a comment form a line
+        {"; c\n  [s]\nk=v", true, false, 1},      // so does an indented header
+        {"[s\nk=v", false, true, 1},
+        {"[s]]\nk=v", true, true, 1},
+        {"k=v ; note", true, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ZParsedSettingsMap map;
+        bool splitOk = !c.splitOk;
+        EXPECT_EQ(readAll(b(c.file), map, nullptr, &splitOk), c.parseOk);
+        EXPECT_EQ(splitOk, c.splitOk);
+        EXPECT_EQ(map.size(), c.keys);
+    }
+}
+
 TEST(ZSettingsIniParse, SectionKeyCaseAndPositions)
 {
     // A lower-case section keeps lower-case keys case-sensitive; the key position
