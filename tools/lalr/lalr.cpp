@@ -83,7 +83,8 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
             std::istringstream ls(t.substr(6));
             std::string num, name;
             ls >> num >> name;
-            if (num.empty() || num.size() > 5 || !std::all_of(num.begin(), num.end(), ::isdigit))
+            const bool digits = std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
+            if (num.empty() || num.size() > 5 || !digits)
                 return fail(lineNo, "token number expected");
             if (!validName(name))
                 return fail(lineNo, "token name expected");
