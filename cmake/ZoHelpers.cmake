@@ -106,3 +106,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/Zo5MetaObject.cmake)
 # zo_add_resources / zo_add_resource_file: compiled-in and run-time resource collections; the
 # installed package provides the same file.
 include(${CMAKE_CURRENT_LIST_DIR}/Zo5Resources.cmake)
+
+# zo_generate_lalr_tables: parse tables from a grammar file (tools/lalr).
+include(${CMAKE_CURRENT_LIST_DIR}/ZoLalr.cmake)
