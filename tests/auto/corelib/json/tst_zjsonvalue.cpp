@@ -66,10 +66,11 @@ TEST(ZJsonValue, ConversionsGiveTheValueOnlyForItsOwnKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.v.toInt(7), c.asInt);
-        if (c.v.isDouble() && std::isnan(c.v.toDouble()))
+        if (c.v.isDouble() && std::isnan(c.v.toDouble())) {
             EXPECT_TRUE(std::isnan(c.v.toDouble(2.5)));
-        else
+        } else {
             EXPECT_EQ(c.v.toDouble(2.5), c.asDouble);
+        }
         EXPECT_EQ(c.v.toBool(false), c.asBool);
     }
     EXPECT_EQ(ZJsonValue(L("text")).toString(L("d")), L("text"));
