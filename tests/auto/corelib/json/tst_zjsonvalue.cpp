@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using JsonTest::wasteOf;
@@ -431,4 +433,39 @@ TEST(ZJsonVariant, JsonTypesAreBuiltInMetaTypes)
     EXPECT_EQ(var.userType(), int(ZMetaType::ZJsonValue));
     const ZVariant varCopy = var;
     EXPECT_EQ(static_cast<const ZJsonValue *>(varCopy.constData())->toString(), L("held"));
+}
+
+TEST(ZJsonVariant, AVariantHoldingAJsonValueConvertsToNumbersTruthAndText)
+{
+    const ZJsonValue number(-2.75);
+    const ZVariant n(ZMetaType::ZJsonValue, &number);
+    const int convertible[] = {1, 2, 3, 4, 5, 6, 10, 32, 33, 34, 35, 36, 37, 38, 40, 45};
+    for (int target = 0; target <= 48; ++target) {
+        const bool expected = std::find(std::begin(convertible), std::end(convertible), target)
+                              != std::end(convertible);
+        EXPECT_EQ(n.canConvert(target), expected) << target;
+    }
+    bool ok = false;
+    EXPECT_EQ(n.toInt(&ok), -2); // truncated toward zero
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(n.toLongLong(), -2);
+    EXPECT_EQ(n.toDouble(), -2.75);
+    EXPECT_EQ(n.toFloat(), -2.75f);
+    EXPECT_FALSE(n.toBool()); // the JSON value is no bool
+    EXPECT_TRUE(n.toString().isNull());
+
+    const ZJsonValue truth(true);
+    const ZVariant t(ZMetaType::ZJsonValue, &truth);
+    EXPECT_TRUE(t.toBool());
+    EXPECT_EQ(t.toInt(), 0);
+    const ZJsonValue text(L("words"));
+    const ZVariant s(ZMetaType::ZJsonValue, &text);
+    EXPECT_EQ(s.toString(), L("words"));
+    EXPECT_EQ(s.toDouble(), 0.0);
+    ZVariant converted = s;
+    EXPECT_TRUE(converted.convert(ZMetaType::ZString));
+    EXPECT_EQ(converted.userType(), int(ZMetaType::ZString));
+    EXPECT_EQ(converted.toString(), L("words"));
+    const ZJsonValue huge(1e300);
+    EXPECT_EQ(ZVariant(ZMetaType::ZJsonValue, &huge).toLongLong(), 0);
 }
