@@ -218,6 +218,10 @@ bool Value::isValid(const Base *b, int nesting) const
         if (nesting >= nestingLimit)
             return false;
     }
+    // Counts of -2 and -3 round to a size of 0, which would pass as "no data".
+    if (t == ZJsonValue::String && !latinOrIntValue()
+        && Utf16Text(reinterpret_cast<const char *>(b) + o).length() < 0)
+        return false;
     const zint64 s = dataSize(b);
     if (s < 0 || zint64(o) + s > limit)
         return false;

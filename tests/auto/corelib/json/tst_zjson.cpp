@@ -262,6 +262,11 @@ TEST(ZJsonValidation, PatchedObjectBlocks)
         {"negative UTF-16 key count", 24, word(ZJsonValue::Double, false, false, 32), 28, uint(-2), false},
         {"UTF-16 string value with a negative count", 12, word(ZJsonValue::String, false, true, 20),
          20, uint(-4), false},
+        // -2 and -3 round up to a data size of 0
+        {"UTF-16 string value with count -2", 12, word(ZJsonValue::String, false, true, 20),
+         20, uint(-2), false},
+        {"UTF-16 string value with count -3", 12, word(ZJsonValue::String, false, true, 20),
+         20, uint(-3), false},
         {"type 6 word", 12, word(6, false, true, 20), -1, 0, true},
         {"inline integer needs no data", 24, word(ZJsonValue::Double, true, true, 0x7ffffff), -1, 0, true},
         // bytes of the head change with every edit, so nothing may be read from them:
