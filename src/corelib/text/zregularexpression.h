@@ -92,6 +92,7 @@ private:
     friend struct ZRegularExpressionMatchPrivate;
     friend class ZRegularExpressionMatch;
     friend class ZRegularExpressionMatchIterator;
+    friend Z_CORE_EXPORT ZRegularExpressionPrivate *zo_regularexpression_private(const ZRegularExpression &re);
 
     ZRegularExpressionPrivate *d;
 };
