@@ -503,9 +503,12 @@ TEST(ZRegularExpressionJit, StackOverflowRetriesOnceWithABiggerStack)
     EXPECT_EQ(defaultStack, PCRE_ERROR_JIT_STACKLIMIT);
 
     bool matched = false;
-    // A new thread: it has no stack of its own yet.
+    // A new thread: it has no stack of its own yet. The attempts before the study run
+    // the interpreter, which recurses on the machine stack: they get a short subject.
     std::thread worker([&] {
-        for (int i = 0; i < 11; ++i)
+        for (int i = 0; i < 9; ++i)
+            EXPECT_TRUE(re.match(ZString("abc")).hasMatch());
+        for (int i = 0; i < 2; ++i)
             matched = re.match(subject).hasMatch();
     });
     worker.join();
