@@ -18,6 +18,8 @@ src=$(pwd)
 # system) and is the oracle of the collation tests.
 # libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
 # bison: test oracle for the parser generator.
+# libpcre3-dev gives the Perl-compatible regular expressions their engine (libpcre16) and
+# is the oracle of their tests and the baseline of their benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
@@ -25,6 +27,7 @@ packages=(
   libicu-dev
   libglib2.0-dev
   bison
+  libpcre3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
   # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library

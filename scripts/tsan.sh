@@ -18,7 +18,7 @@ runs=(
   "tests/auto/corelib/thread/tst_corelib_thread" "*"
   "tests/auto/corelib/kernel/tst_corelib_kernel" "ZEnvironment*:ZObject*:ZPostedEvents*:ZCoreApplicationExec*:ZAbstractEventDispatcher*:ZCoreEvent*:*Thread*:*Concurrent*:ZEventDispatcherWinRT*:ZEventLoop*:ZBasicTimer*:ZMetaCall*:ZMetaObjectInvoke*"
   "tests/auto/corelib/kernel/tst_corelib_kernel_timers" "*"
-  "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*:ZCollator.copiesAcrossThreads"
+  "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*:ZCollator.copiesAcrossThreads:ZRegularExpressionMatch.SharedExpressionAcrossThreads:ZRegularExpressionJit.*"
   "tests/auto/corelib/io/tst_corelib_io" "ZAbstractFileEngineHandler*"
   "tests/auto/corelib/tools/tst_corelib_tools" "ZTimeZoneThreads*"
 )
