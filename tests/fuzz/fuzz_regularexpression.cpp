@@ -109,6 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     if (wellFormed) {
+        // Splitting keeps every unit that no match covers; joining back with the
+        // matches is not possible in general, but the pieces never overlap.
+        const ZStringList parts = subject.split(re);
+        int total = 0;
+        for (int i = 0; i < parts.size(); ++i)
+            total += parts.at(i).size();
+        FUZZ_CHECK(total <= subject.size());
+        ZString removed = subject;
+        removed.remove(re);
+        ZString replaced = subject;
+        replaced.replace(re, ZString());
+        FUZZ_CHECK(removed == replaced);
+
         const ZRegularExpression escaped(ZLatin1String("\\A(?:") + ZRegularExpression::escape(subject)
                                          + ZLatin1String(")\\z"));
         FUZZ_CHECK(escaped.isValid());

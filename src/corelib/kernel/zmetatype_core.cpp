@@ -10,6 +10,7 @@
 #include "corelib/text/zchar.h"
 #include "corelib/text/zlocale.h"
 #include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"

@@ -56,7 +56,7 @@
     F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Open) \
     F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Built) \
     F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Open) \
-    F(ZRegularExpression, 44, "ZRegularExpression", ZRegularExpression, 0x7, Open) \
+    F(ZRegularExpression, 44, "ZRegularExpression", ZRegularExpression, 0x7, Built) \
     F(ZJsonValue, 45, "ZJsonValue", ZJsonValue, 0x3, Open) \
     F(ZJsonObject, 46, "ZJsonObject", ZJsonObject, 0x3, Open) \
     F(ZJsonArray, 47, "ZJsonArray", ZJsonArray, 0x3, Open) \

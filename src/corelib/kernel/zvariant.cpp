@@ -7,6 +7,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
 #include "corelib/tools/zbitarray.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"

@@ -7,6 +7,7 @@
 #include "corelib/kernel/zvariant.h"
 #include "corelib/kernel/zvariant_p.h"
 #include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
 #include "corelib/tools/zhash.h"

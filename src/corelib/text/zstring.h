@@ -11,6 +11,8 @@
 template <typename T> class ZVector;
 class ZCharRef;
 class ZRegExp;
+class ZRegularExpression;
+class ZRegularExpressionMatch;
 class ZString;
 class ZStringList;
 class ZStringRef;
@@ -486,6 +488,18 @@ public:
     ZString &remove(const ZRegExp &rx);
     ZString section(const ZRegExp &reg, int start, int end = -1, SectionFlags flags = NoSectionOptions) const;
     ZStringList split(const ZRegExp &sep, SplitBehavior behavior = KeepEmptySegments) const;
+
+    // Perl-compatible expressions: an invalid one warns and gives the neutral result.
+    int indexOf(const ZRegularExpression &re, int from = 0) const;
+    int lastIndexOf(const ZRegularExpression &re, int from = -1) const;
+    bool contains(const ZRegularExpression &re) const;
+    bool contains(const ZRegularExpression &re, ZRegularExpressionMatch *match) const;
+    int count(const ZRegularExpression &re) const;
+    ZString &replace(const ZRegularExpression &re, const ZString &after);
+    ZString &remove(const ZRegularExpression &re);
+    ZString section(const ZRegularExpression &re, int start, int end = -1,
+                    SectionFlags flags = NoSectionOptions) const;
+    ZStringList split(const ZRegularExpression &sep, SplitBehavior behavior = KeepEmptySegments) const;
 
     inline Data *&data_ptr() { return d; }
     inline const Data *data_ptr() const { return d; }

@@ -1,5 +1,6 @@
 #include "corelib/text/zregexp.h"
 #include "corelib/text/zstring.h"
+#include "corelib/text/zstring_section_p.h"
 #include "corelib/text/zstringlist.h"
 
 #include <cstring>
@@ -33,14 +34,10 @@ struct ReplacementReference
     int number;
 };
 
-struct SectionPiece
-{
-    int separatorLength;
-    ZString text;
-};
+}
 
-ZString assembleSections(const std::vector<SectionPiece> &sections, int start, int end,
-                         ZString::SectionFlags flags)
+ZString ZoPrivate::assembleSections(const std::vector<SectionPiece> &sections, int start, int end,
+                                    ZString::SectionFlags flags)
 {
     const int sectionsSize = int(sections.size());
     if (start < 0)
@@ -84,7 +81,8 @@ ZString assembleSections(const std::vector<SectionPiece> &sections, int start, i
         return ZString();
     return toZString(ret);
 }
-}
+
+using ZoPrivate::SectionPiece;
 
 int ZString::indexOf(const ZRegExp &rx, int from) const
 {
@@ -270,7 +268,7 @@ ZString ZString::section(const ZRegExp &reg, int start, int end, SectionFlags fl
         m += lastLen > 1 ? lastLen : 1;
     }
     sections.push_back(SectionPiece{lastLen, midOf(*this, lastM, n - lastM)});
-    return assembleSections(sections, start, end, flags);
+    return ZoPrivate::assembleSections(sections, start, end, flags);
 }
 
 ZStringList ZString::split(const ZRegExp &sep, SplitBehavior behavior) const

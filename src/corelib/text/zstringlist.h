@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 
+class ZRegularExpression;
 class ZStringList;
 
 // Out-of-line bodies of the list's members, so every library shares one copy.
@@ -20,6 +21,11 @@ Z_CORE_EXPORT void ZStringList_replaceInStrings(ZStringList *that, const ZString
                                                 Zo::CaseSensitivity cs);
 Z_CORE_EXPORT ZString ZStringList_join(const ZStringList *that, const ZChar *sep, int seplen);
 Z_CORE_EXPORT int ZStringList_removeDuplicates(ZStringList *that);
+Z_CORE_EXPORT ZStringList ZStringList_filter(const ZStringList *that, const ZRegularExpression &re);
+Z_CORE_EXPORT void ZStringList_replaceInStrings(ZStringList *that, const ZRegularExpression &re,
+                                                const ZString &after);
+Z_CORE_EXPORT int ZStringList_indexOf(const ZStringList *that, const ZRegularExpression &re, int from);
+Z_CORE_EXPORT int ZStringList_lastIndexOf(const ZStringList *that, const ZRegularExpression &re, int from);
 } // namespace ZoPrivate
 
 // A list of strings: a ZList<ZString> with text operations on its elements.
@@ -49,6 +55,20 @@ public:
                                          Zo::CaseSensitivity cs = Zo::CaseSensitive)
     {
         ZoPrivate::ZStringList_replaceInStrings(this, before, after, cs);
+        return *this;
+    }
+
+    // Searches for an element the expression matches entirely.
+    using ZList<ZString>::indexOf;
+    using ZList<ZString>::lastIndexOf;
+    inline int indexOf(const ZRegularExpression &re, int from = 0) const
+    { return ZoPrivate::ZStringList_indexOf(this, re, from); }
+    inline int lastIndexOf(const ZRegularExpression &re, int from = -1) const
+    { return ZoPrivate::ZStringList_lastIndexOf(this, re, from); }
+    inline ZStringList filter(const ZRegularExpression &re) const { return ZoPrivate::ZStringList_filter(this, re); }
+    inline ZStringList &replaceInStrings(const ZRegularExpression &re, const ZString &after)
+    {
+        ZoPrivate::ZStringList_replaceInStrings(this, re, after);
         return *this;
     }
 

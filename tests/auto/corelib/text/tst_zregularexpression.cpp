@@ -3,6 +3,7 @@
 #include "corelib/io/zbuffer.h"
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zdebug.h"
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/text/zstringlist.h"
 #include "shared/childprocess.h"
 #include "shared/debugcapture.h"
@@ -314,6 +315,20 @@ TEST(ZRegularExpression, DebugOutput)
         ZDebug(&out) << row.re << 1;
         EXPECT_EQ(utf8(out), std::string(row.text) + " 1 ");
     }
+}
+
+TEST(ZRegularExpression, MetaTypeMakesAndCopiesValues)
+{
+    EXPECT_EQ(ZMetaType::type("ZRegularExpression"), 44);
+    void *created = ZMetaType::create(44);
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(*static_cast<RE *>(created) == RE());
+    const RE source("a|b", RE::CaseInsensitiveOption);
+    void *copy = ZMetaType::create(44, &source);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(*static_cast<RE *>(copy) == source);
+    ZMetaType::destroy(44, created);
+    ZMetaType::destroy(44, copy);
 }
 
 // Child: reports the JIT decision of a process started with the given environment.

@@ -252,6 +252,7 @@ TEST(ZRegularExpressionMatch, StartAfterEndEndsTheWalk)
 
     // Going on from the end would find this match forever.
     EXPECT_EQ(walk(re, subject), (std::vector<std::pair<int, int>>{{4, 2}, {6, 4}}));
+    EXPECT_EQ(subject.count(re), 1); // the second search starts at 5 and finds nothing
 }
 
 TEST(ZRegularExpressionMatch, GroupsOutOfRangeAndUnset)
