@@ -522,3 +522,24 @@ TEST_F(ZSettingsCustom, ReopeningWithinTheCacheDoesNotReread)
     EXPECT_EQ(str(s.value(zs("k")).toString()), "changed on disk");
     EXPECT_GT(customReads.load(), before);
 }
+
+TEST_F(ZSettingsCustom, IdleCacheEvictsLeastRecentlyUsed)
+{
+    const ZSettings::Format format = linesFormat(Zo::CaseSensitive);
+    // Each small file costs 10 of the cache's 100: eleven closed files push out the first.
+    for (int i = 0; i < 11; ++i) {
+        ZSettings s(format, ZSettings::PerUserScope, zs("Org"), zs("F%1").arg(i));
+        s.setValue(zs("k"), zs("v"));
+    }
+    int before = customReads.load();
+    {
+        ZSettings s(format, ZSettings::PerUserScope, zs("Org"), zs("F10"));
+        EXPECT_EQ(str(s.value(zs("k")).toString()), "v");
+    }
+    EXPECT_EQ(customReads.load(), before);
+    {
+        ZSettings s(format, ZSettings::PerUserScope, zs("Org"), zs("F0"));
+        EXPECT_EQ(str(s.value(zs("k")).toString()), "v");
+    }
+    EXPECT_EQ(customReads.load(), before + 1);
+}

@@ -244,6 +244,27 @@ TEST_F(ZSettingsFiles, WriterMergesChangesMadeOnDisk)
     EXPECT_EQ(readAll(file), "[General]\r\nmine=1\r\nkeep=3\r\nmore=2\r\n");
 }
 
+TEST_F(ZSettingsFiles, KeysOfHandWrittenSectionsAreFoundBeforeAnyListing)
+{
+    // A key may stand in the root section or in any section named by a prefix of it;
+    // a look-up must not depend on which sections an earlier listing happened to parse.
+    const ZString file = root + zs("/hand.ini");
+    writeAll(file, "[General]\r\na\\b=root\r\n[a]\r\nx=1\r\n[a\\b]\r\ny=2\r\n");
+    const struct {
+        const char *key, *value;
+    } cases[] = { { "a/b", "root" }, { "a/x", "1" }, { "a/b/y", "2" } };
+    for (const auto &c : cases) {
+        ZConfFileEntry::dropUnusedCache();
+        ZSettings s(file, ZSettings::IniFormat);
+        EXPECT_EQ(str(s.value(zs(c.key)).toString()), c.value) << c.key;
+    }
+    ZConfFileEntry::dropUnusedCache();
+    ZSettings s(file, ZSettings::IniFormat);
+    s.beginGroup(zs("a"));
+    EXPECT_EQ(strs(s.childGroups()), std::vector<std::string>{ "b" });
+    EXPECT_EQ(strs(s.childKeys()), (std::vector<std::string>{ "b", "x" })); // a/b is a key and a group
+}
+
 TEST_F(ZSettingsFiles, ThreadsSharingOneFileLoseNoKey)
 {
     const ZString file = root + zs("/threads.ini");
