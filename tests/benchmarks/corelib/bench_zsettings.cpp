@@ -54,5 +54,3 @@ void BM_StdMapValue(benchmark::State &state)
 BENCHMARK(BM_StdMapValue)->Arg(10)->Arg(10000);
 
 } // namespace
-
-BENCHMARK_MAIN();

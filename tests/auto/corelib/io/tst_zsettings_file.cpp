@@ -8,11 +8,13 @@
 
 #include "corelib/global/zglobal.h"
 #include "corelib/io/zdir.h"
+#include "platform/filelock.h"
 #include "platform/testhooks_p.h"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -542,4 +544,43 @@ TEST_F(ZSettingsFiles, WriteBeyondSizeLimitKeepsOldFileAndChanges)
     ZSettings s(file, ZSettings::IniFormat);
     EXPECT_EQ(s.value(zs("old")).toInt(), 1);
     EXPECT_EQ(s.value(zs("big")).toString().size(), 100000);
+}
+
+// Takes the writer's lock of a settings file and dies holding it.
+TEST(DISABLED_ZSettingsChild, DiesHoldingTheLock)
+{
+    ZByteArray lockPath = zgetenv("ZO_TEST_FILE");
+    lockPath.append(".lock");
+    const int fd = zp::openLockFile(lockPath.constData(), true, 0600);
+    ASSERT_NE(fd, -1);
+    ASSERT_TRUE(zp::lockFile(fd, true));
+    std::printf("@locked=1\n");
+    std::fflush(stdout);
+    ::raise(SIGKILL);
+}
+
+TEST_F(ZSettingsFiles, WriterThatDiedReleasesTheFile)
+{
+    const ZString file = root + zs("/orphan.ini");
+    int status = 0;
+    auto r = parseReport(runSelf("DiesHoldingTheLock", { "ZO_TEST_FILE=" + path8(file) }, &status));
+    ASSERT_EQ(r["locked"], "1");
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    std::promise<int> done;
+    std::future<int> result = done.get_future();
+    std::thread writer([&file, &done] {
+        ZSettings s(file, ZSettings::IniFormat);
+        s.setValue(zs("k"), 1);
+        s.sync();
+        done.set_value(int(s.status()));
+    });
+    if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the lock of the dead writer was never released";
+        writer.detach();
+        return;
+    }
+    writer.join();
+    EXPECT_EQ(result.get(), int(ZSettings::StatusOk));
+    EXPECT_EQ(readAll(file), "[General]\r\nk=1\r\n");
 }
