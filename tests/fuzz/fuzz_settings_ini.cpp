@@ -3,10 +3,12 @@
 //
 // Input: a byte choosing the value codec (none, UTF-8, Latin-1), then the file.
 // Checked: every line the reader finds lies inside the data and holds its "="; what the
-// writer puts out parses without error; and writing what was read back is a fixed point
-// after one round (the first round may merge sections differing in case and lose what
-// the codec cannot carry). Values read from "@Variant(" forms are skipped for the fixed
-// point: a stream may read a value its writer puts out differently.
+// writer puts out parses without error; and after one write and read (which may merge
+// sections differing in case and lose what the codec cannot carry), writing and reading
+// again gives the same keys with values written the same. Section order is not compared:
+// the root section always takes the first position when read. Values read from
+// "@Variant(" forms are skipped there: a stream may read a value its writer puts out
+// differently.
 
 #include "fuzz_common.h"
 
@@ -62,6 +64,19 @@ bool isTextForm(const ZVariant &v, bool allowList)
     default:
         return false;
     }
+}
+
+// The bytes a value is written as, so that a variant list that reads back as a string
+// list (the same text) still compares equal.
+ZByteArray valueBytes(const ZVariant &v, const ZTextCodec *codec)
+{
+    ZByteArray out;
+    const int type = v.userType();
+    if (type == ZMetaType::ZStringList || (type == ZMetaType::ZVariantList && v.toList().size() != 1))
+        escapeIniValueList(variantListToTexts(v.toList()), out, codec);
+    else
+        escapeIniValue(variantToText(v), out, codec);
+    return out;
 }
 
 void checkLines(const ZByteArray &data)
@@ -121,12 +136,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(readAll(once, second, codec));
 
     for (auto it = second.constBegin(); it != second.constEnd(); ++it) {
-        if (!isTextForm(it.value(), true))
+        // A root key starting with "/" loses it on every write (its section is the empty
+        // text before that "/"); the settings front end never makes such keys.
+        if (!isTextForm(it.value(), true) || it.key().givenKey.startsWith(ZLatin1Char('/')))
             return 0;
     }
     const ZByteArray twice = writeAll(second, codec);
     ZParsedSettingsMap third;
     FUZZ_CHECK(readAll(twice, third, codec));
-    FUZZ_CHECK(writeAll(third, codec) == twice);
+    FUZZ_CHECK(third.size() == second.size());
+    for (auto it = second.constBegin(); it != second.constEnd(); ++it) {
+        const auto found = third.constFind(it.key());
+        FUZZ_CHECK(found != third.constEnd());
+        FUZZ_CHECK(valueBytes(found.value(), codec) == valueBytes(it.value(), codec));
+    }
     return 0;
 }

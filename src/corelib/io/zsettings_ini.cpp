@@ -1,6 +1,6 @@
 // Keys and values in INI text.
 //  1. Keys keep [A-Za-z0-9_.-] as they are, turn "/" into "\" (groups) and every other
-//     unit into "%XX" or "%UXXXX"; surrogates are escaped unit by unit.
+//     unit (and a final "/") into "%XX" or "%UXXXX"; surrogates are escaped unit by unit.
 //  2. Values escape controls (and, without a codec, everything from 0x7F up) as C escapes;
 //     a value holding ";", "," or "=" or starting or ending with a space is quoted.
 //  3. Values that are not plain text travel as "@Type(...)" text forms; a text that itself
@@ -58,7 +58,9 @@ void escapeIniKey(const ZString &key, ZByteArray &result)
     result.reserve(result.size() + key.size() * 3 / 2);
     for (int i = 0; i < key.size(); ++i) {
         const uint ch = key.at(i).unicode();
-        if (ch == '/') {
+        // A backslash before "=" would escape it, and the line would lose its key: a
+        // final "/" (a key read from "%2F") is written as an escape instead.
+        if (ch == '/' && i + 1 < key.size()) {
             result += '\\';
         } else if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_'
                    || ch == '-' || ch == '.') {

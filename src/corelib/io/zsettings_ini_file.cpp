@@ -227,7 +227,7 @@ bool writeIniText(ZIODevice &device, const ZParsedSettingsMap &map, const ZTextC
         // Unsigned, so an unknown position (-1) never wins over a known one.
         if (uint(mapKey.position) < uint(bucket.position))
             bucket.position = mapKey.position;
-        bucket.keyMap[ZIniOrderedKey(key, mapKey.position)] = it.value();
+        bucket.keyMap.insert(ZIniOrderedKey(key, mapKey.position), it.value());
     }
 
     ZList<ZIniOrderedKey> order;

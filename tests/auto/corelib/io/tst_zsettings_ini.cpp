@@ -93,6 +93,7 @@ TEST(ZSettingsIniKeys, EscapeAndUnescape)
         {"AbC", "AbC", false},
         {"x_y-z.0", "x_y-z.0", true},
         {"%;=[]", "%25%3B%3D%5B%5D", true},
+        {"a/b/", "a\\b%2F", true}, // a final backslash would escape the "=" after it
         {"", "", true},
     };
     for (const Case &c : cases) {
@@ -623,6 +624,34 @@ TEST(ZSettingsIniParse, HandWrittenFile)
     });
 }
 
+// Which files report a format error; the keys they hold are read all the same.
+TEST(ZSettingsIniParse, FormatErrors)
+{
+    struct Case {
+        std::string file;
+        bool splitOk;
+        bool parseOk;
+        int keys;
+    };
+    const Case cases[] = {
+        {"; only a comment\n\n\n", true, true, 0},
+        {"k=v\ntext\nz=1", true, false, 2},
+        {"k=v\n; c\n   \nz=1", true, false, 2},   // blanks after a comment form a line
+        {"; c\n  [s]\nk=v", true, false, 1},      // so does an indented header
+        {"[s\nk=v", false, true, 1},
+        {"[s]]\nk=v", true, true, 1},
+        {"k=v ; note", true, true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        ZParsedSettingsMap map;
+        bool splitOk = !c.splitOk;
+        EXPECT_EQ(readAll(b(c.file), map, nullptr, &splitOk), c.parseOk);
+        EXPECT_EQ(splitOk, c.splitOk);
+        EXPECT_EQ(map.size(), c.keys);
+    }
+}
+
 TEST(ZSettingsIniParse, SectionKeyCaseAndPositions)
 {
     // A lower-case section keeps lower-case keys case-sensitive; the key position
@@ -712,12 +741,31 @@ TEST(ZSettingsIniWrite, ByteExactFiles)
         {"unknown positions come first, then by text",
          {{"z", -1, s("1")}, {"y", -1, s("2")}, {"s/x", 0, s("3")}},
          "[General]\r\ny=2\r\nz=1\r\n\r\n[s]\r\nx=3\r\n"},
+        {"keys ending in a slash",
+         {{"g/k/", 0, s("1")}, {"g/", 1, s("2")}, {"/", 2, s("3")}},
+         "[g]\r\nk%2F=1\r\n=2\r\n\r\n[General]\r\n=3\r\n"},
         {"empty map", {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(str(written(c.entries)), c.file);
     }
+}
+
+// A key read from "%2F" ends in "/"; written back, it must still have its key line.
+TEST(ZSettingsIniWrite, KeyEndingInSlashReadsBack)
+{
+    ZParsedSettingsMap map;
+    EXPECT_TRUE(readAll(b("[g]\nk%2F=1\n"), map, nullptr));
+    checkParsed(map, {{"g/k/", true, 1, s("1")}});
+
+    ZByteArray file;
+    ZBuffer buffer(&file);
+    ASSERT_TRUE(buffer.open(ZIODevice::WriteOnly));
+    ASSERT_TRUE(writeIniText(buffer, map, nullptr));
+    ZParsedSettingsMap back;
+    EXPECT_TRUE(readAll(file, back, nullptr)) << str(file);
+    checkParsed(back, {{"g/k/", true, 1, s("1")}});
 }
 
 TEST(ZSettingsIniWrite, VariantListOfOneIsAVariantForm)
