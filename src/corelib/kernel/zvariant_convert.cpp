@@ -43,10 +43,21 @@ zlonglong roundTo64(F x)
     return zlonglong(x - F(k) + F(0.5)) + k;
 }
 
+// A JSON value stands for its number, 0 for any other kind.
+double jsonNumber(const Private *d)
+{
+    return ZVariantStorage<ZJsonValue>::value(d)->toDouble(0);
+}
+
 // long and ulong are 64 bits here and are read whole.
 zlonglong signedReading(const Private *d)
 {
     switch (d->type) {
+    case ZMetaType::ZJsonValue: {
+        // Truncated toward zero; a number beyond 64 bits has no reading.
+        const double x = jsonNumber(d);
+        return fitsIn64(x) ? zlonglong(x) : 0;
+    }
     case ZMetaType::Int: return d->data.i;
     case ZMetaType::Long: return d->data.l;
     case ZMetaType::LongLong: return d->data.ll;
@@ -84,6 +95,7 @@ NumberKind numberKind(uint type)
     case ZMetaType::Char:
     case ZMetaType::Float:
     case ZMetaType::SChar:
+    case ZMetaType::ZJsonValue:
         return NumberKind::Signed;
     case ZMetaType::UInt:
     case ZMetaType::ULongLong:
@@ -212,6 +224,9 @@ bool toBool(const Private *d, int, void *result, bool *)
     case ZMetaType::ZChar:
         *b = !static_cast<const ZChar *>(ZVariantInternal::valueAddress(d))->isNull();
         return true;
+    case ZMetaType::ZJsonValue:
+        *b = ZVariantStorage<ZJsonValue>::value(d)->toBool(false);
+        return true;
     default:
         break;
     }
@@ -239,6 +254,7 @@ bool toFloating(const Private *d, int, void *result, bool *ok)
     case ZMetaType::Bool: *f = d->data.b ? F(1) : F(0); return true;
     case ZMetaType::Float: *f = F(d->data.f); return true;
     case ZMetaType::Double: *f = F(d->data.d); return true;
+    case ZMetaType::ZJsonValue: *f = F(jsonNumber(d)); return true;
     default:
         break;
     }
@@ -253,7 +269,7 @@ bool toFloating(const Private *d, int, void *result, bool *ok)
 
 bool toChar(const Private *d, int, void *result, bool *)
 {
-    if (d->type == ZMetaType::Bool || d->type == ZMetaType::Double)
+    if (d->type == ZMetaType::Bool || d->type == ZMetaType::Double || d->type == ZMetaType::ZJsonValue)
         return false;
     switch (numberKind(d->type)) {
     case NumberKind::Signed: *static_cast<ZChar *>(result) = ZChar(ushort(signedReading(d))); return true;
@@ -314,6 +330,9 @@ bool toString(const Private *d, int, void *result, bool *)
         return true;
     case ZMetaType::ZUrl:
         *s = ZVariantStorage<ZUrl>::value(d)->toString();
+        return true;
+    case ZMetaType::ZJsonValue:
+        *s = ZVariantStorage<ZJsonValue>::value(d)->toString(ZString());
         return true;
     default:
         return false;
@@ -436,9 +455,8 @@ struct ConversionRow
     ConvertFunction convert;
 };
 
-// Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400), ZDateTime (16, 0x4400),
-// ZUuid (30, 0x400) and the JSON sources are added by the changes that build those
-// classes.
+// Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400), ZDateTime (16, 0x4400) and
+// ZUuid (30, 0x400) are added by the changes that build those classes.
 constexpr ConversionRow conversionTable[] = {
     {ZMetaType::Bool, 0x14fc, toBool},
     {ZMetaType::Int, 0x14fa, toInteger},
@@ -662,6 +680,10 @@ bool ZVariant::canConvert(int targetTypeId) const
             return canConvertObjectPointer(&d, targetTypeId);
         targetTypeId = Int;
     }
+    if (current == ZMetaType::ZJsonValue)
+        return (targetTypeId >= Bool && targetTypeId <= Double) || targetTypeId == String
+               || (targetTypeId >= ZMetaType::Long && targetTypeId <= ZMetaType::Float)
+               || targetTypeId == ZMetaType::SChar;
     if (current < 31 && targetTypeId < 31) {
         if (targetTypeId == String && current == StringList)
             return static_cast<const ZStringList *>(constData())->size() == 1;

@@ -419,3 +419,53 @@ TEST(ZJsonVariant, ToVariantAndBack)
     EXPECT_EQ(numbers(3).toVariantList().size(), 3);
     EXPECT_EQ(o.toVariantMap().keys(), (ZList<ZString>() << L("l") << L("n") << L("s") << L("z")));
 }
+
+TEST(ZJsonVariant, JsonTypesAreBuiltInMetaTypes)
+{
+    EXPECT_EQ(ZMetaType::sizeOf(ZMetaType::ZJsonValue), int(sizeof(ZJsonValue)));
+    const ZJsonObject o = members(2);
+    void *copy = ZMetaType::create(ZMetaType::ZJsonObject, &o);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(*static_cast<ZJsonObject *>(copy), o);
+    ZMetaType::destroy(ZMetaType::ZJsonObject, copy);
+    const ZJsonValue v(L("held"));
+    const ZVariant var(ZMetaType::ZJsonValue, &v);
+    EXPECT_EQ(var.userType(), int(ZMetaType::ZJsonValue));
+    const ZVariant varCopy = var;
+    EXPECT_EQ(static_cast<const ZJsonValue *>(varCopy.constData())->toString(), L("held"));
+}
+
+TEST(ZJsonVariant, AVariantHoldingAJsonValueConvertsToNumbersTruthAndText)
+{
+    const ZJsonValue number(-2.75);
+    const ZVariant n(ZMetaType::ZJsonValue, &number);
+    const int convertible[] = {1, 2, 3, 4, 5, 6, 10, 32, 33, 34, 35, 36, 37, 38, 40, 45};
+    for (int target = 0; target <= 48; ++target) {
+        const bool expected = std::find(std::begin(convertible), std::end(convertible), target)
+                              != std::end(convertible);
+        EXPECT_EQ(n.canConvert(target), expected) << target;
+    }
+    bool ok = false;
+    EXPECT_EQ(n.toInt(&ok), -2); // truncated toward zero
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(n.toLongLong(), -2);
+    EXPECT_EQ(n.toDouble(), -2.75);
+    EXPECT_EQ(n.toFloat(), -2.75f);
+    EXPECT_FALSE(n.toBool()); // the JSON value is no bool
+    EXPECT_TRUE(n.toString().isNull());
+
+    const ZJsonValue truth(true);
+    const ZVariant t(ZMetaType::ZJsonValue, &truth);
+    EXPECT_TRUE(t.toBool());
+    EXPECT_EQ(t.toInt(), 0);
+    const ZJsonValue text(L("words"));
+    const ZVariant s(ZMetaType::ZJsonValue, &text);
+    EXPECT_EQ(s.toString(), L("words"));
+    EXPECT_EQ(s.toDouble(), 0.0);
+    ZVariant converted = s;
+    EXPECT_TRUE(converted.convert(ZMetaType::ZString));
+    EXPECT_EQ(converted.userType(), int(ZMetaType::ZString));
+    EXPECT_EQ(converted.toString(), L("words"));
+    const ZJsonValue huge(1e300);
+    EXPECT_EQ(ZVariant(ZMetaType::ZJsonValue, &huge).toLongLong(), 0);
+}
