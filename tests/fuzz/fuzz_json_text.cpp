@@ -1,6 +1,7 @@
-// JSON text from outside. A text that parses must write, compact and indented, to text
-// that parses to an equal document and writes back to the same bytes; a text that does
-// not parse must report an offset within the input and a known error code.
+// JSON text from outside. A text that parses must write, compact and indented, to text that
+// parses to an equal document and writes back to the same bytes (unpaired surrogates aside,
+// which are written as "?"); a text that does not parse must report an offset within the
+// input and a known error code.
 
 #include "fuzz_common.h"
 
@@ -37,12 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const ZJsonDocument back = ZJsonDocument::fromJson(written, &again);
         FUZZ_CHECK(again.error == ZJsonParseError::NoParseError);
         FUZZ_CHECK(back.isArray() == doc.isArray());
-        // Unpaired surrogates are written as '?'; everything else reads back equal.
-        if (!written.contains('?'))
+        // Unpaired surrogates are written as '?', which may merge keys; everything else
+        // reads back equal and writes back to the same bytes.
+        const ZByteArray rewritten = back.toJson(format);
+        if (!written.contains('?')) {
             FUZZ_CHECK(back == doc);
-        // Writing loses only unpaired surrogates and non-finite numbers, and writing is a
-        // fixed point after one round.
-        FUZZ_CHECK(back.toJson(format) == written);
+            FUZZ_CHECK(rewritten == written);
+        }
+        // From the second round on, writing is a fixed point.
+        FUZZ_CHECK(ZJsonDocument::fromJson(rewritten).toJson(format) == rewritten);
     }
     return 0;
 }
