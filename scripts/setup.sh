@@ -20,6 +20,8 @@ src=$(pwd)
 # bison: test oracle for the parser generator.
 # libpcre3-dev gives the Perl-compatible regular expressions their engine (libpcre16) and
 # is the oracle of their tests and the baseline of their benchmark.
+# rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
+# and the baselines of its benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
@@ -28,6 +30,7 @@ packages=(
   libglib2.0-dev
   bison
   libpcre3-dev
+  rapidjson-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
   # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library
