@@ -38,9 +38,10 @@ TEST(ZLibrary, candidateFileNamesInOrder)
         { "", "1", "" },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(c.expected, names(ZLibraryPrivate::candidateFileNames(
-                                  ZString::fromLatin1(c.name), ZString::fromLatin1(c.version))))
-            << c.name;
+        ZLibraryPrivate *lib = ZLibraryPrivate::acquire(
+            ZString::fromLatin1(c.name), ZString::fromLatin1(c.version), ZLibrary::LoadHints());
+        EXPECT_EQ(c.expected, names(lib->candidateFileNames())) << c.name;
+        lib->drop();
     }
 }
 
