@@ -115,7 +115,10 @@ void ZLibraryStore::cleanup()
         if (lib->libraryUnloadCount.load() > 0) {
             Z_ASSERT(lib->pHnd);
             lib->libraryUnloadCount.store(1);
-            lib->unload(ZLibraryPrivate::UnloadFromSystem);
+            // The process is ending: the root object goes, the module stays with the
+            // system, which frees it; closing it here would run its teardown after
+            // thread-local data it relies on is gone.
+            lib->unload(ZLibraryPrivate::SkipSystemUnload);
             if (lib->libraryRefCount.load() == 0) {
                 delete lib;
                 it.value() = nullptr;
