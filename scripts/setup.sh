@@ -23,6 +23,8 @@ packages=(
   libicu-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
+  # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library
+  rapidjson-dev nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do
