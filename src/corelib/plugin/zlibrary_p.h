@@ -11,6 +11,8 @@
 // 3. Loading, unloading and look-ups of one state are not locked: handles that share a
 //    state across threads must not load or unload it at the same time.
 
+#include "corelib/json/zjsondocument.h"
+#include "corelib/json/zjsonobject.h"
 #include "corelib/plugin/zlibrary.h"
 #include "corelib/plugin/zpluginloader.h"
 #include "corelib/text/zstringlist.h"
@@ -29,6 +31,7 @@ public:
     const ZString fullVersion;
     ZPointer<ZObject> inst;
     ZPluginInstanceFunction instance = nullptr;
+    ZJsonObject metaData;
     ZString errorString;
     ZLibrary::LoadHints loadHints;
     ZAtomicInt libraryRefCount;
@@ -43,6 +46,14 @@ public:
     bool unload(UnloadFlag flag = UnloadFromSystem);
     ZFunctionPointer resolveSymbol(const char *symbol);
     void setHintsIfUnloaded(ZLibrary::LoadHints hints);
+
+    // Plug-ins: verified from their metadata once per state, before any of their code runs.
+    bool isPluginFile();
+    void updatePluginState();
+    bool loadPlugin();
+    // The document behind a metadata marker; at most available bytes from the marker are
+    // read, and a block that does not fit in them is no metadata.
+    static ZJsonDocument readRawMetaData(const char *raw, zint64 available);
 
     static ZStringList systemPrefixes();
     static ZStringList systemSuffixes(const ZString &version);
@@ -60,6 +71,16 @@ private:
 
     friend class ZLibraryStore;
 };
+
+// The offset of the last occurrence of the pattern in the data, or -1.
+Z_CORE_EXPORT zint64 scanForMarker(const char *data, zint64 length, const char *pattern,
+                                   int patternLength);
+// The metadata marker that starts every plug-in metadata block.
+extern const char zoPluginMetaDataMarker[];
+enum { ZoPluginMetaDataMarkerSize = 12 };
+
+// A plug-in's "version" member as an integer; 0 when missing or not a number.
+zint64 pluginVersionNumber(const ZJsonObject &metaData);
 
 // The plug-in debugging switch, ZO_DEBUG_PLUGINS read once per process.
 Z_CORE_EXPORT bool pluginDebugEnabled();
