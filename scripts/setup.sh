@@ -16,11 +16,14 @@ src=$(pwd)
 # and public-suffix tests, and liburiparser-dev is the baseline of the URL benchmark.
 # libicu-dev gives the collation its collator (glibc has only the C locales on a fresh
 # system) and is the oracle of the collation tests.
+# rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
+# and the baselines of its benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
   libidn-dev libpsl-dev liburiparser-dev
   libicu-dev
+  rapidjson-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
   # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library

@@ -717,7 +717,7 @@ bool Parser::parseLatin1Run(const char *stringStart, bool *latin1)
     while (json < end) {
         // Plain ASCII runs are copied whole.
         const char *run = json;
-        const char *limit = stringStart + 32768 < end ? stringStart + 32768 : end;
+        const char *limit = end - stringStart > 32768 ? stringStart + 32768 : end;
         while (run < limit) {
             const uchar b = uchar(*run);
             if (b >= 0x80 || b == '"' || b == '\\')
