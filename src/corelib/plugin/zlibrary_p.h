@@ -76,11 +76,11 @@ private:
 Z_CORE_EXPORT zint64 scanForMarker(const char *data, zint64 length, const char *pattern,
                                    int patternLength);
 // The metadata marker that starts every plug-in metadata block.
-extern const char zoPluginMetaDataMarker[];
+Z_CORE_EXPORT extern const char zoPluginMetaDataMarker[];
 enum { ZoPluginMetaDataMarkerSize = 12 };
 
 // A plug-in's "version" member as an integer; 0 when missing or not a number.
-zint64 pluginVersionNumber(const ZJsonObject &metaData);
+Z_CORE_EXPORT zint64 pluginVersionNumber(const ZJsonObject &metaData);
 
 // The plug-in debugging switch, ZO_DEBUG_PLUGINS read once per process.
 Z_CORE_EXPORT bool pluginDebugEnabled();
