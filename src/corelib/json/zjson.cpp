@@ -217,12 +217,15 @@ bool Value::isValid(const Base *b, int nesting) const
             return false;
     }
     const zint64 s = dataSize(b);
-    if (s == 0)
-        return true;
     if (s < 0 || zint64(o) + s > limit)
         return false;
+    // A nested record of size 0 still has a head that readers trust: check it too.
     if (t == ZJsonValue::Array || t == ZJsonValue::Object) {
+        // Readers go by the word's kind: a record of the other kind would be read as
+        // slots it does not have.
         const Base *nested = base(b);
+        if (nested->isObject() != (t == ZJsonValue::Object))
+            return false;
         if (nested->isObject())
             return static_cast<const Object *>(nested)->isValid(nesting + 1);
         return static_cast<const Array *>(nested)->isValid(nesting + 1);

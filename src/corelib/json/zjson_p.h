@@ -67,7 +67,7 @@ inline int textSize(const ZString &s, bool latin)
 }
 
 // Writes a Latin1Text or Utf16Text at dest, padding included.
-void writeText(char *dest, const ZString &s, bool latin);
+Z_CORE_EXPORT void writeText(char *dest, const ZString &s, bool latin);
 
 // A Latin1Text or Utf16Text read in place; p points at its count field.
 class Latin1Text
@@ -95,15 +95,15 @@ public:
 
 // Key order: UTF-16 units compared as unsigned numbers, shorter first on a common
 // prefix; a Latin-1 key reads as its bytes taken as units. Result <0, 0 or >0.
-int compareKeys(const Latin1Text &a, const Latin1Text &b);
-int compareKeys(const Latin1Text &a, const Utf16Text &b);
-int compareKeys(const Utf16Text &a, const Latin1Text &b);
-int compareKeys(const Utf16Text &a, const Utf16Text &b);
-int compareKeys(const Latin1Text &a, const ZString &b);
-int compareKeys(const Utf16Text &a, const ZString &b);
+Z_CORE_EXPORT int compareKeys(const Latin1Text &a, const Latin1Text &b);
+Z_CORE_EXPORT int compareKeys(const Latin1Text &a, const Utf16Text &b);
+Z_CORE_EXPORT int compareKeys(const Utf16Text &a, const Latin1Text &b);
+Z_CORE_EXPORT int compareKeys(const Utf16Text &a, const Utf16Text &b);
+Z_CORE_EXPORT int compareKeys(const Latin1Text &a, const ZString &b);
+Z_CORE_EXPORT int compareKeys(const Utf16Text &a, const ZString &b);
 
 // The 32-bit value word.
-class Value
+class Z_CORE_EXPORT Value
 {
 public:
     enum {
@@ -151,9 +151,9 @@ public:
 };
 
 // The small-integer form of a double, or false when it needs 8 bytes.
-bool smallInteger(double d, int *result);
+Z_CORE_EXPORT bool smallInteger(double d, int *result);
 
-class Base
+class Z_CORE_EXPORT Base
 {
 public:
     uint size;
@@ -177,7 +177,7 @@ public:
 };
 
 // A member entry: the value word, then the key text.
-class Entry
+class Z_CORE_EXPORT Entry
 {
 public:
     Value value;
@@ -197,7 +197,7 @@ public:
     bool operator==(const ZString &key) const { return compareKey(key) == 0; }
 };
 
-class Object : public Base
+class Z_CORE_EXPORT Object : public Base
 {
 public:
     Entry *entryAt(int i) const
@@ -208,7 +208,7 @@ public:
     bool isValid(int nesting) const;
 };
 
-class Array : public Base
+class Z_CORE_EXPORT Array : public Base
 {
 public:
     Value slotAt(int i) const { return Value{table()[i]}; }
@@ -230,7 +230,7 @@ static_assert(sizeof(Base) == 12, "record head");
 static_assert(sizeof(Header) == 8, "block header");
 
 // The reference-counted holder of one block, shared by every handle on it.
-class Data
+class Z_CORE_EXPORT Data
 {
 public:
     ZAtomicInt ref;

@@ -206,6 +206,8 @@ void ZJsonDocument::setObject(const ZJsonObject &object)
         else
             o.detach();
         d = o.d;
+        d->ref.ref(); // before the copy lets go of it
+        return;
     }
     d->ref.ref();
 }
@@ -226,6 +228,8 @@ void ZJsonDocument::setArray(const ZJsonArray &array)
         else
             a.detach();
         d = a.d;
+        d->ref.ref(); // before the copy lets go of it
+        return;
     }
     d->ref.ref();
 }

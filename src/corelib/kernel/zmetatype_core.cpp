@@ -6,10 +6,6 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
-#include "corelib/json/zjsonarray.h"
-#include "corelib/json/zjsondocument.h"
-#include "corelib/json/zjsonobject.h"
-#include "corelib/json/zjsonvalue.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zlocale.h"

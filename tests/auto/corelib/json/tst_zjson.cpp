@@ -97,18 +97,19 @@ TEST(ZJsonBinary, DoublesAreInlineExactlyForIntegersBelowTwoToThe26)
         SCOPED_TRACE(c.d);
         int i = 0;
         EXPECT_EQ(ZJsonPrivate::smallInteger(c.d, &i), c.inlineForm);
-        if (c.inlineForm)
+        if (c.inlineForm) {
             EXPECT_EQ(double(i), c.d);
+        }
         // The stored array is 12 + data + one slot, and the value reads back exactly.
         const ZJsonDocument doc(arrayOf({c.d}));
         EXPECT_EQ(doc.toBinaryData().size(), 8 + 12 + (c.inlineForm ? 0 : 8) + 4);
         const double back = ZJsonDocument::fromBinaryData(doc.toBinaryData()).array().at(0).toDouble();
-        if (c.d != c.d)
-            EXPECT_NE(back, back);
-        else
+        if (std::isnan(c.d)) {
+            EXPECT_TRUE(std::isnan(back));
+        } else {
             EXPECT_EQ(std::signbit(back), std::signbit(c.d));
-        if (c.d == c.d)
             EXPECT_EQ(back, c.d);
+        }
     }
 }
 
@@ -236,7 +237,7 @@ Block validObject()
 struct Patch
 {
     const char *name;
-    int at; // root-record offset of a 32-bit word; -1: none
+    int at; // root-record offset of a 32-bit word; -100: none
     uint value;
     int at2;
     uint value2;
@@ -248,7 +249,7 @@ struct Patch
 TEST(ZJsonValidation, PatchedObjectBlocks)
 {
     const Patch patches[] = {
-        {"unchanged: table end equals size", -1, 0, -1, 0, true},
+        {"unchanged: table end equals size", -100, 0, -1, 0, true},
         {"table end beyond size", 0, 44, -1, 0, false},
         {"tag", -8, 0x736a627b, -1, 0, false},
         {"version 2", -4, 2, -1, 0, false},
@@ -269,7 +270,7 @@ TEST(ZJsonValidation, PatchedObjectBlocks)
     for (const Patch &p : patches) {
         SCOPED_TRACE(p.name);
         Block b = validObject();
-        if (p.at >= -8)
+        if (p.at != -100)
             b.put32(size_t(8 + p.at), p.value);
         if (p.at2 >= 0)
             b.put32(size_t(8 + p.at2), p.value2);
@@ -314,6 +315,30 @@ TEST(ZJsonValidation, MisalignedOffsetsAreRefusedEvenWhenInBounds)
     EXPECT_EQ(ZJsonDocument::fromBinaryData(entryAligned.toByteArray()).object()
                       .value(ZString::fromLatin1("a")).toInt(), 7);
     EXPECT_EQ(ZJsonDocument::fromBinaryData(dataAligned.toByteArray()).array().at(0).toDouble(), 2.5);
+}
+
+TEST(ZJsonValidation, NestedRecordsMustHaveAHeadOfTheWordsKind)
+{
+    // [x] where x is a 12-byte record at 12; the cases vary its head and the slot's kind.
+    struct Case { const char *name; uint type; uint size; uint isObjectAndLength; bool valid; };
+    const Case cases[] = {
+        {"empty object", ZJsonValue::Object, 12, 1, true},
+        {"empty array", ZJsonValue::Array, 12, 0, true},
+        // read as an array, the object's entry offsets would be taken for value words
+        {"object record under an array word", ZJsonValue::Array, 12, 1, false},
+        {"array record under an object word", ZJsonValue::Object, 12, 0, false},
+        // a size of 0 has no data to check, but the head would still be read
+        {"size 0 with a huge length", ZJsonValue::Array, 0, 0x40000000u << 1, false},
+        {"size 4", ZJsonValue::Array, 4, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Block b;
+        b.header().u32(28).u32(2).u32(24);
+        b.u32(c.size).u32(c.isObjectAndLength).u32(12);
+        b.u32(word(c.type, false, false, 12));
+        EXPECT_EQ(!ZJsonDocument::fromBinaryData(b.toByteArray()).isNull(), c.valid);
+    }
 }
 
 namespace {

@@ -53,7 +53,7 @@ TEST(ZJsonDocument, BinaryDataSizes)
     EXPECT_TRUE(ZJsonDocument::fromBinaryData(cut).isNull());
     EXPECT_TRUE(ZJsonDocument::fromBinaryData(cut, ZJsonDocument::TrustData).isNull());
     // Trailing bytes are not part of the document.
-    const ZJsonDocument padded = ZJsonDocument::fromBinaryData(full + ZByteArray(12, 'x'));
+    const ZJsonDocument padded = ZJsonDocument::fromBinaryData(ZByteArray(full).append(ZByteArray(12, 'x')));
     EXPECT_EQ(padded.toBinaryData(), full);
     int size = 0;
     padded.rawData(&size);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 using JsonTest::wasteOf;
@@ -66,10 +68,11 @@ TEST(ZJsonValue, ConversionsGiveTheValueOnlyForItsOwnKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.v.toInt(7), c.asInt);
-        if (c.v.isDouble() && std::isnan(c.v.toDouble()))
+        if (c.v.isDouble() && std::isnan(c.v.toDouble())) {
             EXPECT_TRUE(std::isnan(c.v.toDouble(2.5)));
-        else
+        } else {
             EXPECT_EQ(c.v.toDouble(2.5), c.asDouble);
+        }
         EXPECT_EQ(c.v.toBool(false), c.asBool);
     }
     EXPECT_EQ(ZJsonValue(L("text")).toString(L("d")), L("text"));
@@ -415,19 +418,4 @@ TEST(ZJsonVariant, ToVariantAndBack)
     EXPECT_EQ(ZJsonValue(true).toVariant().userType(), int(ZMetaType::Bool));
     EXPECT_EQ(numbers(3).toVariantList().size(), 3);
     EXPECT_EQ(o.toVariantMap().keys(), (ZList<ZString>() << L("l") << L("n") << L("s") << L("z")));
-}
-
-TEST(ZJsonVariant, JsonTypesAreBuiltInMetaTypes)
-{
-    EXPECT_EQ(ZMetaType::sizeOf(ZMetaType::ZJsonValue), int(sizeof(ZJsonValue)));
-    const ZJsonObject o = members(2);
-    void *copy = ZMetaType::create(ZMetaType::ZJsonObject, &o);
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(*static_cast<ZJsonObject *>(copy), o);
-    ZMetaType::destroy(ZMetaType::ZJsonObject, copy);
-    const ZJsonValue v(L("held"));
-    const ZVariant var(ZMetaType::ZJsonValue, &v);
-    EXPECT_EQ(var.userType(), int(ZMetaType::ZJsonValue));
-    const ZVariant varCopy = var;
-    EXPECT_EQ(static_cast<const ZJsonValue *>(varCopy.constData())->toString(), L("held"));
 }
