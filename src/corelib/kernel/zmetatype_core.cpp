@@ -6,6 +6,7 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/plugin/zuuid.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zlocale.h"

@@ -7,6 +7,7 @@
 #include "corelib/kernel/zvariant.h"
 // Built rows of the type table must be complete wherever the switch below is expanded.
 #include "corelib/io/zurl.h"
+#include "corelib/plugin/zuuid.h"
 #include "corelib/text/zlocale.h"
 #include "corelib/tools/zdatetime.h"
 
