@@ -17,12 +17,14 @@ src=$(pwd)
 # libicu-dev gives the collation its collator (glibc has only the C locales on a fresh
 # system) and is the oracle of the collation tests.
 # uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
+# libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
   libidn-dev libpsl-dev liburiparser-dev
   libicu-dev
   uuid-dev
+  libglib2.0-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
 )
