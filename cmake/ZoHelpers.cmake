@@ -106,3 +106,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Zo5MetaObject.cmake)
 # zo_add_resources / zo_add_resource_file: compiled-in and run-time resource collections; the
 # installed package provides the same file.
 include(${CMAKE_CURRENT_LIST_DIR}/Zo5Resources.cmake)
+
+# zo_add_plugin(<target> HEADERS ...): a plug-in module with its metadata block; the
+# installed package provides the same file.
+include(${CMAKE_CURRENT_LIST_DIR}/Zo5Plugin.cmake)

@@ -18,6 +18,8 @@ src=$(pwd)
 # system) and is the oracle of the collation tests.
 # uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
 # libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
+# rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
+# and the baselines of its benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
@@ -25,8 +27,11 @@ packages=(
   libicu-dev
   uuid-dev
   libglib2.0-dev
+  rapidjson-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
+  # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library
+  rapidjson-dev nlohmann-json3-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,10 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/json/zjsonarray.h"
+#include "corelib/json/zjsondocument.h"
+#include "corelib/json/zjsonobject.h"
+#include "corelib/json/zjsonvalue.h"
 #include "corelib/plugin/zuuid.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"

@@ -57,10 +57,10 @@
     F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Built) \
     F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Open) \
     F(ZRegularExpression, 44, "ZRegularExpression", ZRegularExpression, 0x7, Open) \
-    F(ZJsonValue, 45, "ZJsonValue", ZJsonValue, 0x3, Open) \
-    F(ZJsonObject, 46, "ZJsonObject", ZJsonObject, 0x3, Open) \
-    F(ZJsonArray, 47, "ZJsonArray", ZJsonArray, 0x3, Open) \
-    F(ZJsonDocument, 48, "ZJsonDocument", ZJsonDocument, 0x3, Open) \
+    F(ZJsonValue, 45, "ZJsonValue", ZJsonValue, 0x3, Built) \
+    F(ZJsonObject, 46, "ZJsonObject", ZJsonObject, 0x3, Built) \
+    F(ZJsonArray, 47, "ZJsonArray", ZJsonArray, 0x3, Built) \
+    F(ZJsonDocument, 48, "ZJsonDocument", ZJsonDocument, 0x3, Built) \
     F(ZObjectStar, 39, "ZObject*", ZObject *, 0xC, Built) \
     F(ZVariantMap, 8, "ZVariantMap", ZVariantMap, 0x3, Built) \
     F(ZVariantList, 9, "ZVariantList", ZVariantList, 0x7, Built) \

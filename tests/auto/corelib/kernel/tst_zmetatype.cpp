@@ -4,6 +4,10 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/json/zjsonarray.h"
+#include "corelib/json/zjsondocument.h"
+#include "corelib/json/zjsonobject.h"
+#include "corelib/json/zjsonvalue.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zlocale.h"
 #include "corelib/text/zregexp.h"
@@ -52,8 +56,9 @@ const TableRow builtinRows[] = {
     {35, "ulong", 8, 0x4}, {36, "ushort", 2, 0x4}, {37, "uchar", 1, 0x4},
     {38, "float", 4, 0x4}, {39, "ZObject*", 8, 0xC}, {40, "signed char", 1, 0x4},
     {41, "ZVariant", int(sizeof(ZVariant)), 0x7}, {42, "ZModelIndex", -1, 0x7}, {43, "void", 0, 0},
-    {44, "ZRegularExpression", -1, 0x7}, {45, "ZJsonValue", -1, 0x3},
-    {46, "ZJsonObject", -1, 0x3}, {47, "ZJsonArray", -1, 0x3}, {48, "ZJsonDocument", -1, 0x3},
+    {44, "ZRegularExpression", -1, 0x7}, {45, "ZJsonValue", int(sizeof(ZJsonValue)), 0x3},
+    {46, "ZJsonObject", int(sizeof(ZJsonObject)), 0x3}, {47, "ZJsonArray", int(sizeof(ZJsonArray)), 0x3},
+    {48, "ZJsonDocument", int(sizeof(ZJsonDocument)), 0x3},
     {64, "ZFont", 0, 0}, {65, "ZPixmap", 0, 0}, {66, "ZBrush", 0, 0}, {67, "ZColor", 0, 0},
     {68, "ZPalette", 0, 0}, {69, "ZIcon", 0, 0}, {70, "ZImage", 0, 0}, {71, "ZPolygon", 0, 0},
     {72, "ZRegion", 0, 0}, {73, "ZBitmap", 0, 0}, {74, "ZCursor", 0, 0},
