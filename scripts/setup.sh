@@ -16,6 +16,8 @@ src=$(pwd)
 # and public-suffix tests, and liburiparser-dev is the baseline of the URL benchmark.
 # libicu-dev gives the collation its collator (glibc has only the C locales on a fresh
 # system) and is the oracle of the collation tests.
+# uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
+# libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
 # rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
 # and the baselines of its benchmark.
 packages=(
@@ -23,6 +25,8 @@ packages=(
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
   libidn-dev libpsl-dev liburiparser-dev
   libicu-dev
+  uuid-dev
+  libglib2.0-dev
   rapidjson-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf

@@ -20,6 +20,7 @@ runs=(
   "tests/auto/corelib/kernel/tst_corelib_kernel_timers" "*"
   "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*:ZCollator.copiesAcrossThreads"
   "tests/auto/corelib/io/tst_corelib_io" "ZAbstractFileEngineHandler*"
+  "tests/auto/corelib/io/tst_corelib_io" "ZSettingsFiles.Threads*"
   "tests/auto/corelib/tools/tst_corelib_tools" "ZTimeZoneThreads*"
 )
 

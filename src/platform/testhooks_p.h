@@ -47,6 +47,9 @@ ZP_EXPORT void setCollationFails(int error);
 struct LocaleAnswers;
 ZP_EXPORT const LocaleAnswers *setLocaleAnswerHook(const LocaleAnswers *hook);
 
+// File locks: from now on lockFile fails with error; 0 makes it work again.
+ZP_EXPORT void setFileLockFails(int error);
+
 } // namespace zp
 
 #endif

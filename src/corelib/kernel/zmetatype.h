@@ -32,6 +32,7 @@ class ZDateTime;
 class ZUrl;
 class ZLocale;
 class ZRegExp;
+class ZUuid;
 class ZRect;
 class ZRectF;
 class ZSize;
