@@ -6,14 +6,7 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
-<<<<<<< HEAD
-=======
-#include "corelib/json/zjsonarray.h"
-#include "corelib/json/zjsondocument.h"
-#include "corelib/json/zjsonobject.h"
-#include "corelib/json/zjsonvalue.h"
 #include "corelib/plugin/zuuid.h"
->>>>>>> libinfo
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zlocale.h"

@@ -7,14 +7,7 @@
 #include "corelib/kernel/zvariant.h"
 // Built rows of the type table must be complete wherever the switch below is expanded.
 #include "corelib/io/zurl.h"
-<<<<<<< HEAD
-=======
-#include "corelib/json/zjsonarray.h"
-#include "corelib/json/zjsondocument.h"
-#include "corelib/json/zjsonobject.h"
-#include "corelib/json/zjsonvalue.h"
 #include "corelib/plugin/zuuid.h"
->>>>>>> libinfo
 #include "corelib/text/zlocale.h"
 #include "corelib/tools/zdatetime.h"
 
