@@ -41,6 +41,7 @@ public:
     static void appendApplicationPathToLibraryPaths();
     // Deletes the list when the application object goes; the next use builds it again.
     static void clearLibraryPaths();
+    static bool hasLibraryPaths();
     ZString zmljsDebugArgumentsString() const { return zmljsDebugArguments; }
 
     // Delivery and the posted-event queue.
