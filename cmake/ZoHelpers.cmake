@@ -109,3 +109,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/Zo5Resources.cmake)
 
 # zo_generate_lalr_tables: parse tables from a grammar file (tools/lalr).
 include(${CMAKE_CURRENT_LIST_DIR}/ZoLalr.cmake)
+# zo_add_plugin(<target> HEADERS ...): a plug-in module with its metadata block; the
+# installed package provides the same file.
+include(${CMAKE_CURRENT_LIST_DIR}/Zo5Plugin.cmake)

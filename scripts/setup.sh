@@ -20,6 +20,7 @@ src=$(pwd)
 # bison: test oracle for the parser generator.
 # libpcre3-dev gives the Perl-compatible regular expressions their engine (libpcre16) and
 # is the oracle of their tests and the baseline of their benchmark.
+# uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
 # rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
 # and the baselines of its benchmark.
 packages=(
@@ -30,6 +31,7 @@ packages=(
   libglib2.0-dev
   bison
   libpcre3-dev
+  uuid-dev
   rapidjson-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf

@@ -351,6 +351,25 @@ private:
             def->classInfos.push_back({ unquote(args[0]), unquote(args[2]) });
             return true;
         }
+        if (t.text == "Z_PLUGIN_METADATA") {
+            const std::vector<Token> args = markerArguments();
+            if (def->kind == ClassDef::Namespace)
+                throw Error(t.line, "Z_PLUGIN_METADATA outside a class");
+            size_t i = 0;
+            while (i < args.size()) {
+                if (i + 1 >= args.size() || args[i].kind != Token::Identifier
+                    || args[i + 1].kind != Token::String
+                    || (args[i].text != "IID" && args[i].text != "FILE"))
+                    throw Error(t.line, "Z_PLUGIN_METADATA takes IID \"...\" and FILE \"...\"");
+                (args[i].text == "IID" ? def->pluginIID : def->pluginFile) = unquote(args[i + 1]);
+                i += 2;
+            }
+            if (def->pluginIID.empty())
+                throw Error(t.line, "Z_PLUGIN_METADATA without an IID");
+            def->isPlugin = true;
+            def->pluginLine = t.line;
+            return true;
+        }
         if (t.text == "Z_DECLARE_FLAGS") {
             const std::vector<Token> args = markerArguments();
             if (args.size() != 3 || args[1].text != ",")

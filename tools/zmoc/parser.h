@@ -89,6 +89,10 @@ struct ClassDef
     std::vector<PropertyDef> properties;
     std::vector<EnumDef> enums;
     std::vector<std::pair<std::string, std::string>> classInfos;
+    // Z_PLUGIN_METADATA(IID "..." [FILE "..."]): the interface and the metadata file.
+    bool isPlugin = false;
+    std::string pluginIID, pluginFile;
+    int pluginLine = 0;
 
     int signalCount = 0;
 

@@ -1,12 +1,16 @@
 // zmoc: writes the meta-object code of the classes and namespaces that one header marks.
 //
-//   zmoc <header> -o <output> [--include <name>]
+//   zmoc <header> -o <output> [--include <name>] [--plugin-version <n>] [--plugin-release]
 //
-// The output includes the header by <name> (default: the header path as given). Errors
+// The output includes the header by <name> (default: the header path as given). A class
+// with Z_PLUGIN_METADATA also gets its metadata block and plug-in exports; the two plug-in
+// options override the framework version and build kind written into it (for tests that
+// need plug-ins built against another framework). Errors
 // are reported as "file:line: Error: ..." and leave no output file behind.
 
 #include "generator.h"
 #include "parser.h"
+#include "pluginmetadata.h"
 
 #include <cstdio>
 #include <fstream>
@@ -16,9 +20,14 @@
 int main(int argc, char **argv)
 {
     std::string input, output, includeName;
+    zmoc::PluginOptions pluginOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc) {
+        if (arg == "--plugin-version" && i + 1 < argc) {
+            pluginOptions.version = unsigned(std::stoul(argv[++i], nullptr, 0));
+        } else if (arg == "--plugin-release") {
+            pluginOptions.debug = false;
+        } else if (arg == "-o" && i + 1 < argc) {
             output = argv[++i];
         } else if (arg == "--include" && i + 1 < argc) {
             includeName = argv[++i];
@@ -47,7 +56,11 @@ int main(int argc, char **argv)
 
     std::string code;
     try {
-        code = zmoc::generate(zmoc::parse(buffer.str()), includeName);
+        const std::vector<zmoc::ClassDef> classes = zmoc::parse(buffer.str());
+        code = zmoc::generate(classes, includeName);
+        const size_t slash = input.rfind('/');
+        pluginOptions.headerDir = slash == std::string::npos ? "." : input.substr(0, slash);
+        code += zmoc::generatePluginCode(classes, pluginOptions);
     } catch (const zmoc::Error &e) {
         std::cerr << input << ':' << e.line << ": Error: " << e.what() << '\n';
         std::remove(output.c_str()); // no stale code from an earlier run

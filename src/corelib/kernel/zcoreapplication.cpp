@@ -163,6 +163,10 @@ void ZCoreApplicationPrivate::init()
     hooks.compressEvent = &ZCoreApplicationHooks::compressEvent;
     hooks.closing = false;
 
+    // A list built before the object existed lacks the application's folder.
+    if (hasLibraryPaths())
+        appendApplicationPathToLibraryPaths();
+
     zo_call_pre_routines();
     zo_startup_hook();
 
@@ -274,6 +278,8 @@ ZCoreApplication::~ZCoreApplication()
     if (ZCoreApplicationPrivate::eventDispatcher)
         ZCoreApplicationPrivate::eventDispatcher->closingDown();
     ZCoreApplicationPrivate::eventDispatcher = nullptr;
+
+    ZCoreApplicationPrivate::clearLibraryPaths();
 }
 
 bool ZCoreApplication::isQuitLockEnabled()

@@ -95,6 +95,13 @@ public:
     static ZString applicationFilePath();
     static zint64 applicationPid();
 
+    // The folders the plug-in loaders search, built on first use; every change makes
+    // the factory loaders search again.
+    static void setLibraryPaths(const ZStringList &paths);
+    static ZStringList libraryPaths();
+    static void addLibraryPath(const ZString &path);
+    static void removeLibraryPath(const ZString &path);
+
     static bool installTranslator(ZTranslator *messageFile);
     static bool removeTranslator(ZTranslator *messageFile);
     static ZString translate(const char *context, const char *key,

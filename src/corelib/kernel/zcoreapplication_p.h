@@ -37,6 +37,11 @@ public:
 
     static void setApplicationFilePath(const ZString &path);
     static void clearApplicationFilePath();
+    // Adds the application's folder to the library paths (creating the list if needed).
+    static void appendApplicationPathToLibraryPaths();
+    // Deletes the list when the application object goes; the next use builds it again.
+    static void clearLibraryPaths();
+    static bool hasLibraryPaths();
     ZString zmljsDebugArgumentsString() const { return zmljsDebugArguments; }
 
     // Delivery and the posted-event queue.

@@ -10,6 +10,7 @@
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"
 #include "corelib/json/zjsonvalue.h"
+#include "corelib/plugin/zuuid.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zlocale.h"

@@ -4,6 +4,7 @@
 
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zurl.h"
+#include "corelib/plugin/zuuid.h"
 #include "corelib/thread/zreadwritelock.h"
 #include "corelib/text/zchar.h"
 #include "corelib/text/zstring.h"
@@ -164,6 +165,7 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
     case ZMetaType::ZByteArray: Z_STREAM_AS(ZByteArray);
     case ZMetaType::ZBitArray: Z_STREAM_AS(ZBitArray);
     case ZMetaType::ZUrl: Z_STREAM_AS(ZUrl);
+    case ZMetaType::ZUuid: Z_STREAM_AS(ZUuid);
     case ZMetaType::ZRect: Z_STREAM_AS(ZRect);
     case ZMetaType::ZRectF: Z_STREAM_AS(ZRectF);
     case ZMetaType::ZSize: Z_STREAM_AS(ZSize);
@@ -199,7 +201,7 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
         return true;
     default:
         // Not streamable, or a class whose stream form is not part of this build yet
-        // (dates, locale, patterns, easing curves, UUIDs).
+        // (dates, locale, patterns, easing curves).
         return false;
     }
 #undef Z_STREAM_AS

@@ -53,7 +53,7 @@
     F(ZPointF, 26, "ZPointF", ZPointF, 0x7, Built) \
     F(ZRegExp, 27, "ZRegExp", ZRegExp, 0x7, Built) \
     F(ZEasingCurve, 29, "ZEasingCurve", ZEasingCurve, 0x7, Open) \
-    F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Open) \
+    F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Built) \
     F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Built) \
     F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Open) \
     F(ZRegularExpression, 44, "ZRegularExpression", ZRegularExpression, 0x7, Built) \

@@ -141,6 +141,7 @@ template <> struct ValueDecidesNull<ZLine> : std::true_type {};
 template <> struct ValueDecidesNull<ZLineF> : std::true_type {};
 template <> struct ValueDecidesNull<ZPoint> : std::true_type {};
 template <> struct ValueDecidesNull<ZPointF> : std::true_type {};
+template <> struct ValueDecidesNull<ZUuid> : std::true_type {};
 
 class ZVariantNullVisitor
 {
@@ -528,6 +529,7 @@ ZVariant::ZVariant(const ZByteArray &bytes) : d() { create(ByteArray, &bytes); }
 ZVariant::ZVariant(const ZBitArray &bits) : d() { create(BitArray, &bits); }
 ZVariant::ZVariant(const ZRegExp &regExp) : d() { create(RegExp, &regExp); }
 ZVariant::ZVariant(const ZUrl &url) : d() { create(Url, &url); }
+ZVariant::ZVariant(const ZUuid &uuid) : d() { create(Uuid, &uuid); }
 ZVariant::ZVariant(const ZPoint &pt) : d() { create(Point, &pt); }
 ZVariant::ZVariant(const ZPointF &pt) : d() { create(PointF, &pt); }
 ZVariant::ZVariant(const ZRect &rect) : d() { create(Rect, &rect); }

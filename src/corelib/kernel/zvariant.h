@@ -18,6 +18,7 @@
 
 class ZBitArray;
 class ZRegExp;
+class ZUuid;
 class ZDebug;
 class ZUrl;
 class ZVariant;
@@ -155,6 +156,7 @@ public:
     ZVariant(const ZBitArray &bitarray);
     ZVariant(const ZRegExp &regExp);
     ZVariant(const ZUrl &url);
+    ZVariant(const ZUuid &uuid);
     ZVariant(const ZPoint &pt);
     ZVariant(const ZPointF &pt);
     ZVariant(const ZRect &rect);
@@ -206,6 +208,7 @@ public:
     ZChar toChar() const;
     ZRegExp toRegExp() const;
     ZUrl toUrl() const;
+    ZUuid toUuid() const;
     ZPoint toPoint() const;
     ZPointF toPointF() const;
     ZRect toRect() const;

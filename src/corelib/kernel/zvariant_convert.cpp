@@ -334,6 +334,9 @@ bool toString(const Private *d, int, void *result, bool *)
     case ZMetaType::ZJsonValue:
         *s = ZVariantStorage<ZJsonValue>::value(d)->toString(ZString());
         return true;
+    case ZMetaType::ZUuid:
+        *s = ZVariantStorage<ZUuid>::value(d)->toString();
+        return true;
     default:
         return false;
     }
@@ -381,6 +384,15 @@ bool toUrl(const Private *d, int, void *result, bool *)
     if (d->type != ZMetaType::ZString)
         return false;
     static_cast<ZUrl *>(result)->setUrl(*heldString(d), ZUrl::LenientMode);
+    return true;
+}
+
+// Unparsable text gives the null identifier, and the conversion still succeeds.
+bool toUuid(const Private *d, int, void *result, bool *)
+{
+    if (d->type != ZMetaType::ZString)
+        return false;
+    *static_cast<ZUuid *>(result) = ZUuid(*heldString(d));
     return true;
 }
 
@@ -455,8 +467,8 @@ struct ConversionRow
     ConvertFunction convert;
 };
 
-// Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400), ZDateTime (16, 0x4400) and
-// ZUuid (30, 0x400) are added by the changes that build those classes.
+// Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400) and ZDateTime (16, 0x4400) are
+// added by the changes that build those classes.
 constexpr ConversionRow conversionTable[] = {
     {ZMetaType::Bool, 0x14fc, toBool},
     {ZMetaType::Int, 0x14fa, toInteger},
@@ -471,6 +483,7 @@ constexpr ConversionRow conversionTable[] = {
     {ZMetaType::ZStringList, 0x600, toStringList},
     {ZMetaType::ZByteArray, 0x47e, toByteArray},
     {ZMetaType::ZUrl, 0x400, toUrl},
+    {ZMetaType::ZUuid, 0x400, toUuid},
     {ZMetaType::ZVariantHash, 0, toHash},
     {ZMetaType::Long, 0, toInteger},
     {ZMetaType::Short, 0, toInteger},
@@ -746,6 +759,7 @@ ZBitArray ZVariant::toBitArray() const { return valueOf<ZBitArray>(d, BitArray);
 ZChar ZVariant::toChar() const { return valueOf<ZChar>(d, Char); }
 ZRegExp ZVariant::toRegExp() const { return valueOf<ZRegExp>(d, RegExp); }
 ZUrl ZVariant::toUrl() const { return valueOf<ZUrl>(d, Url); }
+ZUuid ZVariant::toUuid() const { return valueOf<ZUuid>(d, Uuid); }
 ZPoint ZVariant::toPoint() const { return valueOf<ZPoint>(d, Point); }
 ZPointF ZVariant::toPointF() const { return valueOf<ZPointF>(d, PointF); }
 ZRect ZVariant::toRect() const { return valueOf<ZRect>(d, Rect); }

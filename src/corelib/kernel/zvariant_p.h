@@ -11,6 +11,7 @@
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"
 #include "corelib/json/zjsonvalue.h"
+#include "corelib/plugin/zuuid.h"
 #include "corelib/text/zlocale.h"
 #include "corelib/tools/zdatetime.h"
 

@@ -2,6 +2,7 @@
 #include "corelib/plugin/zlibrary_p.h"
 
 #include "corelib/text/zstring.h"
+#include "pluginfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,10 @@ TEST(ZLibrary, candidateFileNamesInOrder)
         { "", "1", "" },
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(c.expected, names(ZLibraryPrivate::candidateFileNames(
-                                  ZString::fromLatin1(c.name), ZString::fromLatin1(c.version))))
-            << c.name;
+        ZLibraryPrivate *lib = ZLibraryPrivate::acquire(
+            ZString::fromLatin1(c.name), ZString::fromLatin1(c.version), ZLibrary::LoadHints());
+        EXPECT_EQ(c.expected, names(lib->candidateFileNames())) << c.name;
+        lib->drop();
     }
 }
 
@@ -86,4 +88,78 @@ TEST(ZLibrary, onlyAMissingFileMovesOnToTheNextName)
     for (const char *f : { "/libgood.so", "/libbad.so", "/bad" })
         unlink((base + f).c_str());
     rmdir(dir);
+}
+
+TEST(ZLibrary, loadsAreCountedAcrossHandles)
+{
+    const ZString file = ZString::fromStdString(plugintest::builtPlugin("testfamily", "zotest_empty"));
+    ZLibrary first(file);
+    ZLibrary second(file);
+    EXPECT_EQ(file, first.fileName());
+    EXPECT_FALSE(first.isLoaded());
+    ASSERT_TRUE(first.load()) << first.errorString().toStdString();
+    EXPECT_TRUE(second.isLoaded()) << "one state per file name";
+    EXPECT_TRUE(first.load()) << "a second load on one object only reports";
+    EXPECT_TRUE(second.load());
+    EXPECT_FALSE(first.unload()) << "the other object still holds a load";
+    EXPECT_TRUE(second.isLoaded());
+    EXPECT_FALSE(first.unload()) << "this object holds no load any more";
+    EXPECT_NE(nullptr, second.resolve("zo_plugin_instance"));
+    EXPECT_TRUE(second.unload());
+    EXPECT_FALSE(first.isLoaded());
+
+    // A destroyed handle leaves its load in place.
+    {
+        ZLibrary temporary(file);
+        ASSERT_TRUE(temporary.load());
+    }
+    ZLibrary later(file);
+    EXPECT_TRUE(later.isLoaded());
+}
+
+TEST(ZLibrary, errorTexts)
+{
+    {
+        ZLibrary empty{ ZString() };
+        EXPECT_FALSE(empty.load());
+        EXPECT_EQ(ZString::fromLatin1("The shared library was not found."), empty.errorString());
+    }
+    ZLibrary none;
+    EXPECT_EQ(ZString::fromLatin1("Unknown error"), none.errorString());
+    EXPECT_FALSE(none.load());
+    none.setLoadHints(ZLibrary::ResolveAllSymbolsHint);
+    EXPECT_EQ(ZString::fromLatin1("Unknown error"), none.errorString());
+    EXPECT_EQ(ZLibrary::LoadHints(ZLibrary::ResolveAllSymbolsHint), none.loadHints());
+
+    ZLibrary sharesTheEmptyName{ ZString() };
+    EXPECT_EQ(ZString::fromLatin1("Unknown error"), sharesTheEmptyName.errorString())
+        << "the empty name's state is shared; its text is set only when it is new";
+
+    ZLibrary missing(ZString::fromLatin1("/nonexistent/zo_missing_lib"));
+    EXPECT_FALSE(missing.load());
+    EXPECT_TRUE(missing.errorString().startsWith(
+        ZString::fromLatin1("Cannot load library /nonexistent/zo_missing_lib: ")))
+        << missing.errorString().toStdString();
+
+    ZLibrary maths(ZString::fromLatin1("m"), 6);
+    EXPECT_EQ(nullptr, maths.resolve("zo_no_such_symbol"));
+    EXPECT_TRUE(maths.errorString().startsWith(
+        ZString::fromLatin1("Cannot resolve symbol \"zo_no_such_symbol\" in m: ")))
+        << maths.errorString().toStdString();
+    EXPECT_EQ(ZString::fromLatin1("libm.so.6"), maths.fileName()) << "the name that was loaded";
+}
+
+TEST(ZLibrary, isLibrary)
+{
+    const struct {
+        const char *name;
+        bool expected;
+    } cases[] = {
+        { "libfoo.so", true }, { "libfoo.so.5", true }, { "/a/b/libfoo.so.5.3.2", true },
+        { "libfoo.so.5.3.2.1", false }, { "libfoo.so.x", false }, { "libfoo.so.", false },
+        { "libfoo", false }, { "libfoo.dll", false }, { "libfoo.SO", false },
+        { "foo.plugin.so", true }, { "a.so/b", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.expected, ZLibrary::isLibrary(ZString::fromLatin1(c.name))) << c.name;
 }
