@@ -11,6 +11,7 @@
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"
 #include "corelib/json/zjsonvalue.h"
+#include "corelib/kernel/zvariant.h"
 #include "corelib/text/zstringlist.h"
 
 #include <cstdlib>

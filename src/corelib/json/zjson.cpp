@@ -69,12 +69,14 @@ StringUnits units(const ZString &s)
 
 bool headIsValid(const Base *b)
 {
-    if (b->size < sizeof(Base))
+    // A record is copied whole into the payload of another, which must stay 4-aligned.
+    if (b->size < sizeof(Base) || b->size % 4)
         return false;
     if (b->length() == 0)
         return true;
-    // Slots are read as 32-bit words in place.
-    if (b->tableOffset % 4)
+    // Slots are read as 32-bit words in place, and must not share bytes with the head,
+    // which every edit rewrites.
+    if (b->tableOffset % 4 || b->tableOffset < sizeof(Base))
         return false;
     return zint64(b->tableOffset) + 4 * zint64(b->length()) <= zint64(b->size);
 }
@@ -201,8 +203,8 @@ bool Value::isValid(const Base *b, int nesting) const
     if (t != ZJsonValue::String && t != ZJsonValue::Array && t != ZJsonValue::Object
         && !(t == ZJsonValue::Double && !latinOrIntValue()))
         return true;
-    // A word that needs data but points at the record head would read the head as data.
-    if (o == 0)
+    // Data inside the record head would change with every edit of the record.
+    if (o < sizeof(Base))
         return false;
     // Data is read in place as 16-, 32- and 64-bit numbers.
     if (o % 4)
@@ -216,6 +218,10 @@ bool Value::isValid(const Base *b, int nesting) const
         if (nesting >= nestingLimit)
             return false;
     }
+    // Counts of -2 and -3 round to a size of 0, which would pass as "no data".
+    if (t == ZJsonValue::String && !latinOrIntValue()
+        && Utf16Text(reinterpret_cast<const char *>(b) + o).length() < 0)
+        return false;
     const zint64 s = dataSize(b);
     if (s < 0 || zint64(o) + s > limit)
         return false;
@@ -377,7 +383,7 @@ bool Object::isValid(int nesting) const
     const offset *t = table();
     for (uint i = 0; i < length(); ++i) {
         const offset entryOffset = t[i];
-        if (entryOffset % 4)
+        if (entryOffset % 4 || entryOffset < sizeof(Base))
             return false;
         if (zint64(entryOffset) + 4 >= limit)
             return false;

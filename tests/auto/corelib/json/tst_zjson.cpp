@@ -262,8 +262,18 @@ TEST(ZJsonValidation, PatchedObjectBlocks)
         {"negative UTF-16 key count", 24, word(ZJsonValue::Double, false, false, 32), 28, uint(-2), false},
         {"UTF-16 string value with a negative count", 12, word(ZJsonValue::String, false, true, 20),
          20, uint(-4), false},
+        // -2 and -3 round up to a data size of 0
+        {"UTF-16 string value with count -2", 12, word(ZJsonValue::String, false, true, 20),
+         20, uint(-2), false},
+        {"UTF-16 string value with count -3", 12, word(ZJsonValue::String, false, true, 20),
+         20, uint(-3), false},
         {"type 6 word", 12, word(6, false, true, 20), -1, 0, true},
         {"inline integer needs no data", 24, word(ZJsonValue::Double, true, true, 0x7ffffff), -1, 0, true},
+        // bytes of the head change with every edit, so nothing may be read from them:
+        // the entry at 0 reads as a null member keyed by 5 head bytes, the text at 4 as
+        // 5 bytes, and both pass the size checks
+        {"entry inside the record head", 40, 0, -1, 0, false},
+        {"data inside the record head", 12, word(ZJsonValue::String, true, true, 4), -1, 0, false},
         {"root shorter than its head", 0, 8, -1, 0, false},
         {"root longer than the block", 0, 52, -1, 0, false},
     };
@@ -310,6 +320,14 @@ TEST(ZJsonValidation, MisalignedOffsetsAreRefusedEvenWhenInBounds)
     dataAligned.header().u32(24).u32(2).u32(20).raw(reinterpret_cast<const char *>(&d), 8);
     dataAligned.u32(word(ZJsonValue::Double, false, false, 12));
 
+    // An empty array of 14 bytes: copied into another record it would misalign what follows.
+    Block oddSize;
+    oddSize.header().u32(14).u32(0).u32(12).raw("\0\0", 2);
+    Block evenSize;
+    evenSize.header().u32(16).u32(0).u32(12).u32(0);
+
+    EXPECT_TRUE(ZJsonDocument::fromBinaryData(oddSize.toByteArray()).isNull());
+    EXPECT_TRUE(ZJsonDocument::fromBinaryData(evenSize.toByteArray()).array().isEmpty());
     EXPECT_TRUE(ZJsonDocument::fromBinaryData(entry.toByteArray()).isNull());
     EXPECT_TRUE(ZJsonDocument::fromBinaryData(data.toByteArray()).isNull());
     EXPECT_EQ(ZJsonDocument::fromBinaryData(entryAligned.toByteArray()).object()
