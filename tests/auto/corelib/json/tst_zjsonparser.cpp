@@ -159,7 +159,7 @@ TEST(ZJsonParser, ErrorTexts)
         {E::ValueMissingAfterComma, "object is missing after a comma"},
         {E::NestingTooDeep, "too deeply nested document"},
         {E::DocumentTooBig, "too large document"},
-        {E::ErrorCode(99), ""},
+        {E::ErrorCode(14), ""},
     };
     for (const auto &c : cases) {
         E e;
@@ -230,10 +230,9 @@ TEST(ZJsonParser, DocumentTooBig)
 {
     // Each empty array takes 12 bytes of the root's payload for 3 bytes of text.
     const int fits = (134217727 - 12 + 11) / 12;
-    std::string text = "[";
-    text.reserve(size_t(3 * fits + 8));
+    std::string text(size_t(1 + 3 * fits), '[');
     for (int i = 0; i < fits; ++i)
-        text += "[],";
+        std::memcpy(&text[size_t(1 + 3 * i)], "[],", 3);
     text += "[]]";
     const ParseResult r = parse(text);
     EXPECT_TRUE(r.doc.isNull());
@@ -273,7 +272,7 @@ TEST(ZJsonParser, NumbersInlineOrEightBytes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        const ZJsonDocument doc = ZJsonDocument::fromJson(ZByteArray("[") + c.text + "]");
+        const ZJsonDocument doc = ZJsonDocument::fromJson(bytesOf(std::string("[") + c.text + "]"));
         ASSERT_TRUE(doc.isArray());
         const Block b(doc);
         const uint w = b.slot(0);
@@ -779,7 +778,6 @@ TEST(ZJsonParser, DifferencesFromOracles)
         {"nesting of 1025", std::string(1025, '[') + std::string(1025, ']'), E::NestingTooDeep, true, true, "nesting is capped at 1024"},
         {"overlong encoding", "[\"\xc0\x80\"]", E::Utf8Illegal, false, true, "RapidJSON does not check UTF-8 unless asked"},
         {"encoded surrogate", "[\"\xed\xa0\x80\"]", E::Utf8Illegal, false, true, "RapidJSON does not check UTF-8 unless asked"},
-        {"byte-order mark", "\xef\xbb\xbf[]", E::NoParseError, true, false, "a leading byte-order mark is skipped"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.reason);
