@@ -47,6 +47,13 @@ private:
     static bool created;
 };
 
+// One state per name and version: a library asked for with another major version
+// must not be answered by the one already loaded under the bare name.
+static ZString storeKey(const ZString &fileName, const ZString &version)
+{
+    return version.isEmpty() ? fileName : fileName + ZChar(0) + version;
+}
+
 ZLibraryStore *ZLibraryStore::instance = nullptr;
 bool ZLibraryStore::created = false;
 
@@ -74,14 +81,14 @@ ZLibraryPrivate *ZLibraryStore::acquire(const ZString &fileName, const ZString &
     ZLibraryStore *store = current();
     ZLibraryPrivate *lib = nullptr;
     if (store) {
-        lib = store->libraryMap.value(fileName);
+        lib = store->libraryMap.value(storeKey(fileName, version));
         if (lib)
             lib->setHintsIfUnloaded(hints);
     }
     if (!lib)
         lib = new ZLibraryPrivate(fileName, version, hints);
     if (store)
-        store->libraryMap.insert(fileName, lib);
+        store->libraryMap.insert(storeKey(fileName, version), lib);
     lib->libraryRefCount.ref();
     return lib;
 }
@@ -94,7 +101,7 @@ void ZLibraryStore::drop(ZLibraryPrivate *lib)
     // No loads remain: every load holds a reference of its own.
     Z_ASSERT(lib->libraryUnloadCount.load() == 0);
     if (ZLibraryStore *store = instance) {
-        ZLibraryPrivate *that = store->libraryMap.take(lib->fileName);
+        ZLibraryPrivate *that = store->libraryMap.take(storeKey(lib->fileName, lib->fullVersion));
         Z_ASSERT(that == lib);
         Z_UNUSED(that);
     }
