@@ -35,11 +35,11 @@ Strings fromList(const ZStringList &list)
 
 // "o,output:file" is an option named o and output taking a value named file;
 // "v" is a switch.
-void addOptions(ZCommandLineParser &parser, const Strings &specs)
+void addOptions(ZCommandLineParser &parser, const Strings &declarations)
 {
-    for (const std::string &spec : specs) {
-        const size_t colon = spec.find(':');
-        const std::string names = spec.substr(0, colon);
+    for (const std::string &declaration : declarations) {
+        const size_t colon = declaration.find(':');
+        const std::string names = declaration.substr(0, colon);
         ZStringList nameList;
         size_t start = 0;
         for (;;) {
@@ -51,8 +51,8 @@ void addOptions(ZCommandLineParser &parser, const Strings &specs)
         }
         ZCommandLineOption option(nameList);
         if (colon != std::string::npos)
-            option.setValueName(z(spec.substr(colon + 1)));
-        ASSERT_TRUE(parser.addOption(option)) << spec;
+            option.setValueName(z(declaration.substr(colon + 1)));
+        ASSERT_TRUE(parser.addOption(option)) << declaration;
     }
 }
 
