@@ -4,6 +4,7 @@
 #include "corelib/text/zstring_section_p.h"
 #include "corelib/text/zstringlist.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -142,7 +143,9 @@ ZString &ZString::replace(const ZRegularExpression &re, const ZString &after)
     int lastEnd = 0;
     while (iterator.hasNext()) {
         const ZRegularExpressionMatch match = iterator.next();
-        const int start = match.capturedStart();
+        // \K can put a match's start after its end, or before the previous match's end:
+        // pieces never go back, so no unit is copied twice.
+        const int start = std::max(match.capturedStart(), lastEnd);
         addPiece(subject + lastEnd, start - lastEnd);
         int lastRefEnd = 0;
         for (const Reference &ref : refs) {
@@ -153,7 +156,7 @@ ZString &ZString::replace(const ZRegularExpression &re, const ZString &after)
             lastRefEnd = ref.position + ref.length;
         }
         addPiece(ac + lastRefEnd, al - lastRefEnd);
-        lastEnd = match.capturedEnd();
+        lastEnd = std::max(start, match.capturedEnd());
     }
     addPiece(subject + lastEnd, copy.size() - lastEnd);
 
@@ -209,10 +212,11 @@ ZStringList ZString::split(const ZRegularExpression &re, SplitBehavior behavior)
     ZRegularExpressionMatchIterator iterator = re.globalMatch(*this);
     while (iterator.hasNext()) {
         const ZRegularExpressionMatch match = iterator.next();
-        const int end = match.capturedStart();
+        // As in replace: a \K match never makes two segments overlap.
+        const int end = std::max(match.capturedStart(), start);
         if (start != end || behavior == KeepEmptySegments)
             list.append(mid(start, end - start));
-        start = match.capturedEnd();
+        start = std::max(end, match.capturedEnd());
     }
     if (start != size() || behavior == KeepEmptySegments)
         list.append(mid(start));

@@ -122,6 +122,13 @@ TEST(ZStringRegularExpression, ReplaceWithBackReferences)
     EXPECT_EQ(utf8(original), "a-b");
 }
 
+TEST(ZStringRegularExpression, ReplaceCopiesNoUnitTwiceWhenAMatchEndsBeforeItStarts)
+{
+    ZString s("xxabyab");
+    s.replace(RE("(?=ab\\K)"), ZString("-"));
+    EXPECT_EQ(utf8(s), "xxab-yab-");
+}
+
 TEST(ZStringRegularExpression, Section)
 {
     const ZString s("forename,middlename,surname,phone");
@@ -156,6 +163,8 @@ TEST(ZStringRegularExpression, Split)
         {"ab", "x*", {"", "a", "b", ""}, {"a", "b"}},
         {"", ",", {""}, {}},
         {"one  two", "\\s", {"one", "", "two"}, {"one", "two"}},
+        // \K in a lookahead puts the match start after its end: segments never overlap.
+        {"xxab", "(?=ab\\K)", {"xxab", ""}, {"xxab"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(std::string(row.subject) + " / " + row.pattern);
