@@ -263,6 +263,29 @@ public:
     bool isValid() const;
 };
 
+// Values, containers and documents share one Data by count; the counting lives here.
+inline void retainData(Data *d)
+{
+    if (d)
+        d->ref.ref();
+}
+
+inline void releaseData(Data *d)
+{
+    if (d && !d->ref.deref())
+        delete d;
+}
+
+// Points `to` at `from`, retaining before releasing so that sharing the same block is safe.
+inline void assignData(Data *&to, Data *from)
+{
+    if (to != from) {
+        retainData(from);
+        releaseData(to);
+        to = from;
+    }
+}
+
 } // namespace ZJsonPrivate
 
 #endif // ZJSON_P_H

@@ -18,26 +18,18 @@ ZJsonArray::ZJsonArray(ZJsonPrivate::Data *data, ZJsonPrivate::Array *array)
 
 ZJsonArray::~ZJsonArray()
 {
-    if (d && !d->ref.deref())
-        delete d;
+    ZJsonPrivate::releaseData(d);
 }
 
 ZJsonArray::ZJsonArray(const ZJsonArray &other)
     : d(other.d), a(other.a)
 {
-    if (d)
-        d->ref.ref();
+    ZJsonPrivate::retainData(d);
 }
 
 ZJsonArray &ZJsonArray::operator=(const ZJsonArray &other)
 {
-    if (d != other.d) {
-        if (other.d)
-            other.d->ref.ref();
-        if (d && !d->ref.deref())
-            delete d;
-        d = other.d;
-    }
+    ZJsonPrivate::assignData(d, other.d);
     a = other.a;
     return *this;
 }
@@ -233,10 +225,7 @@ void ZJsonArray::detach(uint reserve)
         return;
 
     ZJsonPrivate::Data *x = d->clone(a, int(reserve));
-    x->ref.ref();
-    if (!d->ref.deref())
-        delete d;
-    d = x;
+    ZJsonPrivate::assignData(d, x);
     a = static_cast<ZJsonPrivate::Array *>(d->root());
 }
 

@@ -33,26 +33,18 @@ ZJsonDocument::ZJsonDocument(ZJsonPrivate::Data *data)
 
 ZJsonDocument::~ZJsonDocument()
 {
-    if (d && !d->ref.deref())
-        delete d;
+    ZJsonPrivate::releaseData(d);
 }
 
 ZJsonDocument::ZJsonDocument(const ZJsonDocument &other)
     : d(other.d)
 {
-    if (d)
-        d->ref.ref();
+    ZJsonPrivate::retainData(d);
 }
 
 ZJsonDocument &ZJsonDocument::operator=(const ZJsonDocument &other)
 {
-    if (d != other.d) {
-        if (other.d)
-            other.d->ref.ref();
-        if (d && !d->ref.deref())
-            delete d;
-        d = other.d;
-    }
+    ZJsonPrivate::assignData(d, other.d);
     return *this;
 }
 

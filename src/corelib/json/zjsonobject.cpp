@@ -18,26 +18,18 @@ ZJsonObject::ZJsonObject(ZJsonPrivate::Data *data, ZJsonPrivate::Object *object)
 
 ZJsonObject::~ZJsonObject()
 {
-    if (d && !d->ref.deref())
-        delete d;
+    ZJsonPrivate::releaseData(d);
 }
 
 ZJsonObject::ZJsonObject(const ZJsonObject &other)
     : d(other.d), o(other.o)
 {
-    if (d)
-        d->ref.ref();
+    ZJsonPrivate::retainData(d);
 }
 
 ZJsonObject &ZJsonObject::operator=(const ZJsonObject &other)
 {
-    if (d != other.d) {
-        if (other.d)
-            other.d->ref.ref();
-        if (d && !d->ref.deref())
-            delete d;
-        d = other.d;
-    }
+    ZJsonPrivate::assignData(d, other.d);
     o = other.o;
     return *this;
 }
@@ -263,10 +255,7 @@ void ZJsonObject::detach(uint reserve)
         return;
 
     ZJsonPrivate::Data *x = d->clone(o, int(reserve));
-    x->ref.ref();
-    if (!d->ref.deref())
-        delete d;
-    d = x;
+    ZJsonPrivate::assignData(d, x);
     o = static_cast<ZJsonPrivate::Object *>(d->root());
 }
 

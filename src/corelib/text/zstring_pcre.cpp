@@ -96,34 +96,10 @@ ZString &ZString::replace(const ZRegularExpression &re, const ZString &after)
 
     reallocData(uint(d->size) + 1u);
 
-    struct Reference
-    {
-        int position;
-        int length;
-        int number;
-    };
-    std::vector<Reference> refs;
-    const int numCaptures = re.captureCount();
+    const std::vector<ZoPrivate::ReplacementReference> refs =
+        ZoPrivate::findReplacementReferences(replacement, re.captureCount());
     const int al = replacement.size();
     const ZChar *ac = replacement.unicode();
-    if (numCaptures > 0) {
-        for (int i = 0; i < al - 1; ++i) {
-            if (ac[i].unicode() != '\\')
-                continue;
-            const int no = ac[i + 1].digitValue();
-            if (no > 0 && no <= numCaptures) {
-                Reference ref{i, 2, no};
-                if (i < al - 2) {
-                    const int secondDigit = ac[i + 2].digitValue();
-                    if (secondDigit != -1 && no * 10 + secondDigit <= numCaptures) {
-                        ref.number = no * 10 + secondDigit;
-                        ++ref.length;
-                    }
-                }
-                refs.push_back(ref);
-            }
-        }
-    }
 
     struct Piece
     {
@@ -148,7 +124,7 @@ ZString &ZString::replace(const ZRegularExpression &re, const ZString &after)
         const int start = std::max(match.capturedStart(), lastEnd);
         addPiece(subject + lastEnd, start - lastEnd);
         int lastRefEnd = 0;
-        for (const Reference &ref : refs) {
+        for (const ZoPrivate::ReplacementReference &ref : refs) {
             addPiece(ac + lastRefEnd, ref.position - lastRefEnd);
             const int groupStart = match.capturedStart(ref.number);
             if (groupStart != -1)

@@ -27,13 +27,31 @@ ZString toZString(const std::u16string &s)
     return ZString(reinterpret_cast<const ZChar *>(s.data()), int(s.size()));
 }
 
-struct ReplacementReference
-{
-    int position;
-    int length;
-    int number;
-};
+}
 
+std::vector<ZoPrivate::ReplacementReference> ZoPrivate::findReplacementReferences(const ZString &after,
+                                                                                  int numCaptures)
+{
+    std::vector<ReplacementReference> refs;
+    const int al = after.length();
+    const ZChar *ac = after.unicode();
+    for (int i = 0; i < al - 1; ++i) {
+        if (ac[i].unicode() != '\\')
+            continue;
+        const int no = ac[i + 1].digitValue();
+        if (no > 0 && no <= numCaptures) {
+            ReplacementReference ref{i, 2, no};
+            if (i < al - 2) {
+                const int secondDigit = ac[i + 2].digitValue();
+                if (secondDigit != -1 && no * 10 + secondDigit <= numCaptures) {
+                    ref.number = no * 10 + secondDigit;
+                    ++ref.length;
+                }
+            }
+            refs.push_back(ref);
+        }
+    }
+    return refs;
 }
 
 ZString ZoPrivate::assembleSections(const std::vector<SectionPiece> &sections, int start, int end,
@@ -144,26 +162,8 @@ ZString &ZString::replace(const ZRegExp &rx, const ZString &after)
     const int al = after.length();
     ZRegExp::CaretMode caretMode = ZRegExp::CaretAtStringStart;
 
-    std::vector<ReplacementReference> refs;
-    if (numCaptures > 0) {
-        const ZChar *ac = after.unicode();
-        for (int i = 0; i < al - 1; ++i) {
-            if (ac[i].unicode() != '\\')
-                continue;
-            int no = ac[i + 1].digitValue();
-            if (no > 0 && no <= numCaptures) {
-                ReplacementReference ref{i, 2, no};
-                if (i < al - 2) {
-                    const int secondDigit = ac[i + 2].digitValue();
-                    if (secondDigit != -1 && no * 10 + secondDigit <= numCaptures) {
-                        ref.number = no * 10 + secondDigit;
-                        ++ref.length;
-                    }
-                }
-                refs.push_back(ref);
-            }
-        }
-    }
+    const std::vector<ZoPrivate::ReplacementReference> refs =
+        ZoPrivate::findReplacementReferences(after, numCaptures);
 
     if (!refs.empty()) {
         while (index <= length()) {
@@ -174,7 +174,7 @@ ZString &ZString::replace(const ZRegExp &rx, const ZString &after)
 
             std::u16string text;
             int prev = 0;
-            for (const ReplacementReference &ref : refs) {
+            for (const ZoPrivate::ReplacementReference &ref : refs) {
                 appendUnits(&text, after, prev, ref.position - prev);
                 const ZString captured = rx2.cap(ref.number);
                 appendUnits(&text, captured, 0, captured.length());

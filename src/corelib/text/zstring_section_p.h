@@ -19,6 +19,19 @@ struct SectionPiece
 ZString assembleSections(const std::vector<SectionPiece> &sections, int start, int end,
                          ZString::SectionFlags flags);
 
+// A back reference "\N" or "\NN" in a replacement text: where it stands, how many units
+// it takes and which capture it names.
+struct ReplacementReference
+{
+    int position;
+    int length;
+    int number;
+};
+
+// The references of `after` that name one of numCaptures captures; a second digit is
+// taken only while the number stays a capture.
+std::vector<ReplacementReference> findReplacementReferences(const ZString &after, int numCaptures);
+
 } // namespace ZoPrivate
 
 #endif // ZSTRING_SECTION_P_H
