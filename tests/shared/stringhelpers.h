@@ -6,7 +6,9 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace ZoTest {
@@ -26,6 +28,40 @@ inline std::vector<uchar> bytes(const ZByteArray &b)
 inline ZString fromUnits(std::initializer_list<ushort> u)
 {
     return ZString(reinterpret_cast<const ZChar *>(u.begin()), int(u.size()));
+}
+
+// Test text: ASCII as written, "\\uXXXX" for any other UTF-16 unit (lone surrogates too).
+inline ZString fromEscapedUnits(const char *text)
+{
+    ZString result = ZString::fromLatin1("");
+    for (const char *p = text; *p; ++p) {
+        if (p[0] == '\\' && p[1] == 'u') {
+            unsigned unit = 0;
+            std::sscanf(p + 2, "%4x", &unit);
+            result.append(ZChar(ushort(unit)));
+            p += 5;
+        } else {
+            result.append(ZChar(ushort(uchar(*p))));
+        }
+    }
+    return result;
+}
+
+// The reverse, for failure messages: printable ASCII as it is, every other unit "\\uXXXX".
+inline std::string toEscapedUnits(const ZString &text)
+{
+    std::string out;
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u >= 0x20 && u < 0x7F) {
+            out += char(u);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04X", u);
+            out += buf;
+        }
+    }
+    return out;
 }
 
 } // namespace ZoTest

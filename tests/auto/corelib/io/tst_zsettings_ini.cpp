@@ -9,6 +9,7 @@
 
 #include "datastreamhelpers.h"
 #include "shared/messagecapture.h"
+#include "shared/stringhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,21 +22,9 @@ using namespace ZSettingsIni;
 
 namespace {
 
-// Test text: ASCII as written, "\\uXXXX" for any other UTF-16 unit (lone surrogates too).
 ZString t(const char *text)
 {
-    ZString result = ZString::fromLatin1("");
-    for (const char *p = text; *p; ++p) {
-        if (p[0] == '\\' && p[1] == 'u') {
-            unsigned unit = 0;
-            std::sscanf(p + 2, "%4x", &unit);
-            result.append(ZChar(ushort(unit)));
-            p += 5;
-        } else {
-            result.append(ZChar(ushort(uchar(*p))));
-        }
-    }
-    return result;
+    return ZoTest::fromEscapedUnits(text);
 }
 
 ZByteArray b(const std::string &s)
@@ -45,18 +34,7 @@ ZByteArray b(const std::string &s)
 
 std::string show(const ZString &text)
 {
-    std::string out;
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort u = text.at(i).unicode();
-        if (u >= 0x20 && u < 0x7F) {
-            out += char(u);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", u);
-            out += buf;
-        }
-    }
-    return out;
+    return ZoTest::toEscapedUnits(text);
 }
 
 std::string str(const ZByteArray &a)

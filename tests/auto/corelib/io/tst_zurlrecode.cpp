@@ -4,6 +4,7 @@
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
+#include "shared/stringhelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -20,39 +21,16 @@ constexpr ushort encode(char c) { return ushort(0x200 | uchar(c)); }
 constexpr ushort leave(char c) { return ushort(0x100 | uchar(c)); }
 constexpr ushort decode(char c) { return ushort(uchar(c)); }
 
-// Test text: ASCII as written, "\\uXXXX" for any other UTF-16 unit (lone surrogates too).
 ZString t(const char *text)
 {
-    ZString result = ZString::fromLatin1("");
-    for (const char *p = text; *p; ++p) {
-        if (p[0] == '\\' && p[1] == 'u') {
-            unsigned unit = 0;
-            std::sscanf(p + 2, "%4x", &unit);
-            result.append(ZChar(ushort(unit)));
-            p += 5;
-        } else {
-            result.append(ZChar(ushort(uchar(*p))));
-        }
-    }
-    return result;
+    return ZoTest::fromEscapedUnits(text);
 }
 
 std::string show(const ZString &text)
 {
     if (text.isNull())
         return "<null>";
-    std::string out;
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort u = text.at(i).unicode();
-        if (u >= 0x20 && u < 0x7F) {
-            out += char(u);
-        } else {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04X", u);
-            out += buf;
-        }
-    }
-    return out;
+    return ZoTest::toEscapedUnits(text);
 }
 
 // The caller pattern: the recoded text, or the input itself when nothing changed.
