@@ -17,6 +17,7 @@
 #include "corelib/io/zdebug.h"
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zlocale_p.h"
+#include "corelib/text/zlocale_tools_p.h"
 #include "corelib/text/zstring_format_p.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/text/zstringref.h"
@@ -99,24 +100,6 @@ inline ZLocaleData::GroupSeparatorMode groupMode(ushort options)
 inline uint groupFlag(ushort options)
 {
     return (options & ZLocale::OmitGroupSeparator) ? 0u : uint(ZLocaleData::GroupThousands);
-}
-
-template <typename T>
-T narrowedSigned(zint64 v, bool valid, bool *ok, zint64 lo, zint64 hi)
-{
-    const bool fits = valid && v >= lo && v <= hi;
-    if (ok)
-        *ok = fits;
-    return fits ? T(v) : T(0);
-}
-
-template <typename T>
-T narrowedUnsigned(zuint64 v, bool valid, bool *ok, zuint64 hi)
-{
-    const bool fits = valid && v <= hi;
-    if (ok)
-        *ok = fits;
-    return fits ? T(v) : T(0);
 }
 
 } // namespace
@@ -380,25 +363,25 @@ double parseDoubleText(const ZLocalePrivate *d, const ZChar *text, int length, b
     { \
         bool valid = false; \
         const zint64 v = parseSigned(d, s.DATA(), s.SIZE(), &valid); \
-        return narrowedSigned<short>(v, valid, ok, SHRT_MIN, SHRT_MAX); \
+        return zo_narrowed<short, zint64>(v, valid, ok, SHRT_MIN, SHRT_MAX); \
     } \
     ushort ZLocale::toUShort(TEXT s, bool *ok) const \
     { \
         bool valid = false; \
         const zuint64 v = parseUnsignedText(d, s.DATA(), s.SIZE(), &valid); \
-        return narrowedUnsigned<ushort>(v, valid, ok, USHRT_MAX); \
+        return zo_narrowed<ushort, zuint64>(v, valid, ok, 0, USHRT_MAX); \
     } \
     int ZLocale::toInt(TEXT s, bool *ok) const \
     { \
         bool valid = false; \
         const zint64 v = parseSigned(d, s.DATA(), s.SIZE(), &valid); \
-        return narrowedSigned<int>(v, valid, ok, INT_MIN, INT_MAX); \
+        return zo_narrowed<int, zint64>(v, valid, ok, INT_MIN, INT_MAX); \
     } \
     uint ZLocale::toUInt(TEXT s, bool *ok) const \
     { \
         bool valid = false; \
         const zuint64 v = parseUnsignedText(d, s.DATA(), s.SIZE(), &valid); \
-        return narrowedUnsigned<uint>(v, valid, ok, UINT_MAX); \
+        return zo_narrowed<uint, zuint64>(v, valid, ok, 0, UINT_MAX); \
     } \
     zlonglong ZLocale::toLongLong(TEXT s, bool *ok) const \
     { \

@@ -41,4 +41,15 @@ inline bool zo_skipSpaceAndSign(const char *&s)
     return false;
 }
 
+// The wide result of a reader when it was read and fits [lowest, highest]; else 0 with
+// *ok false. Shared by every narrowing number conversion of the strings and locales.
+template <typename T, typename Wide>
+inline T zo_narrowed(Wide value, bool valid, bool *ok, Wide lowest, Wide highest)
+{
+    const bool fits = valid && value >= lowest && value <= highest;
+    if (ok)
+        *ok = fits;
+    return fits ? T(value) : T(0);
+}
+
 #endif

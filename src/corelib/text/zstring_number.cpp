@@ -4,6 +4,7 @@
 #include "corelib/text/zstring.h"
 
 #include "corelib/text/zlocale_data_p.h"
+#include "corelib/text/zlocale_tools_p.h"
 
 #include <climits>
 
@@ -17,16 +18,6 @@ inline bool asciiIsUpper(char c)
 inline char asciiToLower(char c)
 {
     return asciiIsUpper(c) ? char(c + 32) : c;
-}
-
-// The wide result when it was read and fits [lowest, highest]; else 0 with *ok false.
-template <typename T, typename Wide>
-T narrowed(Wide value, bool valid, bool *ok, Wide lowest, Wide highest)
-{
-    const bool fits = valid && value >= lowest && value <= highest;
-    if (ok)
-        *ok = fits;
-    return fits ? T(value) : T(0);
 }
 
 } // namespace
@@ -57,14 +48,14 @@ long ZString::toLong(bool *ok, int base) const
 {
     bool valid = false;
     const zint64 v = toIntegral_helper(constData(), size(), &valid, base);
-    return narrowed<long, zint64>(v, valid, ok, zint64(INT_MIN), zint64(INT_MAX));
+    return zo_narrowed<long, zint64>(v, valid, ok, zint64(INT_MIN), zint64(INT_MAX));
 }
 
 ulong ZString::toULong(bool *ok, int base) const
 {
     bool valid = false;
     const zuint64 v = toIntegral_helper(constData(), size(), &valid, uint(base));
-    return narrowed<ulong, zuint64>(v, valid, ok, zuint64(0), zuint64(UINT_MAX));
+    return zo_narrowed<ulong, zuint64>(v, valid, ok, zuint64(0), zuint64(UINT_MAX));
 }
 
 int ZString::toInt(bool *ok, int base) const
@@ -81,14 +72,14 @@ short ZString::toShort(bool *ok, int base) const
 {
     bool valid = false;
     const zint64 v = toIntegral_helper(constData(), size(), &valid, base);
-    return narrowed<short, zint64>(v, valid, ok, zint64(SHRT_MIN), zint64(SHRT_MAX));
+    return zo_narrowed<short, zint64>(v, valid, ok, zint64(SHRT_MIN), zint64(SHRT_MAX));
 }
 
 ushort ZString::toUShort(bool *ok, int base) const
 {
     bool valid = false;
     const zuint64 v = toIntegral_helper(constData(), size(), &valid, uint(base));
-    return narrowed<ushort, zuint64>(v, valid, ok, zuint64(0), zuint64(USHRT_MAX));
+    return zo_narrowed<ushort, zuint64>(v, valid, ok, zuint64(0), zuint64(USHRT_MAX));
 }
 
 double ZString::toDouble(bool *ok) const

@@ -1,5 +1,6 @@
 #include "corelib/text/zstringref.h"
 #include "corelib/codecs/zutfcodec_p.h"
+#include "corelib/text/zlocale_tools_p.h"
 #include "corelib/text/zstringalgorithms_p.h"
 #include "corelib/text/zunicodetables_p.h"
 #include "corelib/tools/zvarlengtharray.h"
@@ -57,24 +58,6 @@ int lastIndexOfRange(const ZChar *haystack, int l, int from, const ZChar *needle
     if (from > l - sl)
         from = l - sl;
     return findTextBackward(haystack, l, from, needle, sl, cs);
-}
-
-template <typename T>
-T narrowedTo(zint64 v, bool valid, bool *ok, zint64 lo, zint64 hi)
-{
-    const bool fits = valid && v >= lo && v <= hi;
-    if (ok)
-        *ok = fits;
-    return fits ? T(v) : T(0);
-}
-
-template <typename T>
-T narrowedToU(zuint64 v, bool valid, bool *ok, zuint64 hi)
-{
-    const bool fits = valid && v <= hi;
-    if (ok)
-        *ok = fits;
-    return fits ? T(v) : T(0);
 }
 
 } // namespace
@@ -429,14 +412,14 @@ long ZStringRef::toLong(bool *ok, int base) const
 {
     bool valid = false;
     const zint64 v = ZString::toIntegral_helper(constData(), size(), &valid, base);
-    return narrowedTo<long>(v, valid, ok, zint64(INT_MIN), zint64(INT_MAX));
+    return zo_narrowed<long, zint64>(v, valid, ok, zint64(INT_MIN), zint64(INT_MAX));
 }
 
 ulong ZStringRef::toULong(bool *ok, int base) const
 {
     bool valid = false;
     const zuint64 v = ZString::toIntegral_helper(constData(), size(), &valid, uint(base));
-    return narrowedToU<ulong>(v, valid, ok, zuint64(UINT_MAX));
+    return zo_narrowed<ulong, zuint64>(v, valid, ok, zuint64(0), zuint64(UINT_MAX));
 }
 
 int ZStringRef::toInt(bool *ok, int base) const
@@ -453,14 +436,14 @@ short ZStringRef::toShort(bool *ok, int base) const
 {
     bool valid = false;
     const zint64 v = ZString::toIntegral_helper(constData(), size(), &valid, base);
-    return narrowedTo<short>(v, valid, ok, zint64(SHRT_MIN), zint64(SHRT_MAX));
+    return zo_narrowed<short, zint64>(v, valid, ok, zint64(SHRT_MIN), zint64(SHRT_MAX));
 }
 
 ushort ZStringRef::toUShort(bool *ok, int base) const
 {
     bool valid = false;
     const zuint64 v = ZString::toIntegral_helper(constData(), size(), &valid, uint(base));
-    return narrowedToU<ushort>(v, valid, ok, zuint64(USHRT_MAX));
+    return zo_narrowed<ushort, zuint64>(v, valid, ok, zuint64(0), zuint64(USHRT_MAX));
 }
 
 double ZStringRef::toDouble(bool *ok) const
