@@ -122,7 +122,7 @@ TEST(ZAbstractProxyModel, attachingAndDetachingTheSource)
     countOf(fresh, freshChanges);
     fresh.setSourceModel(nullptr);
     EXPECT_EQ(freshChanges, 1);
-    fresh.setSourceModel(nullptr);
+    fresh.setSourceModel(ZAbstractItemModelPrivate::staticEmptyModel());
     EXPECT_EQ(freshChanges, 1);
 }
 

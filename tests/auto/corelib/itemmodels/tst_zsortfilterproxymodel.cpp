@@ -147,7 +147,7 @@ TEST(ZSortFilterProxyModel, lessThanConvertsBothValuesByTheLeftType)
         {"invalid vs invalid", ZVariant(), ZVariant(), false},
         {"int vs invalid", ZVariant(-1), ZVariant(), true},
         {"string vs invalid", ZVariant(ZString("a")), ZVariant(), false},
-        {"uint wraps", ZVariant(1u), ZVariant(-1), true},
+        {"uint compares unsigned", ZVariant(3000000000u), ZVariant(5), false},
         {"longlong", ZVariant(zlonglong(-5)), ZVariant(zlonglong(3)), true},
         {"double", ZVariant(1.5), ZVariant(2.5), true},
         {"NaN left", ZVariant(nan), ZVariant(1.0), false},
@@ -188,8 +188,9 @@ TEST(ZSortFilterProxyModel, filterSyntaxesAndKeyColumns)
     };
     const Case cases[] = {
         {&ZSortFilterProxyModel::setFilterRegExp, "^a", {0, 3}},
-        {&ZSortFilterProxyModel::setFilterRegExp, "a.c", {3, 4}},
-        {&ZSortFilterProxyModel::setFilterFixedString, "a.c", {3}},
+        {&ZSortFilterProxyModel::setFilterRegExp, "r.c", {4}},
+        {&ZSortFilterProxyModel::setFilterRegExp, ".", {0, 1, 2, 3, 4}},
+        {&ZSortFilterProxyModel::setFilterFixedString, ".", {3}},
         {&ZSortFilterProxyModel::setFilterWildcard, "a*n", {1}},
         {&ZSortFilterProxyModel::setFilterWildcard, "?pp", {0}},
         {&ZSortFilterProxyModel::setFilterFixedString, "", {0, 1, 2, 3, 4}},
@@ -241,10 +242,10 @@ TEST(ZSortFilterProxyModel, structuralEditsReachTheSourceAtMappedPositions)
     EXPECT_EQ(source->removeLog, (std::vector<std::pair<int, int>>{{2, 3}}));
     EXPECT_EQ(proxyRows(proxy), (std::vector<int>{1, 2, 0}));
 
-    // Source rows 1 and 0 after re-sorting are not one run in proxy order: highest run first.
+    // Proxy rows 0..2 are source rows 5, 2, 3: two runs, the highest first.
     source->removeLog.clear();
     source->resetWith([](SourceTree::Node &root) {
-        for (int v : {1, 5, 2, 3, 4, 9}) {
+        for (int v : {1, 2, 8, 7, 3, 9}) {
             auto n = std::make_unique<SourceTree::Node>();
             n->parent = &root;
             n->values = {ZVariant(v)};
@@ -252,22 +253,22 @@ TEST(ZSortFilterProxyModel, structuralEditsReachTheSourceAtMappedPositions)
         }
     });
     proxy.sort(0, Zo::DescendingOrder);
-    ASSERT_EQ(proxyRows(proxy), (std::vector<int>{5, 1, 4, 3, 2, 0}));
+    ASSERT_EQ(proxyRows(proxy), (std::vector<int>{5, 2, 3, 4, 1, 0}));
     source->refuseRemovals = true;
     EXPECT_FALSE(proxy.removeRows(0, 3));
     EXPECT_EQ(source->removeLog, (std::vector<std::pair<int, int>>{{5, 1}})) << "stops at the first refusal";
     source->refuseRemovals = false;
     source->removeLog.clear();
     EXPECT_TRUE(proxy.removeRows(0, 3));
-    EXPECT_EQ(source->removeLog, (std::vector<std::pair<int, int>>{{5, 1}, {0, 2}}));
-    EXPECT_EQ(proxyRows(proxy), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(source->removeLog, (std::vector<std::pair<int, int>>{{5, 1}, {2, 2}}));
+    EXPECT_EQ(proxyRows(proxy), (std::vector<int>{2, 1, 0}));
 
     EXPECT_FALSE(proxy.removeRows(2, 2));
     EXPECT_FALSE(proxy.removeRows(-1, 1));
     EXPECT_FALSE(proxy.insertRows(0, 0));
 
     // With rows filtered out, appending inserts at the number of proxy rows.
-    proxy.setFilterRegExp(ZString("[34]"));
+    proxy.setFilterRegExp(ZString("[23]"));
     ASSERT_EQ(proxy.rowCount(), 2);
     EXPECT_TRUE(proxy.insertRows(proxy.rowCount(), 1));
     EXPECT_EQ(source->insertLog.back(), (std::pair<int, int>{2, 1}));
@@ -449,7 +450,8 @@ TEST(ZSortFilterProxyModel, sourceMovesAndLayoutChangesBecomeLayoutChanges)
     // A layout change under a parent the proxy filters out announces nothing.
     proxy.setFilterRegExp(ZString("[13]"));
     log.take();
-    source.reverseChildren(source.index(2, 0));
+    ASSERT_EQ(source.index(1, 0).data().toInt(), 4);
+    source.reverseChildren(source.index(1, 0));
     EXPECT_TRUE(log.take().empty());
 }
 
