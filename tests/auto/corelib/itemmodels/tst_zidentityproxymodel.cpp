@@ -145,7 +145,7 @@ TEST(ZIdentityProxyModel, RepeatsEverySourceSignalOnce)
                 source.moveRowsTo(0, 0, rows);
             break;
         case 5: {
-            std::vector<int> order(size_t(rows));
+            std::vector<int> order(static_cast<size_t>(rows));
             for (int i = 0; i < rows; ++i)
                 order[size_t(i)] = rows - 1 - i;
             source.permuteRows(order, pick(2) ? ZAbstractItemModel::VerticalSortHint

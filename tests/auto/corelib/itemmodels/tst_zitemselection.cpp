@@ -1,10 +1,11 @@
 // Selection ranges and selections: geometry, membership with flags, ordering, and merge
 // checked against a set of cells under random commands.
 
+#include "corelib/io/zdebug.h"
 #include "corelib/itemmodels/zitemselectionmodel.h"
 #include "tst_zitemselection_fixture.h"
 
-#include "../../../shared/messagecapture.h"
+#include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +180,10 @@ TEST(ZItemSelection, MergeOfOneExistingRange)
         ZItemSelectionModel::SelectionFlags command;
         ZItemSelection expected;
     } cases[] = {
-        {ZItemSelectionModel::Toggle, ZItemSelection() << b},
-        {ZItemSelectionModel::Select, ZItemSelection() << b << a},
-        {ZItemSelectionModel::Deselect, ZItemSelection() << b},
-        {ZItemSelectionModel::Select | ZItemSelectionModel::Deselect, ZItemSelection() << b},
+        {ZItemSelectionModel::Toggle, ZoTest::selectionOf({b})},
+        {ZItemSelectionModel::Select, ZoTest::selectionOf({b, a})},
+        {ZItemSelectionModel::Deselect, ZoTest::selectionOf({b})},
+        {ZItemSelectionModel::Select | ZItemSelectionModel::Deselect, ZoTest::selectionOf({b})},
         {ZItemSelectionModel::Clear, base},
         {ZItemSelectionModel::Current, base},
         {ZItemSelectionModel::Rows | ZItemSelectionModel::Columns, base},

@@ -8,6 +8,7 @@
 #include "corelib/itemmodels/zitemselectionmodel.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <utility>
@@ -140,6 +141,14 @@ private:
     int nextRowId = 0;
     int nextColId = 0;
 };
+
+inline ZItemSelection selectionOf(std::initializer_list<ZItemSelectionRange> ranges)
+{
+    ZItemSelection s;
+    for (const ZItemSelectionRange &r : ranges)
+        s.append(r);
+    return s;
+}
 
 // The cells a selection covers, by identity, counting every cell of every range; a cell
 // covered twice is reported in duplicates.

@@ -5,6 +5,8 @@
 #include "corelib/itemmodels/zitemselectionmodel.h"
 #include "tst_zitemselection_fixture.h"
 
+#include "corelib/tools/zpointer.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -300,7 +302,7 @@ TEST(ZItemSelectionModel, RandomModelChangesKeepTheSelection)
                 if (!(dest >= first && dest <= last + 1))
                     model.moveRowsTo(first, last, dest);
             } else if (action == 8 && rows > 0) {
-                std::vector<int> order(size_t(rows));
+                std::vector<int> order(static_cast<size_t>(rows));
                 for (int i = 0; i < rows; ++i)
                     order[size_t(i)] = i;
                 std::shuffle(order.begin(), order.end(), rng);
