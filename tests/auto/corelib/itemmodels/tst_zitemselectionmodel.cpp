@@ -412,6 +412,9 @@ TEST(ZItemSelectionModel, CommandsFromTheEdgeCases)
     ASSERT_EQ(sm.selection().count(), 1);
     EXPECT_EQ(sm.selection().at(0).width(), 3);
     EXPECT_TRUE(sm.isRowSelected(1, ZModelIndex()));
+    // Commits the row; Current commands below would otherwise replace it.
+    sm.select(ZItemSelection(), SM::Select);
+    EXPECT_TRUE(sm.isRowSelected(1, ZModelIndex()));
 
     // Two SelectCurrent in a row: the second replaces the first's pending range.
     rec.clear();
@@ -581,8 +584,9 @@ TEST(ZItemSelectionModel, LayoutChangesRebuildRanges)
     // Without a hint, items made adjacent come back as one range.
     IdTableModel items(4, 4);
     ZItemSelectionModel sm4(&items);
-    sm4.select(ZItemSelection(items.index(0, 1), items.index(0, 2)), SM::Select);
-    sm4.select(ZItemSelection(items.index(2, 1), items.index(2, 2)), SM::Select);
+    ZItemSelection twoRows(items.index(0, 1), items.index(0, 2));
+    twoRows.select(items.index(2, 1), items.index(2, 2));
+    sm4.select(twoRows, SM::Select);
     items.permuteRows({0, 2, 1, 3}, ZAbstractItemModel::NoLayoutChangeHint);
     ASSERT_EQ(sm4.selection().count(), 1);
     EXPECT_EQ(sm4.selection().at(0), ZItemSelectionRange(items.index(0, 1), items.index(1, 2)));
