@@ -388,6 +388,4 @@ inline Zo::ItemFlags ZModelIndex::flags() const
     return m ? m->flags(*this) : Zo::ItemFlags();
 }
 
-Z_DECLARE_METATYPE(ZPersistentModelIndex)
-
 #endif // ZABSTRACTITEMMODEL_H

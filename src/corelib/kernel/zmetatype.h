@@ -34,6 +34,7 @@ class ZLocale;
 class ZRegExp;
 class ZRegularExpression;
 class ZUuid;
+class ZModelIndex;
 class ZRect;
 class ZRectF;
 class ZSize;

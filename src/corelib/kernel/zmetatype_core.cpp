@@ -6,6 +6,7 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/itemmodels/zabstractitemmodel.h"
 #include "corelib/json/zjsonarray.h"
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"

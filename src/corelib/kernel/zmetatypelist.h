@@ -55,7 +55,7 @@
     F(ZEasingCurve, 29, "ZEasingCurve", ZEasingCurve, 0x7, Open) \
     F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Built) \
     F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Built) \
-    F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Open) \
+    F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Built) \
     F(ZRegularExpression, 44, "ZRegularExpression", ZRegularExpression, 0x7, Built) \
     F(ZJsonValue, 45, "ZJsonValue", ZJsonValue, 0x3, Built) \
     F(ZJsonObject, 46, "ZJsonObject", ZJsonObject, 0x3, Built) \

@@ -530,6 +530,7 @@ ZVariant::ZVariant(const ZBitArray &bits) : d() { create(BitArray, &bits); }
 ZVariant::ZVariant(const ZRegExp &regExp) : d() { create(RegExp, &regExp); }
 ZVariant::ZVariant(const ZUrl &url) : d() { create(Url, &url); }
 ZVariant::ZVariant(const ZUuid &uuid) : d() { create(Uuid, &uuid); }
+ZVariant::ZVariant(const ZModelIndex &modelIndex) : d() { create(ModelIndex, &modelIndex); }
 ZVariant::ZVariant(const ZPoint &pt) : d() { create(Point, &pt); }
 ZVariant::ZVariant(const ZPointF &pt) : d() { create(PointF, &pt); }
 ZVariant::ZVariant(const ZRect &rect) : d() { create(Rect, &rect); }

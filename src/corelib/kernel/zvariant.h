@@ -19,6 +19,7 @@
 class ZBitArray;
 class ZRegExp;
 class ZUuid;
+class ZModelIndex;
 class ZDebug;
 class ZUrl;
 class ZVariant;
@@ -157,6 +158,7 @@ public:
     ZVariant(const ZRegExp &regExp);
     ZVariant(const ZUrl &url);
     ZVariant(const ZUuid &uuid);
+    ZVariant(const ZModelIndex &modelIndex);
     ZVariant(const ZPoint &pt);
     ZVariant(const ZPointF &pt);
     ZVariant(const ZRect &rect);
@@ -209,6 +211,7 @@ public:
     ZRegExp toRegExp() const;
     ZUrl toUrl() const;
     ZUuid toUuid() const;
+    ZModelIndex toModelIndex() const;
     ZPoint toPoint() const;
     ZPointF toPointF() const;
     ZRect toRect() const;

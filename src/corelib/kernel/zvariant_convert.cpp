@@ -760,6 +760,7 @@ ZChar ZVariant::toChar() const { return valueOf<ZChar>(d, Char); }
 ZRegExp ZVariant::toRegExp() const { return valueOf<ZRegExp>(d, RegExp); }
 ZUrl ZVariant::toUrl() const { return valueOf<ZUrl>(d, Url); }
 ZUuid ZVariant::toUuid() const { return valueOf<ZUuid>(d, Uuid); }
+ZModelIndex ZVariant::toModelIndex() const { return valueOf<ZModelIndex>(d, ModelIndex); }
 ZPoint ZVariant::toPoint() const { return valueOf<ZPoint>(d, Point); }
 ZPointF ZVariant::toPointF() const { return valueOf<ZPointF>(d, PointF); }
 ZRect ZVariant::toRect() const { return valueOf<ZRect>(d, Rect); }

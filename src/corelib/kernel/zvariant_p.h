@@ -7,6 +7,7 @@
 #include "corelib/kernel/zvariant.h"
 // Built rows of the type table must be complete wherever the switch below is expanded.
 #include "corelib/io/zurl.h"
+#include "corelib/itemmodels/zabstractitemmodel.h"
 #include "corelib/json/zjsonarray.h"
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"
