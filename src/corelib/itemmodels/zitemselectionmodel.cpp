@@ -15,7 +15,7 @@
 
 void ZItemSelectionModelPrivate::initModel(ZAbstractItemModel *m)
 {
-    Z_Q(ZItemSelectionModel);
+    Z_Z(ZItemSelectionModel);
     model = m;
     if (!m)
         return;
@@ -49,7 +49,7 @@ void ZItemSelectionModelPrivate::initModel(ZAbstractItemModel *m)
         {SIGNAL(modelReset()), SLOT(reset())},
     };
     for (const auto &c : connections)
-        ZObject::connect(m, c.signal, q, c.slot);
+        ZObject::connect(m, c.signal, z, c.slot);
 }
 
 ZItemSelection

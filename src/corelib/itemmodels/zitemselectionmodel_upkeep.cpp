@@ -135,7 +135,7 @@ ZItemSelection rangesFromItems(const ZVector<ZPersistentModelIndex> &items)
 void ZItemSelectionModelPrivate::rowsAboutToBeRemoved(const ZModelIndex &parent, int start,
                                                       int end)
 {
-    Z_Q(ZItemSelectionModel);
+    Z_Z(ZItemSelectionModel);
     ZAbstractItemModel *m = model.data();
     if (!m)
         return;
@@ -151,10 +151,10 @@ void ZItemSelectionModelPrivate::rowsAboutToBeRemoved(const ZModelIndex &parent,
         else
             currentIndex = ZModelIndex();
         const ZModelIndex current = currentIndex;
-        q->currentChanged(current, old);
-        q->currentRowChanged(current, old);
+        z->currentChanged(current, old);
+        z->currentRowChanged(current, old);
         if (current.column() != old.column())
-            q->currentColumnChanged(current, old);
+            z->currentColumnChanged(current, old);
     }
 
     ZItemSelection deselected;
@@ -206,13 +206,13 @@ void ZItemSelectionModelPrivate::rowsAboutToBeRemoved(const ZModelIndex &parent,
     ranges += newParts;
 
     if (!deselected.isEmpty())
-        q->selectionChanged(ZItemSelection(), deselected);
+        z->selectionChanged(ZItemSelection(), deselected);
 }
 
 void ZItemSelectionModelPrivate::columnsAboutToBeRemoved(const ZModelIndex &parent, int start,
                                                          int end)
 {
-    Z_Q(ZItemSelectionModel);
+    Z_Z(ZItemSelectionModel);
     ZAbstractItemModel *m = model.data();
     if (!m)
         return;
@@ -228,13 +228,13 @@ void ZItemSelectionModelPrivate::columnsAboutToBeRemoved(const ZModelIndex &pare
         else
             currentIndex = ZModelIndex();
         const ZModelIndex current = currentIndex;
-        q->currentChanged(current, old);
+        z->currentChanged(current, old);
         if (current.row() != old.row())
-            q->currentRowChanged(current, old);
-        q->currentColumnChanged(current, old);
+            z->currentRowChanged(current, old);
+        z->currentColumnChanged(current, old);
     }
 
-    q->select(ZItemSelection(m->index(0, start, parent),
+    z->select(ZItemSelection(m->index(0, start, parent),
                              m->index(m->rowCount(parent) - 1, end, parent)),
               ZItemSelectionModel::Deselect);
     finalize();
