@@ -275,10 +275,12 @@ TEST(ZItemSelectionModel, RandomModelChangesKeepTheSelection)
                 pic.pending = cells;
                 sm.select(ZItemSelection(model.index(t, l), model.index(b, r)), command);
             } else if (action == 3 && rows < 12) {
+                pic.commit(); // insertions and removals commit the pending part first
                 model.insertRowsAt(pick(rows + 1), 1 + pick(3));
             } else if (action == 4 && rows > 1) {
                 const int first = pick(rows);
                 const int count = 1 + pick(std::min(3, rows - first));
+                pic.commit();
                 Cells removed;
                 for (int r = first; r < first + count; ++r)
                     for (int c = 0; c < cols; ++c)
@@ -291,9 +293,13 @@ TEST(ZItemSelectionModel, RandomModelChangesKeepTheSelection)
                 ASSERT_TRUE(rec.selectedCells.empty()) << where;
                 ASSERT_EQ(rec.deselectedCells, gone) << where;
             } else if (action == 5 && cols < 9) {
+                pic.commit();
                 model.insertColumnsAt(pick(cols + 1), 1 + pick(2));
             } else if (action == 6 && cols > 1) {
                 const int first = pick(cols);
+                // Removed columns are deselected by a Deselect command, then committed.
+                pic.commit();
+                pic.command = SM::Deselect;
                 Cells gone;
                 for (int r = 0; r < rows; ++r) {
                     const CellId c = model.cellId(model.index(r, first));
