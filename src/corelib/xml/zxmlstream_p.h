@@ -20,6 +20,8 @@ public:
 
     ZXmlStreamReader *q_ptr;
 
+    static ZString tr(const char *text);
+
     // Values read from the input: the low 16 bits are a UTF-16 unit, bits 16 to 23 may
     // carry a grammar token (a bare token when the unit is 0).
     enum { TokenShift = 16, TokenMask = 0xff0000, UnitMask = 0xffff };
@@ -98,7 +100,6 @@ public:
 
     bool xmlDeclChecked;
     bool hasSeenTag;
-    bool tagsDone;
     bool isEmptyElement;
     bool isWhitespace;
     bool isCDATA;
@@ -127,7 +128,7 @@ public:
     bool checkXmlDeclStart();
     void applyXmlDeclaration();
     void reportUnexpectedToken(int token, int state);
-    void growStacks();
+    bool growStacks();
     int readToken();
     uint decodeCharRef(const ZStringRef &body) const;
 
