@@ -37,6 +37,9 @@ packages=(
   fonts-dejavu-core fonts-freefont-ttf
   # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library
   rapidjson-dev nlohmann-json3-dev
+  # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
+  # are the baselines of its benchmark; never linked into the library
+  libxml2-dev libexpat1-dev
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -59,11 +62,15 @@ export CCACHE_BASEDIR=$src
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
+# The W3C XML conformance suite, read by the XML reader's conformance test; cached outside the clone.
+xmlconf=$(bash scripts/fetch-xmlconf.sh)
+
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DZO_SANITIZE="$sanitize" \
+  -DZO_XMLCONF_DIR="$xmlconf" \
   -DCMAKE_INSTALL_PREFIX="$src/$build/install"
 cmake --build "$build"
 cmake --install "$build" >/dev/null
