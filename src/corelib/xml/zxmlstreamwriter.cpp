@@ -3,6 +3,7 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/global/zlogging.h"
 #include "corelib/io/zbuffer.h"
+#include "corelib/xml/zxmlstream.h"
 #include "corelib/xml/zxmlstreamwriter_p.h"
 
 #include <cstdio>
@@ -421,6 +422,21 @@ void ZXmlStreamWriter::writeAttribute(const ZString &namespaceUri, const ZString
     d->writeMarkup("=\"");
     d->writeChecked(value, ZXmlStreamWriterPrivate::Attribute);
     d->writeMarkup("\"");
+}
+
+void ZXmlStreamWriter::writeAttribute(const ZXmlStreamAttribute &attribute)
+{
+    if (attribute.namespaceUri().isEmpty())
+        writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+    else
+        writeAttribute(attribute.namespaceUri().toString(), attribute.name().toString(),
+                       attribute.value().toString());
+}
+
+void ZXmlStreamWriter::writeAttributes(const ZXmlStreamAttributes &attributes)
+{
+    for (int i = 0; i < attributes.size(); ++i)
+        writeAttribute(attributes.at(i));
 }
 
 void ZXmlStreamWriter::writeCDATA(const ZString &text)
