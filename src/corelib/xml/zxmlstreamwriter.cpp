@@ -242,12 +242,43 @@ void ZXmlStreamWriterPrivate::writeNamespaceDeclaration(const ZXmlStreamNamespac
     writeMarkup("\"");
 }
 
+namespace {
+
+inline bool samePrefix(const ZStringRef &a, const ZStringRef &b)
+{
+    return a.isEmpty() ? b.isEmpty() : a == b;
+}
+
+} // namespace
+
+bool ZXmlStreamWriterPrivate::isShadowed(int index) const
+{
+    const ZStringRef &prefix = bindings.at(index).prefix;
+    for (int j = bindings.size() - 1; j > index; --j) {
+        if (samePrefix(bindings.at(j).prefix, prefix))
+            return true;
+    }
+    return false;
+}
+
+bool ZXmlStreamWriterPrivate::isBoundElsewhere(const ZString &prefix, const ZString &namespaceUri) const
+{
+    const ZStringRef p(&prefix);
+    for (int j = bindings.size() - 1; j >= 0; --j) {
+        const ZXmlStreamNamespaceBinding &b = bindings.at(j);
+        if (samePrefix(b.prefix, p))
+            return b.namespaceUri != namespaceUri;
+    }
+    return false;
+}
+
 ZXmlStreamNamespaceBinding ZXmlStreamWriterPrivate::findNamespace(const ZString &namespaceUri,
                                                                   bool writeDeclaration, bool allowDefault)
 {
     for (int j = bindings.size() - 1; j >= 0; --j) {
         const ZXmlStreamNamespaceBinding &b = bindings.at(j);
-        if (b.namespaceUri == namespaceUri && (allowDefault || !b.prefix.isEmpty()))
+        if (b.namespaceUri == namespaceUri && (allowDefault || !b.prefix.isEmpty())
+            && !isShadowed(j))
             return b;
     }
     if (namespaceUri.isEmpty())

@@ -61,6 +61,10 @@ public:
                                              bool allowDefault);
     void writeNamespaceDeclaration(const ZXmlStreamNamespaceBinding &binding);
     void popElement();
+    // A later binding reuses the prefix of bindings[index], so that prefix no longer means it.
+    bool isShadowed(int index) const;
+    // The prefix is in scope with another URI.
+    bool isBoundElsewhere(const ZString &prefix, const ZString &namespaceUri) const;
 
 private:
     bool canEncode(const ZChar *s, int len) const;

@@ -1,10 +1,12 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/xml/zxmlstream.h"
 #include "corelib/xml/zxmlstreamwriter.h"
+#include "corelib/xml/zxmlstreamwriter_p.h"
 
 // Copying a reader's token, so that a reader and a writer form a filter. Namespace
 // declarations go through writeNamespace first: when the parent's start tag is still
-// open they land there, which keeps every prefix in scope where the reader saw it.
+// open they land there, unless one would rebind a prefix in scope, which would change the
+// names already written in that tag; then the parent's tag is closed first.
 void ZXmlStreamWriter::writeCurrentToken(const ZXmlStreamReader &reader)
 {
     switch (reader.tokenType()) {
@@ -18,6 +20,16 @@ void ZXmlStreamWriter::writeCurrentToken(const ZXmlStreamReader &reader)
         break;
     case ZXmlStreamReader::StartElement: {
         const ZXmlStreamNamespaceDeclarations declarations = reader.namespaceDeclarations();
+        Z_D(ZXmlStreamWriter);
+        for (int i = 0; i < declarations.size() && d->inStartElement; ++i) {
+            const ZString prefix = declarations.at(i).prefix().toString();
+            if (!prefix.isEmpty() && d->isBoundElsewhere(prefix, declarations.at(i).namespaceUri().toString())) {
+                // As the child's own start tag would, so its indentation does not change.
+                const bool lastWasContent = d->lastWasContent;
+                d->finishStartElement(false);
+                d->lastWasContent = lastWasContent;
+            }
+        }
         for (int i = 0; i < declarations.size(); ++i)
             writeNamespace(declarations.at(i).namespaceUri().toString(), declarations.at(i).prefix().toString());
         writeStartElement(reader.namespaceUri().toString(), reader.name().toString());

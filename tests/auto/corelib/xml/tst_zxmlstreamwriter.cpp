@@ -141,6 +141,26 @@ std::vector<Case> plainCases()
              w.writeAttribute(u8("urn:w"), u8("k"), u8("1"));
              w.writeEndElement();
          }, "<p:a xmlns:p=\"urn:v\" xmlns:n1=\"urn:w\" n1:k=\"1\"/>"},
+        {"a prefix rebound further in is not used for its old URI", [](ZXmlStreamWriter &w) {
+             w.writeNamespace(u8("urn:1"), u8("p"));
+             w.writeStartElement(u8("urn:1"), u8("a"));
+             w.writeCharacters(u8("t"));
+             w.writeNamespace(u8("urn:2"), u8("p"));
+             w.writeStartElement(u8("urn:1"), u8("b"));
+             w.writeAttribute(u8("urn:1"), u8("k"), u8("v"));
+             w.writeEndElement();
+             w.writeEmptyElement(u8("urn:1"), u8("c"));
+             w.writeEndElement();
+         }, "<p:a xmlns:p=\"urn:1\">t<n1:b xmlns:p=\"urn:2\" xmlns:n1=\"urn:1\" n1:k=\"v\"/><p:c/></p:a>"},
+        {"a default namespace replaced further in is not used", [](ZXmlStreamWriter &w) {
+             w.writeDefaultNamespace(u8("urn:1"));
+             w.writeStartElement(u8("urn:1"), u8("a"));
+             w.writeCharacters(u8("t"));
+             w.writeDefaultNamespace(u8("urn:2"));
+             w.writeStartElement(u8("urn:1"), u8("b"));
+             w.writeEndElement();
+             w.writeEndElement();
+         }, "<a xmlns=\"urn:1\">t<n1:b xmlns=\"urn:2\" xmlns:n1=\"urn:1\"/></a>"},
         {"attributes in the xml namespace need no declaration", [](ZXmlStreamWriter &w) {
              w.writeStartElement(u8("e"));
              w.writeAttribute(u8("http://www.w3.org/XML/1998/namespace"), u8("lang"), u8("en"));
@@ -616,6 +636,155 @@ TEST_F(LibXml2, RejectsNothingTheWriterAcceptedWithoutError)
     ASSERT_NE(d, nullptr) << bytes;
     EXPECT_EQ(content(xmlDocGetRootElement(d)), "xy");
     xmlFreeDoc(d);
+}
+
+} // namespace
+
+namespace {
+
+// What a token means, without the layout choices the writer may make: prefixes, where
+// declarations sit, and how character data is cut into tokens.
+std::vector<std::string> tokens(ZXmlStreamReader &reader)
+{
+    std::vector<std::string> out;
+    while (!reader.atEnd()) {
+        const ZXmlStreamReader::TokenType type = reader.readNext();
+        std::string t = reader.tokenString().toStdString();
+        switch (type) {
+        case ZXmlStreamReader::StartElement:
+        case ZXmlStreamReader::EndElement:
+            t += " {" + reader.namespaceUri().toString().toStdString() + "}" + reader.name().toString().toStdString();
+            if (type == ZXmlStreamReader::StartElement) {
+                for (const ZXmlStreamAttribute &a : reader.attributes())
+                    t += " {" + a.namespaceUri().toString().toStdString() + "}" + a.name().toString().toStdString()
+                        + "=" + a.value().toString().toStdString();
+            }
+            break;
+        case ZXmlStreamReader::Characters:
+            t = std::string(reader.isCDATA() ? "CDATA " : "Characters ") + reader.text().toString().toStdString();
+            if (!out.empty() && out.back().compare(0, t.find(' ') + 1, t, 0, t.find(' ') + 1) == 0) {
+                out.back() += t.substr(t.find(' ') + 1);
+                continue;
+            }
+            break;
+        case ZXmlStreamReader::Comment:
+        case ZXmlStreamReader::DTD:
+            t += " " + reader.text().toString().toStdString();
+            break;
+        case ZXmlStreamReader::EntityReference:
+            t += " " + reader.name().toString().toStdString();
+            break;
+        case ZXmlStreamReader::ProcessingInstruction:
+            t += " " + reader.processingInstructionTarget().toString().toStdString() + " "
+                + reader.processingInstructionData().toString().toStdString();
+            break;
+        case ZXmlStreamReader::Invalid:
+            t += " " + reader.errorString().toStdString();
+            break;
+        default:
+            break;
+        }
+        out.push_back(t);
+        if (type == ZXmlStreamReader::Invalid)
+            break;
+    }
+    return out;
+}
+
+// Copies every token of the document through the writer.
+std::string copyThroughWriter(const std::string &doc, std::vector<std::string> *sourceTokens)
+{
+    ZByteArray out;
+    ZXmlStreamWriter w(&out);
+    ZXmlStreamReader reader(ZByteArray(doc.data(), int(doc.size())));
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            break;
+        w.writeCurrentToken(reader);
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_FALSE(w.hasError());
+    ZXmlStreamReader again(ZByteArray(doc.data(), int(doc.size())));
+    *sourceTokens = tokens(again);
+    return str(out);
+}
+
+TEST(ZXmlStreamWriterCopy, ReaderTokensSurviveTheWriter)
+{
+    const std::vector<std::pair<const char *, std::string>> docs = {
+        {"elements and text", "<?xml version=\"1.0\"?><a><b>x</b>y<c/></a>"},
+        {"escapes and references",
+         "<a k=\"&lt;&amp;&quot;&#13;&#10;&#9;'&gt;\">&lt;&amp;&gt;&#13;\r\n]]&gt;&#x1F600;&#233;</a>"},
+        {"CDATA, comments and instructions",
+         "<?pi data?><a><![CDATA[<x>&]]><!-- c --><?t?><?u  d ?></a><!-- tail -->"},
+        {"prefixed, default and nested namespaces",
+         "<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\" p:k=\"1\"><b xmlns:q=\"urn:q\" q:k=\"2\">"
+         "<q:c xmlns=\"\"><d/></q:c></b><p:e/></p:a>"},
+        {"a prefix rebound by the first child",
+         "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\" p:k=\"v\"/><p:c/></p:a>"},
+        {"a prefix rebound with its parent's tag still open",
+         "<r><p:a xmlns:p=\"urn:1\" p:x=\"1\"><p:b xmlns:p=\"urn:2\"><p:c/></p:b><p:d/></p:a></r>"},
+        {"the xml namespace", "<a xml:lang=\"en\" xml:space=\"preserve\"> </a>"},
+        {"internal DTD and entities",
+         "<!DOCTYPE a [<!ENTITY e \"ent &#38;amp; text\"><!ATTLIST a d CDATA \"dv\">]><a>&e;</a>"},
+        {"non-ASCII names and values",
+         "<\xc3\xa9l \xc3\xa9=\"\xe2\x82\xac\">\xf0\x9f\x98\x80</\xc3\xa9l>"},
+    };
+    for (const auto &doc : docs) {
+        SCOPED_TRACE(doc.first);
+        std::vector<std::string> source;
+        const std::string written = copyThroughWriter(doc.second, &source);
+        ZXmlStreamReader reader(ZByteArray(written.data(), int(written.size())));
+        EXPECT_EQ(tokens(reader), source) << written;
+        xmlDocPtr d = xmlReadMemory(written.data(), int(written.size()), "copy.xml", nullptr,
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+        EXPECT_NE(d, nullptr) << written;
+        xmlFreeDoc(d);
+    }
+}
+
+TEST(ZXmlStreamWriterCopy, DeclarationsLandInTheOpenParentTag)
+{
+    struct Copy
+    {
+        const char *input;
+        const char *expected;
+    };
+    const std::vector<Copy> cases = {
+        {"<a><p:b xmlns:p=\"u\"/></a>", "<a xmlns:p=\"u\"><p:b/></a>"},
+        {"<a>t<p:b xmlns:p=\"u\"/></a>", "<a>t<p:b xmlns:p=\"u\"/></a>"},
+        {"<a xmlns=\"u\"><b/></a>", "<n1:a xmlns:n1=\"u\"><n1:b/></n1:a>"},
+        // Rebinding p on a's tag would move a into urn:2.
+        {"<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"/></p:a>",
+         "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"/></p:a>"},
+    };
+    for (const Copy &c : cases) {
+        SCOPED_TRACE(c.input);
+        ZString out;
+        ZXmlStreamWriter w(&out);
+        ZXmlStreamReader reader(ZByteArray(c.input));
+        while (!reader.atEnd() && !reader.hasError()) {
+            reader.readNext();
+            if (reader.tokenType() != ZXmlStreamReader::StartDocument
+                && reader.tokenType() != ZXmlStreamReader::EndDocument)
+                w.writeCurrentToken(reader);
+        }
+        EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+        EXPECT_EQ(out.toStdString(), c.expected);
+    }
+
+    // A reader that failed gives a warning and no output.
+    ZString out;
+    ZXmlStreamWriter w(&out);
+    ZXmlStreamReader bad(ZByteArray("<a></b>"));
+    while (bad.readNext() != ZXmlStreamReader::Invalid) {
+    }
+    ZoTest::WarningCapture warnings;
+    w.writeCurrentToken(bad);
+    EXPECT_EQ(out.toStdString(), "");
+    ASSERT_EQ(warnings.seen.size(), 1u);
+    EXPECT_EQ(warnings.seen[0], "ZXmlStreamWriter: writeCurrentToken() with invalid state.");
 }
 
 } // namespace
