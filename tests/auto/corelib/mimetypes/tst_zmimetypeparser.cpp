@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -411,4 +412,88 @@ TEST_F(ZMimeTypeParserFreedesktop, CountsAgreeWithXmllint)
     EXPECT_EQ(c.rules, xmllintCount("match"));
     // Every top-level rule of the real definitions decodes to a working test.
     EXPECT_EQ(c.counts["invalid-top-rule"], 0);
+}
+
+namespace {
+
+class GlobCollector : public ZMimeTypeParserBase
+{
+public:
+    ZMimeAllGlobPatterns index;
+    ZMimeGlobPatternList flat;
+
+protected:
+    bool processGlobPattern(const ZMimeGlobPattern &g, ZString *) override
+    {
+        index.addGlob(g);
+        if (!flat.hasPattern(g.mimeType(), g.pattern()))
+            flat.append(g);
+        return true;
+    }
+    bool processMimeType(const ZMimeType &, ZString *) override { return true; }
+    void processParent(const ZString &, const ZString &) override {}
+    void processAlias(const ZString &, const ZString &) override {}
+    void processMagicMatcher(const ZMimeMagicRuleMatcher &) override {}
+};
+
+// A file name that the pattern matches: wildcards filled in, classes by their first member.
+ZString sampleName(const ZString &pattern, bool upper)
+{
+    ZString name;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const ZChar c = pattern.at(i);
+        if (c == ZLatin1Char('*')) {
+            name += ZLatin1String("Name");
+        } else if (c == ZLatin1Char('?')) {
+            name += ZLatin1Char('q');
+        } else if (c == ZLatin1Char('[') && i + 1 < pattern.size()) {
+            name += pattern.at(i + 1);
+            const int close = pattern.indexOf(ZLatin1Char(']'), i + 2);
+            i = close < 0 ? pattern.size() : close;
+        } else {
+            name += c;
+        }
+    }
+    return upper ? name.toUpper() : name;
+}
+
+std::vector<std::string> sorted(const ZStringList &list)
+{
+    std::vector<std::string> out;
+    for (const ZString &s : list)
+        out.push_back(str(s));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// The suffix table is a shortcut: on the real definitions it must pick the same winners as
+// offering every pattern of one flat list to the tie-break.
+TEST_F(ZMimeTypeParserFreedesktop, GlobIndexAgreesWithFlatList)
+{
+    ZFile file(ZString::fromLatin1(ZO_MIME_DEFINITIONS));
+    ASSERT_TRUE(file.open(ZIODevice::ReadOnly));
+    GlobCollector c;
+    ZString error;
+    ASSERT_TRUE(c.parse(&file, file.fileName(), &error)) << str(error);
+    ASSERT_GT(c.index.fastPatterns.size(), 500);
+    ASSERT_FALSE(c.index.highWeightGlobs.isEmpty());
+    ASSERT_FALSE(c.index.lowWeightGlobs.isEmpty());
+
+    int checked = 0;
+    int matched = 0;
+    for (int i = 0; i < c.flat.size(); i += 2) {
+        for (bool upper : { false, true }) {
+            const ZString name = sampleName(c.flat.at(i).pattern(), upper);
+            ZMimeGlobMatchResult slow;
+            c.flat.match(slow, name);
+            const ZStringList fast = c.index.matchingGlobs(name, nullptr);
+            EXPECT_EQ(sorted(fast), sorted(slow.matchingMimeTypes)) << str(name);
+            ++checked;
+            matched += fast.isEmpty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(matched, checked / 2);
 }
