@@ -59,11 +59,15 @@ export CCACHE_BASEDIR=$src
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
+# The W3C XML conformance suite, read by the XML reader's conformance test; cached outside the clone.
+xmlconf=$(bash scripts/fetch-xmlconf.sh)
+
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DZO_SANITIZE="$sanitize" \
+  -DZO_XMLCONF_DIR="$xmlconf" \
   -DCMAKE_INSTALL_PREFIX="$src/$build/install"
 cmake --build "$build"
 cmake --install "$build" >/dev/null
