@@ -625,7 +625,7 @@ void ZMimeBinaryProvider::loadMimeTypePrivate(ZMimeTypePrivate &data)
             const ZStringRef tag = xmlReader.name();
             if (tag == ZLatin1String("comment")) {
                 ZString lang = xmlReader.attributes().value(ZLatin1String("xml:lang")).toString();
-                const ZString text = xmlReader.readElementText(ZXmlStreamReader::ErrorOnUnexpectedElement);
+                const ZString text = xmlReader.readElementText(ZXmlStreamReader::FailOnChildElement);
                 if (lang.isEmpty())
                     lang = ZString::fromLatin1("en_US");
                 data.localeComments.insert(lang, text);
