@@ -20,6 +20,8 @@ public:
 
     ZXmlStreamReader *q_ptr;
 
+    static ZString tr(const char *text);
+
     // Values read from the input: the low 16 bits are a UTF-16 unit, bits 16 to 23 may
     // carry a grammar token (a bare token when the unit is 0).
     enum { TokenShift = 16, TokenMask = 0xff0000, UnitMask = 0xffff };
@@ -98,7 +100,6 @@ public:
 
     bool xmlDeclChecked;
     bool hasSeenTag;
-    bool tagsDone;
     bool isEmptyElement;
     bool isWhitespace;
     bool isCDATA;
@@ -127,7 +128,7 @@ public:
     bool checkXmlDeclStart();
     void applyXmlDeclaration();
     void reportUnexpectedToken(int token, int state);
-    void growStacks();
+    bool growStacks();
     int readToken();
     uint decodeCharRef(const ZStringRef &body) const;
 
@@ -148,36 +149,47 @@ public:
     // --- DTD, entities and namespaces ---
     struct Entity
     {
-        ZString value;
+        ZString value;                 // null for external entities
         uint external : 1;
         uint unparsed : 1;
-        uint literal : 1;
+        uint literal : 1;              // pure character data: pushed back as text, no recursion check
         uint hasBeenParsed : 1;
         uint isCurrentlyReferenced : 1;
+        static Entity make(const ZString &value, bool literal = false)
+        {
+            Entity e;
+            e.value = value;
+            e.external = e.unparsed = 0;
+            e.literal = e.hasBeenParsed = literal ? 1 : 0;
+            e.isCurrentlyReferenced = 0;
+            return e;
+        }
     };
+    // Declarations own copies of their strings: a DOCTYPE inside an element would
+    // otherwise leave views into storage that the element's end rewinds.
     struct DtdAttribute
     {
-        ZStringRef tagName;
-        ZStringRef qualifiedName;
-        ZStringRef prefix;
-        ZStringRef localName;
-        ZStringRef defaultValue;
+        ZString tagName;               // null until the ATTLIST ends
+        ZString qualifiedName;         // null when an earlier declaration of the name counts
+        ZString prefix;
+        ZString localName;
+        ZString defaultValue;          // null: no default
         bool isCDATA;
         bool isNamespaceAttribute;
     };
     struct NotationDecl
     {
-        ZStringRef name;
-        ZStringRef systemId;
-        ZStringRef publicId;
+        ZString name;
+        ZString systemId;
+        ZString publicId;
     };
     struct EntityDecl
     {
-        ZStringRef name;
-        ZStringRef notationName;
-        ZStringRef systemId;
-        ZStringRef publicId;
-        ZStringRef value;
+        ZString name;
+        ZString notationName;
+        ZString systemId;
+        ZString publicId;
+        ZString value;
         bool parameter;
         bool external;
     };
@@ -196,8 +208,12 @@ public:
     ZXmlStreamEntityDeclarations publicEntityDeclarations;
     ZHash<ZString, Entity> generalEntities;
     ZHash<ZString, Entity> parameterEntities;
+    // Texts of the resolver, tracked like entities so that a text naming itself stops.
+    ZHash<ZString, Entity> resolvedEntities;
     std::vector<Entity *> entityRefStack;
     ZString unresolvedEntity;
+    // The pending ENTITY_UNRESOLVED names a declared external entity, not a missing one.
+    bool unresolvedEntityIsDeclared = false;
     ZStringRef lastAttributeValue;
     bool lastAttributeIsCData;
     bool sawExternalPERef;
@@ -205,6 +221,15 @@ public:
     bool hasExternalSubset;
     ZXmlStreamEntityResolver *entityResolver;
     ZXmlStreamReaderPrivate *entityValidator;
+    // Units of replacement text pushed back for the current document; past the limit
+    // the document is rejected (entity bombs). A setting: a reset keeps the limit.
+    zint64 entityExpansionCount = 0;
+    zint64 entityExpansionLimit = DefaultEntityExpansionLimit;
+    enum : zint64 { DefaultEntityExpansionLimit = 8 * 1024 * 1024 };
+    // "tag name" + ' ' + "qualified name" -> index in dtdAttributes of the declaration
+    // that counts; tag name -> the declarations with a default, in order.
+    ZHash<ZString, int> dtdAttributeIndex;
+    ZHash<ZString, std::vector<int>> dtdElementDefaults;
 
     // The actions of the entity, attribute and DTD rules; returns what an action returns.
     bool dtdAction(int rule);
@@ -219,6 +244,21 @@ public:
     void checkPublicIdLiteral(const ZStringRef &text);
     // Called by the constructor and by every reset: predefined entities only, no declarations.
     void resetDtdState();
+
+    // Helpers of the actions above.
+    bool attributeAction();
+    bool contentEntityRef();
+    bool attributeEntityRef();
+    bool parameterEntityRef();
+    bool unresolvedEntityAction();
+    bool countExpansion(int units);
+    bool checkName(int k, bool allowPrefix);
+    void extendOverReference();
+    void removeReference();
+    const ZString *resolveUndeclared(const ZString &name);
+    bool applyNamespaceDeclaration(const ZStringRef &prefix, const ZStringRef &localName,
+                                   const ZStringRef &value);
+    void normalizeAttributeValue(Symbol &value);
     // --- end of DTD, entities and namespaces ---
 };
 

@@ -1,0 +1,680 @@
+// Document type declarations and entities of the XML stream reader.
+//
+// 1. Declarations read in the internal subset are kept for the whole document; entity
+//    and attribute-list declarations after a reference to an external parameter entity
+//    are dropped in a document that is not standalone (they might be overridden there).
+// 2. Replacement text is pushed back onto the input, followed (below it) by ENTITY_END,
+//    so that the grammar sees where an entity ends; recursion is found by marking an
+//    entity while its text is read.
+// 3. Every unit of replacement text pushed back counts against entityExpansionLimit,
+//    which bounds the work an entity bomb can cause.
+// 4. Declarations copy their strings: views into the working text or the tag storage
+//    would not survive the end of the DOCTYPE token or of an enclosing element.
+
+#include "corelib/xml/zxmlstream_p.h"
+#include "corelib/xml/zxmlutils_p.h"
+#include "corelib/kernel/zcoreapplication.h"
+
+namespace {
+
+// Terminals injected here (numbers of the grammar's %token lines).
+enum {
+    TokEntityStart = 44,
+    TokEntityEnd = 45,
+    TokEntityUnresolved = 46,
+    TokEmpty = 40,
+    TokAny = 41,
+    TokPcdata = 42
+};
+
+// Rules handled here, numbered as in zxmlstreamgrammar.txt.
+enum {
+    RuleEntityEnd = 11,              // entity_end: ENTITY_END
+    RuleExternalIdSystem = 14,       // opt_external_id: KW_SYSTEM literal
+    RuleExternalIdPublic = 15,       // opt_external_id: KW_PUBLIC public_literal space literal
+    RuleDoctypeOpenExt = 17,         // doctype_open_ext: markup_open KW_DOCTYPE qname space
+    RuleDoctype = 18,                // doctype_decl: markup_open KW_DOCTYPE qname GREATER
+    RuleDoctypeSubset = 19,          // doctype_decl: markup_open KW_DOCTYPE qname internal_subset opt_space GREATER
+    RuleDoctypeExtSubset = 20,       // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
+    RuleDoctypeExt = 21,             // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
+    RuleInternalSubsetOpen = 22,     // internal_subset_open: LBRACKET
+    RuleInternalSubset = 23,         // internal_subset: internal_subset_open markup_list RBRACKET
+    RuleElementDeclOpen = 35,        // element_decl_open: markup_open KW_ELEMENT qname space
+    RulePcdataHash = 41,             // pcdata_hash: HASH
+    RuleAttTypeCdata = 66,           // att_type: KW_CDATA
+    RuleDefaultHash = 76,            // default_hash: HASH
+    RuleAttDefOpen = 81,             // att_def_open: space qname space
+    RuleAttDef = 82,                 // att_def: att_def_open att_type default_decl
+    RuleAttlist = 85,                // attlist_decl: markup_open KW_ATTLIST qname opt_space GREATER
+    RuleAttlistDefs = 86,            // attlist_decl: markup_open KW_ATTLIST qname att_def_list opt_space GREATER
+    RuleEntityDeclOpen = 87,         // entity_decl_open: markup_open KW_ENTITY name space
+    RuleEntityDeclOpenPe = 88,       // entity_decl_open: markup_open KW_ENTITY PERCENT space name space
+    RuleExternalEntitySystem = 89,   // external_entity_decl: entity_decl_open KW_SYSTEM literal
+    RuleExternalEntityPublic = 90,   // external_entity_decl: entity_decl_open KW_PUBLIC public_literal space literal
+    RuleEntityDeclNdata = 91,        // entity_decl: external_entity_decl KW_NDATA name opt_space GREATER
+    RuleEntityDeclExternal = 92,     // entity_decl: external_entity_decl opt_space GREATER
+    RuleEntityDeclInternal = 93,     // entity_decl: entity_decl_open entity_value opt_space GREATER
+    RuleNotationDeclOpen = 100,      // notation_decl_open: markup_open KW_NOTATION name space
+    RuleNotationSystem = 101,        // notation_decl: notation_decl_open KW_SYSTEM literal opt_space GREATER
+    RuleNotationPublic = 102,        // notation_decl: notation_decl_open KW_PUBLIC public_literal opt_space GREATER
+    RuleNotationPublicSystem = 103,  // notation_decl: notation_decl_open KW_PUBLIC public_literal space literal opt_space GREATER
+    RuleAttribute = 227,             // attribute: qname opt_space EQUALS opt_space attribute_value
+    RuleUnresolvedEntity = 237,      // unresolved_entity: ENTITY_UNRESOLVED
+    RuleContentEntityRef = 238,      // content_entity_ref: AMP name SEMICOLON
+    RulePeReference = 239,           // pe_reference: PERCENT name SEMICOLON
+    RuleEntityValueEntityRef = 240,  // entity_value_entity_ref: AMP name SEMICOLON
+    RuleAttributeEntityRef = 241     // attribute_entity_ref: AMP name SEMICOLON
+};
+
+inline ZString tr(const char *text)
+{
+    return ZCoreApplication::translate("ZXmlStream", text);
+}
+
+// A Name of XML 1.0, or with namespaces a QName whose parts are NCNames.
+bool isValidName(const ZStringRef &name, int prefixLength, bool namespaces)
+{
+    if (name.isEmpty())
+        return false;
+    if (namespaces) {
+        if (prefixLength > 0) {
+            const ZStringRef prefix(name.string(), name.position(), prefixLength - 1);
+            const ZStringRef local(name.string(), name.position() + prefixLength,
+                                   name.size() - prefixLength);
+            return ZXmlUtils::isNCName(prefix) && ZXmlUtils::isNCName(local);
+        }
+        return ZXmlUtils::isNCName(name);
+    }
+    const ZChar first = name.at(0);
+    if (!ZXmlUtils::isLetter(first) && first != ZLatin1Char('_') && first != ZLatin1Char(':'))
+        return false;
+    for (int i = 1; i < name.size(); ++i) {
+        if (!ZXmlUtils::isNameChar(name.at(i)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ZXmlStreamReaderPrivate::resetDtdState()
+{
+    generalEntities.clear();
+    parameterEntities.clear();
+    resolvedEntities.clear();
+    generalEntities.insert(ZString(ZLatin1String("lt")), Entity::make(ZString(ZLatin1Char('<')), true));
+    generalEntities.insert(ZString(ZLatin1String("gt")), Entity::make(ZString(ZLatin1Char('>')), true));
+    generalEntities.insert(ZString(ZLatin1String("amp")), Entity::make(ZString(ZLatin1Char('&')), true));
+    generalEntities.insert(ZString(ZLatin1String("apos")), Entity::make(ZString(ZLatin1Char('\'')), true));
+    generalEntities.insert(ZString(ZLatin1String("quot")), Entity::make(ZString(ZLatin1Char('"')), true));
+    entityRefStack.clear();
+    unresolvedEntity.clear();
+    unresolvedEntityIsDeclared = false;
+    attributeStack.clear();
+    dtdAttributes.clear();
+    dtdAttributeIndex.clear();
+    dtdElementDefaults.clear();
+    notationDecls.clear();
+    entityDecls.clear();
+    publicNamespaceDeclarations.clear();
+    publicNotationDeclarations.clear();
+    publicEntityDeclarations.clear();
+    lastAttributeValue = ZStringRef();
+    lastAttributeIsCData = false;
+    sawExternalPERef = false;
+    sawPERef = false;
+    hasExternalSubset = false;
+    entityExpansionCount = 0;
+    delete entityValidator;
+    entityValidator = nullptr;
+    // Bindings added with addExtraNamespaceDeclaration point into the storage that a
+    // reset rewinds: only the built-in "xml" binding survives.
+    resetScopes();
+}
+
+bool ZXmlStreamReaderPrivate::undeclaredEntityIsError() const
+{
+    if (inEntityValidation)
+        return false;
+    return standalone || !(sawExternalPERef || sawPERef || hasExternalSubset);
+}
+
+bool ZXmlStreamReaderPrivate::countExpansion(int units)
+{
+    entityExpansionCount += units;
+    if (entityExpansionLimit >= 0 && entityExpansionCount > entityExpansionLimit) {
+        raiseWellFormedError(tr("Entity expansion limit exceeded."));
+        return false;
+    }
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::enterEntity(Entity *entity)
+{
+    if (entity->isCurrentlyReferenced) {
+        raiseWellFormedError(tr("Recursive entity detected."));
+        return false;
+    }
+    entity->isCurrentlyReferenced = 1;
+    entityRefStack.push_back(entity);
+    pushBackToken(TokEntityEnd);
+    return true;
+}
+
+void ZXmlStreamReaderPrivate::validateEntityText(const ZString &value)
+{
+    if (value.isEmpty())
+        return;
+    if (!entityValidator)
+        entityValidator = new ZXmlStreamReaderPrivate(nullptr);
+    else
+        entityValidator->reset();
+    ZXmlStreamReaderPrivate *v = entityValidator;
+    v->inEntityValidation = true;
+    // Prefixes are checked where the text is used, against the bindings in scope there.
+    v->namespaceProcessing = false;
+    v->decodedText = value;
+    v->decodedPos = 0;
+    v->xmlDeclChecked = true;
+    v->pushBackToken(TokEntityStart);
+    while (v->type != ZXmlStreamReader::Invalid) {
+        if (!v->parse())
+            break;
+        if (v->type == ZXmlStreamReader::EndDocument)
+            break;
+    }
+    if (v->type == ZXmlStreamReader::Invalid || !v->tags.isEmpty())
+        raiseWellFormedError(tr("Invalid entity value."));
+}
+
+void ZXmlStreamReaderPrivate::checkPublicIdLiteral(const ZStringRef &publicId)
+{
+    const ZChar *data = publicId.unicode();
+    for (int i = publicId.size() - 1; i >= 0; --i) {
+        const ushort c = data[i].unicode();
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            continue;
+        switch (c) {
+        case ' ': case '\n': case '\r': case '-': case '(': case ')': case '+': case ',':
+        case '.': case '/': case ':': case '=': case '?': case ';': case '!': case '*':
+        case '#': case '@': case '$': case '_': case '%': case '\'': case '"':
+            continue;
+        default:
+            raiseWellFormedError(tr("Unexpected character '%1' in public id literal.")
+                                     .arg(ZString(data[i])));
+            return;
+        }
+    }
+}
+
+void ZXmlStreamReaderPrivate::publishDtdDeclarations()
+{
+    for (const NotationDecl &n : notationDecls) {
+        ZXmlStreamNotationDeclaration d;
+        d.m_name = n.name;
+        d.m_systemId = n.systemId;
+        d.m_publicId = n.publicId;
+        publicNotationDeclarations.append(d);
+    }
+    for (const EntityDecl &e : entityDecls) {
+        ZXmlStreamEntityDeclaration d;
+        d.m_name = e.name;
+        d.m_notationName = e.notationName;
+        d.m_systemId = e.systemId;
+        d.m_publicId = e.publicId;
+        d.m_value = e.value;
+        publicEntityDeclarations.append(d);
+    }
+    notationDecls.clear();
+    entityDecls.clear();
+    parameterEntities.clear();
+}
+
+bool ZXmlStreamReaderPrivate::checkName(int k, bool allowPrefix)
+{
+    const Symbol &s = sym(k);
+    const ZStringRef text = symbolText(k);
+    const bool ok = allowPrefix ? isValidName(text, s.prefixLength, namespaceProcessing)
+                                : isValidName(text, 0, namespaceProcessing);
+    if (!ok)
+        raiseWellFormedError(tr("Invalid XML name."));
+    return ok;
+}
+
+// Symbol 1 is the AMP (or PERCENT) of a reference; make it span "&name;".
+void ZXmlStreamReaderPrivate::extendOverReference()
+{
+    Symbol &s = sym(1);
+    const Symbol &last = sym(3);
+    s.length = last.position + last.length - s.position;
+}
+
+void ZXmlStreamReaderPrivate::removeReference()
+{
+    const Symbol &s = sym(1);
+    if (s.position < textBuffer.size())
+        textBuffer.truncate(s.position);
+    clearSymbol();
+}
+
+const ZString *ZXmlStreamReaderPrivate::resolveUndeclared(const ZString &entityName)
+{
+    if (!entityResolver || inEntityValidation)
+        return nullptr;
+    auto it = resolvedEntities.find(entityName);
+    if (it == resolvedEntities.end()) {
+        const ZString text = entityResolver->resolveUndeclaredEntity(entityName);
+        if (text.isNull())
+            return nullptr;
+        it = resolvedEntities.insert(entityName, Entity::make(text));
+    }
+    return &it.value().value;
+}
+
+bool ZXmlStreamReaderPrivate::contentEntityRef()
+{
+    extendOverReference();
+    if (!checkName(2, false))
+        return false;
+    const ZString entityName = symbolText(2).toString();
+    auto it = generalEntities.find(entityName);
+    if (it != generalEntities.end()) {
+        Entity &entity = it.value();
+        if (entity.unparsed) {
+            raiseWellFormedError(tr("Reference to unparsed entity '%1'.").arg(entityName));
+            return false;
+        }
+        if (entity.external) {
+            // Not fetched: the caller learns of it through an EntityReference token.
+            pushBackToken(TokEntityUnresolved);
+            unresolvedEntity = entityName;
+            unresolvedEntityIsDeclared = true;
+            removeReference();
+            return true;
+        }
+        if (!entity.hasBeenParsed) {
+            validateEntityText(entity.value);
+            if (type == ZXmlStreamReader::Invalid)
+                return false;
+            entity.hasBeenParsed = 1;
+        }
+        if (entity.literal) {
+            pushBackAsText(entity.value);
+        } else {
+            if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
+                return false;
+            pushBackReplacement(entity.value);
+        }
+        removeReference();
+        return true;
+    }
+    if (resolveUndeclared(entityName)) {
+        Entity &entity = resolvedEntities.find(entityName).value();
+        if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
+            return false;
+        pushBackReplacement(entity.value);
+        removeReference();
+        return true;
+    }
+    pushBackToken(TokEntityUnresolved);
+    unresolvedEntity = entityName;
+    unresolvedEntityIsDeclared = false;
+    removeReference();
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::unresolvedEntityAction()
+{
+    if (!unresolvedEntityIsDeclared && undeclaredEntityIsError()) {
+        raiseWellFormedError(tr("Entity '%1' not declared.").arg(unresolvedEntity));
+        return false;
+    }
+    setTokenType(ZXmlStreamReader::EntityReference);
+    name = ZStringRef(&unresolvedEntity);
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::attributeEntityRef()
+{
+    extendOverReference();
+    if (!checkName(2, false))
+        return false;
+    const ZString entityName = symbolText(2).toString();
+    auto it = generalEntities.find(entityName);
+    if (it != generalEntities.end()) {
+        Entity &entity = it.value();
+        if (entity.unparsed || entity.value.isNull()) {
+            raiseWellFormedError(tr("Reference to external entity '%1' in attribute value.")
+                                     .arg(entityName));
+            return false;
+        }
+        if (!entity.hasBeenParsed) {
+            validateEntityText(entity.value);
+            if (type == ZXmlStreamReader::Invalid)
+                return false;
+            entity.hasBeenParsed = 1;
+        }
+        if (entity.literal) {
+            pushBackAsText(entity.value);
+        } else {
+            // The replacement text of an entity used in an attribute value may not hold '<'.
+            if (entity.value.contains(ZLatin1Char('<'))) {
+                raiseWellFormedError(tr("Invalid entity value."));
+                return false;
+            }
+            if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
+                return false;
+            pushBackAttributeReplacement(entity.value);
+        }
+        removeReference();
+        return true;
+    }
+    if (resolveUndeclared(entityName)) {
+        Entity &entity = resolvedEntities.find(entityName).value();
+        if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
+            return false;
+        pushBackReplacement(entity.value);
+        removeReference();
+        return true;
+    }
+    if (undeclaredEntityIsError()) {
+        raiseWellFormedError(tr("Entity '%1' not declared.").arg(entityName));
+        return false;
+    }
+    return true;    // the reference stays in the value as written
+}
+
+bool ZXmlStreamReaderPrivate::parameterEntityRef()
+{
+    extendOverReference();
+    if (!checkName(2, false))
+        return false;
+    const ZString entityName = symbolText(2).toString();
+    auto it = parameterEntities.find(entityName);
+    if (it != parameterEntities.end()) {
+        Entity &entity = it.value();
+        sawPERef = true;
+        if (entity.external || entity.unparsed) {
+            sawExternalPERef = true;
+            return true;    // not fetched; the reference stays in the DTD text
+        }
+        if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
+            return false;
+        pushBackPlain(entity.value);
+        removeReference();
+        return true;
+    }
+    if (undeclaredEntityIsError()) {
+        raiseWellFormedError(tr("Entity '%1' not declared.").arg(entityName));
+        return false;
+    }
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::dtdAction(int rule)
+{
+    const bool dropDeclarations = sawExternalPERef && !standalone;
+
+    switch (rule) {
+    case RuleEntityEnd: // entity_end: ENTITY_END
+        if (!entityRefStack.empty()) {
+            entityRefStack.back()->isCurrentlyReferenced = 0;
+            entityRefStack.pop_back();
+        }
+        clearSymbol();
+        break;
+
+    case RuleExternalIdSystem: // opt_external_id: KW_SYSTEM literal
+        hasExternalSubset = true;
+        dtdSystemId = symbolText(2);
+        break;
+
+    case RuleExternalIdPublic: // opt_external_id: KW_PUBLIC public_literal space literal
+        checkPublicIdLiteral(symbolText(2));
+        dtdPublicId = symbolText(2);
+        dtdSystemId = symbolText(4);
+        hasExternalSubset = true;
+        break;
+
+    case RuleDoctypeOpenExt: // doctype_open_ext: markup_open KW_DOCTYPE qname space
+        if (!checkName(3, true))
+            return false;
+        if (!scanExternalIdKeyword() && inputExhausted)
+            return suspendAt(rule);
+        dtdName = symbolLocalName(3);
+        break;
+
+    case RuleDoctype:       // doctype_decl: markup_open KW_DOCTYPE qname GREATER
+    case RuleDoctypeSubset: // doctype_decl: markup_open KW_DOCTYPE qname internal_subset opt_space GREATER
+        if (!checkName(3, true))
+            return false;
+        dtdName = symbolLocalName(3);
+        [[fallthrough]];
+    case RuleDoctypeExtSubset: // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
+    case RuleDoctypeExt:       // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
+        setTokenType(ZXmlStreamReader::DTD);
+        text = ZStringRef(&textBuffer, 0, textBuffer.size());
+        break;
+
+    case RuleInternalSubsetOpen: // internal_subset_open: LBRACKET
+        scanningDtd = true;
+        break;
+
+    case RuleInternalSubset: // internal_subset: internal_subset_open markup_list RBRACKET
+        scanningDtd = false;
+        break;
+
+    case RuleElementDeclOpen: // element_decl_open: markup_open KW_ELEMENT qname space
+        if (!checkName(3, true))
+            return false;
+        if (!scanKeyword("EMPTY", TokEmpty, false) && !scanKeyword("ANY", TokAny, false)
+            && inputExhausted)
+            return suspendAt(rule);
+        break;
+
+    case RulePcdataHash: // pcdata_hash: HASH
+        if (!scanKeyword("PCDATA", TokPcdata, false) && inputExhausted)
+            return suspendAt(rule);
+        break;
+
+    case RuleAttTypeCdata: // att_type: KW_CDATA
+        lastAttributeIsCData = true;
+        break;
+
+    case RuleDefaultHash: // default_hash: HASH
+        if (!scanDefaultDeclKeyword() && inputExhausted)
+            return suspendAt(rule);
+        break;
+
+    case RuleAttDefOpen: // att_def_open: space qname space
+        if (!checkName(2, true))
+            return false;
+        sym(1) = sym(2);
+        lastAttributeValue = ZStringRef();
+        lastAttributeIsCData = false;
+        if (!scanAttTypeKeyword() && inputExhausted)
+            return suspendAt(rule);
+        break;
+
+    case RuleAttDef: { // att_def: att_def_open att_type default_decl
+        DtdAttribute a;
+        a.isCDATA = lastAttributeIsCData;
+        a.qualifiedName = symbolText(1).toString();
+        const ZStringRef p = symbolPrefix(1);
+        a.prefix = p.isNull() ? ZString() : p.toString();
+        a.localName = symbolLocalName(1).toString();
+        a.isNamespaceAttribute = a.prefix == ZLatin1String("xmlns")
+            || (a.prefix.isEmpty() && a.localName == ZLatin1String("xmlns"));
+        // #REQUIRED and #IMPLIED give no default; an empty literal is an empty default.
+        const ZStringRef rest(&textBuffer, sym(3).position, textBuffer.size() - sym(3).position);
+        const bool hasDefault = !lastAttributeValue.isNull()
+            || !(rest.startsWith(ZLatin1String("#REQUIRED")) || rest.startsWith(ZLatin1String("#IMPLIED")));
+        if (hasDefault) {
+            a.defaultValue = lastAttributeValue.isNull() ? ZString(ZLatin1String(""))
+                                                         : lastAttributeValue.toString();
+            if (!a.isCDATA)
+                a.defaultValue = a.defaultValue.simplified();
+        }
+        dtdAttributes.push_back(a);
+        break;
+    }
+
+    case RuleAttlist:     // attlist_decl: markup_open KW_ATTLIST qname opt_space GREATER
+    case RuleAttlistDefs: { // attlist_decl: markup_open KW_ATTLIST qname att_def_list opt_space GREATER
+        if (!checkName(3, true))
+            return false;
+        if (dropDeclarations) {
+            while (!dtdAttributes.empty() && dtdAttributes.back().tagName.isNull())
+                dtdAttributes.pop_back();
+            break;
+        }
+        const ZString tagName = symbolText(3).toString();
+        int first = int(dtdAttributes.size());
+        while (first > 0 && dtdAttributes[size_t(first - 1)].tagName.isNull())
+            --first;
+        for (int i = first; i < int(dtdAttributes.size()); ++i) {
+            DtdAttribute &a = dtdAttributes[size_t(i)];
+            a.tagName = tagName;
+            const ZString key = tagName + ZLatin1Char(' ') + a.qualifiedName;
+            if (dtdAttributeIndex.contains(key)) {
+                a.qualifiedName = ZString();   // the first declaration counts
+                continue;
+            }
+            dtdAttributeIndex.insert(key, i);
+            if (!a.defaultValue.isNull())
+                dtdElementDefaults[tagName].push_back(i);
+        }
+        break;
+    }
+
+    case RuleEntityDeclOpen:   // entity_decl_open: markup_open KW_ENTITY name space
+    case RuleEntityDeclOpenPe: { // entity_decl_open: markup_open KW_ENTITY PERCENT space name space
+        const int k = rule == RuleEntityDeclOpen ? 3 : 5;
+        if (!checkName(k, false))
+            return false;
+        if (!scanExternalIdKeyword() && inputExhausted)
+            return suspendAt(rule);
+        EntityDecl e;
+        e.name = symbolText(k).toString();
+        e.parameter = rule == RuleEntityDeclOpenPe;
+        e.external = false;
+        entityDecls.push_back(e);
+        break;
+    }
+
+    case RuleExternalEntitySystem: // external_entity_decl: entity_decl_open KW_SYSTEM literal
+        if (!scanNDataKeyword() && inputExhausted)
+            return suspendAt(rule);
+        if (!entityDecls.empty()) {
+            entityDecls.back().systemId = symbolText(3).toString();
+            entityDecls.back().external = true;
+        }
+        break;
+
+    case RuleExternalEntityPublic: // external_entity_decl: entity_decl_open KW_PUBLIC public_literal space literal
+        if (!scanNDataKeyword() && inputExhausted)
+            return suspendAt(rule);
+        checkPublicIdLiteral(symbolText(3));
+        if (type == ZXmlStreamReader::Invalid)
+            return false;
+        if (!entityDecls.empty()) {
+            entityDecls.back().publicId = symbolText(3).toString();
+            entityDecls.back().systemId = symbolText(5).toString();
+            entityDecls.back().external = true;
+        }
+        break;
+
+    case RuleEntityDeclNdata: // entity_decl: external_entity_decl KW_NDATA name opt_space GREATER
+        if (!checkName(3, false))
+            return false;
+        if (!entityDecls.empty()) {
+            entityDecls.back().notationName = symbolText(3).toString();
+            if (entityDecls.back().parameter) {
+                raiseWellFormedError(tr("NDATA in parameter entity declaration."));
+                return false;
+            }
+        }
+        [[fallthrough]];
+    case RuleEntityDeclExternal: // entity_decl: external_entity_decl opt_space GREATER
+    case RuleEntityDeclInternal: { // entity_decl: entity_decl_open entity_value opt_space GREATER
+        if (entityDecls.empty())
+            break;
+        if (dropDeclarations) {
+            entityDecls.pop_back();
+            break;
+        }
+        EntityDecl &decl = entityDecls.back();
+        if (rule == RuleEntityDeclInternal)
+            decl.value = symbolText(2).toString();
+        if (decl.value.isNull() && rule == RuleEntityDeclInternal)
+            decl.value = ZString(ZLatin1String(""));
+        ZHash<ZString, Entity> &table = decl.parameter ? parameterEntities : generalEntities;
+        if (!table.contains(decl.name)) {
+            Entity entity = Entity::make(decl.value);
+            entity.external = decl.external ? 1 : 0;
+            entity.unparsed = decl.notationName.isNull() ? 0 : 1;
+            table.insert(decl.name, entity);
+        }
+        break;
+    }
+
+    case RuleNotationDeclOpen: { // notation_decl_open: markup_open KW_NOTATION name space
+        if (!checkName(3, false))
+            return false;
+        if (!scanExternalIdKeyword() && inputExhausted)
+            return suspendAt(rule);
+        NotationDecl n;
+        n.name = symbolText(3).toString();
+        notationDecls.push_back(n);
+        break;
+    }
+
+    case RuleNotationSystem: // notation_decl: notation_decl_open KW_SYSTEM literal opt_space GREATER
+        if (!notationDecls.empty()) {
+            notationDecls.back().systemId = symbolText(3).toString();
+            notationDecls.back().publicId = ZString();
+        }
+        break;
+
+    case RuleNotationPublic: // notation_decl: notation_decl_open KW_PUBLIC public_literal opt_space GREATER
+        checkPublicIdLiteral(symbolText(3));
+        if (!notationDecls.empty()) {
+            notationDecls.back().systemId = ZString();
+            notationDecls.back().publicId = symbolText(3).toString();
+        }
+        break;
+
+    case RuleNotationPublicSystem: // notation_decl: notation_decl_open KW_PUBLIC public_literal space literal opt_space GREATER
+        checkPublicIdLiteral(symbolText(3));
+        if (!notationDecls.empty()) {
+            notationDecls.back().publicId = symbolText(3).toString();
+            notationDecls.back().systemId = symbolText(5).toString();
+        }
+        break;
+
+    case RuleAttribute: // attribute: qname opt_space EQUALS opt_space attribute_value
+        return attributeAction();
+
+    case RuleUnresolvedEntity: // unresolved_entity: ENTITY_UNRESOLVED
+        return unresolvedEntityAction();
+
+    case RuleContentEntityRef: // content_entity_ref: AMP name SEMICOLON
+        return contentEntityRef();
+
+    case RulePeReference: // pe_reference: PERCENT name SEMICOLON
+        return parameterEntityRef();
+
+    case RuleEntityValueEntityRef: // entity_value_entity_ref: AMP name SEMICOLON
+        extendOverReference();
+        if (!checkName(2, false))
+            return false;
+        break;
+
+    case RuleAttributeEntityRef: // attribute_entity_ref: AMP name SEMICOLON
+        return attributeEntityRef();
+
+    default:
+        break;
+    }
+    return type != ZXmlStreamReader::Invalid;
+}

@@ -1,0 +1,776 @@
+// The XML stream reader's table-driven parser: the driver with its suspension and
+// resumption, the reset, the start of the document and the actions of the non-DTD rules.
+#include "corelib/xml/zxmlstream_p.h"
+#include "corelib/xml/zxmlutils_p.h"
+#include "zxmlstreamgrammar_p.h"
+
+#include "corelib/codecs/ztextcodec.h"
+#include "corelib/kernel/zcoreapplication.h"
+
+typedef ZXmlStreamGrammar G;
+
+namespace {
+// Parser stack entries beyond this are an error; element depth is limited before that.
+const int MaxStackEntries = 1 << 16;
+}
+
+ZString ZXmlStreamReaderPrivate::tr(const char *text)
+{
+    return ZCoreApplication::translate("ZXmlStream", text);
+}
+
+ZXmlStreamReaderPrivate::ZXmlStreamReaderPrivate(ZXmlStreamReader *q)
+    : q_ptr(q), device(nullptr), rawByteCount(0), codec(nullptr), decoder(nullptr), decodedPos(0),
+      inputExhausted(false), encodingLocked(false), scanningDtd(false), normalizeLiterals(false), lineNumber(0),
+      lineStart(0), characterOffset(0), stackTop(0), stackCapacity(128), lookahead(-1), lookaheadChar(0),
+      suspendedRule(0), type(ZXmlStreamReader::NoToken), error(ZXmlStreamReader::NoError), xmlDeclChecked(false),
+      hasSeenTag(false), isEmptyElement(false), isWhitespace(true), isCDATA(false), standalone(false),
+      inEntityValidation(false), namespaceProcessing(true), lastAttributeIsCData(false), sawExternalPERef(false),
+      sawPERef(false), hasExternalSubset(false), entityResolver(nullptr), entityValidator(nullptr)
+{
+    stateStack.resize(size_t(stackCapacity));
+    symbolStack.resize(size_t(stackCapacity));
+    reset();
+}
+
+ZXmlStreamReaderPrivate::~ZXmlStreamReaderPrivate()
+{
+    delete decoder;
+    delete entityValidator;
+}
+
+void ZXmlStreamReaderPrivate::reset()
+{
+    pushBack.clear();
+    pushBack.reserve(32);
+    textBuffer.clear();
+    textBuffer.reserve(256);
+    resetScopes();
+    attributes.clear();
+    attributes.reserve(16);
+    attributeStack.clear();
+    attributeStack.reserve(16);
+    lineNumber = lineStart = characterOffset = 0;
+    decodedPos = 0;
+    rawByteCount = 0;
+    codec = ZTextCodec::codecForMib(106);
+    delete decoder;
+    decoder = nullptr;
+    delete entityValidator;
+    entityValidator = nullptr;
+    isEmptyElement = isCDATA = standalone = xmlDeclChecked = normalizeLiterals = hasSeenTag = false;
+    inEntityValidation = false;
+    encodingLocked = false;
+    isWhitespace = true;
+    namespaceProcessing = true;
+    resetDtdState();
+    stackTop = 1;
+    stateStack[0] = stateStack[1] = 0;
+    suspendedRule = 0;
+    lookahead = -1;
+    lookaheadChar = 0;
+    scanningDtd = false;
+    inputExhausted = false;
+    pendingBytes.clear();
+    rawBlock.clear();
+    decodedText.clear();
+    type = ZXmlStreamReader::NoToken;
+    error = ZXmlStreamReader::NoError;
+    errorString.clear();
+    text = name = prefix = qualifiedName = namespaceUri = ZStringRef();
+    processingInstructionTarget = processingInstructionData = ZStringRef();
+    documentVersion = documentEncoding = dtdName = dtdPublicId = dtdSystemId = ZStringRef();
+}
+
+void ZXmlStreamReaderPrivate::setTokenType(ZXmlStreamReader::TokenType t)
+{
+    if (type != ZXmlStreamReader::Invalid)
+        type = t;
+}
+
+void ZXmlStreamReaderPrivate::raiseError(ZXmlStreamReader::Error code, const ZString &message)
+{
+    error = code;
+    errorString = message;
+    if (errorString.isNull()) {
+        if (code == ZXmlStreamReader::PrematureEnd)
+            errorString = tr("Premature end of document.");
+        else if (code == ZXmlStreamReader::UserError)
+            errorString = tr("Invalid document.");
+    }
+    type = ZXmlStreamReader::Invalid;
+}
+
+void ZXmlStreamReaderPrivate::raiseWellFormedError(const ZString &message)
+{
+    // the first problem found is the one reported
+    if (type == ZXmlStreamReader::Invalid)
+        return;
+    raiseError(ZXmlStreamReader::NotWellFormed, message);
+}
+
+bool ZXmlStreamReaderPrivate::suspendAt(int rule)
+{
+    suspendedRule = rule;
+    if (type != ZXmlStreamReader::Invalid)
+        raiseError(ZXmlStreamReader::PrematureEnd);
+    return false;
+}
+
+void ZXmlStreamReaderPrivate::clearWorkingText()
+{
+    if (scanningDtd)
+        return;
+    textBuffer.resize(0);
+    if (textBuffer.capacity() < 256)
+        textBuffer.reserve(256);
+}
+
+ZStringRef ZXmlStreamReaderPrivate::symbolLocalName(int k)
+{
+    const Symbol &s = sym(k);
+    if (!s.prefixLength)
+        return ZStringRef(&textBuffer, s.position, s.length);
+    return ZStringRef(&textBuffer, s.position + s.prefixLength, s.length - s.prefixLength);
+}
+
+ZStringRef ZXmlStreamReaderPrivate::symbolPrefix(int k)
+{
+    const Symbol &s = sym(k);
+    if (!s.prefixLength)
+        return ZStringRef();
+    return ZStringRef(&textBuffer, s.position, s.prefixLength - 1);
+}
+
+bool ZXmlStreamReaderPrivate::growStacks()
+{
+    if (stackCapacity >= MaxStackEntries) {
+        raiseWellFormedError(tr("Document nested too deeply."));
+        return false;
+    }
+    stackCapacity *= 2;
+    stateStack.resize(size_t(stackCapacity));
+    symbolStack.resize(size_t(stackCapacity));
+    return true;
+}
+
+int ZXmlStreamReaderPrivate::readToken()
+{
+    uint c = nextChar();
+    lookaheadChar = ushort(c);
+    if (c & TokenMask)
+        return int((c & TokenMask) >> TokenShift);
+    switch (c) {
+    case 0:
+        return G::END;
+    case '\t':
+    case ' ':
+        return G::SPACE;
+    case '\n':
+        countLine();
+        return G::SPACE;
+    case '\r':
+        if (!foldCarriageReturn()) {
+            lookaheadChar = 0;
+            return G::END;
+        }
+        lookaheadChar = '\n';
+        countLine();
+        return G::SPACE;
+    case '!': return G::EXCLAM;
+    case '"': return G::QUOT;
+    case '#': return G::HASH;
+    case '%': return G::PERCENT;
+    case '&': return G::AMP;
+    case '\'': return G::APOS;
+    case '(': return G::LPAREN;
+    case ')': return G::RPAREN;
+    case '*': return G::ASTERISK;
+    case '+': return G::PLUS;
+    case ',': return G::COMMA;
+    case '-': return G::MINUS;
+    case '.': return G::DOT;
+    case '/': return G::SLASH;
+    case ':': return G::COLON;
+    case ';': return G::SEMICOLON;
+    case '<': return G::LESS;
+    case '=': return G::EQUALS;
+    case '>': return G::GREATER;
+    case '?': return G::QUESTION;
+    case '[': return G::LBRACKET;
+    case ']': return G::RBRACKET;
+    case '|': return G::BAR;
+    case 0xfffe:
+    case 0xffff:
+        return G::NONCHAR;
+    default:
+        if (c >= '0' && c <= '9')
+            return G::DIGIT;
+        return c >= 0x20 ? G::TEXTCHAR : G::BADCTRL;
+    }
+}
+
+bool ZXmlStreamReaderPrivate::parse()
+{
+    using R = ZXmlStreamReader;
+    switch (type) {
+    case R::NoToken:
+    case R::Invalid:
+        break;
+    case R::StartDocument:
+        lockEncoding();
+        documentVersion = documentEncoding = ZStringRef();
+        if (decoder && decoder->hasFailure()) {
+            raiseWellFormedError(tr("Encountered incorrectly encoded content."));
+            decodedText.clear();
+            decodedPos = 0;
+            return false;
+        }
+        clearWorkingText();
+        break;
+    case R::EndDocument:
+        clearWorkingText();
+        break;
+    case R::StartElement:
+        name = prefix = qualifiedName = namespaceUri = ZStringRef();
+        publicNamespaceDeclarations.clear();
+        attributes.clear();
+        if (isEmptyElement) {
+            type = R::EndElement;
+            ZXmlStreamTag &tag = popTag();
+            namespaceUri = tag.namespaceDeclaration.namespaceUri;
+            name = tag.name;
+            qualifiedName = tag.qualifiedName;
+            isEmptyElement = false;
+            return true;
+        }
+        clearWorkingText();
+        break;
+    case R::EndElement:
+        name = prefix = qualifiedName = namespaceUri = ZStringRef();
+        clearWorkingText();
+        break;
+    case R::DTD:
+        publicNotationDeclarations.clear();
+        publicEntityDeclarations.clear();
+        dtdName = dtdPublicId = dtdSystemId = ZStringRef();
+        Z_FALLTHROUGH;
+    case R::Characters:
+    case R::Comment:
+        isCDATA = false;
+        isWhitespace = true;
+        text = ZStringRef();
+        clearWorkingText();
+        break;
+    case R::EntityReference:
+        text = name = ZStringRef();
+        clearWorkingText();
+        break;
+    case R::ProcessingInstruction:
+        processingInstructionTarget = processingInstructionData = ZStringRef();
+        clearWorkingText();
+        break;
+    }
+    type = R::NoToken;
+
+    if (suspendedRule) {
+        const int rule = suspendedRule;
+        suspendedRule = 0;
+        if (!runAction(rule))
+            return false;
+        if (stackTop + 2 >= stackCapacity && !growStacks())
+            return false;
+        ++stackTop;
+        stateStack[size_t(stackTop)] = G::gotoState(stateStack[size_t(stackTop - 1)], G::ruleLhs(rule));
+        if (type != R::NoToken)
+            return true;
+    }
+
+    for (;;) {
+        const int state = stateStack[size_t(stackTop)];
+        int act;
+        if (lookahead == -1 && G::needsLookahead(state)) {
+            lookahead = short(readToken());
+            if (type == R::Invalid)
+                return false;
+            if (lookahead == G::END && !tagsDone && !inEntityValidation && G::action(state, G::END) < 0) {
+                lookahead = -1;
+                raiseError(R::PrematureEnd);
+                return false;
+            }
+        }
+        act = lookahead == -1 ? -G::defaultReduction(state) : G::action(state, lookahead);
+
+        if (act == G::AcceptAction) {
+            stackTop = 1;
+            stateStack[0] = stateStack[1] = 0;
+            lookahead = -1;
+            // the parser starts over: only new input can end another document
+            tagsDone = false;
+            return true;
+        }
+        if (act > 0) {
+            if (stackTop + 2 >= stackCapacity && !growStacks())
+                return false;
+            ++stackTop;
+            Symbol &s = symbolStack[size_t(stackTop)];
+            s.position = textBuffer.size();
+            s.length = 1;
+            s.prefixLength = 0;
+            s.firstChar = lookaheadChar;
+            if (lookaheadChar)
+                textBuffer += ZChar(lookaheadChar);
+            else
+                s.length = 0;
+            stateStack[size_t(stackTop)] = act;
+            lookahead = -1;
+            continue;
+        }
+        if (act < 0) {
+            const int rule = -act;
+            const int length = G::ruleLength(rule);
+            stackTop -= length;
+            if (length == 0) {
+                Symbol &s = symbolStack[size_t(stackTop + 1)];
+                s.position = textBuffer.size();
+                s.length = 0;
+                s.prefixLength = 0;
+                s.firstChar = 0;
+            }
+            if (!runAction(rule))
+                return false;
+            if (stackTop + 2 >= stackCapacity && !growStacks())
+                return false;
+            ++stackTop;
+            stateStack[size_t(stackTop)] = G::gotoState(stateStack[size_t(stackTop - 1)], G::ruleLhs(rule));
+            if (type != R::NoToken)
+                return true;
+            continue;
+        }
+        reportUnexpectedToken(lookahead == -1 ? int(G::END) : int(lookahead), state);
+        return false;
+    }
+}
+
+void ZXmlStreamReaderPrivate::reportUnexpectedToken(int token, int state)
+{
+    if (token == G::END) {
+        raiseError(ZXmlStreamReader::PrematureEnd);
+        return;
+    }
+    ZString expected[4];
+    int found = 0;
+    if (token != G::NONCHAR) {
+        for (int t = 0; t < G::TerminalCount && found < 4; ++t) {
+            const int act = G::action(state, t);
+            if (G::spelling(t) && act > 0 && act != G::AcceptAction)
+                expected[found++] = ZLatin1String(G::spelling(t));
+        }
+    }
+    const ZString got = G::spelling(token) ? ZString(ZLatin1String(G::spelling(token))) : ZString();
+    ZString message;
+    if (found >= 1 && found <= 3) {
+        message = ZLatin1String("Expected ");
+        for (int i = 0; i < found; ++i) {
+            if (i > 0)
+                message += found == 2 ? ZLatin1String(" or ") : (i == 2 ? ZLatin1String(", or ") : ZLatin1String(", "));
+            message += ZLatin1Char('\'') + expected[i] + ZLatin1Char('\'');
+        }
+        message += ZLatin1String(", but got '") + got + ZLatin1Char('\'');
+    } else {
+        message = ZLatin1String("Unexpected '") + got + ZLatin1Char('\'');
+    }
+    message += ZLatin1Char('.');
+    raiseWellFormedError(message);
+}
+
+bool ZXmlStreamReaderPrivate::checkXmlDeclStart()
+{
+    xmlDeclChecked = true;
+    if (scanKeyword("<?xml", G::XMLDECL_OPEN, true))
+        return true;
+    setTokenType(ZXmlStreamReader::StartDocument);
+    documentVersion = documentEncoding = ZStringRef();
+    if (inputExhausted) {
+        xmlDeclChecked = false;
+        raiseError(ZXmlStreamReader::PrematureEnd);
+    }
+    return false;
+}
+
+void ZXmlStreamReaderPrivate::applyXmlDeclaration()
+{
+    ZString err;
+    if (documentVersion != ZLatin1String("1.0")) {
+        err = documentVersion.contains(ZLatin1Char(' ')) ? tr("Invalid XML version string.")
+                                                          : tr("Unsupported XML version.");
+    }
+    bool seenStandalone = false;
+    for (size_t i = 0; i < attributeStack.size() && err.isNull(); ++i) {
+        const RawAttribute &a = attributeStack[i];
+        const ZStringRef key(&textBuffer, a.key.position, a.key.length);
+        const ZStringRef value(&textBuffer, a.value.position, a.value.length);
+        if (!a.key.prefixLength && key == ZLatin1String("encoding")) {
+            documentEncoding = value;
+            if (seenStandalone) {
+                err = tr("The standalone pseudo attribute must appear after the encoding.");
+            } else if (!ZXmlUtils::isEncName(value.toString())) {
+                err = tr("%1 is an invalid encoding name.").arg(value.toString());
+            } else {
+                ZTextCodec *newCodec = ZTextCodec::codecForName(value.toString().toLatin1());
+                if (!newCodec)
+                    err = tr("Encoding %1 is unsupported").arg(value.toString());
+                else if (newCodec != codec && !encodingLocked && codec->mib() == 106)
+                    // a 16- or 32-bit form found from the first bytes is kept: the
+                    // declaration cannot have been read in any other encoding
+                    setCodec(newCodec);
+            }
+        } else if (!a.key.prefixLength && key == ZLatin1String("standalone")) {
+            seenStandalone = true;
+            if (value == ZLatin1String("yes"))
+                standalone = true;
+            else if (value == ZLatin1String("no"))
+                standalone = false;
+            else
+                err = tr("Standalone accepts only yes or no.");
+        } else {
+            err = tr("Invalid attribute in XML declaration.");
+        }
+    }
+    if (!err.isNull())
+        raiseWellFormedError(err);
+    attributeStack.clear();
+}
+
+uint ZXmlStreamReaderPrivate::decodeCharRef(const ZStringRef &body) const
+{
+    // digits only: a general number conversion would take signs, spaces and "0x"
+    uint value = 0;
+    const int n = body.size();
+    const ZChar *s = body.unicode();
+    const bool hex = n > 0 && s[0] == ZLatin1Char('x');
+    int i = hex ? 1 : 0;
+    if (i >= n)
+        return 0;
+    for (; i < n; ++i) {
+        const ushort u = s[i].unicode();
+        uint digit;
+        if (u >= '0' && u <= '9')
+            digit = u - '0';
+        else if (hex && u >= 'a' && u <= 'f')
+            digit = u - 'a' + 10;
+        else if (hex && u >= 'A' && u <= 'F')
+            digit = u - 'A' + 10;
+        else
+            return 0;
+        value = value * (hex ? 16 : 10) + digit;
+        if (value > 0x10ffff)
+            return 0;
+    }
+    if (value == 0x9 || value == 0xa || value == 0xd || (value >= 0x20 && value <= 0xd7ff)
+        || (value >= 0xe000 && value <= 0xfffd) || (value >= 0x10000 && value <= 0x10ffff))
+        return value;
+    return 0;
+}
+
+// A name's first character must be able to start a name; the tokenizer takes '$', '@' and
+// other ASCII symbols as text.
+static bool startsName(ushort u)
+{
+    return u >= 0x80 || u == '_' || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+}
+
+bool ZXmlStreamReaderPrivate::runAction(int rule)
+{
+    using R = ZXmlStreamReader;
+    switch (rule) {
+    case 1: // document: ENTITY_START content
+    case 2: // document: prolog
+        setTokenType(R::EndDocument);
+        return true;
+
+    case 12: // xml_decl_open: XMLDECL_OPEN
+        if (!scanKeyword("version", G::KW_VERSION, false) && inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 13: // xml_decl: xml_decl_open KW_VERSION opt_space EQUALS opt_space literal opt_attributes QUESTION GREATER
+        setTokenType(R::StartDocument);
+        documentVersion = symbolText(6);
+        applyXmlDeclaration();
+        return true;
+
+    case 233: { // start_tag_open: LESS qname
+        normalizeLiterals = true;
+        if (tags.size() >= MaxElementDepth) {
+            raiseWellFormedError(tr("Document nested too deeply."));
+            return false;
+        }
+        const ZStringRef qname = symbolText(2);
+        const ZStringRef qprefix = symbolPrefix(2);
+        const ZStringRef local = symbolLocalName(2);
+        ZXmlStreamTag &tag = pushTag();
+        tag.namespaceDeclaration.prefix = storeTagString(qprefix);
+        tag.name = storeTagString(local);
+        tag.qualifiedName = storeTagString(qname);
+        prefix = tag.namespaceDeclaration.prefix;
+        name = tag.name;
+        qualifiedName = tag.qualifiedName;
+        if ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name)) {
+            raiseWellFormedError(tr("Invalid XML name."));
+            return false;
+        }
+        return true;
+    }
+
+    case 234: // empty_element_tag: start_tag_open opt_attributes SLASH GREATER
+        isEmptyElement = true;
+        Z_FALLTHROUGH;
+    case 235: // start_tag: start_tag_open opt_attributes GREATER
+        setTokenType(R::StartElement);
+        resolveStartTag();
+        if (tags.size() == 1 && hasSeenTag && !inEntityValidation)
+            raiseWellFormedError(tr("Extra content at end of document."));
+        hasSeenTag = true;
+        return true;
+
+    case 236: { // end_tag: LESS SLASH qname opt_space GREATER
+        setTokenType(R::EndElement);
+        if (tags.isEmpty()) {
+            raiseWellFormedError(tr("Opening and ending tag mismatch."));
+            return false;
+        }
+        ZXmlStreamTag &tag = popTag();
+        namespaceUri = tag.namespaceDeclaration.namespaceUri;
+        name = tag.name;
+        qualifiedName = tag.qualifiedName;
+        if (qualifiedName != symbolText(3)) {
+            raiseWellFormedError(tr("Opening and ending tag mismatch."));
+            return false;
+        }
+        return true;
+    }
+
+    case 127: // content_item: content_char
+        isWhitespace = false;
+        Z_FALLTHROUGH;
+    case 128: // content_item: SPACE
+        sym(1).length += scanContentRun();
+        if (type == R::Invalid)
+            return false;
+        if (inputExhausted && !inEntityValidation)
+            return suspendAt(rule);
+        return true;
+
+    case 137: // char_data: char_data_list
+        if (!textBuffer.isEmpty()) {
+            setTokenType(R::Characters);
+            text = ZStringRef(&textBuffer, 0, textBuffer.size());
+        }
+        return true;
+
+    case 96: // markup_open: LESS EXCLAM
+        if (!scanMarkupKeyword() && inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 97: // comment_open: markup_open MINUS MINUS
+        if (!scanThrough("--"))
+            return suspendAt(rule);
+        return true;
+
+    case 98: { // comment: comment_open GREATER
+        setTokenType(R::Comment);
+        const int start = sym(1).position + 4;
+        text = ZStringRef(&textBuffer, start, textBuffer.size() - 3 - start);
+        return true;
+    }
+
+    case 99: { // cdata_section: markup_open CDATA_OPEN
+        setTokenType(R::Characters);
+        isCDATA = true;
+        isWhitespace = false;
+        if (!scanThrough("]]>"))
+            return suspendAt(rule);
+        const int start = sym(1).position + 9;
+        text = ZStringRef(&textBuffer, start, textBuffer.size() - 3 - start);
+        return true;
+    }
+
+    case 94: { // pi: LESS QUESTION name space
+        setTokenType(R::ProcessingInstruction);
+        processingInstructionTarget = symbolText(3);
+        if (!scanThrough("?>"))
+            return suspendAt(rule);
+        const int start = sym(4).position + sym(4).length;
+        processingInstructionData = ZStringRef(&textBuffer, start, textBuffer.size() - 2 - start);
+        if (processingInstructionTarget.compare(ZLatin1String("xml"), Zo::CaseInsensitive) == 0)
+            raiseWellFormedError(tr("XML declaration not at start of document."));
+        else if (!ZXmlUtils::isNCName(processingInstructionTarget))
+            raiseWellFormedError(tr("%1 is an invalid processing instruction name.")
+                                     .arg(processingInstructionTarget.toString()));
+        return true;
+    }
+
+    case 95: // pi: LESS QUESTION name QUESTION GREATER
+        setTokenType(R::ProcessingInstruction);
+        processingInstructionTarget = symbolText(3);
+        if (processingInstructionTarget.compare(ZLatin1String("xml"), Zo::CaseInsensitive) == 0)
+            raiseWellFormedError(tr("Invalid processing instruction name."));
+        return true;
+
+    case 242: { // char_ref: AMP HASH char_ref_body SEMICOLON
+        const uint c = decodeCharRef(symbolText(3));
+        if (!c) {
+            raiseWellFormedError(tr("Invalid character reference."));
+            return false;
+        }
+        textBuffer.chop(sym(3).length + 3);
+        clearSymbol();
+        if (c < 0x10000) {
+            pushBackChar(c | (uint(TextToken) << TokenShift));
+        } else {
+            const ZChar pair[2] = {ZChar::highSurrogate(c), ZChar::lowSurrogate(c)};
+            pushBackAsText(ZString(pair, 2));
+        }
+        return true;
+    }
+
+    case 245: // char_ref_body: char_ref_body TEXTCHAR
+    case 246: // char_ref_body: char_ref_body DIGIT
+    case 142: // apos_literal_body: apos_literal_body literal_run
+    case 143: // apos_literal_body: apos_literal_body QUOT
+    case 146: // quot_literal_body: quot_literal_body literal_run
+    case 147: // quot_literal_body: quot_literal_body APOS
+    case 178: // apos_entity_value_body: apos_entity_value_body entity_value_item
+    case 179: // apos_entity_value_body: apos_entity_value_body QUOT
+    case 182: // quot_entity_value_body: quot_entity_value_body entity_value_item
+    case 183: // quot_entity_value_body: quot_entity_value_body APOS
+    case 215: // apos_attribute_value_body: apos_attribute_value_body attribute_value_item
+    case 216: // apos_attribute_value_body: apos_attribute_value_body QUOT
+    case 219: // quot_attribute_value_body: quot_attribute_value_body attribute_value_item
+    case 220: // quot_attribute_value_body: quot_attribute_value_body APOS
+        sym(1).length += sym(2).length;
+        return true;
+
+    case 138: // literal: APOS APOS
+    case 139: // literal: QUOT QUOT
+    case 174: // entity_value: APOS APOS
+    case 175: // entity_value: QUOT QUOT
+        clearSymbol();
+        return true;
+
+    case 211: // attribute_value: APOS APOS
+    case 212: // attribute_value: QUOT QUOT
+        clearSymbol();
+        lastAttributeValue = symbolText(1);
+        return true;
+
+    case 140: // literal: APOS apos_literal_body APOS
+    case 141: // literal: QUOT quot_literal_body QUOT
+    case 176: // entity_value: APOS apos_entity_value_body APOS
+    case 177: // entity_value: QUOT quot_entity_value_body QUOT
+    case 213: // attribute_value: APOS apos_attribute_value_body APOS
+    case 214: // attribute_value: QUOT quot_attribute_value_body QUOT
+        sym(1).position = sym(2).position;
+        sym(1).length = sym(2).length;
+        sym(1).prefixLength = 0;
+        if (rule >= 213)
+            lastAttributeValue = symbolText(1);
+        return true;
+
+    case 171: // literal_char: SPACE
+        if (normalizeLiterals && !textBuffer.isEmpty())
+            textBuffer[textBuffer.size() - 1] = ZLatin1Char(' ');
+        return true;
+
+    case 172: // literal_run: literal_char
+        sym(1).length += scanLiteralRun();
+        if (inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 173: // public_literal: literal
+        if (!ZXmlUtils::isPublicID(symbolText(1).toString())) {
+            raiseWellFormedError(tr("%1 is an invalid PUBLIC identifier.").arg(symbolText(1).toString()));
+            return false;
+        }
+        return true;
+
+    case 258: // space: SPACE
+        sym(1).length += scanSpaceRun();
+        if (inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 261: // qname: TEXTCHAR
+        if (!startsName(sym(1).firstChar)) {
+            raiseWellFormedError(tr("Invalid XML name."));
+            return false;
+        }
+        sym(1).length += scanNameRun(&sym(1).prefixLength);
+        if (inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 262: // name: TEXTCHAR
+        if (!startsName(sym(1).firstChar)) {
+            raiseWellFormedError(tr("Invalid XML name."));
+            return false;
+        }
+        sym(1).length += scanNameRun(nullptr);
+        if (inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 263: // nmtoken: TEXTCHAR
+    case 264: // nmtoken: DIGIT
+    case 265: // nmtoken: DOT
+    case 266: // nmtoken: MINUS
+    case 267: // nmtoken: COLON
+        sym(1).length += scanNmtokenRun();
+        if (inputExhausted)
+            return suspendAt(rule);
+        return true;
+
+    case 11:  // entity_end: ENTITY_END
+    case 14:  // opt_external_id: KW_SYSTEM literal
+    case 15:  // opt_external_id: KW_PUBLIC public_literal space literal
+    case 17:  // doctype_open_ext: markup_open KW_DOCTYPE qname space
+    case 18:  // doctype_decl: markup_open KW_DOCTYPE qname GREATER
+    case 19:  // doctype_decl: markup_open KW_DOCTYPE qname internal_subset opt_space GREATER
+    case 20:  // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
+    case 21:  // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
+    case 22:  // internal_subset_open: LBRACKET
+    case 23:  // internal_subset: internal_subset_open markup_list RBRACKET
+    case 35:  // element_decl_open: markup_open KW_ELEMENT qname space
+    case 41:  // pcdata_hash: HASH
+    case 66:  // att_type: KW_CDATA
+    case 76:  // default_hash: HASH
+    case 81:  // att_def_open: space qname space
+    case 82:  // att_def: att_def_open att_type default_decl
+    case 85:  // attlist_decl: markup_open KW_ATTLIST qname opt_space GREATER
+    case 86:  // attlist_decl: markup_open KW_ATTLIST qname att_def_list opt_space GREATER
+    case 87:  // entity_decl_open: markup_open KW_ENTITY name space
+    case 88:  // entity_decl_open: markup_open KW_ENTITY PERCENT space name space
+    case 89:  // external_entity_decl: entity_decl_open KW_SYSTEM literal
+    case 90:  // external_entity_decl: entity_decl_open KW_PUBLIC public_literal space literal
+    case 91:  // entity_decl: external_entity_decl KW_NDATA name opt_space GREATER
+    case 92:  // entity_decl: external_entity_decl opt_space GREATER
+    case 93:  // entity_decl: entity_decl_open entity_value opt_space GREATER
+    case 100: // notation_decl_open: markup_open KW_NOTATION name space
+    case 101: // notation_decl: notation_decl_open KW_SYSTEM literal opt_space GREATER
+    case 102: // notation_decl: notation_decl_open KW_PUBLIC public_literal opt_space GREATER
+    case 103: // notation_decl: notation_decl_open KW_PUBLIC public_literal space literal opt_space GREATER
+    case 227: // attribute: qname opt_space EQUALS opt_space attribute_value
+    case 237: // unresolved_entity: ENTITY_UNRESOLVED
+    case 238: // content_entity_ref: AMP name SEMICOLON
+    case 239: // pe_reference: PERCENT name SEMICOLON
+    case 240: // entity_value_entity_ref: AMP name SEMICOLON
+    case 241: // attribute_entity_ref: AMP name SEMICOLON
+        return dtdAction(rule);
+
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,552 @@
+// Input side of the XML stream reader: bytes to UTF-16 blocks, the push-back stack and the
+// scanners that take whole runs of text so the parser does not shift one token per character.
+#include "corelib/xml/zxmlstream_p.h"
+
+#include "corelib/codecs/ztextcodec.h"
+#include "corelib/io/ziodevice.h"
+
+namespace {
+
+enum { BlockSize = 8192 };
+
+inline bool isSpaceUnit(ushort u)
+{
+    return u == ' ' || u == '\t' || u == '\n' || u == '\r';
+}
+
+// Units that end a name: markup, whitespace, controls and the ASCII symbols names never hold.
+bool endsName(ushort u)
+{
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0))
+        return true;
+    switch (u) {
+    case ' ': case '!': case '"': case '#': case '%': case '&': case '\'': case '(': case ')':
+    case '*': case '+': case ',': case '/': case ';': case '<': case '=': case '>': case '?':
+    case '[': case ']': case '^': case '|': case '$': case '@': case '\\': case '`': case '{':
+    case '}': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// 0: not a name character, 1: may start a name, 2: may only continue one.
+int nameCharClass(ushort u)
+{
+    if (u < 0x80) {
+        if (u == ':' || u == '_' || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'))
+            return 1;
+        if (u == '-' || u == '.' || (u >= '0' && u <= '9'))
+            return 2;
+        return 0;
+    }
+    switch (ZChar::category(uint(u))) {
+    case ZChar::Letter_Uppercase:
+    case ZChar::Letter_Lowercase:
+    case ZChar::Letter_Titlecase:
+    case ZChar::Letter_Modifier:
+    case ZChar::Letter_Other:
+    case ZChar::Number_Letter:
+        return 1;
+    case ZChar::Mark_NonSpacing:
+    case ZChar::Mark_SpacingCombining:
+    case ZChar::Mark_Enclosing:
+    case ZChar::Number_DecimalDigit:
+    case ZChar::Number_Other:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+uint ZXmlStreamReaderPrivate::nextChar()
+{
+    if (!pushBack.empty()) {
+        if (inputExhausted)
+            return 0;
+        const uint c = pushBack.back();
+        pushBack.pop_back();
+        return c;
+    }
+    if (decodedPos < decodedText.size())
+        return decodedText.at(decodedPos++).unicode();
+    return refillBlock();
+}
+
+uint ZXmlStreamReaderPrivate::peekNextChar()
+{
+    if (!pushBack.empty())
+        return inputExhausted ? 0 : pushBack.back();
+    if (decodedPos < decodedText.size())
+        return decodedText.at(decodedPos).unicode();
+    const uint c = refillBlock();
+    if (c)
+        --decodedPos;
+    return c;
+}
+
+uint ZXmlStreamReaderPrivate::refillBlock()
+{
+    characterOffset += decodedPos;
+    decodedPos = 0;
+    decodedText.clear();
+    if (decoder)
+        rawByteCount = 0;
+
+    if (device) {
+        rawBlock.resize(BlockSize);
+        zint64 n = device->read(rawBlock.data() + rawByteCount, BlockSize - rawByteCount);
+        if (n < 0)
+            n = 0;
+        rawByteCount += n;
+    } else {
+        if (rawByteCount == 0)
+            rawBlock = pendingBytes;
+        else
+            rawBlock.append(pendingBytes);
+        rawByteCount = rawBlock.size();
+        pendingBytes.clear();
+    }
+
+    if (rawByteCount == 0) {
+        inputExhausted = true;
+        return 0;
+    }
+
+    if (!decoder) {
+        if (rawByteCount < 4) {
+            inputExhausted = true;
+            return 0;
+        }
+        const uchar *b = reinterpret_cast<const uchar *>(rawBlock.constData());
+        int mib = 106;
+        if ((b[0] == 0 && b[1] == 0 && b[2] == 0xfe && b[3] == 0xff)
+            || (b[0] == 0xff && b[1] == 0xfe && b[2] == 0 && b[3] == 0))
+            mib = 1017;
+        else if (b[0] == 0x3c && b[1] == 0 && b[2] == 0 && b[3] == 0)
+            mib = 1019;
+        else if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0x3c)
+            mib = 1018;
+        else if ((b[0] == 0xfe && b[1] == 0xff) || (b[0] == 0xff && b[1] == 0xfe))
+            mib = 1015;
+        else if (b[0] == 0x3c && b[1] == 0)
+            mib = 1014;
+        else if (b[0] == 0 && b[1] == 0x3c)
+            mib = 1013;
+        codec = ZTextCodec::codecForMib(mib);
+        Z_ASSERT(codec);
+        decoder = codec->makeDecoder();
+    }
+
+    decodedText = decoder->toUnicode(rawBlock.constData(), int(rawByteCount));
+
+    if (encodingLocked && decoder->hasFailure()) {
+        raiseWellFormedError(tr("Encountered incorrectly encoded content."));
+        decodedText.clear();
+        return 0;
+    }
+    if (decodedText.isEmpty()) {
+        inputExhausted = true;
+        return 0;
+    }
+    decodedPos = 1;
+    return decodedText.at(0).unicode();
+}
+
+void ZXmlStreamReaderPrivate::lockEncoding()
+{
+    encodingLocked = true;
+}
+
+void ZXmlStreamReaderPrivate::setCodec(ZTextCodec *newCodec)
+{
+    codec = newCodec;
+    delete decoder;
+    decoder = codec->makeDecoder();
+    decodedText = decoder->toUnicode(rawBlock.constData(), int(rawByteCount));
+}
+
+void ZXmlStreamReaderPrivate::pushBackPlain(const ZString &s, int from)
+{
+    for (int i = s.size() - 1; i >= from; --i)
+        pushBack.push_back(s.at(i).unicode());
+}
+
+void ZXmlStreamReaderPrivate::pushBackAsText(const ZString &s)
+{
+    for (int i = s.size() - 1; i >= 0; --i)
+        pushBack.push_back(s.at(i).unicode() | (uint(TextToken) << TokenShift));
+}
+
+void ZXmlStreamReaderPrivate::pushBackReplacement(const ZString &s)
+{
+    for (int i = s.size() - 1; i >= 0; --i) {
+        const ushort u = s.at(i).unicode();
+        pushBack.push_back(u == '\n' || u == '\r' ? u | (uint(TextToken) << TokenShift) : u);
+    }
+}
+
+void ZXmlStreamReaderPrivate::pushBackAttributeReplacement(const ZString &s)
+{
+    for (int i = s.size() - 1; i >= 0; --i) {
+        const ushort u = s.at(i).unicode();
+        if (u == '&' || u == ';')
+            pushBack.push_back(u);
+        else if (u == '\n' || u == '\r')
+            pushBack.push_back(' ');
+        else
+            pushBack.push_back(u | (uint(TextToken) << TokenShift));
+    }
+}
+
+uint ZXmlStreamReaderPrivate::foldCarriageReturn()
+{
+    const uint c = peekNextChar();
+    if (c == '\n') {
+        nextChar();
+        return '\n';
+    }
+    if (c == 0) {
+        pushBackChar('\r');
+        return 0;
+    }
+    return '\n';
+}
+
+void ZXmlStreamReaderPrivate::countLine()
+{
+    ++lineNumber;
+    lineStart = characterOffset + decodedPos;
+}
+
+int ZXmlStreamReaderPrivate::scanSpaceRun()
+{
+    int n = 0;
+    for (;;) {
+        const uint c = nextChar();
+        if (c == 0)
+            return n;
+        const ushort u = ushort(c);
+        if (u == ' ' || u == '\t') {
+            textBuffer += ZChar(u);
+        } else if (u == '\n') {
+            textBuffer += ZChar(u);
+            countLine();
+        } else if (u == '\r') {
+            if (!foldCarriageReturn())
+                return n;
+            textBuffer += ZLatin1Char('\n');
+            countLine();
+        } else {
+            pushBackChar(c);
+            return n;
+        }
+        ++n;
+    }
+}
+
+int ZXmlStreamReaderPrivate::scanNameRun(int *prefix)
+{
+    int n = 0;
+    for (;;) {
+        const uint c = nextChar();
+        if (c == 0) {
+            pushBackPlain(textBuffer, textBuffer.size() - n);
+            textBuffer.chop(n);
+            if (prefix)
+                *prefix = 0;
+            return 0;
+        }
+        const ushort u = ushort(c);
+        if (u == ':') {
+            if (prefix && *prefix == 0) {
+                *prefix = n + 2;
+                textBuffer += ZChar(u);
+                ++n;
+                continue;
+            }
+            pushBackChar(c);
+            break;
+        }
+        if (endsName(u)) {
+            pushBackChar(c);
+            break;
+        }
+        textBuffer += ZChar(u);
+        ++n;
+    }
+    if (prefix && *prefix && *prefix == n + 1) {
+        // "p:" is no prefix: the colon is left for the parser
+        pushBackChar(':');
+        textBuffer.chop(1);
+        --n;
+        *prefix = 0;
+    }
+    return n;
+}
+
+int ZXmlStreamReaderPrivate::scanNmtokenRun()
+{
+    int n = 0;
+    for (;;) {
+        const uint c = nextChar();
+        if (c == 0) {
+            pushBackPlain(textBuffer, textBuffer.size() - n);
+            textBuffer.chop(n);
+            return 0;
+        }
+        const ushort u = ushort(c);
+        if (u == 0 || nameCharClass(u) == 0) {
+            pushBackChar(c);
+            return n;
+        }
+        textBuffer += ZChar(u);
+        ++n;
+    }
+}
+
+int ZXmlStreamReaderPrivate::scanLiteralRun()
+{
+    int n = 0;
+    for (;;) {
+        const uint c = nextChar();
+        if (c == 0)
+            return n;
+        const ushort u = ushort(c);
+        if (c == '"' || c == '\'' || c == '&' || c == '<' || u == 0 || u == 0xfffe || u == 0xffff) {
+            pushBackChar(c);
+            return n;
+        }
+        const bool marked = (c & TokenMask) != 0;
+        if (!marked && isSpaceUnit(u)) {
+            ushort w = u;
+            if (u == '\r') {
+                if (!foldCarriageReturn())
+                    return n;
+                w = '\n';
+            }
+            if (w == '\n')
+                countLine();
+            textBuffer += normalizeLiterals ? ZChar(ushort(' ')) : ZChar(w);
+        } else if (!marked && u < 0x20) {
+            // controls are not characters of a literal: the tokenizer reports them
+            pushBackChar(c);
+            return n;
+        } else {
+            textBuffer += ZChar(u);
+        }
+        ++n;
+    }
+}
+
+int ZXmlStreamReaderPrivate::scanContentRun()
+{
+    int n = 0;
+    for (;;) {
+        const uint c = nextChar();
+        if (c == 0)
+            return n;
+        const ushort u = ushort(c);
+        if (c == '<' || c == '&' || u == 0 || u == 0xfffe || u == 0xffff
+            || (u < 0x20 && u != '\t' && u != '\n' && u != '\r')) {
+            pushBackChar(c);
+            return n;
+        }
+        if (u == '\r') {
+            if (!foldCarriageReturn())
+                return n;
+            textBuffer += ZLatin1Char('\n');
+            countLine();
+        } else if (u == '\n') {
+            textBuffer += ZChar(u);
+            countLine();
+        } else if (u == ' ' || u == '\t') {
+            textBuffer += ZChar(u);
+        } else if (u == ']') {
+            isWhitespace = false;
+            int run = 1;
+            textBuffer += ZChar(u);
+            uint next;
+            while ((next = nextChar()) == ']') {
+                textBuffer += ZChar(u);
+                ++run;
+            }
+            if (next == 0) {
+                // "]]" may be followed by '>' in the next piece
+                for (int i = 0; i < run; ++i)
+                    pushBackChar(']');
+                textBuffer.chop(run);
+                return n;
+            }
+            if (next == '>' && textBuffer.size() >= 2 && textBuffer.at(textBuffer.size() - 2) == ZLatin1Char(']')) {
+                raiseWellFormedError(tr("Sequence ']]>' not allowed in content."));
+                return n + run;
+            }
+            pushBackChar(next);
+            n += run;
+            continue;
+        } else {
+            isWhitespace = false;
+            textBuffer += ZChar(u);
+        }
+        ++n;
+    }
+}
+
+bool ZXmlStreamReaderPrivate::scanKeyword(const char *word, int token, bool requireSpace)
+{
+    uint matched[16];
+    int i = 0;
+    for (; word[i]; ++i) {
+        const uint c = nextChar();
+        if (ushort(c) != uchar(word[i]) || c == 0) {
+            if (c)
+                pushBackChar(c);
+            while (i > 0)
+                pushBackChar(matched[--i]);
+            return false;
+        }
+        matched[i] = c;
+    }
+    const int wordLength = i;
+    textBuffer += ZLatin1String(word, wordLength);
+    if (requireSpace) {
+        const zint64 savedLine = lineNumber;
+        const zint64 savedLineStart = lineStart;
+        const int spaces = scanSpaceRun();
+        if (spaces == 0 || inputExhausted) {
+            pushBackPlain(textBuffer, textBuffer.size() - spaces);
+            textBuffer.chop(spaces + wordLength);
+            lineNumber = savedLine;
+            lineStart = savedLineStart;
+            for (int k = wordLength; k > 0; --k)
+                pushBackChar(matched[k - 1]);
+            return false;
+        }
+    }
+    if (token >= 0)
+        pushBackToken(token);
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::scanThrough(const char *delimiter)
+{
+    const zint64 savedLine = lineNumber;
+    const zint64 savedLineStart = lineStart;
+    const int start = textBuffer.size();
+    for (;;) {
+        const uint c = nextChar();
+        const ushort u = ushort(c);
+        bool ranOut = c == 0;
+        if (!ranOut && u == '\r') {
+            if (foldCarriageReturn()) {
+                textBuffer += ZLatin1Char('\n');
+                countLine();
+                continue;
+            }
+            ranOut = true;
+        }
+        if (ranOut) {
+            pushBackPlain(textBuffer, start);
+            textBuffer.truncate(start);
+            lineNumber = savedLine;
+            lineStart = savedLineStart;
+            return false;
+        }
+        if (u == '\n') {
+            textBuffer += ZChar(u);
+            countLine();
+        } else if (u == '\t') {
+            textBuffer += ZChar(u);
+        } else if (u < 0x20 || u == 0xfffe || u == 0xffff) {
+            lineNumber = savedLine;
+            lineStart = savedLineStart;
+            raiseWellFormedError(tr("Invalid XML character."));
+            return false;
+        } else {
+            textBuffer += ZChar(u);
+            if (u == uchar(delimiter[0]) && scanKeyword(delimiter + 1, -1, false))
+                return true;
+        }
+    }
+}
+
+bool ZXmlStreamReaderPrivate::scanMarkupKeyword()
+{
+    switch (ushort(peekNextChar())) {
+    case '[':
+        return scanKeyword("[CDATA[", 28, false);
+    case 'D':
+        return scanKeyword("DOCTYPE", 29, true);
+    case 'E':
+        return scanKeyword("ELEMENT", 30, true) || scanKeyword("ENTITY", 32, true);
+    case 'A':
+        return scanKeyword("ATTLIST", 31, true);
+    case 'N':
+        return scanKeyword("NOTATION", 33, true);
+    default:
+        return false;
+    }
+}
+
+bool ZXmlStreamReaderPrivate::scanExternalIdKeyword()
+{
+    switch (ushort(peekNextChar())) {
+    case 'S':
+        return scanKeyword("SYSTEM", 34, true);
+    case 'P':
+        return scanKeyword("PUBLIC", 35, true);
+    default:
+        return false;
+    }
+}
+
+bool ZXmlStreamReaderPrivate::scanNDataKeyword()
+{
+    const zint64 savedLine = lineNumber;
+    const zint64 savedLineStart = lineStart;
+    const int spaces = scanSpaceRun();
+    if (spaces == 0)
+        return false;
+    if (scanKeyword("NDATA", 36, true))
+        return true;
+    // give the whitespace back to the grammar as written
+    pushBackPlain(textBuffer, textBuffer.size() - spaces);
+    textBuffer.chop(spaces);
+    lineNumber = savedLine;
+    lineStart = savedLineStart;
+    return false;
+}
+
+bool ZXmlStreamReaderPrivate::scanDefaultDeclKeyword()
+{
+    switch (ushort(peekNextChar())) {
+    case 'R':
+        return scanKeyword("REQUIRED", 37, false);
+    case 'I':
+        return scanKeyword("IMPLIED", 38, false);
+    case 'F':
+        return scanKeyword("FIXED", 39, false);
+    default:
+        return false;
+    }
+}
+
+bool ZXmlStreamReaderPrivate::scanAttTypeKeyword()
+{
+    switch (ushort(peekNextChar())) {
+    case 'C':
+        return scanKeyword("CDATA", 47, true);
+    case 'I':
+        return scanKeyword("ID", 48, true) || scanKeyword("IDREF", 49, true) || scanKeyword("IDREFS", 50, true);
+    case 'E':
+        return scanKeyword("ENTITY", 32, true) || scanKeyword("ENTITIES", 51, true);
+    case 'N':
+        return scanKeyword("NOTATION", 33, true) || scanKeyword("NMTOKEN", 52, true)
+            || scanKeyword("NMTOKENS", 53, true);
+    default:
+        return false;
+    }
+}
