@@ -41,6 +41,9 @@ packages=(
   fonts-dejavu-core fonts-freefont-ttf
   # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library
   rapidjson-dev nlohmann-json3-dev
+  # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
+  # are the baselines of its benchmark; never linked into the library
+  libxml2-dev libexpat1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

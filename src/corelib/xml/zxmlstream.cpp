@@ -386,7 +386,7 @@ ZString ZXmlStreamReader::readElementText(ReadElementTextBehaviour behaviour)
                 result += readElementText(behaviour);
                 break;
             }
-            Z_FALLTHROUGH;
+            [[fallthrough]];
         default:
             if (d->error || behaviour == FailOnChildElement) {
                 if (!d->error)

@@ -13,7 +13,6 @@
 
 #include "corelib/xml/zxmlstream_p.h"
 #include "corelib/xml/zxmlutils_p.h"
-#include "corelib/kernel/zcoreapplication.h"
 
 namespace {
 
@@ -65,11 +64,6 @@ enum {
     RuleEntityValueEntityRef = 240,  // entity_value_entity_ref: AMP name SEMICOLON
     RuleAttributeEntityRef = 241     // attribute_entity_ref: AMP name SEMICOLON
 };
-
-inline ZString tr(const char *text)
-{
-    return ZCoreApplication::translate("ZXmlStream", text);
-}
 
 // A Name of XML 1.0, or with namespaces a QName whose parts are NCNames.
 bool isValidName(const ZStringRef &name, int prefixLength, bool namespaces)

@@ -9,17 +9,11 @@
 
 #include "corelib/xml/zxmlstream_p.h"
 #include "corelib/xml/zxmlutils_p.h"
-#include "corelib/kernel/zcoreapplication.h"
 
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
-
-inline ZString tr(const char *text)
-{
-    return ZCoreApplication::translate("ZXmlStream", text);
-}
 
 // Attribute checks compare pairs below this count and hash above it.
 constexpr int LinearAttributeLimit = 8;

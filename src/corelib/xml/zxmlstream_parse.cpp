@@ -254,7 +254,7 @@ bool ZXmlStreamReaderPrivate::parse()
         publicNotationDeclarations.clear();
         publicEntityDeclarations.clear();
         dtdName = dtdPublicId = dtdSystemId = ZStringRef();
-        Z_FALLTHROUGH;
+        [[fallthrough]];
     case R::Characters:
     case R::Comment:
         isCDATA = false;
@@ -525,7 +525,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
 
     case 234: // empty_element_tag: start_tag_open opt_attributes SLASH GREATER
         isEmptyElement = true;
-        Z_FALLTHROUGH;
+        [[fallthrough]];
     case 235: // start_tag: start_tag_open opt_attributes GREATER
         setTokenType(R::StartElement);
         resolveStartTag();
@@ -553,7 +553,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
 
     case 127: // content_item: content_char
         isWhitespace = false;
-        Z_FALLTHROUGH;
+        [[fallthrough]];
     case 128: // content_item: SPACE
         sym(1).length += scanContentRun();
         if (type == R::Invalid)
