@@ -210,7 +210,8 @@ TEST(MimeProvider, ImplicitParents)
     struct Case { const char *name; const char *parent; };
     const Case cases[] = {
         {"text/html", "text/plain"},
-        {"text/plain", ""},
+        // Every text file is also a byte stream, as the definitions' own rules say.
+        {"text/plain", "application/octet-stream"},
         {"inode/directory", ""},
         {"all/all", ""},
         {"fonts/x", ""},
