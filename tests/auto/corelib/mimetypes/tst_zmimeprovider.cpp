@@ -151,7 +151,7 @@ TEST_F(XmlProvider, DataMatchesOnlyAboveTheGivenAccuracy)
 
 std::string runXmllint(const std::string &xpath)
 {
-    const std::string command = "xmllint --xpath \"" + xpath + "\" " ZO_MIME_DEFINITIONS " 2>/dev/null";
+    const std::string command = ZO_XMLLINT " --xpath \"" + xpath + "\" " ZO_MIME_DEFINITIONS " 2>/dev/null";
     std::string out;
     if (FILE *p = ::popen(command.c_str(), "r")) {
         char buffer[4096];
