@@ -54,9 +54,9 @@ TEST_F(MimeDatabase, FileNamesGoByGlobWeightLengthAndSortOrder)
         {"x.zconf", "application/x-zotest-a", "application/x-zotest-a,application/x-zotest-b", "zconf"},
         // The higher weight wins over the fast suffix table.
         {"x.zta", "application/x-zotest-a", "application/x-zotest-a", "zta"},
-        {"x.tar.zb", "application/x-zotest-b", "application/x-zotest-b", ""},
+        {"x.tar.zb", "application/x-zotest-b", "application/x-zotest-b", "tar.zb"},
         {"ZOMAKE", "application/x-zotest-a", "application/x-zotest-a", ""},
-        {"case.ZSUB", "text/x-zotest-sub", "text/x-zotest-sub", ""},
+        {"case.ZSUB", "text/x-zotest-sub", "text/x-zotest-sub", "ZSUB"},
         {"case.zsub", "application/octet-stream", "", ""},
         {"no-known-suffix.qqqzz", "application/octet-stream", "", ""},
         {"somedir/", "inode/directory", "inode/directory", ""},
