@@ -595,8 +595,14 @@ void ZMimeBinaryProvider::loadMimeTypePrivate(ZMimeTypePrivate &data)
     data.loaded = true;
 
     const ZString file = data.name + ZLatin1String(".xml");
-    const ZStringList mimeFiles = ZStandardPaths::locateAll(ZStandardPaths::SharedDataLocation,
-                                                            ZLatin1String("mime/") + file);
+    ZStringList mimeFiles = ZStandardPaths::locateAll(ZStandardPaths::SharedDataLocation,
+                                                      ZLatin1String("mime/") + file);
+    // update-mime-database writes the per-type files under lower-cased names (audio/AMR
+    // is in audio/amr.xml).
+    if (mimeFiles.isEmpty() && data.name != data.name.toLower()) {
+        mimeFiles = ZStandardPaths::locateAll(ZStandardPaths::SharedDataLocation,
+                                              ZLatin1String("mime/") + file.toLower());
+    }
     if (mimeFiles.isEmpty()) {
         zWarning() << "No file found for" << file
                    << ", even though the file appeared in a directory listing.";
