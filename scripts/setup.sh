@@ -14,6 +14,9 @@ src=$(pwd)
 # signals2 baseline of the emission benchmark, libssl-dev is the digest oracle, tzdata gives
 # the local-time tests their zones, libidn-dev and libpsl-dev are the oracles of the domain-name
 # and public-suffix tests, and liburiparser-dev is the baseline of the URL benchmark.
+# shared-mime-info (update-mime-database) builds the binary MIME caches of the MIME tests, and
+# libxml2-utils (xmllint) counts the definitions they compare with; GLib's gio (libglib2.0-dev)
+# is their file-name oracle and the MIME benchmark's baseline.
 # libicu-dev gives the collation its collator (glibc has only the C locales on a fresh
 # system) and is the oracle of the collation tests.
 # libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
@@ -29,6 +32,7 @@ packages=(
   libidn-dev libpsl-dev liburiparser-dev
   libicu-dev
   libglib2.0-dev
+  shared-mime-info libxml2-utils
   bison
   libpcre3-dev
   uuid-dev

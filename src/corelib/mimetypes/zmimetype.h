@@ -32,6 +32,20 @@ public:
     bool isValid() const;
     ZString name() const;
 
+    // Views that ask the database's provider (under the database's lock).
+    bool isDefault() const;
+    ZString comment() const;
+    ZString genericIconName() const;
+    ZString iconName() const;
+    ZStringList globPatterns() const;
+    ZStringList parentMimeTypes() const;
+    ZStringList allAncestors() const;
+    ZStringList aliases() const;
+    ZStringList suffixes() const;
+    ZString preferredSuffix() const;
+    ZString filterString() const;
+    bool inherits(const ZString &mimeTypeName) const;
+
 protected:
     friend class ZMimeTypePrivate;
     friend class ZMimeTypeParserBase;
