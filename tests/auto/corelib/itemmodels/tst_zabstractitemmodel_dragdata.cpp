@@ -19,7 +19,7 @@ namespace {
 
 const char format[] = "application/x-zabstractitemmodeldatalist";
 
-// Big-endian payload pieces, written by hand from the record layout.
+// Big-endian payload fields, written by hand from the record layout.
 struct Bytes
 {
     std::string b;
