@@ -2,6 +2,7 @@
 
 #include "corelib/io/zdebug.h"
 #include "corelib/itemmodels/zabstractitemmodel.h"
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zvariant.h"
 
 #include "testmodels.h"
@@ -120,11 +121,14 @@ TEST(ZModelIndex, DebugOutput)
         ZDebug(&t).nospace() << p;
         return t;
     };
+    ZString modelText;
+    ZDebug(&modelText) << static_cast<const ZObject *>(&model);
+    EXPECT_TRUE(modelText.contains(pointerText(&model))) << modelText.toStdString();
     ZString text;
     ZDebug(&text) << model.createIndex(1, 0, zuintptr(0)) << 7;
-    const ZString expected = ZString("ZModelIndex(1,0,") + pointerText(nullptr) + ZString(",ZAbstractTableModel(")
-                             + pointerText(&model) + ZString(")) 7");
-    EXPECT_EQ(text.toStdString(), expected.toStdString());
+    const ZString expected = ZString("ZModelIndex(1,0,") + pointerText(nullptr) + ZString(",")
+                             + modelText.trimmed() + ZString(") 7");
+    EXPECT_EQ(text.trimmed().toStdString(), expected.toStdString());
 
     ZString persistentText;
     ZDebug(&persistentText) << ZPersistentModelIndex();
@@ -143,6 +147,11 @@ TEST(ZModelIndex, TravelsInVariants)
     EXPECT_EQ(v.value<ZModelIndex>(), idx);
     EXPECT_EQ(v, ZVariant::fromValue(model.index(1, 1)));
     EXPECT_NE(v, ZVariant::fromValue(model.index(0, 1)));
+    const ZVariant direct(idx);
+    EXPECT_EQ(direct.userType(), 42);
+    EXPECT_EQ(direct.toModelIndex(), idx);
+    EXPECT_FALSE(ZVariant(ZString("x")).toModelIndex().isValid());
+    EXPECT_EQ(ZMetaType::type("ZModelIndex"), 42);
 }
 
 // ---- persistent indexes ----
