@@ -313,6 +313,7 @@ private:
                                           child->cells.back()});
             }
             const ZModelIndex first = m->index(r, 0, parent);
+            child->columns = first.isValid() ? m->columnCount(first) : 0;
             if (first.isValid() && m->hasChildren(first))
                 picture(child.get(), first, budget);
             item->children.push_back(std::move(child));

@@ -10,10 +10,11 @@
 
 ZDebug operator<<(ZDebug dbg, const ZModelIndex &idx)
 {
-    dbg.nospace() << "ZModelIndex(" << idx.row() << ',' << idx.column() << ',' << idx.internalPointer() << ',';
-    operator<<(dbg, static_cast<const ZObject *>(idx.model()));
-    // The object writer switches spacing back on.
-    dbg.nospace() << ')';
+    // The object writer pads with spaces: write it apart, then insert it trimmed.
+    ZString modelText;
+    operator<<(ZDebug(&modelText), static_cast<const ZObject *>(idx.model()));
+    dbg.nospace() << "ZModelIndex(" << idx.row() << ',' << idx.column() << ',' << idx.internalPointer() << ','
+                  << modelText.trimmed().toUtf8().constData() << ')';
     return dbg.space();
 }
 

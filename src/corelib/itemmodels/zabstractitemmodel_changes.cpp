@@ -46,6 +46,14 @@ bool takeEntry(ZHash<ZModelIndex, ZPersistentModelIndexData *> &table, ZPersiste
         }
         ++it;
     }
+    // Not beside its key (the table was changed behind the model's back): look everywhere,
+    // a stale pointer must not stay behind.
+    for (it = table.begin(); it != table.end(); ++it) {
+        if (it.value() == data) {
+            table.erase(it);
+            return true;
+        }
+    }
     return false;
 }
 } // namespace

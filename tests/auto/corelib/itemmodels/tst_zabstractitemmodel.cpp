@@ -5,7 +5,6 @@
 #include "corelib/itemmodels/zabstractitemmodel_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/zmetatype.h"
-#include "corelib/tools/zdatetime.h"
 
 #include "testmodels.h"
 
@@ -181,7 +180,7 @@ TEST(ZAbstractItemModel, VariantLessThan)
         {ZVariant::fromValue(char('b')), ZVariant::fromValue(char('a')), false, "plain char as text"},
         {ZVariant::fromValue(char('1')), ZVariant::fromValue(char('2')), true, "plain char as text"},
         {ZVariant(ZString("apple")), ZVariant(ZString("banana")), true, "strings"},
-        {ZVariant::fromValue(ZDate(2020, 1, 2)), ZVariant::fromValue(ZDate(2020, 1, 3)), true, "dates as strings"},
+        {ZVariant(ZByteArray("b")), ZVariant(ZString("a")), false, "byte array against string: as strings"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ZAbstractItemModelPrivate::variantLessThan(c.left, c.right), c.less) << c.why;

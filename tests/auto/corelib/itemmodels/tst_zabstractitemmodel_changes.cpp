@@ -180,7 +180,7 @@ TEST(ZAbstractItemModelChanges, MoveOfAParentShiftsItsOwnPosition)
     ZObject::connect(&model, &ZAbstractItemModel::rowsMoved,
                      [&](const ZModelIndex &, int, int, const ZModelIndex &dp, int) { reportedDestination = dp; });
     const ZVariant destinationValue = model.index(3, 0).data();
-    ASSERT_TRUE(model.moveRows(ZModelIndex(), 0, 1, model.index(3, 0), 0));
+    ASSERT_TRUE(model.moveRows(ZModelIndex(), 0, 2, model.index(3, 0), 0));
     EXPECT_EQ(reportedDestination.row(), 1);
     EXPECT_EQ(reportedDestination.data(), destinationValue);
     EXPECT_EQ(checker.failures(), 0);

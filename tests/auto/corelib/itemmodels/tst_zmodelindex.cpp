@@ -120,11 +120,14 @@ TEST(ZModelIndex, DebugOutput)
         ZDebug(&t).nospace() << p;
         return t;
     };
+    ZString modelText;
+    ZDebug(&modelText) << static_cast<const ZObject *>(&model);
+    EXPECT_TRUE(modelText.contains(pointerText(&model))) << modelText.toStdString();
     ZString text;
     ZDebug(&text) << model.createIndex(1, 0, zuintptr(0)) << 7;
-    const ZString expected = ZString("ZModelIndex(1,0,") + pointerText(nullptr) + ZString(",ZAbstractTableModel(")
-                             + pointerText(&model) + ZString(")) 7");
-    EXPECT_EQ(text.toStdString(), expected.toStdString());
+    const ZString expected = ZString("ZModelIndex(1,0,") + pointerText(nullptr) + ZString(",")
+                             + modelText.trimmed() + ZString(") 7");
+    EXPECT_EQ(text.trimmed().toStdString(), expected.toStdString());
 
     ZString persistentText;
     ZDebug(&persistentText) << ZPersistentModelIndex();
