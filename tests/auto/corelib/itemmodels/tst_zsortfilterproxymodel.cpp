@@ -4,6 +4,7 @@
 #include "corelib/kernel/zmimedata.h"
 #include "corelib/tools/zdatetime.h"
 #include "shared/messagecapture.h"
+#include "shared/zmodelchecker.h"
 #include "tst_zsortfilterproxymodel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -431,6 +432,7 @@ TEST(ZSortFilterProxyModel, sourceMovesAndLayoutChangesBecomeLayoutChanges)
     ZPersistentModelIndex four(proxy.index(2, 0));
     ZPersistentModelIndex child(proxy.index(0, 0, four));
     ASSERT_EQ(child.data().toInt(), 7);
+    ZModelChecker checker(&proxy);
     SignalLog log(&proxy);
 
     ASSERT_TRUE(source.move(ZModelIndex(), 2, ZModelIndex(), 0));
@@ -453,6 +455,7 @@ TEST(ZSortFilterProxyModel, sourceMovesAndLayoutChangesBecomeLayoutChanges)
     ASSERT_EQ(source.index(1, 0).data().toInt(), 4);
     source.reverseChildren(source.index(1, 0));
     EXPECT_TRUE(log.take().empty());
+    EXPECT_EQ(checker.failures(), 0) << (checker.messages().empty() ? "" : checker.messages().front());
 }
 
 } // namespace

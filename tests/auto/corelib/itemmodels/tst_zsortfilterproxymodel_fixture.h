@@ -50,13 +50,13 @@ public:
     {
         if (!index.isValid() || (role != Zo::DisplayRole && role != Zo::EditRole))
             return ZVariant();
-        return nodeOf(index)->values[size_t(index.column())];
+        return itemOf(index)->values[size_t(index.column())];
     }
     bool setData(const ZModelIndex &index, const ZVariant &value, int role = Zo::EditRole) override
     {
         if (!index.isValid() || role != Zo::EditRole)
             return false;
-        nodeOf(index)->values[size_t(index.column())] = value;
+        itemOf(index)->values[size_t(index.column())] = value;
         dataChanged(index, index);
         return true;
     }
@@ -78,6 +78,12 @@ public:
         return true;
     }
 
+    // The row's node, whatever the column.
+    static Node *itemOf(const ZModelIndex &index)
+    {
+        return static_cast<Node *>(index.internalPointer())->children[size_t(index.row())].get();
+    }
+    // The node whose children hang under the index: only column 0 has any.
     Node *nodeOf(const ZModelIndex &index) const
     {
         if (!index.isValid())
