@@ -168,13 +168,6 @@ bool isValueEdit(unsigned op)
     return op >= 3 && op <= 5;
 }
 
-// The checker pictures a proxy item without rows as having no columns; the first rows under it
-// show the columns it had all along, which the checker would take for unannounced ones.
-bool isFirstInsertion(const ZSortFilterProxyModel &proxy, const ZModelIndex &parent, unsigned op)
-{
-    return op <= 1 && proxy.rowCount(proxy.mapFromSource(parent)) == 0;
-}
-
 // A layout change under a parent the proxy hides is not announced, yet every record is built
 // again: rows the proxy kept against its rules (dynamic off) or kept in an older order of equal
 // keys change without a signal.
@@ -279,7 +272,7 @@ TEST_P(ZSortFilterProxyModelOracle, rowsEqualFilteredStableSortAfterEveryChange)
         }
         const unsigned op = rng() % 9;
         const ZModelIndex parent = randomParent(src, rng, cfg.tree);
-        if (isValueEdit(op) || isFirstInsertion(proxy, parent, op) || isHiddenLayoutChange(proxy, parent, op)) {
+        if (isValueEdit(op) || isHiddenLayoutChange(proxy, parent, op)) {
             checkerFailures += checker->failures();
             checkedChanges += checker->changesSeen();
             checker.reset();
