@@ -5,6 +5,8 @@
 #include "corelib/itemmodels/zidentityproxymodel.h"
 #include "corelib/itemmodels/zitemselectionmodel.h"
 #include "corelib/itemmodels/zstringlistmodel.h"
+#include "shared/zmodelchecker.h"
+#include "shared/ztreefixturemodel.h"
 #include "tst_zitemselection_fixture.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +117,7 @@ TEST(ZIdentityProxyModel, RepeatsEverySourceSignalOnce)
     IdTableModel source(5, 3);
     ZIdentityProxyModel proxy;
     proxy.setSourceModel(&source);
+    ZModelChecker checker(&proxy);
     SignalLog sourceLog(&source), proxyLog(&proxy);
 
     std::mt19937 rng(106);
@@ -176,6 +179,44 @@ TEST(ZIdentityProxyModel, RepeatsEverySourceSignalOnce)
         }
     }
     EXPECT_GT(sourceLog.lines.size(), 100u);
+    EXPECT_EQ(checker.failures(), 0);
+}
+
+namespace {
+
+void expectSameTree(const ZAbstractItemModel &source, const ZIdentityProxyModel &proxy,
+                    const ZModelIndex &sourceParent, const ZModelIndex &proxyParent)
+{
+    expectSameContent(source, proxy, sourceParent, proxyParent);
+    for (int r = 0; r < source.rowCount(sourceParent); ++r)
+        expectSameTree(source, proxy, source.index(r, 0, sourceParent), proxy.index(r, 0, proxyParent));
+}
+
+} // namespace
+
+// A tree: parents map through the internal value, every signal is repeated at the same
+// place, and the checker sees a sound model on both sides.
+TEST(ZIdentityProxyModel, FollowsATreeThroughRandomChanges)
+{
+    ZTreeFixtureModel source;
+    source.build(3, 2, 2);
+    ZIdentityProxyModel proxy;
+    proxy.setSourceModel(&source);
+    ZModelChecker sourceChecker(&source), proxyChecker(&proxy);
+    SignalLog sourceLog(&source), proxyLog(&proxy);
+
+    std::mt19937 rng(1106);
+    for (int step = 0; step < 300; ++step) {
+        const char *what = source.applyRandomChange(rng);
+        ASSERT_EQ(proxyLog.lines, sourceLog.lines) << "step " << step << " " << what;
+        expectSameTree(source, proxy, ZModelIndex(), ZModelIndex());
+        if (::testing::Test::HasFatalFailure())
+            FAIL() << "step " << step << " " << what;
+    }
+    EXPECT_EQ(sourceChecker.failures(), 0);
+    EXPECT_EQ(proxyChecker.failures(), 0);
+    for (const std::string &m : proxyChecker.messages())
+        ADD_FAILURE() << m;
 }
 
 TEST(ZIdentityProxyModel, AttachingASource)

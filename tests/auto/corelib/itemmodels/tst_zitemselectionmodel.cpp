@@ -3,6 +3,8 @@
 // and compare every query and every emitted difference with it.
 
 #include "corelib/itemmodels/zitemselectionmodel.h"
+#include "shared/zmodelchecker.h"
+#include "shared/ztreefixturemodel.h"
 #include "tst_zitemselection_fixture.h"
 
 #include "corelib/tools/zpointer.h"
@@ -688,4 +690,97 @@ TEST(ZItemSelectionModel, MetaObject)
     for (int i = 0; i < int(sizeof(methods) / sizeof(methods[0])); ++i)
         EXPECT_EQ(mo->indexOfMethod(methods[i]), base + i) << methods[i];
     EXPECT_EQ(mo->methodCount() - base, 21);
+}
+
+namespace {
+
+void collectCells(const ZAbstractItemModel &m, const ZModelIndex &parent, std::vector<ZModelIndex> *out)
+{
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+        for (int c = 0; c < m.columnCount(parent); ++c)
+            out->push_back(m.index(r, c, parent));
+        collectCells(m, m.index(r, 0, parent), out);
+    }
+}
+
+} // namespace
+
+// On a tree, under random commands (none with Current, so commits come with the next
+// command) and random structural changes: the selected items are those the commands chose,
+// followed by persistent indexes; removed items leave, new items come in unselected.
+TEST(ZItemSelectionModel, TreeUnderRandomChanges)
+{
+    const SM::SelectionFlags commands[] = {SM::Select, SM::Deselect, SM::Toggle, SM::ClearAndSelect,
+                                           SM::Select | SM::Rows, SM::Toggle | SM::Columns};
+    for (int round = 0; round < 6; ++round) {
+        ZTreeFixtureModel model;
+        model.build(3, 2, 2);
+        ZItemSelectionModel sm(&model);
+        ZModelChecker checker(&model);
+        std::vector<ZPersistentModelIndex> expected;
+        std::mt19937 rng(1114 + round);
+        auto pick = [&](int n) { return n <= 0 ? 0 : int(rng() % unsigned(n)); };
+        for (int step = 0; step < 60; ++step) {
+            const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+            std::vector<ZModelIndex> cells;
+            collectCells(model, ZModelIndex(), &cells);
+            if (!cells.empty() && pick(2)) {
+                const ZModelIndex a = cells[size_t(pick(int(cells.size())))];
+                const ZModelIndex parent = a.parent();
+                const ZModelIndex b = model.index(pick(model.rowCount(parent)),
+                                                  pick(model.columnCount(parent)), parent);
+                const SM::SelectionFlags command = commands[pick(6)];
+                const int top = std::min(a.row(), b.row()), bottom = std::max(a.row(), b.row());
+                const int left = std::min(a.column(), b.column()), right = std::max(a.column(), b.column());
+                std::vector<ZModelIndex> chosen;
+                for (int r = 0; r < model.rowCount(parent); ++r) {
+                    for (int c = 0; c < model.columnCount(parent); ++c) {
+                        bool in = r >= top && r <= bottom && c >= left && c <= right;
+                        if (command & SM::Rows)
+                            in = r >= top && r <= bottom;
+                        if (command & SM::Columns)
+                            in = c >= left && c <= right;
+                        if (in)
+                            chosen.push_back(model.index(r, c, parent));
+                    }
+                }
+                auto isExpected = [&](const ZModelIndex &i) {
+                    for (const ZPersistentModelIndex &p : expected)
+                        if (p == i)
+                            return true;
+                    return false;
+                };
+                std::vector<ZPersistentModelIndex> next;
+                if (!(command & SM::Clear)) {
+                    for (const ZPersistentModelIndex &p : expected) {
+                        const bool hit = std::find(chosen.begin(), chosen.end(), ZModelIndex(p)) != chosen.end();
+                        if (p.isValid() && !(hit && (command & (SM::Deselect | SM::Toggle))))
+                            next.push_back(p);
+                    }
+                }
+                if (command & (SM::Select | SM::Toggle)) {
+                    for (const ZModelIndex &i : chosen)
+                        if ((command & SM::Clear) || !isExpected(i))
+                            next.push_back(i);
+                }
+                expected = next;
+                sm.select(ZItemSelection(a, b), command);
+            } else {
+                model.applyRandomChange(rng);
+            }
+            std::vector<ZModelIndex> now;
+            collectCells(model, ZModelIndex(), &now);
+            size_t selectedCount = 0;
+            for (const ZModelIndex &i : now) {
+                bool want = false;
+                for (const ZPersistentModelIndex &p : expected)
+                    if (p.isValid() && p == i)
+                        want = true;
+                selectedCount += want;
+                ASSERT_EQ(sm.isSelected(i), want) << where << " at " << i.row() << "," << i.column();
+            }
+            ASSERT_EQ(size_t(sm.selectedIndexes().count()), selectedCount) << where;
+        }
+        EXPECT_EQ(checker.failures(), 0);
+    }
 }

@@ -4,6 +4,7 @@
 #include "corelib/kernel/zmimedata.h"
 #include "corelib/tools/zdatetime.h"
 #include "shared/messagecapture.h"
+#include "shared/zmodelchecker.h"
 #include "tst_zsortfilterproxymodel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -431,6 +432,7 @@ TEST(ZSortFilterProxyModel, sourceMovesAndLayoutChangesBecomeLayoutChanges)
     ZPersistentModelIndex four(proxy.index(2, 0));
     ZPersistentModelIndex child(proxy.index(0, 0, four));
     ASSERT_EQ(child.data().toInt(), 7);
+    ZModelChecker checker(&proxy);
     SignalLog log(&proxy);
 
     ASSERT_TRUE(source.move(ZModelIndex(), 2, ZModelIndex(), 0));
@@ -453,6 +455,142 @@ TEST(ZSortFilterProxyModel, sourceMovesAndLayoutChangesBecomeLayoutChanges)
     ASSERT_EQ(source.index(1, 0).data().toInt(), 4);
     source.reverseChildren(source.index(1, 0));
     EXPECT_TRUE(log.take().empty());
+    EXPECT_EQ(checker.failures(), 0) << (checker.messages().empty() ? "" : checker.messages().front());
+}
+
+TEST(ZSortFilterProxyModel, sortColumnFollowsColumnChangesAtTheRoot)
+{
+    SourceTree source(2);
+    for (int v : {3, 1, 2})
+        source.append(ZModelIndex(), {ZVariant(ZString("k")), ZVariant(v)});
+    ZSortFilterProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.sort(1);
+    ASSERT_EQ(proxyRows(proxy), (std::vector<int>{1, 2, 0}));
+
+    // Inserted before it, the sort column moves on with its data.
+    source.insertRootColumns(0, 2);
+    EXPECT_EQ(proxy.sortColumn(), 3);
+    source.set(source.index(0, 3), 0);
+    EXPECT_EQ(proxyRows(proxy), (std::vector<int>{0, 1, 2})) << "still sorted by the same data";
+    source.insertRootColumns(4, 1);
+    EXPECT_EQ(proxy.sortColumn(), 3) << "inserted after it";
+
+    // Removing the sort column leaves the rows in their order until the next sort.
+    source.removeRootColumns(0, 1);
+    EXPECT_EQ(proxy.sortColumn(), 2);
+    source.removeRootColumns(1, 2);
+    EXPECT_EQ(proxy.sortColumn(), -1);
+    EXPECT_EQ(proxyRows(proxy), (std::vector<int>{0, 1, 2}));
+
+    // With row 0 filtered out the column cannot be found through it.
+    proxy.sort(1);
+    proxy.setFilterRegExp(ZString("x"));
+    EXPECT_EQ(proxy.rowCount(), 0);
+    source.insertRootColumns(0, 1);
+    EXPECT_EQ(proxy.sortColumn(), -1);
+}
+
+// Counts how often the filter runs, to tell which setters re-filter.
+class CountingProxy : public ZSortFilterProxyModel
+{
+public:
+    bool filterAcceptsRow(int row, const ZModelIndex &parent) const override
+    {
+        ++calls;
+        return ZSortFilterProxyModel::filterAcceptsRow(row, parent);
+    }
+    using ZSortFilterProxyModel::invalidateFilter;
+    mutable int calls = 0;
+};
+
+TEST(ZSortFilterProxyModel, settersRefilterOrResortAsDocumented)
+{
+    std::unique_ptr<SourceTree> source(intColumn({1, 2, 3}));
+    CountingProxy proxy;
+    proxy.setSourceModel(source.get());
+    proxy.setFilterRegExp(ZString("[12]"));
+    ASSERT_EQ(proxy.rowCount(), 2);
+    SignalLog log(&proxy);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> set;
+        bool refilters;
+        size_t signals;
+    };
+    const Case cases[] = {
+        {"same key column", [&] { proxy.setFilterKeyColumn(0); }, true, 0},
+        {"same filter role", [&] { proxy.setFilterRole(0); }, false, 0},
+        {"same case sensitivity", [&] { proxy.setFilterCaseSensitivity(Zo::CaseSensitive); }, false, 0},
+        {"same sort role", [&] { proxy.setSortRole(0); }, false, 0},
+        {"sort role", [&] { proxy.setSortRole(2); }, false, 2},
+        {"locale aware", [&] { proxy.setSortLocaleAware(true); }, false, 2},
+        {"dynamic on re-sorts only", [&] { proxy.setDynamicSortFilter(true); }, false, 2},
+        {"dynamic off does nothing", [&] { proxy.setDynamicSortFilter(false); }, false, 0},
+    };
+    for (const Case &c : cases) {
+        proxy.calls = 0;
+        c.set();
+        EXPECT_EQ(proxy.calls > 0, c.refilters) << c.name;
+        EXPECT_EQ(log.take().size(), c.signals) << c.name;
+    }
+
+    // invalidateFilter announces only what leaves and enters; invalidate relayouts everything.
+    proxy.setDynamicSortFilter(true);
+    source->root.children[2]->values[0] = 1; // changed behind the proxy's back
+    log.take();
+    proxy.invalidateFilter();
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"rowsAboutToBeInserted(root,2,2)", "rowsInserted(root,2,2)"}));
+    source->root.children[0]->values[0] = 5;
+    proxy.invalidate();
+    EXPECT_EQ(log.take(), (std::vector<std::string>{"layoutAboutToBeChanged(hint0)", "layoutChanged(hint0)"}));
+    EXPECT_EQ(proxyRows(proxy), (std::vector<int>{1, 2}));
+}
+
+TEST(ZSortFilterProxyModel, destroyedSourceLeavesAnEmptyProxy)
+{
+    auto *source = intColumn({1, 2});
+    source->append(source->index(0, 0), {ZVariant(7)});
+    ZSortFilterProxyModel proxy;
+    proxy.setSourceModel(source);
+    ZPersistentModelIndex child(proxy.index(0, 0, proxy.index(0, 0)));
+    ASSERT_TRUE(child.isValid());
+    delete source;
+    EXPECT_EQ(proxy.sourceModel(), nullptr);
+    EXPECT_FALSE(child.isValid());
+    EXPECT_EQ(proxy.rowCount(), 0);
+    EXPECT_EQ(proxy.columnCount(), 0);
+    EXPECT_FALSE(proxy.index(0, 0).isValid());
+}
+
+TEST(ZSortFilterProxyModel, dropsAfterTheLastRowGoToTheSourceEnd)
+{
+    struct DropSource : SourceTree
+    {
+        DropSource() : SourceTree(1) {}
+        bool dropMimeData(const ZMimeData *, Zo::DropAction, int row, int column, const ZModelIndex &parent) override
+        {
+            drops.push_back({row, column});
+            parents.push_back(parent);
+            return true;
+        }
+        std::vector<std::pair<int, int>> drops;
+        std::vector<ZModelIndex> parents;
+    } source;
+    for (int v : {1, 2, 3, 4})
+        source.append(ZModelIndex(), {ZVariant(v)});
+    ZSortFilterProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.setFilterRegExp(ZString("[13]"));
+    proxy.sort(0, Zo::DescendingOrder);
+    ZMimeData data;
+    EXPECT_TRUE(proxy.dropMimeData(&data, Zo::CopyAction, 2, 0, ZModelIndex()));
+    EXPECT_TRUE(proxy.dropMimeData(&data, Zo::CopyAction, 0, 0, ZModelIndex()));
+    EXPECT_TRUE(proxy.dropMimeData(&data, Zo::CopyAction, -1, -1, proxy.index(1, 0)));
+    EXPECT_EQ(source.drops, (std::vector<std::pair<int, int>>{{4, -1}, {2, 0}, {-1, -1}}));
+    EXPECT_EQ(source.parents[2], source.index(0, 0));
 }
 
 } // namespace

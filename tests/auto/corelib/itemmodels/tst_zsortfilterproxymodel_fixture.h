@@ -143,6 +143,28 @@ public:
         endMoveRows();
         return true;
     }
+    // Columns are shared by every parent; only the root's change is announced.
+    void insertRootColumns(int column, int count)
+    {
+        beginInsertColumns(ZModelIndex(), column, column + count - 1);
+        cols += count;
+        forEach(&root, [&](Node *n) { n->values.insert(n->values.begin() + column, size_t(count), ZVariant()); });
+        endInsertColumns();
+    }
+    void removeRootColumns(int column, int count)
+    {
+        beginRemoveColumns(ZModelIndex(), column, column + count - 1);
+        cols -= count;
+        forEach(&root, [&](Node *n) { n->values.erase(n->values.begin() + column, n->values.begin() + column + count); });
+        endRemoveColumns();
+    }
+    static void forEach(Node *n, const std::function<void(Node *)> &f)
+    {
+        for (auto &child : n->children) {
+            f(child.get());
+            forEach(child.get(), f);
+        }
+    }
     void set(const ZModelIndex &index, const ZVariant &value) { setData(index, value, Zo::EditRole); }
     // Reverses the children of a parent as a layout change, moving persistent indexes along.
     void reverseChildren(const ZModelIndex &parent)

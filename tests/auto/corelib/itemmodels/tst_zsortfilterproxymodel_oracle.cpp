@@ -4,11 +4,14 @@
 #include "corelib/itemmodels/zsortfilterproxymodel.h"
 
 #include "corelib/itemmodels/zsortfilterproxymodel_p.h"
+#include "shared/zmodelchecker.h"
 #include "tst_zsortfilterproxymodel_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -159,11 +162,24 @@ ZModelIndex randomParent(const SourceTree &src, std::mt19937 &rng, bool tree)
     return src.index(int(rng() % unsigned(src.rowCount())), 0);
 }
 
-void randomChange(SourceTree &src, std::mt19937 &rng, bool tree)
+// Edits of cell values: the proxy shows the new value before it can announce anything.
+bool isValueEdit(unsigned op)
 {
-    const ZModelIndex parent = randomParent(src, rng, tree);
+    return op >= 3 && op <= 5;
+}
+
+// A layout change under a parent the proxy hides is not announced, yet every record is built
+// again: rows the proxy kept against its rules (dynamic off) or kept in an older order of equal
+// keys change without a signal.
+bool isHiddenLayoutChange(const ZSortFilterProxyModel &proxy, const ZModelIndex &parent, unsigned op)
+{
+    return op == 7 && parent.isValid() && !proxy.mapFromSource(parent).isValid();
+}
+
+void randomChange(SourceTree &src, std::mt19937 &rng, bool tree, unsigned op, const ZModelIndex &parent)
+{
     const int rows = src.rowCount(parent);
-    switch (rng() % 9) {
+    switch (op) {
     case 0:
     case 1: {
         std::vector<std::vector<ZVariant>> values;
@@ -230,6 +246,10 @@ TEST_P(ZSortFilterProxyModelOracle, rowsEqualFilteredStableSortAfterEveryChange)
 
     Proxy proxy;
     CountChecker counts(&proxy);
+    // The checker pictures the proxy's cells; value edits reach the proxy's cells before its
+    // signals, so it watches every other change and is attached again after each edit.
+    auto checker = std::make_unique<ZModelChecker>(&proxy);
+    int checkerFailures = 0, checkedChanges = 0;
     proxy.setSourceModel(&src);
     const ZString pattern = ZString::fromLatin1(cfg.pattern);
     if (cfg.syntax == Syntax::RegExp)
@@ -250,7 +270,18 @@ TEST_P(ZSortFilterProxyModelOracle, rowsEqualFilteredStableSortAfterEveryChange)
             const ZModelIndex p = proxy.index(r, 1);
             watched.emplace_back(p, proxy.mapToSource(p));
         }
-        randomChange(src, rng, cfg.tree);
+        const unsigned op = rng() % 9;
+        const ZModelIndex parent = randomParent(src, rng, cfg.tree);
+        if (isValueEdit(op) || isHiddenLayoutChange(proxy, parent, op)) {
+            checkerFailures += checker->failures();
+            checkedChanges += checker->changesSeen();
+            checker.reset();
+        }
+        if (std::getenv("ZO_TRACE_ORACLE"))
+            fprintf(stderr, "step %d op %u parent %d checker %d\n", step, op, parent.row(), checker ? 1 : 0);
+        randomChange(src, rng, cfg.tree, op, parent);
+        if (!checker)
+            checker = std::make_unique<ZModelChecker>(&proxy);
         SCOPED_TRACE("step " + std::to_string(step));
         ASSERT_NO_FATAL_FAILURE(expectInvariants(proxy));
         if (cfg.dynamic) {
@@ -265,7 +296,10 @@ TEST_P(ZSortFilterProxyModelOracle, rowsEqualFilteredStableSortAfterEveryChange)
             proxy.invalidate();
             ASSERT_NO_FATAL_FAILURE(oracle.check(proxy, true));
         }
+        ASSERT_EQ(checker->failures(), 0) << (checker->messages().empty() ? "" : checker->messages().front());
     }
+    EXPECT_EQ(checkerFailures, 0);
+    EXPECT_GT(checkedChanges + checker->changesSeen(), 30) << "the checker saw too few changes to count";
 }
 
 std::string configName(const ::testing::TestParamInfo<Config> &info)

@@ -3,6 +3,7 @@
 
 #include "corelib/itemmodels/zstringlistmodel.h"
 #include "corelib/kernel/zmimedata.h"
+#include "shared/zmodelchecker.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,7 @@ TEST(ZStringListModel, InsertAndRemoveBounds)
     }
 
     ZStringListModel model(strings({"x", "y"}));
+    ZModelChecker checker(&model);
     ASSERT_TRUE(model.insertRows(1, 2));
     EXPECT_EQ(model.stringList(), strings({"x", "", "", "y"}));
     EXPECT_TRUE(model.stringList().at(1).isNull());
@@ -104,6 +106,7 @@ TEST(ZStringListModel, InsertAndRemoveBounds)
     EXPECT_TRUE(model.insertRows(0, 1, child));
     EXPECT_EQ(log.lines, std::vector<std::string>{"insert 0-0"});
     EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(checker.failures(), 0);
 }
 
 TEST(ZStringListModel, DataAndEditing)
@@ -147,6 +150,7 @@ TEST(ZStringListModel, FlagsAndDropActions)
 TEST(ZStringListModel, SortMovesPersistentIndexes)
 {
     ZStringListModel model(strings({"b", "a", "C"}));
+    ZModelChecker checker(&model);
     const ZPersistentModelIndex a = model.index(1, 0);
     const ZPersistentModelIndex b = model.index(0, 0);
     ChangeLog log(&model);
@@ -175,6 +179,7 @@ TEST(ZStringListModel, SortMovesPersistentIndexes)
         ASSERT_FALSE(big.stringList().at(i) < big.stringList().at(i - 1));
     for (int i = 0; i < int(held.size()); ++i)
         ASSERT_EQ(held[size_t(i)].data().toString(), many.at(i)) << i;
+    EXPECT_EQ(checker.failures(), 0);
 }
 
 TEST(ZStringListModel, SetStringListResets)
@@ -198,6 +203,7 @@ TEST(ZStringListModel, DragDataRoundTrip)
 
     // Dropped between rows: new rows at row 1, in row order of the dragged items.
     ZStringListModel to(strings({"x", "y"}));
+    ZModelChecker checker(&to);
     ASSERT_TRUE(to.dropMimeData(data.get(), Zo::CopyAction, 1, 0, ZModelIndex()));
     EXPECT_EQ(to.stringList(), strings({"x", "red", "blue", "y"}));
 
@@ -208,4 +214,5 @@ TEST(ZStringListModel, DragDataRoundTrip)
     EXPECT_EQ(onto.stringList(), strings({"p", "red", "r", "blue"}));
 
     EXPECT_FALSE(to.dropMimeData(data.get(), Zo::LinkAction, 0, 0, ZModelIndex()));
+    EXPECT_EQ(checker.failures(), 0);
 }
