@@ -5,6 +5,8 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/io/ziodevice.h"
 
+#include <algorithm>
+
 namespace {
 
 enum { BlockSize = 8192 };
@@ -102,12 +104,18 @@ uint ZXmlStreamReaderPrivate::refillBlock()
             n = 0;
         rawByteCount += n;
     } else {
+        // one block at a time, as from a device: a large input is never decoded whole
+        const int chunk = std::min(int(BlockSize), pendingBytes.size() - pendingPos);
         if (rawByteCount == 0)
-            rawBlock = pendingBytes;
+            rawBlock = ZByteArray(pendingBytes.constData() + pendingPos, chunk);
         else
-            rawBlock.append(pendingBytes);
+            rawBlock.append(pendingBytes.constData() + pendingPos, chunk);
         rawByteCount = rawBlock.size();
-        pendingBytes.clear();
+        pendingPos += chunk;
+        if (pendingPos >= pendingBytes.size()) {
+            pendingBytes.clear();
+            pendingPos = 0;
+        }
     }
 
     if (rawByteCount == 0) {
