@@ -278,17 +278,22 @@ void ZXmlStreamReaderPrivate::removeReference()
     clearSymbol();
 }
 
+// The resolver is asked at every reference; its texts are kept as entities only so that
+// a text that refers to its own name is caught as a recursion.
 const ZString *ZXmlStreamReaderPrivate::resolveUndeclared(const ZString &entityName)
 {
     if (!entityResolver || inEntityValidation)
         return nullptr;
     auto it = resolvedEntities.find(entityName);
-    if (it == resolvedEntities.end()) {
-        const ZString text = entityResolver->resolveUndeclaredEntity(entityName);
-        if (text.isNull())
-            return nullptr;
+    if (it != resolvedEntities.end() && it.value().isCurrentlyReferenced)
+        return &it.value().value;   // enterEntity reports the recursion
+    const ZString text = entityResolver->resolveUndeclaredEntity(entityName);
+    if (text.isNull())
+        return nullptr;
+    if (it == resolvedEntities.end())
         it = resolvedEntities.insert(entityName, Entity::make(text));
-    }
+    else
+        it.value().value = text;
     return &it.value().value;
 }
 
