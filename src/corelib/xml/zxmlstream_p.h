@@ -42,6 +42,7 @@ public:
     // ---- input decoding and scanning ----
     ZIODevice *device;
     ZByteArray pendingBytes;
+    int pendingPos; // bytes of pendingBytes already moved into blocks
     ZByteArray rawBlock;
     zint64 rawByteCount;
     ZTextCodec *codec;

@@ -411,6 +411,26 @@ TEST(ZXmlStreamReader, DeviceInput)
     EXPECT_TRUE(r.atEnd());
 }
 
+TEST(ZXmlStreamReader, LargeByteInputAcrossBlocks)
+{
+    // blocks of 8192 bytes cut two-byte characters apart; a CR LF pair also straddles one
+    std::string doc = "<a>";
+    for (int i = 0; i < 20000; ++i)
+        doc += "\xC3\xA9";
+    doc += "</a>";
+    doc.insert(16383, "\r\n"); // byte 16384 starts the third block
+    ZXmlStreamReader r{ZByteArray(doc.data(), int(doc.size()))};
+    r.readNext();
+    r.readNext();
+    ASSERT_EQ(r.readNext(), ZXmlStreamReader::Characters);
+    const ZString text = r.text().toString();
+    EXPECT_EQ(text.size(), 20001);
+    EXPECT_EQ(text.count(ZChar(ushort(0xe9))), 20000);
+    EXPECT_EQ(r.lineNumber(), 2);
+    EXPECT_EQ(r.readNext(), ZXmlStreamReader::EndElement);
+    EXPECT_EQ(r.readNext(), ZXmlStreamReader::EndDocument);
+}
+
 TEST(ZXmlStreamReader, ClearAndReuse)
 {
     ZXmlStreamReader r{ZByteArray("<!DOCTYPE a [<!ENTITY e 'one'>]><a>&e;")};
