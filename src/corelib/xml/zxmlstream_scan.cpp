@@ -311,6 +311,22 @@ int ZXmlStreamReaderPrivate::scanLiteralRun()
 {
     int n = 0;
     for (;;) {
+        // characters that need no folding straight from the decoded block
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            for (; i < end; ++i) {
+                const ushort u = p[i].unicode();
+                if (u == '"' || u == '\'' || u == '&' || u == '<' || u < 0x20 || u >= 0xfffe)
+                    break;
+            }
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                n += i - decodedPos;
+                decodedPos = i;
+            }
+        }
         const uint c = nextChar();
         if (c == 0)
             return n;
@@ -345,6 +361,33 @@ int ZXmlStreamReaderPrivate::scanContentRun()
 {
     int n = 0;
     for (;;) {
+        // plain text straight from the decoded block, taken in one piece
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            bool onlySpace = true;
+            for (; i < end; ++i) {
+                const ushort u = p[i].unicode();
+                if (u == ' ' || u == '\t')
+                    continue;
+                if (u == '\n') {
+                    ++lineNumber;
+                    lineStart = characterOffset + i + 1;
+                    continue;
+                }
+                if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
+                    break;
+                onlySpace = false;
+            }
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                n += i - decodedPos;
+                decodedPos = i;
+                if (!onlySpace)
+                    isWhitespace = false;
+            }
+        }
         const uint c = nextChar();
         if (c == 0)
             return n;

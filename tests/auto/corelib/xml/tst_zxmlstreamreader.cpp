@@ -360,6 +360,33 @@ TEST(ZXmlStreamReader, DeclaredLegacyEncoding)
     EXPECT_EQ(readAll(t), "SD 1.0 ISO-8859-1\nSE {}a\nCH \xC3\xA9\nEE {}a\nED\n");
 }
 
+TEST(ZXmlStreamReader, SixteenBitFormKeptOverDeclaration)
+{
+    // "UTF-16" names the family; the byte order found from the first bytes stays in force
+    const std::string decl = "<?xml version='1.0' encoding='UTF-16'?><a>\xE9</a>";
+    for (bool bigEndian : {false, true}) {
+        std::string bytes;
+        for (char c : decl) {
+            const char pair[2] = {bigEndian ? '\0' : c, bigEndian ? c : '\0'};
+            bytes.append(pair, 2);
+        }
+        EXPECT_EQ(readString(bytes), "SD 1.0 UTF-16\nSE {}a\nCH \xC3\xA9\nEE {}a\nED\n") << bigEndian;
+    }
+}
+
+TEST(ZXmlStreamReader, NothingBeforeFourBytes)
+{
+    ZXmlStreamReader r;
+    for (char c : std::string("<a/")) {
+        r.addData(ZByteArray(&c, 1));
+        EXPECT_EQ(r.readNext(), ZXmlStreamReader::Invalid);
+        EXPECT_EQ(r.error(), ZXmlStreamReader::PrematureEnd);
+        EXPECT_EQ(r.characterOffset(), 0);
+    }
+    r.addData(ZByteArray(">"));
+    EXPECT_EQ(readAll(r), "SD  \nSE {}a\nEE {}a\nED\n");
+}
+
 TEST(ZXmlStreamReader, BadlyEncodedContent)
 {
     EXPECT_EQ(readString("<a>\xC3\x28</a>"),
