@@ -486,7 +486,7 @@ TEST(ZXmlStreamWriter, Targets)
         EXPECT_EQ(misuse.seen.size(), 2u);
     }
 
-    // Without a target every piece warns, and the bookkeeping goes on.
+    // Without a target every write warns, and the bookkeeping goes on.
     ZoTest::WarningCapture warnings;
     ZXmlStreamWriter w;
     w.writeStartElement(u8("a"));
