@@ -43,11 +43,11 @@ public:
     // Where a character that XML does not allow, or the codec cannot encode, ends up.
     enum Context { Text, Attribute, CData, Raw };
 
-    // Text path: UTF-16 pieces, encoded for a device or appended to the string.
+    // Text path: UTF-16 text, encoded for a device or appended to the string.
     void write(const ZChar *s, int len);
     void write(const ZString &s) { write(s.constData(), s.size()); }
     void write(const ZStringRef &s) { write(s.constData(), s.size()); }
-    // Markup path: fixed ASCII pieces.
+    // Markup path: fixed ASCII markup.
     void writeMarkup(const char *s, int len);
     template <int N> void writeMarkup(const char (&s)[N]) { writeMarkup(s, N - 1); }
     // Caller text, checked and, where the context allows, escaped.

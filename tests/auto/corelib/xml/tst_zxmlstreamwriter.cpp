@@ -474,7 +474,19 @@ TEST(ZXmlStreamWriter, Targets)
     }
     EXPECT_EQ(s.toStdString(), "old<a/>\n<?xml version=\"1.0\"?>");
 
-    // Without a target every piece warns, and the bookkeeping goes on.
+    // An attribute with no open start tag would land in text: refused with a warning.
+    {
+        ZString text;
+        ZXmlStreamWriter w(&text);
+        w.writeCharacters(u8("t"));
+        ZoTest::WarningCapture misuse;
+        w.writeAttribute(u8("k"), u8("v"));
+        w.writeAttribute(u8("urn:u"), u8("k"), u8("v"));
+        EXPECT_EQ(text.toStdString(), "t");
+        EXPECT_EQ(misuse.seen.size(), 2u);
+    }
+
+    // Without a target every write warns, and the bookkeeping goes on.
     ZoTest::WarningCapture warnings;
     ZXmlStreamWriter w;
     w.writeStartElement(u8("a"));
