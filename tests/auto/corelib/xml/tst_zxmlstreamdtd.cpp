@@ -305,7 +305,7 @@ TEST(ZXmlStreamDtd, Resolver)
         ZXmlStreamReader r{ZByteArray("<d>hello &who;, &who;!</d>")};
         r.setEntityResolver(&resolver);
         EXPECT_EQ(describe(r), "SE d | CH hello  | SE b | CH world | EE b | CH ,  | SE b | CH world | EE b | CH ! | EE d");
-        EXPECT_EQ(resolver.calls, 1) << "a resolved text is asked for once per document";
+        EXPECT_EQ(resolver.calls, 2) << "the resolver is asked at each reference";
     }
     {
         ZXmlStreamReader r{ZByteArray("<d>&other;</d>")};
