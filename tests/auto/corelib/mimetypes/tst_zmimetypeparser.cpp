@@ -1,6 +1,7 @@
 // The MIME definition parser: every element kind on small documents, the errors with their
 // messages, and the shared-mime-info definitions counted against xmllint.
 
+#include "corelib/global/zlogging.h"
 #include "corelib/io/zbuffer.h"
 #include "corelib/io/zfile.h"
 #include "corelib/mimetypes/zmimeglobpattern_p.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,6 +97,13 @@ struct TypeRecord : ZMimeType
 };
 
 const char header[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::vector<std::pair<ZoMsgType, std::string>> capturedMessages;
+
+void captureMessage(ZoMsgType type, const ZMessageLogContext &, const ZString &message)
+{
+    capturedMessages.emplace_back(type, message.toStdString());
+}
 
 } // namespace
 
@@ -208,7 +217,16 @@ TEST(ZMimeTypeParser, MatchRulesOutsideMagicAndUnknownTypes)
         "  <match type=\"regex\" value=\"A\" offset=\"0\"><match type=\"string\" value=\"A\" offset=\"0\"/></match>"
         "  <match type=\"string\" value=\"B\" offset=\"0\"/>"
         "</magic></mime-type></mime-info>";
-    ASSERT_TRUE(r.read(xml, &error)) << str(error);
+    capturedMessages.clear();
+    const ZtMessageHandler previous = zInstallMessageHandler(captureMessage);
+    const bool ok = r.read(xml, &error);
+    zInstallMessageHandler(previous);
+    ASSERT_TRUE(ok) << str(error);
+    ASSERT_EQ(capturedMessages.size(), 1u);
+    EXPECT_EQ(capturedMessages[0].first, ZtWarningMsg);
+    const std::string &warning = capturedMessages[0].second;
+    EXPECT_NE(warning.find("createMagicMatchRule("), std::string::npos) << warning;
+    EXPECT_EQ(warning.substr(warning.find("): ")), "): match type regex is not supported.") << warning;
     ASSERT_EQ(r.log.size(), 2u);
     EXPECT_EQ(r.log[0], "magic a/b 60 string:OUT@0:0,invalid:regex@0:0(string:A@0:0),string:B@0:0");
     const ZMimeMagicRuleMatcher &m = r.matchers[0];
