@@ -44,6 +44,9 @@ packages=(
   # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
   # are the baselines of its benchmark; never linked into the library
   libxml2-dev libexpat1-dev
+  # MIME definition parser: xmllint counts the elements of data/mime/freedesktop.org.xml
+  # that its test compares with what the parser hands out
+  libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do

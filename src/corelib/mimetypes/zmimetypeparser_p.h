@@ -1,7 +1,7 @@
 #ifndef ZMIMETYPEPARSER_P_H
 #define ZMIMETYPEPARSER_P_H
 
-// Reads one shared-mime-info definition document in a single pass and hands every piece
+// Reads one shared-mime-info definition document in a single pass and hands every item
 // (glob, parent link, alias, magic group, complete type) to the receiver as soon as it is
 // complete. It keeps nothing between calls.
 

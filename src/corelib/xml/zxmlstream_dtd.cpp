@@ -13,18 +13,11 @@
 
 #include "corelib/xml/zxmlstream_p.h"
 #include "corelib/xml/zxmlutils_p.h"
+#include "corelib/global/zlogging.h"
+
+#include "zxmlstreamgrammar_p.h"
 
 namespace {
-
-// Terminals injected here (numbers of the grammar's %token lines).
-enum {
-    TokEntityStart = 44,
-    TokEntityEnd = 45,
-    TokEntityUnresolved = 46,
-    TokEmpty = 40,
-    TokAny = 41,
-    TokPcdata = 42
-};
 
 // Rules handled here, numbered as in zxmlstreamgrammar.txt.
 enum {
@@ -64,6 +57,40 @@ enum {
     RuleEntityValueEntityRef = 240,  // entity_value_entity_ref: AMP name SEMICOLON
     RuleAttributeEntityRef = 241     // attribute_entity_ref: AMP name SEMICOLON
 };
+
+// The numbers above must name the rules they say: a grammar edited out of order would
+// otherwise run the wrong actions silently.
+bool rulesMatchGrammar()
+{
+    using G = ZXmlStreamGrammar;
+    using N = G::Nonterminal;
+    static const struct { int rule; N lhs; int length; } rules[] = {
+        {RuleEntityEnd, N::entity_end, 1}, {RuleExternalIdSystem, N::opt_external_id, 2},
+        {RuleExternalIdPublic, N::opt_external_id, 4}, {RuleDoctypeOpenExt, N::doctype_open_ext, 4},
+        {RuleDoctype, N::doctype_decl, 4}, {RuleDoctypeSubset, N::doctype_decl, 6},
+        {RuleDoctypeExtSubset, N::doctype_decl, 6}, {RuleDoctypeExt, N::doctype_decl, 4},
+        {RuleInternalSubsetOpen, N::internal_subset_open, 1}, {RuleInternalSubset, N::internal_subset, 3},
+        {RuleElementDeclOpen, N::element_decl_open, 4}, {RulePcdataHash, N::pcdata_hash, 1},
+        {RuleAttTypeCdata, N::att_type, 1}, {RuleDefaultHash, N::default_hash, 1},
+        {RuleAttDefOpen, N::att_def_open, 3}, {RuleAttDef, N::att_def, 3},
+        {RuleAttlist, N::attlist_decl, 5}, {RuleAttlistDefs, N::attlist_decl, 6},
+        {RuleEntityDeclOpen, N::entity_decl_open, 4}, {RuleEntityDeclOpenPe, N::entity_decl_open, 6},
+        {RuleExternalEntitySystem, N::external_entity_decl, 3},
+        {RuleExternalEntityPublic, N::external_entity_decl, 5},
+        {RuleEntityDeclNdata, N::entity_decl, 5}, {RuleEntityDeclExternal, N::entity_decl, 3},
+        {RuleEntityDeclInternal, N::entity_decl, 4}, {RuleNotationDeclOpen, N::notation_decl_open, 4},
+        {RuleNotationSystem, N::notation_decl, 5}, {RuleNotationPublic, N::notation_decl, 5},
+        {RuleNotationPublicSystem, N::notation_decl, 7}, {RuleAttribute, N::attribute, 5},
+        {RuleUnresolvedEntity, N::unresolved_entity, 1}, {RuleContentEntityRef, N::content_entity_ref, 3},
+        {RulePeReference, N::pe_reference, 3}, {RuleEntityValueEntityRef, N::entity_value_entity_ref, 3},
+        {RuleAttributeEntityRef, N::attribute_entity_ref, 3},
+    };
+    for (const auto &r : rules) {
+        if (G::ruleLhs(r.rule) != r.lhs || G::ruleLength(r.rule) != r.length)
+            zFatal("ZXmlStreamReader: grammar rule %d is not the one the DTD actions expect", r.rule);
+    }
+    return true;
+}
 
 // A Name of XML 1.0, or with namespaces a QName whose parts are NCNames.
 bool isValidName(const ZStringRef &name, int prefixLength, bool namespaces)
@@ -151,7 +178,7 @@ bool ZXmlStreamReaderPrivate::enterEntity(Entity *entity)
     }
     entity->isCurrentlyReferenced = 1;
     entityRefStack.push_back(entity);
-    pushBackToken(TokEntityEnd);
+    pushBackToken(ZXmlStreamGrammar::ENTITY_END);
     return true;
 }
 
@@ -170,7 +197,7 @@ void ZXmlStreamReaderPrivate::validateEntityText(const ZString &value)
     v->decodedText = value;
     v->decodedPos = 0;
     v->xmlDeclChecked = true;
-    v->pushBackToken(TokEntityStart);
+    v->pushBackToken(ZXmlStreamGrammar::ENTITY_START);
     while (v->type != ZXmlStreamReader::Invalid) {
         if (!v->parse())
             break;
@@ -251,17 +278,22 @@ void ZXmlStreamReaderPrivate::removeReference()
     clearSymbol();
 }
 
+// The resolver is asked at every reference; its texts are kept as entities only so that
+// a text that refers to its own name is caught as a recursion.
 const ZString *ZXmlStreamReaderPrivate::resolveUndeclared(const ZString &entityName)
 {
     if (!entityResolver || inEntityValidation)
         return nullptr;
     auto it = resolvedEntities.find(entityName);
-    if (it == resolvedEntities.end()) {
-        const ZString text = entityResolver->resolveUndeclaredEntity(entityName);
-        if (text.isNull())
-            return nullptr;
+    if (it != resolvedEntities.end() && it.value().isCurrentlyReferenced)
+        return &it.value().value;   // enterEntity reports the recursion
+    const ZString text = entityResolver->resolveUndeclaredEntity(entityName);
+    if (text.isNull())
+        return nullptr;
+    if (it == resolvedEntities.end())
         it = resolvedEntities.insert(entityName, Entity::make(text));
-    }
+    else
+        it.value().value = text;
     return &it.value().value;
 }
 
@@ -280,7 +312,7 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
         }
         if (entity.external) {
             // Not fetched: the caller learns of it through an EntityReference token.
-            pushBackToken(TokEntityUnresolved);
+            pushBackToken(ZXmlStreamGrammar::ENTITY_UNRESOLVED);
             unresolvedEntity = entityName;
             unresolvedEntityIsDeclared = true;
             removeReference();
@@ -310,7 +342,7 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
         removeReference();
         return true;
     }
-    pushBackToken(TokEntityUnresolved);
+    pushBackToken(ZXmlStreamGrammar::ENTITY_UNRESOLVED);
     unresolvedEntity = entityName;
     unresolvedEntityIsDeclared = false;
     removeReference();
@@ -407,6 +439,8 @@ bool ZXmlStreamReaderPrivate::parameterEntityRef()
 
 bool ZXmlStreamReaderPrivate::dtdAction(int rule)
 {
+    static const bool checked = rulesMatchGrammar();
+    (void)checked;
     const bool dropDeclarations = sawExternalPERef && !standalone;
 
     switch (rule) {
@@ -461,13 +495,13 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
     case RuleElementDeclOpen: // element_decl_open: markup_open KW_ELEMENT qname space
         if (!checkName(3, true))
             return false;
-        if (!scanKeyword("EMPTY", TokEmpty, false) && !scanKeyword("ANY", TokAny, false)
+        if (!scanKeyword("EMPTY", ZXmlStreamGrammar::KW_EMPTY, false) && !scanKeyword("ANY", ZXmlStreamGrammar::KW_ANY, false)
             && inputExhausted)
             return suspendAt(rule);
         break;
 
     case RulePcdataHash: // pcdata_hash: HASH
-        if (!scanKeyword("PCDATA", TokPcdata, false) && inputExhausted)
+        if (!scanKeyword("PCDATA", ZXmlStreamGrammar::KW_PCDATA, false) && inputExhausted)
             return suspendAt(rule);
         break;
 

@@ -193,7 +193,8 @@ void ZXmlStreamReaderPrivate::resolveStartTag()
         return false;
     };
 
-    const auto defaults = dtdElementDefaults.constFind(qualifiedName.toString());
+    const auto defaults = dtdElementDefaults.isEmpty() ? dtdElementDefaults.constEnd()
+                                                       : dtdElementDefaults.constFind(qualifiedName.toString());
     const bool hasDefaults = defaults != dtdElementDefaults.constEnd();
 
     // 1. Namespace declarations defaulted in the DTD.

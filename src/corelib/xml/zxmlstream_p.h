@@ -42,6 +42,7 @@ public:
     // ---- input decoding and scanning ----
     ZIODevice *device;
     ZByteArray pendingBytes;
+    int pendingPos; // bytes of pendingBytes already moved into blocks
     ZByteArray rawBlock;
     zint64 rawByteCount;
     ZTextCodec *codec;
@@ -223,9 +224,9 @@ public:
     ZXmlStreamReaderPrivate *entityValidator;
     // Units of replacement text pushed back for the current document; past the limit
     // the document is rejected (entity bombs). A setting: a reset keeps the limit.
-    zint64 entityExpansionCount = 0;
-    zint64 entityExpansionLimit = DefaultEntityExpansionLimit;
     enum : zint64 { DefaultEntityExpansionLimit = 8 * 1024 * 1024 };
+    zint64 entityExpansionCount = 0;
+    zint64 entityExpansionLimit = DefaultEntityExpansionLimit;   // negative: no limit
     // "tag name" + ' ' + "qualified name" -> index in dtdAttributes of the declaration
     // that counts; tag name -> the declarations with a default, in order.
     ZHash<ZString, int> dtdAttributeIndex;

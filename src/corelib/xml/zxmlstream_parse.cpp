@@ -20,7 +20,7 @@ ZString ZXmlStreamReaderPrivate::tr(const char *text)
 }
 
 ZXmlStreamReaderPrivate::ZXmlStreamReaderPrivate(ZXmlStreamReader *q)
-    : q_ptr(q), device(nullptr), rawByteCount(0), codec(nullptr), decoder(nullptr), decodedPos(0),
+    : q_ptr(q), device(nullptr), pendingPos(0), rawByteCount(0), codec(nullptr), decoder(nullptr), decodedPos(0),
       inputExhausted(false), encodingLocked(false), scanningDtd(false), normalizeLiterals(false), lineNumber(0),
       lineStart(0), characterOffset(0), stackTop(0), stackCapacity(128), lookahead(-1), lookaheadChar(0),
       suspendedRule(0), type(ZXmlStreamReader::NoToken), error(ZXmlStreamReader::NoError), xmlDeclChecked(false),
@@ -72,6 +72,7 @@ void ZXmlStreamReaderPrivate::reset()
     scanningDtd = false;
     inputExhausted = false;
     pendingBytes.clear();
+    pendingPos = 0;
     rawBlock.clear();
     decodedText.clear();
     type = ZXmlStreamReader::NoToken;

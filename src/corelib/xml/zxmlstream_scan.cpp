@@ -5,6 +5,8 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/io/ziodevice.h"
 
+#include <algorithm>
+
 namespace {
 
 enum { BlockSize = 8192 };
@@ -102,12 +104,18 @@ uint ZXmlStreamReaderPrivate::refillBlock()
             n = 0;
         rawByteCount += n;
     } else {
+        // one block at a time, as from a device: a large input is never decoded whole
+        const int chunk = std::min(int(BlockSize), pendingBytes.size() - pendingPos);
         if (rawByteCount == 0)
-            rawBlock = pendingBytes;
+            rawBlock = ZByteArray(pendingBytes.constData() + pendingPos, chunk);
         else
-            rawBlock.append(pendingBytes);
+            rawBlock.append(pendingBytes.constData() + pendingPos, chunk);
         rawByteCount = rawBlock.size();
-        pendingBytes.clear();
+        pendingPos += chunk;
+        if (pendingPos >= pendingBytes.size()) {
+            pendingBytes.clear();
+            pendingPos = 0;
+        }
     }
 
     if (rawByteCount == 0) {
@@ -311,6 +319,22 @@ int ZXmlStreamReaderPrivate::scanLiteralRun()
 {
     int n = 0;
     for (;;) {
+        // characters that need no folding straight from the decoded block
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            for (; i < end; ++i) {
+                const ushort u = p[i].unicode();
+                if (u == '"' || u == '\'' || u == '&' || u == '<' || u < 0x20 || u >= 0xfffe)
+                    break;
+            }
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                n += i - decodedPos;
+                decodedPos = i;
+            }
+        }
         const uint c = nextChar();
         if (c == 0)
             return n;
@@ -345,6 +369,33 @@ int ZXmlStreamReaderPrivate::scanContentRun()
 {
     int n = 0;
     for (;;) {
+        // plain text straight from the decoded block, taken in one piece
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            bool onlySpace = true;
+            for (; i < end; ++i) {
+                const ushort u = p[i].unicode();
+                if (u == ' ' || u == '\t')
+                    continue;
+                if (u == '\n') {
+                    ++lineNumber;
+                    lineStart = characterOffset + i + 1;
+                    continue;
+                }
+                if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
+                    break;
+                onlySpace = false;
+            }
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                n += i - decodedPos;
+                decodedPos = i;
+                if (!onlySpace)
+                    isWhitespace = false;
+            }
+        }
         const uint c = nextChar();
         if (c == 0)
             return n;

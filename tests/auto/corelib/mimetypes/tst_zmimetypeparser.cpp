@@ -1,6 +1,7 @@
 // The MIME definition parser: every element kind on small documents, the errors with their
 // messages, and the shared-mime-info definitions counted against xmllint.
 
+#include "corelib/global/zlogging.h"
 #include "corelib/io/zbuffer.h"
 #include "corelib/io/zfile.h"
 #include "corelib/mimetypes/zmimeglobpattern_p.h"
@@ -11,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,6 +97,13 @@ struct TypeRecord : ZMimeType
 };
 
 const char header[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::vector<std::pair<ZoMsgType, std::string>> capturedMessages;
+
+void captureMessage(ZoMsgType type, const ZMessageLogContext &, const ZString &message)
+{
+    capturedMessages.emplace_back(type, message.toStdString());
+}
 
 } // namespace
 
@@ -207,7 +217,16 @@ TEST(ZMimeTypeParser, MatchRulesOutsideMagicAndUnknownTypes)
         "  <match type=\"regex\" value=\"A\" offset=\"0\"><match type=\"string\" value=\"A\" offset=\"0\"/></match>"
         "  <match type=\"string\" value=\"B\" offset=\"0\"/>"
         "</magic></mime-type></mime-info>";
-    ASSERT_TRUE(r.read(xml, &error)) << str(error);
+    capturedMessages.clear();
+    const ZtMessageHandler previous = zInstallMessageHandler(captureMessage);
+    const bool ok = r.read(xml, &error);
+    zInstallMessageHandler(previous);
+    ASSERT_TRUE(ok) << str(error);
+    ASSERT_EQ(capturedMessages.size(), 1u);
+    EXPECT_EQ(capturedMessages[0].first, ZtWarningMsg);
+    const std::string &warning = capturedMessages[0].second;
+    EXPECT_NE(warning.find("createMagicMatchRule("), std::string::npos) << warning;
+    EXPECT_EQ(warning.substr(warning.find("): ")), "): match type regex is not supported.") << warning;
     ASSERT_EQ(r.log.size(), 2u);
     EXPECT_EQ(r.log[0], "magic a/b 60 string:OUT@0:0,invalid:regex@0:0(string:A@0:0),string:B@0:0");
     const ZMimeMagicRuleMatcher &m = r.matchers[0];
@@ -411,4 +430,88 @@ TEST_F(ZMimeTypeParserFreedesktop, CountsAgreeWithXmllint)
     EXPECT_EQ(c.rules, xmllintCount("match"));
     // Every top-level rule of the real definitions decodes to a working test.
     EXPECT_EQ(c.counts["invalid-top-rule"], 0);
+}
+
+namespace {
+
+class GlobCollector : public ZMimeTypeParserBase
+{
+public:
+    ZMimeAllGlobPatterns index;
+    ZMimeGlobPatternList flat;
+
+protected:
+    bool processGlobPattern(const ZMimeGlobPattern &g, ZString *) override
+    {
+        index.addGlob(g);
+        if (!flat.hasPattern(g.mimeType(), g.pattern()))
+            flat.append(g);
+        return true;
+    }
+    bool processMimeType(const ZMimeType &, ZString *) override { return true; }
+    void processParent(const ZString &, const ZString &) override {}
+    void processAlias(const ZString &, const ZString &) override {}
+    void processMagicMatcher(const ZMimeMagicRuleMatcher &) override {}
+};
+
+// A file name that the pattern matches: wildcards filled in, classes by their first member.
+ZString sampleName(const ZString &pattern, bool upper)
+{
+    ZString name;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const ZChar c = pattern.at(i);
+        if (c == ZLatin1Char('*')) {
+            name += ZLatin1String("Name");
+        } else if (c == ZLatin1Char('?')) {
+            name += ZLatin1Char('q');
+        } else if (c == ZLatin1Char('[') && i + 1 < pattern.size()) {
+            name += pattern.at(i + 1);
+            const int close = pattern.indexOf(ZLatin1Char(']'), i + 2);
+            i = close < 0 ? pattern.size() : close;
+        } else {
+            name += c;
+        }
+    }
+    return upper ? name.toUpper() : name;
+}
+
+std::vector<std::string> sorted(const ZStringList &list)
+{
+    std::vector<std::string> out;
+    for (const ZString &s : list)
+        out.push_back(str(s));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// The suffix table is a shortcut: on the real definitions it must pick the same winners as
+// offering every pattern of one flat list to the tie-break.
+TEST_F(ZMimeTypeParserFreedesktop, GlobIndexAgreesWithFlatList)
+{
+    ZFile file(ZString::fromLatin1(ZO_MIME_DEFINITIONS));
+    ASSERT_TRUE(file.open(ZIODevice::ReadOnly));
+    GlobCollector c;
+    ZString error;
+    ASSERT_TRUE(c.parse(&file, file.fileName(), &error)) << str(error);
+    ASSERT_GT(c.index.fastPatterns.size(), 500);
+    ASSERT_FALSE(c.index.highWeightGlobs.isEmpty());
+    ASSERT_FALSE(c.index.lowWeightGlobs.isEmpty());
+
+    int checked = 0;
+    int matched = 0;
+    for (int i = 0; i < c.flat.size(); i += 2) {
+        for (bool upper : { false, true }) {
+            const ZString name = sampleName(c.flat.at(i).pattern(), upper);
+            ZMimeGlobMatchResult slow;
+            c.flat.match(slow, name);
+            const ZStringList fast = c.index.matchingGlobs(name, nullptr);
+            EXPECT_EQ(sorted(fast), sorted(slow.matchingMimeTypes)) << str(name);
+            ++checked;
+            matched += fast.isEmpty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(checked, 1000);
+    EXPECT_GT(matched, checked / 2);
 }

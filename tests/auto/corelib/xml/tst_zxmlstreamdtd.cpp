@@ -31,8 +31,9 @@ std::string describe(ZXmlStreamReader &r)
         std::string line;
         switch (t) {
         case ZXmlStreamReader::StartDocument:
-        case ZXmlStreamReader::EndDocument:
             continue;
+        case ZXmlStreamReader::EndDocument:
+            return out;
         case ZXmlStreamReader::StartElement: {
             line = "SE " + str(r.qualifiedName());
             for (const ZXmlStreamAttribute &a : r.attributes()) {
@@ -51,6 +52,7 @@ std::string describe(ZXmlStreamReader &r)
         default: break;
         }
         if (t == ZXmlStreamReader::Invalid) {
+            out += out.empty() ? "" : " | ";
             out += (r.error() == ZXmlStreamReader::PrematureEnd ? "premature: " : "error: ")
                 + str(r.errorString());
             return out;
@@ -58,8 +60,6 @@ std::string describe(ZXmlStreamReader &r)
         if (!out.empty())
             out += " | ";
         out += line;
-        if (r.atEnd())
-            break;
     }
     return out;
 }
@@ -138,12 +138,21 @@ TEST(ZXmlStreamDtd, EntityErrors)
         {"NDATA on a parameter entity", "<!DOCTYPE d [<!ENTITY % p SYSTEM 'p' NDATA n>]><d/>",
          "error: NDATA in parameter entity declaration."},
         {"undeclared parameter entity", "<!DOCTYPE d [%p;]><d/>", "error: Entity 'p' not declared."},
-        {"bad entity name in a declaration", "<!DOCTYPE d [<!ENTITY a$b 'x'>]><d/>", "error: Invalid XML name."},
-        {"bad entity name in a reference", "<d>&a{b;</d>", "SE d | error: Invalid XML name."},
-        {"bad DTD name", "<!DOCTYPE d~x><d/>", "error: Invalid XML name."},
-        {"bad attribute name", "<d a@b='1'/>", "error: Invalid XML name."},
-        {"bad attribute name in an ATTLIST", "<!DOCTYPE d [<!ATTLIST d a\\b CDATA #IMPLIED>]><d/>",
+        // U+00D7 is no name character; the scanner takes every unit above 0x7F into a name.
+        {"bad entity name in a declaration", "<!DOCTYPE d [<!ENTITY a\xc3\x97 'x'>]><d/>",
          "error: Invalid XML name."},
+        {"bad parameter entity name", "<!DOCTYPE d [<!ENTITY % a\xc3\x97 'x'>]><d/>",
+         "error: Invalid XML name."},
+        {"bad entity name in a reference", "<d>&a\xc3\x97;</d>", "SE d | error: Invalid XML name."},
+        {"bad entity name in an attribute", "<d a='&a\xc3\x97;'/>", "error: Invalid XML name."},
+        {"bad DTD name", "<!DOCTYPE d\xc3\x97><d/>", "error: Invalid XML name."},
+        {"bad attribute name", "<d a\xc3\x97='1'/>", "error: Invalid XML name."},
+        {"bad attribute name in an ATTLIST", "<!DOCTYPE d [<!ATTLIST d a\xc3\x97 CDATA #IMPLIED>]><d/>",
+         "error: Invalid XML name."},
+        {"bad element name in an ATTLIST", "<!DOCTYPE d [<!ATTLIST d\xc3\x97 a CDATA #IMPLIED>]><d/>",
+         "error: Invalid XML name."},
+        {"bad notation name", "<!DOCTYPE d [<!NOTATION n\xc3\x97 SYSTEM 'n'>]><d/>", "error: Invalid XML name."},
+        {"a colon ends an entity name", "<!DOCTYPE d [<!ENTITY a:b 'x'>]><d/>", "error: Expected ' ', but got ':'."},
     });
 }
 
@@ -296,7 +305,7 @@ TEST(ZXmlStreamDtd, Resolver)
         ZXmlStreamReader r{ZByteArray("<d>hello &who;, &who;!</d>")};
         r.setEntityResolver(&resolver);
         EXPECT_EQ(describe(r), "SE d | CH hello  | SE b | CH world | EE b | CH ,  | SE b | CH world | EE b | CH ! | EE d");
-        EXPECT_EQ(resolver.calls, 1) << "a resolved text is asked for once per document";
+        EXPECT_EQ(resolver.calls, 2) << "the resolver is asked at each reference";
     }
     {
         ZXmlStreamReader r{ZByteArray("<d>&other;</d>")};

@@ -360,6 +360,33 @@ TEST(ZXmlStreamReader, DeclaredLegacyEncoding)
     EXPECT_EQ(readAll(t), "SD 1.0 ISO-8859-1\nSE {}a\nCH \xC3\xA9\nEE {}a\nED\n");
 }
 
+TEST(ZXmlStreamReader, SixteenBitFormKeptOverDeclaration)
+{
+    // "UTF-16" names the family; the byte order found from the first bytes stays in force
+    const std::string decl = "<?xml version='1.0' encoding='UTF-16'?><a>\xE9</a>";
+    for (bool bigEndian : {false, true}) {
+        std::string bytes;
+        for (char c : decl) {
+            const char pair[2] = {bigEndian ? '\0' : c, bigEndian ? c : '\0'};
+            bytes.append(pair, 2);
+        }
+        EXPECT_EQ(readString(bytes), "SD 1.0 UTF-16\nSE {}a\nCH \xC3\xA9\nEE {}a\nED\n") << bigEndian;
+    }
+}
+
+TEST(ZXmlStreamReader, NothingBeforeFourBytes)
+{
+    ZXmlStreamReader r;
+    for (char c : std::string("<a/")) {
+        r.addData(ZByteArray(&c, 1));
+        EXPECT_EQ(r.readNext(), ZXmlStreamReader::Invalid);
+        EXPECT_EQ(r.error(), ZXmlStreamReader::PrematureEnd);
+        EXPECT_EQ(r.characterOffset(), 0);
+    }
+    r.addData(ZByteArray(">"));
+    EXPECT_EQ(readAll(r), "SD  \nSE {}a\nEE {}a\nED\n");
+}
+
 TEST(ZXmlStreamReader, BadlyEncodedContent)
 {
     EXPECT_EQ(readString("<a>\xC3\x28</a>"),
@@ -382,6 +409,26 @@ TEST(ZXmlStreamReader, DeviceInput)
     EXPECT_EQ(r.readNext(), ZXmlStreamReader::EndElement);
     EXPECT_EQ(r.readNext(), ZXmlStreamReader::EndDocument);
     EXPECT_TRUE(r.atEnd());
+}
+
+TEST(ZXmlStreamReader, LargeByteInputAcrossBlocks)
+{
+    // blocks of 8192 bytes cut two-byte characters apart; a CR LF pair also straddles one
+    std::string doc = "<a>";
+    for (int i = 0; i < 20000; ++i)
+        doc += "\xC3\xA9";
+    doc += "</a>";
+    doc.insert(16383, "\r\n"); // byte 16384 starts the third block
+    ZXmlStreamReader r{ZByteArray(doc.data(), int(doc.size()))};
+    r.readNext();
+    r.readNext();
+    ASSERT_EQ(r.readNext(), ZXmlStreamReader::Characters);
+    const ZString text = r.text().toString();
+    EXPECT_EQ(text.size(), 20001);
+    EXPECT_EQ(text.count(ZChar(ushort(0xe9))), 20000);
+    EXPECT_EQ(r.lineNumber(), 2);
+    EXPECT_EQ(r.readNext(), ZXmlStreamReader::EndElement);
+    EXPECT_EQ(r.readNext(), ZXmlStreamReader::EndDocument);
 }
 
 TEST(ZXmlStreamReader, ClearAndReuse)
