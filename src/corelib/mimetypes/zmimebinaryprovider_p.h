@@ -10,7 +10,7 @@
 #include "corelib/tools/zdatetime.h"
 #include "corelib/tools/zset.h"
 
-class ZMimeGlobMatchResult;
+struct ZMimeGlobMatchResult;
 
 // One mapped cache file. The whole structure is checked when the file is loaded: every
 // offset, count and string lies inside the mapping and no child link loops, else the

@@ -8,7 +8,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <map>
 #include <set>
 
 using namespace ZoTest;
@@ -65,11 +64,7 @@ TEST_F(MimeDatabaseVsGlib, PlainSuffixGlobsAgreeWhereGlibIsCertain)
     if (!glibGuess("x.png").type.size() || glibGuess("x.png").type != "image/png")
         GTEST_SKIP() << "GLib has no shared-mime-info database here";
 
-    // Differences by design: file name -> (ours, GLib's, reason).
-    struct Difference { const char *ours; const char *glib; const char *reason; };
-    const std::map<std::string, Difference> expected = {
-    };
-
+    // No difference by design: both read the same release of the definitions.
     const ZMimeDatabase db;
     int compared = 0;
     std::set<std::string> seen;
@@ -86,14 +81,7 @@ TEST_F(MimeDatabaseVsGlib, PlainSuffixGlobsAgreeWhereGlibIsCertain)
             if (glib.uncertain || ours.size() != 1)
                 continue;
             ++compared;
-            const std::string name = ours.first().name().toStdString();
-            const auto diff = expected.find(fileName);
-            if (diff != expected.end()) {
-                EXPECT_EQ(name, diff->second.ours) << fileName;
-                EXPECT_EQ(glib.type, diff->second.glib) << fileName;
-                continue;
-            }
-            EXPECT_EQ(name, glib.type) << fileName;
+            EXPECT_EQ(ours.first().name().toStdString(), glib.type) << fileName;
         }
     }
     EXPECT_GT(compared, 500);
