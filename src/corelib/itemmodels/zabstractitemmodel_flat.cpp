@@ -16,8 +16,9 @@ struct DropRecord
     ZMap<int, ZVariant> roles;
 };
 
-// The records of a drop onto an item, with the smallest row and column among them.
-ZVector<DropRecord> readDropRecords(ZDataStream &stream, int *top, int *left)
+// The records of a drop onto an item, with the smallest row and column among them; false
+// for a damaged payload, which is refused before any item is overwritten.
+bool readDropRecords(ZDataStream &stream, ZVector<DropRecord> *out, int *top, int *left)
 {
     ZVector<DropRecord> records;
     *top = INT_MAX;
@@ -33,14 +34,14 @@ ZVector<DropRecord> readDropRecords(ZDataStream &stream, int *top, int *left)
             if (stream.status() == ZDataStream::Ok)
                 record.roles.insertMulti(role, value);
         }
-        // A damaged tail carries no usable record; stop rather than read garbage.
         if (stream.status() != ZDataStream::Ok)
-            break;
+            return false;
         *top = zMin(*top, record.row);
         *left = zMin(*left, record.column);
         records.append(record);
     }
-    return records;
+    *out = records;
+    return true;
 }
 
 // The checks every default drop shares; the format to read, or an empty string.
@@ -100,7 +101,9 @@ bool ZAbstractTableModel::dropMimeData(const ZMimeData *data, Zo::DropAction act
     ZDataStream stream(&encoded, ZIODevice::ReadOnly);
     if (parent.isValid() && row == -1 && column == -1) {
         int top, left;
-        const ZVector<DropRecord> records = readDropRecords(stream, &top, &left);
+        ZVector<DropRecord> records;
+        if (!readDropRecords(stream, &records, &top, &left))
+            return false;
         for (const DropRecord &record : records) {
             // 64-bit: rows far apart in a hostile payload must not wrap into range.
             const zint64 r = zint64(record.row) - top + parent.row();
@@ -160,7 +163,9 @@ bool ZAbstractListModel::dropMimeData(const ZMimeData *data, Zo::DropAction acti
     ZDataStream stream(&encoded, ZIODevice::ReadOnly);
     if (parent.isValid() && row == -1 && column == -1) {
         int top, left;
-        const ZVector<DropRecord> records = readDropRecords(stream, &top, &left);
+        ZVector<DropRecord> records;
+        if (!readDropRecords(stream, &records, &top, &left))
+            return false;
         for (const DropRecord &record : records) {
             if (record.column != left)
                 continue;

@@ -19,7 +19,7 @@ namespace {
 
 const char format[] = "application/x-zabstractitemmodeldatalist";
 
-// Big-endian payload pieces, written by hand from the record layout.
+// Big-endian payload fields, written by hand from the record layout.
 struct Bytes
 {
     std::string b;
@@ -269,6 +269,16 @@ TEST(ZAbstractItemModelDragData, DropOntoAnItemOverwrites)
     EXPECT_EQ(table.texts(), rowsOf({{"0", "1", "2"}, {"100", "p", "q"}, {"200", "201", "r"}}));
     // Records that fall outside are skipped.
     ASSERT_TRUE(table.dropMimeData(mimeWith(block).get(), Zo::CopyAction, -1, -1, table.index(2, 2)));
+    EXPECT_EQ(table.texts(), rowsOf({{"0", "1", "2"}, {"100", "p", "q"}, {"200", "201", "p"}}));
+
+    // A damaged payload overwrites nothing, not even its good records.
+    const std::string damaged = Bytes().record(0, 0, "m").b + Bytes().record(1, 0, "n").b.substr(0, 9);
+    EXPECT_FALSE(table.dropMimeData(mimeWith(ZByteArray(damaged.data(), int(damaged.size()))).get(), Zo::CopyAction,
+                                    -1, -1, table.index(0, 0)));
+    EditableList list({ZString("0"), ZString("1")});
+    EXPECT_FALSE(list.dropMimeData(mimeWith(ZByteArray(damaged.data(), int(damaged.size()))).get(), Zo::CopyAction,
+                                   -1, -1, list.index(0)));
+    EXPECT_EQ(list.values, (std::vector<ZString>{ZString("0"), ZString("1")}));
     EXPECT_EQ(table.texts(), rowsOf({{"0", "1", "2"}, {"100", "p", "q"}, {"200", "201", "p"}}));
 
     // Onto nothing: new rows at the end.

@@ -2,6 +2,7 @@
 
 #include "corelib/io/zdebug.h"
 #include "corelib/itemmodels/zabstractitemmodel.h"
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zvariant.h"
 
 #include "testmodels.h"
@@ -146,6 +147,11 @@ TEST(ZModelIndex, TravelsInVariants)
     EXPECT_EQ(v.value<ZModelIndex>(), idx);
     EXPECT_EQ(v, ZVariant::fromValue(model.index(1, 1)));
     EXPECT_NE(v, ZVariant::fromValue(model.index(0, 1)));
+    const ZVariant direct(idx);
+    EXPECT_EQ(direct.userType(), 42);
+    EXPECT_EQ(direct.toModelIndex(), idx);
+    EXPECT_FALSE(ZVariant(ZString("x")).toModelIndex().isValid());
+    EXPECT_EQ(ZMetaType::type("ZModelIndex"), 42);
 }
 
 // ---- persistent indexes ----

@@ -4,6 +4,7 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/itemmodels/zabstractitemmodel.h"
 #include "corelib/json/zjsonarray.h"
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"
@@ -56,7 +57,7 @@ const TableRow builtinRows[] = {
     {31, "void*", 8, 0x4}, {32, "long", 8, 0x4}, {33, "short", 2, 0x4}, {34, "char", 1, 0x4},
     {35, "ulong", 8, 0x4}, {36, "ushort", 2, 0x4}, {37, "uchar", 1, 0x4},
     {38, "float", 4, 0x4}, {39, "ZObject*", 8, 0xC}, {40, "signed char", 1, 0x4},
-    {41, "ZVariant", int(sizeof(ZVariant)), 0x7}, {42, "ZModelIndex", -1, 0x7}, {43, "void", 0, 0},
+    {41, "ZVariant", int(sizeof(ZVariant)), 0x7}, {42, "ZModelIndex", int(sizeof(ZModelIndex)), 0x7}, {43, "void", 0, 0},
     {44, "ZRegularExpression", int(sizeof(ZRegularExpression)), 0x7}, {45, "ZJsonValue", int(sizeof(ZJsonValue)), 0x3},
     {46, "ZJsonObject", int(sizeof(ZJsonObject)), 0x3}, {47, "ZJsonArray", int(sizeof(ZJsonArray)), 0x3},
     {48, "ZJsonDocument", int(sizeof(ZJsonDocument)), 0x3},
