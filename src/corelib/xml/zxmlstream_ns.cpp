@@ -197,8 +197,22 @@ void ZXmlStreamReaderPrivate::resolveStartTag()
                                                        : dtdElementDefaults.constFind(qualifiedName.toString());
     const bool hasDefaults = defaults != dtdElementDefaults.constEnd();
 
-    // 1. Namespace declarations defaulted in the DTD.
+    // 1. Namespace declarations defaulted in the DTD. Defaults have distinct names, so
+    //    only the declarations written on the tag need checking.
     if (namespaceProcessing && hasDefaults) {
+        const int writtenEnd = bindings.size();
+        const bool manyWritten = writtenEnd - firstOwnBinding > LinearAttributeLimit;
+        std::unordered_set<ZStringRef, RefHash, RefEqual> writtenPrefixes;
+        bool writtenDefaultNs = false;
+        if (manyWritten) {
+            for (int j = firstOwnBinding; j < writtenEnd; ++j) {
+                const ZStringRef &p = bindings.at(j).prefix;
+                if (p.isEmpty())
+                    writtenDefaultNs = true;
+                else
+                    writtenPrefixes.insert(p);
+            }
+        }
         for (int index : defaults.value()) {
             const DtdAttribute &d = dtdAttributes[size_t(index)];
             if (!d.isNamespaceAttribute || d.qualifiedName.isNull())
@@ -206,8 +220,12 @@ void ZXmlStreamReaderPrivate::resolveStartTag()
             const bool isDefaultNs = d.prefix.isEmpty();
             const ZStringRef declared = isDefaultNs ? ZStringRef() : ZStringRef(&d.localName);
             bool declaredOnTag = false;
-            for (int j = firstOwnBinding; j < bindings.size() && !declaredOnTag; ++j)
-                declaredOnTag = samePrefix(bindings.at(j).prefix, declared);
+            if (manyWritten) {
+                declaredOnTag = isDefaultNs ? writtenDefaultNs : writtenPrefixes.count(declared) != 0;
+            } else {
+                for (int j = firstOwnBinding; j < writtenEnd && !declaredOnTag; ++j)
+                    declaredOnTag = samePrefix(bindings.at(j).prefix, declared);
+            }
             if (declaredOnTag)
                 continue;
             if (!applyNamespaceDeclaration(declared, ZStringRef(&d.localName), ZStringRef(&d.defaultValue)))

@@ -153,6 +153,11 @@ TEST(ZXmlStreamDtdNamespaces, DefaultsFromTheDtd)
          "<!DOCTYPE a [<!ATTLIST a xmlns CDATA 'urn:dtd' xmlns:p CDATA 'urn:dtd'>]>"
          "<a xmlns='urn:tag' xmlns:p='urn:tag'><p:b/></a>",
          "{urn:tag}a; {urn:tag}b[p]; "},
+        {"the same on a tag with many declarations",
+         "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA 'urn:dtd' xmlns:z CDATA 'urn:z'>]>"
+         "<a xmlns:q1='u' xmlns:q2='u' xmlns:q3='u' xmlns:q4='u' xmlns:q5='u' xmlns:q6='u' xmlns:q7='u'"
+         " xmlns:q8='u' xmlns:q9='u' xmlns:p='urn:tag' p:x='1' z:y='2'/>",
+         "{}a {urn:tag}x=1 {urn:z}y=2; "},
         {"a defaulted illegal declaration is an error",
          "<!DOCTYPE a [<!ATTLIST a xmlns:p CDATA ''>]><a/>", "error: Illegal namespace declaration."},
         {"a defaulted attribute gets the namespace of its prefix",
