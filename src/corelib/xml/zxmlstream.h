@@ -305,4 +305,7 @@ private:
     ZXmlStreamReaderPrivate *d_ptr;
 };
 
+// The writer belongs to the same unit: one include gives both.
+#include "corelib/xml/zxmlstreamwriter.h"
+
 #endif // ZXMLSTREAM_H
