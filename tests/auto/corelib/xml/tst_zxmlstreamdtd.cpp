@@ -352,17 +352,22 @@ TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
 TEST(ZXmlStreamDtd, ExpansionLimitIsASetting)
 {
     const ZByteArray doc("<!DOCTYPE d [<!ENTITY e '0123456789'>]><d>&e;&e;&e;</d>");
+    EXPECT_EQ(ZXmlStreamReader().entityExpansionLimit(), zint64(8 * 1024 * 1024));
     struct { zint64 limit; const char *tokens; } cases[] = {
         {30, "DTD | SE d | CH 012345678901234567890123456789 | EE d"},
         {29, "DTD | SE d | error: Entity expansion limit exceeded."},
+        {0, "DTD | SE d | error: Entity expansion limit exceeded."},
+        {-1, "DTD | SE d | CH 012345678901234567890123456789 | EE d"},
     };
     for (const auto &c : cases) {
         ZXmlStreamReader r{doc};
-        r.d_func()->entityExpansionLimit = c.limit;
+        r.setEntityExpansionLimit(c.limit);
+        EXPECT_EQ(r.entityExpansionLimit(), c.limit);
         EXPECT_EQ(describe(r), c.tokens) << c.limit;
         // The count starts again with each document; the limit stays.
         r.clear();
         r.addData(doc);
+        EXPECT_EQ(r.entityExpansionLimit(), c.limit);
         EXPECT_EQ(describe(r), c.tokens) << c.limit << " after clear()";
     }
 }
