@@ -60,6 +60,7 @@ public:
     zint64 characterOffset;
 
     uint nextChar();
+    static uint inputUnit(ushort u);
     uint peekNextChar();
     uint refillBlock();
     inline void pushBackChar(uint c) { pushBack.push_back(c); }
