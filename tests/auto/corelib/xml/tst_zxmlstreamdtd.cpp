@@ -319,6 +319,43 @@ TEST(ZXmlStreamDtd, Resolver)
     }
 }
 
+// The DTD token's text is the declaration as written (parameter entities expanded): character
+// references stay references there, while the declared values have them replaced.
+TEST(ZXmlStreamDtd, DtdTextKeepsCharacterReferences)
+{
+    struct { const char *dtd; const char *text; const char *content; } cases[] = {
+        {"<!DOCTYPE d [<!ENTITY e \"<b>&#37;amp;</b>\">]>", nullptr, "SE b | CH %amp; | EE b"},
+        {"<!DOCTYPE d [<!ENTITY e '&#x1F600;&#65;x'>]>", nullptr, "CH \xF0\x9F\x98\x80" "Ax"},
+        {"<!DOCTYPE d [<!ENTITY e 'v'><!ATTLIST d a CDATA '&#65;&#x42;'>]>", nullptr, "CH v"},
+        {"<!DOCTYPE d [<!ENTITY % p \"<!ENTITY e '&#38;#65;'>\">%p;]>",
+         "<!DOCTYPE d [<!ENTITY % p \"<!ENTITY e '&#38;#65;'>\"><!ENTITY e '&#65;'>]>", "CH A"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dtd);
+        ZXmlStreamReader r{ZByteArray((std::string(c.dtd) + "<d>&e;</d>").c_str())};
+        ASSERT_EQ(r.readNext(), ZXmlStreamReader::StartDocument);
+        ASSERT_EQ(r.readNext(), ZXmlStreamReader::DTD) << str(r.errorString());
+        EXPECT_EQ(str(r.text()), c.text ? c.text : c.dtd);
+        ASSERT_EQ(r.readNext(), ZXmlStreamReader::StartElement);
+        if (!r.attributes().isEmpty()) {
+            EXPECT_EQ(str(r.attributes().value(ZLatin1String("a"))), "AB");
+        }
+        std::string content;
+        while (r.readNext() != ZXmlStreamReader::EndElement || str(r.name()) != "d") {
+            ASSERT_FALSE(r.hasError()) << str(r.errorString());
+            if (!content.empty())
+                content += " | ";
+            if (r.isStartElement())
+                content += "SE " + str(r.name());
+            else if (r.isEndElement())
+                content += "EE " + str(r.name());
+            else
+                content += "CH " + str(r.text());
+        }
+        EXPECT_EQ(content, c.content);
+    }
+}
+
 TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
 {
     std::string laughs = "<!DOCTYPE d [<!ENTITY l0 'lol'>";
