@@ -5,7 +5,6 @@
 #include "corelib/text/zstring.h"
 #include "corelib/tools/zelapsedtimer.h"
 #include "corelib/xml/zxmlstream.h"
-#include "corelib/xml/zxmlstream_p.h"
 
 #include <gtest/gtest.h>
 
@@ -367,22 +366,26 @@ TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
     }
     laughs += "]><d>&l9;</d>";
 
-    std::string quadratic = "<!DOCTYPE d [<!ENTITY big '" + std::string(100000, 'x') + "'>]><d>";
+    // 10 000 units used 20 000 times: 200 M units if nothing stopped it
+    std::string quadratic = "<!DOCTYPE d [<!ENTITY big '" + std::string(10000, 'x') + "'>]><d>";
     for (int i = 0; i < 20000; ++i)
         quadratic += "&big;";
     quadratic += "</d>";
 
+    // A small limit trips early; what counts is that expansion stops at the limit, whatever it is.
+    const zint64 limit = 256 * 1024;
     for (const std::string *doc : {&laughs, &quadratic}) {
         ZElapsedTimer timer;
         timer.start();
         ZXmlStreamReader r{ZByteArray(doc->c_str())};
+        r.setEntityExpansionLimit(limit);
         zint64 characters = 0;
         while (!r.atEnd() && r.readNext() != ZXmlStreamReader::Invalid)
             characters += r.text().size();
         EXPECT_EQ(r.error(), ZXmlStreamReader::NotWellFormed);
         EXPECT_EQ(str(r.errorString()), "Entity expansion limit exceeded.");
-        EXPECT_LE(characters, ZXmlStreamReaderPrivate::DefaultEntityExpansionLimit);
-        EXPECT_LT(timer.elapsed(), 20000) << "ms";
+        EXPECT_LE(characters, limit);
+        EXPECT_LT(timer.elapsed(), 10000) << "ms";
     }
 }
 
