@@ -78,12 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!readAll(r, source, limit))
             return 0;
     }
-    // The reader hands out DTD text with character and parameter-entity references
-    // already replaced, so a copy of such a DTD declares something else.
-    for (const ZString &t : source) {
-        if (t.startsWith(ZLatin1String("DTD ")) && (t.contains(ZLatin1Char('&')) || t.contains(ZLatin1Char('%'))))
-            return 0;
-    }
 
     ZByteArray bytes;
     ZString text;

@@ -309,6 +309,17 @@ bool ZXmlStreamReader::namespaceProcessing() const
     return d_func()->namespaceProcessing;
 }
 
+// Units of entity replacement text one document may expand to; negative: no limit.
+void ZXmlStreamReader::setEntityExpansionLimit(zint64 limit)
+{
+    d_func()->entityExpansionLimit = limit;
+}
+
+zint64 ZXmlStreamReader::entityExpansionLimit() const
+{
+    return d_func()->entityExpansionLimit;
+}
+
 bool ZXmlStreamReader::isWhitespace() const
 {
     const ZXmlStreamReaderPrivate *d = d_func();

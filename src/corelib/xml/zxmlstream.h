@@ -246,6 +246,9 @@ public:
     void setNamespaceProcessing(bool enable);
     bool namespaceProcessing() const;
 
+    void setEntityExpansionLimit(zint64 limit);
+    zint64 entityExpansionLimit() const;
+
     inline bool isStartDocument() const { return tokenType() == StartDocument; }
     inline bool isEndDocument() const { return tokenType() == EndDocument; }
     inline bool isStartElement() const { return tokenType() == StartElement; }

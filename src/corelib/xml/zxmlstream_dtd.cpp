@@ -129,6 +129,8 @@ void ZXmlStreamReaderPrivate::resetDtdState()
     generalEntities.insert(ZString(ZLatin1String("apos")), Entity::make(ZString(ZLatin1Char('\'')), true));
     generalEntities.insert(ZString(ZLatin1String("quot")), Entity::make(ZString(ZLatin1Char('"')), true));
     entityRefStack.clear();
+    dtdCharRefs.clear();
+    dtdText.clear();
     unresolvedEntity.clear();
     unresolvedEntityIsDeclared = false;
     attributeStack.clear();
@@ -481,11 +483,20 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
     case RuleDoctypeExtSubset: // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
     case RuleDoctypeExt:       // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
         setTokenType(ZXmlStreamReader::DTD);
-        text = ZStringRef(&textBuffer, 0, textBuffer.size());
+        if (dtdCharRefs.empty()) {
+            text = ZStringRef(&textBuffer, 0, textBuffer.size());
+        } else {
+            dtdText = textBuffer;
+            for (auto ref = dtdCharRefs.rbegin(); ref != dtdCharRefs.rend(); ++ref)
+                dtdText.replace(ref->position, ref->length, ref->written);
+            dtdCharRefs.clear();
+            text = ZStringRef(&dtdText, 0, dtdText.size());
+        }
         break;
 
     case RuleInternalSubsetOpen: // internal_subset_open: LBRACKET
         scanningDtd = true;
+        dtdCharRefs.clear();
         break;
 
     case RuleInternalSubset: // internal_subset: internal_subset_open markup_list RBRACKET

@@ -60,6 +60,7 @@ public:
     zint64 characterOffset;
 
     uint nextChar();
+    static uint inputUnit(ushort u);
     uint peekNextChar();
     uint refillBlock();
     inline void pushBackChar(uint c) { pushBack.push_back(c); }
@@ -204,6 +205,16 @@ public:
     std::vector<DtdAttribute> dtdAttributes;
     std::vector<NotationDecl> notationDecls;
     std::vector<EntityDecl> entityDecls;
+    // Character references replaced inside the internal subset: the DTD token's text shows them as
+    // written, so a copy of it declares the same values.
+    struct DtdCharRef
+    {
+        int position;   // where the character landed in the working text
+        int length;     // 1, or 2 for a surrogate pair
+        ZString written;
+    };
+    std::vector<DtdCharRef> dtdCharRefs;
+    ZString dtdText;
     ZXmlStreamNamespaceDeclarations publicNamespaceDeclarations;
     ZXmlStreamNotationDeclarations publicNotationDeclarations;
     ZXmlStreamEntityDeclarations publicEntityDeclarations;

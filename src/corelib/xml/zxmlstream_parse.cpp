@@ -626,7 +626,12 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
             raiseWellFormedError(tr("Invalid character reference."));
             return false;
         }
-        textBuffer.chop(sym(3).length + 3);
+        const int written = sym(3).length + 3;
+        if (scanningDtd) {
+            dtdCharRefs.push_back({textBuffer.size() - written, c < 0x10000 ? 1 : 2,
+                                   textBuffer.mid(textBuffer.size() - written)});
+        }
+        textBuffer.chop(written);
         clearSymbol();
         if (c < 0x10000) {
             pushBackChar(c | (uint(TextToken) << TokenShift));

@@ -1,6 +1,7 @@
 // Input side of the XML stream reader: bytes to UTF-16 blocks, the push-back stack and the
 // scanners that take whole runs of text so the parser does not shift one token per character.
 #include "corelib/xml/zxmlstream_p.h"
+#include "zxmlstreamgrammar_p.h"
 
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/io/ziodevice.h"
@@ -63,6 +64,13 @@ int nameCharClass(ushort u)
 
 } // namespace
 
+// 0 means "no more input" to the scanners, so a U+0000 read from the document comes
+// back as a ready-made BADCTRL token: the grammar rejects it like any other control.
+inline uint ZXmlStreamReaderPrivate::inputUnit(ushort u)
+{
+    return u ? uint(u) : uint(ZXmlStreamGrammar::BADCTRL) << TokenShift;
+}
+
 uint ZXmlStreamReaderPrivate::nextChar()
 {
     if (!pushBack.empty()) {
@@ -73,7 +81,7 @@ uint ZXmlStreamReaderPrivate::nextChar()
         return c;
     }
     if (decodedPos < decodedText.size())
-        return decodedText.at(decodedPos++).unicode();
+        return inputUnit(decodedText.at(decodedPos++).unicode());
     return refillBlock();
 }
 
@@ -82,7 +90,7 @@ uint ZXmlStreamReaderPrivate::peekNextChar()
     if (!pushBack.empty())
         return inputExhausted ? 0 : pushBack.back();
     if (decodedPos < decodedText.size())
-        return decodedText.at(decodedPos).unicode();
+        return inputUnit(decodedText.at(decodedPos).unicode());
     const uint c = refillBlock();
     if (c)
         --decodedPos;
@@ -160,7 +168,7 @@ uint ZXmlStreamReaderPrivate::refillBlock()
         return 0;
     }
     decodedPos = 1;
-    return decodedText.at(0).unicode();
+    return inputUnit(decodedText.at(0).unicode());
 }
 
 void ZXmlStreamReaderPrivate::lockEncoding()

@@ -5,7 +5,6 @@
 #include "corelib/text/zstring.h"
 #include "corelib/tools/zelapsedtimer.h"
 #include "corelib/xml/zxmlstream.h"
-#include "corelib/xml/zxmlstream_p.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +318,43 @@ TEST(ZXmlStreamDtd, Resolver)
     }
 }
 
+// The DTD token's text is the declaration as written (parameter entities expanded): character
+// references stay references there, while the declared values have them replaced.
+TEST(ZXmlStreamDtd, DtdTextKeepsCharacterReferences)
+{
+    struct { const char *dtd; const char *text; const char *content; } cases[] = {
+        {"<!DOCTYPE d [<!ENTITY e \"<b>&#37;amp;</b>\">]>", nullptr, "SE b | CH %amp; | EE b"},
+        {"<!DOCTYPE d [<!ENTITY e '&#x1F600;&#65;x'>]>", nullptr, "CH \xF0\x9F\x98\x80" "Ax"},
+        {"<!DOCTYPE d [<!ENTITY e 'v'><!ATTLIST d a CDATA '&#65;&#x42;'>]>", nullptr, "CH v"},
+        {"<!DOCTYPE d [<!ENTITY % p \"<!ENTITY e '&#38;#65;'>\">%p;]>",
+         "<!DOCTYPE d [<!ENTITY % p \"<!ENTITY e '&#38;#65;'>\"><!ENTITY e '&#65;'>]>", "CH A"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dtd);
+        ZXmlStreamReader r{ZByteArray((std::string(c.dtd) + "<d>&e;</d>").c_str())};
+        ASSERT_EQ(r.readNext(), ZXmlStreamReader::StartDocument);
+        ASSERT_EQ(r.readNext(), ZXmlStreamReader::DTD) << str(r.errorString());
+        EXPECT_EQ(str(r.text()), c.text ? c.text : c.dtd);
+        ASSERT_EQ(r.readNext(), ZXmlStreamReader::StartElement);
+        if (!r.attributes().isEmpty()) {
+            EXPECT_EQ(str(r.attributes().value(ZLatin1String("a"))), "AB");
+        }
+        std::string content;
+        while (r.readNext() != ZXmlStreamReader::EndElement || str(r.name()) != "d") {
+            ASSERT_FALSE(r.hasError()) << str(r.errorString());
+            if (!content.empty())
+                content += " | ";
+            if (r.isStartElement())
+                content += "SE " + str(r.name());
+            else if (r.isEndElement())
+                content += "EE " + str(r.name());
+            else
+                content += "CH " + str(r.text());
+        }
+        EXPECT_EQ(content, c.content);
+    }
+}
+
 TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
 {
     std::string laughs = "<!DOCTYPE d [<!ENTITY l0 'lol'>";
@@ -330,39 +366,48 @@ TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
     }
     laughs += "]><d>&l9;</d>";
 
-    std::string quadratic = "<!DOCTYPE d [<!ENTITY big '" + std::string(100000, 'x') + "'>]><d>";
+    // 10 000 units used 20 000 times: 200 M units if nothing stopped it
+    std::string quadratic = "<!DOCTYPE d [<!ENTITY big '" + std::string(10000, 'x') + "'>]><d>";
     for (int i = 0; i < 20000; ++i)
         quadratic += "&big;";
     quadratic += "</d>";
 
+    // A small limit trips early; what counts is that expansion stops at the limit, whatever it is.
+    const zint64 limit = 256 * 1024;
     for (const std::string *doc : {&laughs, &quadratic}) {
         ZElapsedTimer timer;
         timer.start();
         ZXmlStreamReader r{ZByteArray(doc->c_str())};
+        r.setEntityExpansionLimit(limit);
         zint64 characters = 0;
         while (!r.atEnd() && r.readNext() != ZXmlStreamReader::Invalid)
             characters += r.text().size();
         EXPECT_EQ(r.error(), ZXmlStreamReader::NotWellFormed);
         EXPECT_EQ(str(r.errorString()), "Entity expansion limit exceeded.");
-        EXPECT_LE(characters, ZXmlStreamReaderPrivate::DefaultEntityExpansionLimit);
-        EXPECT_LT(timer.elapsed(), 20000) << "ms";
+        EXPECT_LE(characters, limit);
+        EXPECT_LT(timer.elapsed(), 10000) << "ms";
     }
 }
 
 TEST(ZXmlStreamDtd, ExpansionLimitIsASetting)
 {
     const ZByteArray doc("<!DOCTYPE d [<!ENTITY e '0123456789'>]><d>&e;&e;&e;</d>");
+    EXPECT_EQ(ZXmlStreamReader().entityExpansionLimit(), zint64(8 * 1024 * 1024));
     struct { zint64 limit; const char *tokens; } cases[] = {
         {30, "DTD | SE d | CH 012345678901234567890123456789 | EE d"},
         {29, "DTD | SE d | error: Entity expansion limit exceeded."},
+        {0, "DTD | SE d | error: Entity expansion limit exceeded."},
+        {-1, "DTD | SE d | CH 012345678901234567890123456789 | EE d"},
     };
     for (const auto &c : cases) {
         ZXmlStreamReader r{doc};
-        r.d_func()->entityExpansionLimit = c.limit;
+        r.setEntityExpansionLimit(c.limit);
+        EXPECT_EQ(r.entityExpansionLimit(), c.limit);
         EXPECT_EQ(describe(r), c.tokens) << c.limit;
         // The count starts again with each document; the limit stays.
         r.clear();
         r.addData(doc);
+        EXPECT_EQ(r.entityExpansionLimit(), c.limit);
         EXPECT_EQ(describe(r), c.tokens) << c.limit << " after clear()";
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using xmltest::readAll;
@@ -146,6 +147,47 @@ TEST(ZXmlStreamReader, ErrorMessages)
         EXPECT_EQ(r.readNext(), ZXmlStreamReader::Invalid);
         EXPECT_EQ(str(r.errorString()), c.message);
     }
+}
+
+// U+0000 is a control like any other: rejected where it stands, never taken for the end of input.
+TEST(ZXmlStreamReader, NulCharacterIsNotWellFormed)
+{
+    const char *const cases[] = {
+        "<a>x@y</a>", "<a x='@'/>", "<a@/>", "<a><!--@--></a>", "<a><?p @?></a>",
+        "<a><![CDATA[@]]></a>", "<a/><!---->@", "<!DOCTYPE a [@]><a/>", "<a>\r@</a>",
+    };
+    for (const char *c : cases) {
+        std::string doc = c;
+        std::replace(doc.begin(), doc.end(), '@', '\0');
+        SCOPED_TRACE(c);
+        const ZByteArray bytes(doc.data(), int(doc.size()));
+        {
+            ZXmlStreamReader r{bytes};
+            while (!r.atEnd() && r.readNext() != ZXmlStreamReader::Invalid) {
+            }
+            EXPECT_EQ(r.error(), ZXmlStreamReader::NotWellFormed) << str(r.errorString());
+        }
+        // in pieces the document ends with its root element, so trailing markup is never read
+        if (doc.find("<a/><!---->") == 0)
+            continue;
+        {
+            ZXmlStreamReader r;
+            for (char b : doc) {
+                r.addData(ZByteArray(&b, 1));
+                while (!r.atEnd() && r.readNext() != ZXmlStreamReader::Invalid) {
+                }
+                if (r.error() != ZXmlStreamReader::PrematureEnd)
+                    break;
+            }
+            EXPECT_EQ(r.error(), ZXmlStreamReader::NotWellFormed) << "fed byte by byte: " << str(r.errorString());
+        }
+    }
+    // also when the decoder yields it from a wider encoding
+    const char16_t utf16[] = u"<a>x\0y</a>";
+    ZXmlStreamReader r{ZByteArray(reinterpret_cast<const char *>(utf16), int(sizeof(utf16) - 2))};
+    while (!r.atEnd() && r.readNext() != ZXmlStreamReader::Invalid) {
+    }
+    EXPECT_EQ(r.error(), ZXmlStreamReader::NotWellFormed) << str(r.errorString());
 }
 
 TEST(ZXmlStreamReader, TokenStrings)

@@ -740,6 +740,8 @@ TEST(ZXmlStreamWriterCopy, ReaderTokensSurviveTheWriter)
         {"the xml namespace", "<a xml:lang=\"en\" xml:space=\"preserve\"> </a>"},
         {"internal DTD and entities",
          "<!DOCTYPE a [<!ENTITY e \"ent &#38;amp; text\"><!ATTLIST a d CDATA \"dv\">]><a>&e;</a>"},
+        {"character references in entity values",
+         "<!DOCTYPE a [<!ENTITY e \"<b>&#37;amp;</b>&#60;c/>\">]><a>&e;</a>"},
         {"non-ASCII names and values",
          "<\xc3\xa9l \xc3\xa9=\"\xe2\x82\xac\">\xf0\x9f\x98\x80</\xc3\xa9l>"},
     };
