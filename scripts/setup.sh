@@ -15,7 +15,7 @@ src=$(pwd)
 # the local-time tests their zones, libidn-dev and libpsl-dev are the oracles of the domain-name
 # and public-suffix tests, and liburiparser-dev is the baseline of the URL benchmark.
 # shared-mime-info (update-mime-database) builds the binary MIME caches of the MIME tests, and
-# libxml2-utils (xmllint) counts the definitions they compare with; GLib's gio (libglib2.0-dev)
+# libxml2-utils (xmllint) counts the definitions they and the definition parser's tests compare with; GLib's gio (libglib2.0-dev)
 # is their file-name oracle and the MIME benchmark's baseline.
 # libicu-dev gives the collation its collator (glibc has only the C locales on a fresh
 # system) and is the oracle of the collation tests.
@@ -39,14 +39,9 @@ packages=(
   rapidjson-dev nlohmann-json3-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
-  # header-only JSON libraries: baselines of the JSON benchmarks, never linked into the library
-  rapidjson-dev nlohmann-json3-dev
   # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
   # are the baselines of its benchmark; never linked into the library
   libxml2-dev libexpat1-dev
-  # MIME definition parser: xmllint counts the elements of data/mime/freedesktop.org.xml
-  # that its test compares with what the parser hands out
-  libxml2-utils
 )
 missing=()
 for p in "${packages[@]}"; do
