@@ -21,6 +21,7 @@ src=$(pwd)
 # system) and is the oracle of the collation tests.
 # libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
 # bison: test oracle for the parser generator.
+# curl and ca-certificates fetch the W3C XML conformance suite that the XML reader's tests read.
 # libpcre3-dev gives the Perl-compatible regular expressions their engine (libpcre16) and
 # is the oracle of their tests and the baseline of their benchmark.
 # uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
@@ -34,6 +35,7 @@ packages=(
   libglib2.0-dev
   shared-mime-info libxml2-utils
   bison
+  curl ca-certificates
   libpcre3-dev
   uuid-dev
   rapidjson-dev nlohmann-json3-dev
