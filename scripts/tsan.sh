@@ -22,6 +22,7 @@ runs=(
   "tests/auto/corelib/io/tst_corelib_io" "ZAbstractFileEngineHandler*"
   "tests/auto/corelib/io/tst_corelib_io" "ZSettingsFiles.Threads*"
   "tests/auto/corelib/tools/tst_corelib_tools" "ZTimeZoneThreads*"
+  "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
 )
 
 start=$(date +%s)
