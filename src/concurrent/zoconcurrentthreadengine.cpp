@@ -44,7 +44,8 @@ int WorkerBarrier::release()
 void WorkerBarrier::wait()
 {
     for (;;) {
-        const int localCount = m_count.load();
+        // Acquire: returning at 0 must see everything the last participant did.
+        const int localCount = m_count.loadAcquire();
         if (localCount == 0)
             return;
         // A second waiter would find the count already negative.

@@ -1,5 +1,6 @@
 #include <concurrent/zoconcurrentblocksizemanager.h>
 #include <concurrent/zoconcurrentthreadengine.h>
+#include <corelib/thread/zthreadpool.h>
 
 #include <atomic>
 #include <cstdio>
@@ -35,6 +36,8 @@ int main()
 {
     SumEngine engine(10000);
     engine.startBlocking();
+    // A worker may still be returning from its last release; let it end before exit.
+    ZThreadPool::globalInstance()->waitForDone();
     ZoConcurrent::BlockSizeManager manager(100);
     manager.timeBeforeUser();
     manager.timeAfterUser();
