@@ -80,6 +80,7 @@ public:
     std::atomic<int> inside { 0 };
     std::atomic<int> maxInside { 0 };
     std::atomic<int> calls { 0 };
+    std::atomic<int> resumeWaiters { 0 };
     std::atomic<int> starts { 0 };
     std::atomic<int> finishes { 0 };
     std::atomic<int> asyncFinishes { 0 };
@@ -125,8 +126,11 @@ protected:
         if (shouldThrottleThread()) {
             // Only the last participant waits; the others leave on Throttle.
             const int c = workerBarrier.count();
-            if (c == 1 || c == -1)
+            if (c == 1 || c == -1) {
+                resumeWaiters.fetch_add(1);
                 waitForResume();
+                resumeWaiters.fetch_sub(1);
+            }
             return ZoConcurrent::Throttle;
         }
         for (int i = 0; i < 4; ++i) {
@@ -427,7 +431,9 @@ TEST(ThreadEngine, PauseThrottlesToOneWorkerAndCancelEndsTheRun)
 
     future.setPaused(true);
     // Every worker but the last leaves; the last waits in the future.
-    ASSERT_TRUE(waitUntil([&] { return engine.barrier().count() == 1 && engine.inside.load() == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return engine.barrier().count() == 1 && engine.inside.load() == 1 && engine.resumeWaiters.load() == 1;
+    }));
     const int pausedAt = engine.done.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(engine.done.load(), pausedAt);
