@@ -27,6 +27,7 @@ src=$(pwd)
 # uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
 # rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
 # and the baselines of its benchmark.
+# libtbb-dev (TBB's parallel_for) is the baseline of the thread engine benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
@@ -39,6 +40,7 @@ packages=(
   libpcre3-dev
   uuid-dev
   rapidjson-dev nlohmann-json3-dev
+  libtbb-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
   # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat

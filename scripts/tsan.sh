@@ -23,6 +23,7 @@ runs=(
   "tests/auto/corelib/io/tst_corelib_io" "ZSettingsFiles.Threads*"
   "tests/auto/corelib/tools/tst_corelib_tools" "ZTimeZoneThreads*"
   "tests/auto/corelib/mimetypes/tst_corelib_mimetypes" "MimeTypeAccessors.ReadersRunWhileAnotherThreadReloads"
+  "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
 )
 
 start=$(date +%s)

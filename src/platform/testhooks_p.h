@@ -27,6 +27,11 @@ ZP_EXPORT int openEventCount();
 // Performance counter: make the frequency or the counter query fail from now on.
 ZP_EXPORT void setPerformanceFrequencyFails(bool fails);
 ZP_EXPORT void setPerformanceCounterFails(bool fails);
+// Performance counter: the next n successful reads return ticks[0..n-1] in order, then
+// the clock again (n <= 0 drops what is left). The number of fed ticks not yet read
+// tells a test whether the counter was consulted.
+ZP_EXPORT void setPerformanceCounterTicks(const long long *ticks, int n);
+ZP_EXPORT int pendingPerformanceCounterTicks();
 
 // Timers: from now on getTimerFactory (or createPeriodicTimer) fails with error;
 // 0 makes it work again.

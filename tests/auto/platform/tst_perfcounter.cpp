@@ -14,6 +14,7 @@ protected:
     {
         zp::setPerformanceFrequencyFails(false);
         zp::setPerformanceCounterFails(false);
+        zp::setPerformanceCounterTicks(nullptr, 0);
     }
 };
 
@@ -62,4 +63,36 @@ TEST_F(PerfCounter, HooksMakeEachQueryFail)
 
     zp::setPerformanceCounterFails(false);
     EXPECT_TRUE(zp::queryPerformanceCounter(&value));
+}
+
+TEST_F(PerfCounter, FedTicksComeInOrderThenTheClock)
+{
+    const long long fed[] = { 7, -3, 7, 1000000000000LL };
+    zp::setPerformanceCounterTicks(fed, 4);
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 4);
+
+    // A failed read does not use up a fed value.
+    zp::setPerformanceCounterFails(true);
+    long long value = 0;
+    EXPECT_FALSE(zp::queryPerformanceCounter(&value));
+    zp::setPerformanceCounterFails(false);
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 4);
+
+    for (long long expected : fed) {
+        ASSERT_TRUE(zp::queryPerformanceCounter(&value));
+        EXPECT_EQ(value, expected);
+    }
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 0);
+    ASSERT_TRUE(zp::queryPerformanceCounter(&value));
+    EXPECT_GE(value / 10000, monotonicMs() - 60000);
+
+    // Feeding again replaces what was left; nothing drops it all.
+    zp::setPerformanceCounterTicks(fed, 2);
+    zp::setPerformanceCounterTicks(fed + 1, 1);
+    ASSERT_TRUE(zp::queryPerformanceCounter(&value));
+    EXPECT_EQ(value, -3);
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 0);
+    zp::setPerformanceCounterTicks(fed, 3);
+    zp::setPerformanceCounterTicks(nullptr, 0);
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 0);
 }
