@@ -33,6 +33,7 @@ class ZUrl;
 class ZLocale;
 class ZRegExp;
 class ZRegularExpression;
+class ZEasingCurve;
 class ZUuid;
 class ZModelIndex;
 class ZRect;

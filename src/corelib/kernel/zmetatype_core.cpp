@@ -21,6 +21,7 @@
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
 #include "corelib/tools/zdatetime.h"
+#include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"

@@ -10,6 +10,7 @@
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
@@ -174,6 +175,7 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
     case ZMetaType::ZLineF: Z_STREAM_AS(ZLineF);
     case ZMetaType::ZPoint: Z_STREAM_AS(ZPoint);
     case ZMetaType::ZPointF: Z_STREAM_AS(ZPointF);
+    case ZMetaType::ZEasingCurve: Z_STREAM_AS(ZEasingCurve);
     case ZMetaType::ZVariant: Z_STREAM_AS(ZVariant);
     case ZMetaType::ZVariantList:
         if (saving)

@@ -52,7 +52,7 @@
     F(ZPoint, 25, "ZPoint", ZPoint, 0x7, Built) \
     F(ZPointF, 26, "ZPointF", ZPointF, 0x7, Built) \
     F(ZRegExp, 27, "ZRegExp", ZRegExp, 0x7, Built) \
-    F(ZEasingCurve, 29, "ZEasingCurve", ZEasingCurve, 0x7, Open) \
+    F(ZEasingCurve, 29, "ZEasingCurve", ZEasingCurve, 0x7, Built) \
     F(ZUuid, 30, "ZUuid", ZUuid, 0x4, Built) \
     F(ZVariant, 41, "ZVariant", ZVariant, 0x7, Built) \
     F(ZModelIndex, 42, "ZModelIndex", ZModelIndex, 0x7, Built) \

@@ -9,6 +9,7 @@
 #include "corelib/text/zregexp.h"
 #include "corelib/text/zregularexpression.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"

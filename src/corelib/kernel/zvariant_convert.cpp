@@ -9,6 +9,7 @@
 #include "corelib/text/zchar.h"
 #include "corelib/text/zregexp.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"

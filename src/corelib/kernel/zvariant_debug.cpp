@@ -10,6 +10,7 @@
 #include "corelib/text/zregularexpression.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zmap.h"

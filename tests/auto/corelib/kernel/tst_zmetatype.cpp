@@ -53,7 +53,7 @@ const TableRow builtinRows[] = {
     {20, "ZRectF", 32, 0x7}, {21, "ZSize", 8, 0x7}, {22, "ZSizeF", 16, 0x7},
     {23, "ZLine", 16, 0x7}, {24, "ZLineF", 32, 0x7}, {25, "ZPoint", 8, 0x7},
     {26, "ZPointF", 16, 0x7}, {27, "ZRegExp", int(sizeof(ZRegExp)), 0x7},
-    {28, "ZVariantHash", int(sizeof(ZVariantHash)), 0x3}, {29, "ZEasingCurve", -1, 0x7}, {30, "ZUuid", 16, 0x4},
+    {28, "ZVariantHash", int(sizeof(ZVariantHash)), 0x3}, {29, "ZEasingCurve", 8, 0x7}, {30, "ZUuid", 16, 0x4},
     {31, "void*", 8, 0x4}, {32, "long", 8, 0x4}, {33, "short", 2, 0x4}, {34, "char", 1, 0x4},
     {35, "ulong", 8, 0x4}, {36, "ushort", 2, 0x4}, {37, "uchar", 1, 0x4},
     {38, "float", 4, 0x4}, {39, "ZObject*", 8, 0xC}, {40, "signed char", 1, 0x4},
