@@ -328,7 +328,7 @@ void ZAbstractItemModel::beginInsertRows(const ZModelIndex &parent, int first, i
     Z_ASSERT(first >= 0);
     Z_ASSERT(last >= first);
     Z_D(ZAbstractItemModel);
-    d->pendingChanges.append(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
+    d->pendingChanges.push_back(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
     rowsAboutToBeInserted(parent, first, last, ZPrivateSignal());
     d->rowsAboutToBeInserted(parent, first, last);
 }
@@ -336,7 +336,7 @@ void ZAbstractItemModel::beginInsertRows(const ZModelIndex &parent, int first, i
 void ZAbstractItemModel::endInsertRows()
 {
     Z_D(ZAbstractItemModel);
-    const ZAbstractItemModelPrivate::ChangeRecord change = d->pendingChanges.takeLast();
+    const ZAbstractItemModelPrivate::ChangeRecord change = d->takeLastChange();
     d->rowsInserted(change.parent, change.first, change.last);
     rowsInserted(change.parent, change.first, change.last, ZPrivateSignal());
 }
@@ -346,7 +346,7 @@ void ZAbstractItemModel::beginRemoveRows(const ZModelIndex &parent, int first, i
     Z_ASSERT(first >= 0);
     Z_ASSERT(last >= first);
     Z_D(ZAbstractItemModel);
-    d->pendingChanges.append(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
+    d->pendingChanges.push_back(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
     rowsAboutToBeRemoved(parent, first, last, ZPrivateSignal());
     d->rowsAboutToBeRemoved(parent, first, last);
 }
@@ -354,7 +354,7 @@ void ZAbstractItemModel::beginRemoveRows(const ZModelIndex &parent, int first, i
 void ZAbstractItemModel::endRemoveRows()
 {
     Z_D(ZAbstractItemModel);
-    const ZAbstractItemModelPrivate::ChangeRecord change = d->pendingChanges.takeLast();
+    const ZAbstractItemModelPrivate::ChangeRecord change = d->takeLastChange();
     d->rowsRemoved(change.parent, change.first, change.last);
     rowsRemoved(change.parent, change.first, change.last, ZPrivateSignal());
 }
@@ -364,7 +364,7 @@ void ZAbstractItemModel::beginInsertColumns(const ZModelIndex &parent, int first
     Z_ASSERT(first >= 0);
     Z_ASSERT(last >= first);
     Z_D(ZAbstractItemModel);
-    d->pendingChanges.append(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
+    d->pendingChanges.push_back(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
     columnsAboutToBeInserted(parent, first, last, ZPrivateSignal());
     d->columnsAboutToBeInserted(parent, first, last);
 }
@@ -372,7 +372,7 @@ void ZAbstractItemModel::beginInsertColumns(const ZModelIndex &parent, int first
 void ZAbstractItemModel::endInsertColumns()
 {
     Z_D(ZAbstractItemModel);
-    const ZAbstractItemModelPrivate::ChangeRecord change = d->pendingChanges.takeLast();
+    const ZAbstractItemModelPrivate::ChangeRecord change = d->takeLastChange();
     d->columnsInserted(change.parent, change.first, change.last);
     columnsInserted(change.parent, change.first, change.last, ZPrivateSignal());
 }
@@ -382,7 +382,7 @@ void ZAbstractItemModel::beginRemoveColumns(const ZModelIndex &parent, int first
     Z_ASSERT(first >= 0);
     Z_ASSERT(last >= first);
     Z_D(ZAbstractItemModel);
-    d->pendingChanges.append(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
+    d->pendingChanges.push_back(ZAbstractItemModelPrivate::ChangeRecord(parent, first, last));
     columnsAboutToBeRemoved(parent, first, last, ZPrivateSignal());
     d->columnsAboutToBeRemoved(parent, first, last);
 }
@@ -390,7 +390,7 @@ void ZAbstractItemModel::beginRemoveColumns(const ZModelIndex &parent, int first
 void ZAbstractItemModel::endRemoveColumns()
 {
     Z_D(ZAbstractItemModel);
-    const ZAbstractItemModelPrivate::ChangeRecord change = d->pendingChanges.takeLast();
+    const ZAbstractItemModelPrivate::ChangeRecord change = d->takeLastChange();
     d->columnsRemoved(change.parent, change.first, change.last);
     columnsRemoved(change.parent, change.first, change.last, ZPrivateSignal());
 }
@@ -407,8 +407,8 @@ void pushMoveRecords(ZAbstractItemModelPrivate *d, const ZModelIndex &sourcePare
     ChangeRecord destination(destinationParent, destinationChild, destinationChild + sourceLast - sourceFirst);
     destination.parentShifts = destinationParent.isValid() && positionOf(destinationParent, orientation) >= sourceLast
                                && destinationParent.parent() == sourceParent;
-    d->pendingChanges.append(source);
-    d->pendingChanges.append(destination);
+    d->pendingChanges.push_back(source);
+    d->pendingChanges.push_back(destination);
 }
 
 ZModelIndex adjustedParent(ZAbstractItemModelPrivate *d, const ChangeRecord &record, int shift,
@@ -443,8 +443,8 @@ bool ZAbstractItemModel::beginMoveRows(const ZModelIndex &sourceParent, int sour
 void ZAbstractItemModel::endMoveRows()
 {
     Z_D(ZAbstractItemModel);
-    const ChangeRecord destination = d->pendingChanges.takeLast();
-    const ChangeRecord source = d->pendingChanges.takeLast();
+    const ChangeRecord destination = d->takeLastChange();
+    const ChangeRecord source = d->takeLastChange();
     const int count = source.last - source.first + 1;
     const ZModelIndex adjustedSource = adjustedParent(d, source, count, Zo::Vertical);
     const ZModelIndex adjustedDestination = adjustedParent(d, destination, -count, Zo::Vertical);
@@ -473,8 +473,8 @@ bool ZAbstractItemModel::beginMoveColumns(const ZModelIndex &sourceParent, int s
 void ZAbstractItemModel::endMoveColumns()
 {
     Z_D(ZAbstractItemModel);
-    const ChangeRecord destination = d->pendingChanges.takeLast();
-    const ChangeRecord source = d->pendingChanges.takeLast();
+    const ChangeRecord destination = d->takeLastChange();
+    const ChangeRecord source = d->takeLastChange();
     const int count = source.last - source.first + 1;
     const ZModelIndex adjustedSource = adjustedParent(d, source, count, Zo::Horizontal);
     const ZModelIndex adjustedDestination = adjustedParent(d, destination, -count, Zo::Horizontal);

@@ -9,6 +9,8 @@
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zvector.h"
 
+#include <vector>
+
 // Shared by every handle on one item; the model rewrites index and clears model, the last
 // handle deletes it.
 class Z_CORE_EXPORT ZPersistentModelIndexData
@@ -95,7 +97,15 @@ public:
         bool parentShifts;
     };
 
-    ZVector<ChangeRecord> pendingChanges;
+    // A plain stack: g++ 12 at -O3 reports a false overflow when these records are appended
+    // to a ZVector.
+    std::vector<ChangeRecord> pendingChanges;
+    ChangeRecord takeLastChange()
+    {
+        ChangeRecord change = pendingChanges.back();
+        pendingChanges.pop_back();
+        return change;
+    }
     ZHash<ZModelIndex, ZPersistentModelIndexData *> persistentIndexes;
     ZVector<ZVector<ZPersistentModelIndexData *>> movedStack;
     ZVector<ZVector<ZPersistentModelIndexData *>> invalidatedStack;

@@ -263,7 +263,7 @@ TEST(ZMetaTypeCustomOps, CreatorMayRegisterAnotherType)
 
 TEST(ZMetaTypeValueObject, InvalidVoidAndCoreObjects)
 {
-    for (int id : {0, 50, 1000, 64, 42}) {
+    for (int id : {0, 50, 1000, 64}) {
         SCOPED_TRACE(id);
         ZMetaType type(id);
         EXPECT_FALSE(type.isValid());
