@@ -56,6 +56,28 @@ ZString dropFormat(const ZAbstractItemModel *model, const ZMimeData *data, Zo::D
         return ZString();
     return types.at(0);
 }
+
+// A drop onto an item puts the records at the same places relative to that item; a list keeps
+// only the first column of the payload.
+bool dropOntoItem(ZAbstractItemModel *model, ZDataStream &stream, const ZModelIndex &parent, bool list)
+{
+    int top, left;
+    ZVector<DropRecord> records;
+    if (!readDropRecords(stream, &records, &top, &left))
+        return false;
+    for (const DropRecord &record : records) {
+        if (list && record.column != left)
+            continue;
+        // 64-bit: rows far apart in a hostile payload must not wrap into range.
+        const zint64 r = zint64(record.row) - top + parent.row();
+        const zint64 c = list ? 0 : zint64(record.column) - left + parent.column();
+        if (r > INT_MAX || c > INT_MAX)
+            continue;
+        if (model->hasIndex(int(r), int(c)))
+            model->setItemData(model->index(int(r), int(c)), record.roles);
+    }
+    return true;
+}
 } // namespace
 
 // ---- ZAbstractTableModel ----
@@ -99,22 +121,8 @@ bool ZAbstractTableModel::dropMimeData(const ZMimeData *data, Zo::DropAction act
         return false;
     ZByteArray encoded = data->data(format);
     ZDataStream stream(&encoded, ZIODevice::ReadOnly);
-    if (parent.isValid() && row == -1 && column == -1) {
-        int top, left;
-        ZVector<DropRecord> records;
-        if (!readDropRecords(stream, &records, &top, &left))
-            return false;
-        for (const DropRecord &record : records) {
-            // 64-bit: rows far apart in a hostile payload must not wrap into range.
-            const zint64 r = zint64(record.row) - top + parent.row();
-            const zint64 c = zint64(record.column) - left + parent.column();
-            if (r > INT_MAX || c > INT_MAX)
-                continue;
-            if (hasIndex(int(r), int(c)))
-                setItemData(index(int(r), int(c)), record.roles);
-        }
-        return true;
-    }
+    if (parent.isValid() && row == -1 && column == -1)
+        return dropOntoItem(this, stream, parent, false);
     if (row == -1)
         row = rowCount(parent);
     return decodeData(row, column, parent, stream);
@@ -161,22 +169,8 @@ bool ZAbstractListModel::dropMimeData(const ZMimeData *data, Zo::DropAction acti
         return false;
     ZByteArray encoded = data->data(format);
     ZDataStream stream(&encoded, ZIODevice::ReadOnly);
-    if (parent.isValid() && row == -1 && column == -1) {
-        int top, left;
-        ZVector<DropRecord> records;
-        if (!readDropRecords(stream, &records, &top, &left))
-            return false;
-        for (const DropRecord &record : records) {
-            if (record.column != left)
-                continue;
-            const zint64 r = zint64(record.row) - top + parent.row();
-            if (r > INT_MAX)
-                continue;
-            if (hasIndex(int(r), 0))
-                setItemData(index(int(r), 0), record.roles);
-        }
-        return true;
-    }
+    if (parent.isValid() && row == -1 && column == -1)
+        return dropOntoItem(this, stream, parent, true);
     if (row == -1)
         row = rowCount(parent);
     return decodeData(row, column, parent, stream);

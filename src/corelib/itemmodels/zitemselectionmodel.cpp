@@ -378,46 +378,36 @@ const ZItemSelection ZItemSelectionModel::selection() const
     return result;
 }
 
-ZList<ZModelIndex> ZItemSelectionModel::selectedRows(int column) const
+// The index at `at` in every fully selected row (or column) the selection touches, each once.
+static ZList<ZModelIndex> selectedLines(const ZItemSelectionModel *sm, bool rows, int at)
 {
-    Z_D(const ZItemSelectionModel);
     ZList<ZModelIndex> result;
-    const ZAbstractItemModel *m = d->model.data();
+    const ZAbstractItemModel *m = sm->model();
     if (!m)
         return result;
     std::set<std::pair<ZModelIndex, int>> seen;
-    const ZItemSelection sel = selection();
+    const ZItemSelection sel = sm->selection();
     for (const ZItemSelectionRange &r : sel) {
         const ZModelIndex parent = r.parent();
-        for (int row = r.top(); row <= r.bottom(); ++row) {
-            if (!seen.insert(std::make_pair(parent, row)).second)
+        const int last = rows ? r.bottom() : r.right();
+        for (int line = rows ? r.top() : r.left(); line <= last; ++line) {
+            if (!seen.insert(std::make_pair(parent, line)).second)
                 continue;
-            if (isRowSelected(row, parent))
-                result.append(m->index(row, column, parent));
+            if (rows ? sm->isRowSelected(line, parent) : sm->isColumnSelected(line, parent))
+                result.append(rows ? m->index(line, at, parent) : m->index(at, line, parent));
         }
     }
     return result;
 }
 
+ZList<ZModelIndex> ZItemSelectionModel::selectedRows(int column) const
+{
+    return selectedLines(this, true, column);
+}
+
 ZList<ZModelIndex> ZItemSelectionModel::selectedColumns(int row) const
 {
-    Z_D(const ZItemSelectionModel);
-    ZList<ZModelIndex> result;
-    const ZAbstractItemModel *m = d->model.data();
-    if (!m)
-        return result;
-    std::set<std::pair<ZModelIndex, int>> seen;
-    const ZItemSelection sel = selection();
-    for (const ZItemSelectionRange &r : sel) {
-        const ZModelIndex parent = r.parent();
-        for (int column = r.left(); column <= r.right(); ++column) {
-            if (!seen.insert(std::make_pair(parent, column)).second)
-                continue;
-            if (isColumnSelected(column, parent))
-                result.append(m->index(row, column, parent));
-        }
-    }
-    return result;
+    return selectedLines(this, false, row);
 }
 
 const ZAbstractItemModel *ZItemSelectionModel::model() const

@@ -240,6 +240,31 @@ void ZItemSelectionModelPrivate::columnsAboutToBeRemoved(const ZModelIndex &pare
     finalize();
 }
 
+// A range an insertion falls inside is split there, so that the new items stay unselected.
+static void splitRangesAt(ZItemSelection &ranges, const ZAbstractItemModel *m,
+                          const ZModelIndex &parent, int start, bool rows)
+{
+    ZItemSelection cutParts;
+    int i = 0;
+    while (i < ranges.count()) {
+        const ZItemSelectionRange range = ranges.at(i);
+        const int first = rows ? range.top() : range.left();
+        const int last = rows ? range.bottom() : range.right();
+        if (range.isValid() && range.parent() == parent && first < start && start <= last) {
+            cutParts.append(ZItemSelectionRange(
+                range.topLeft(), rows ? m->index(start - 1, range.right(), parent)
+                                      : m->index(range.bottom(), start - 1, parent)));
+            cutParts.append(ZItemSelectionRange(rows ? m->index(start, range.left(), parent)
+                                                     : m->index(range.top(), start, parent),
+                                                range.bottomRight()));
+            ranges.removeAt(i);
+            continue;
+        }
+        ++i;
+    }
+    ranges += cutParts;
+}
+
 void ZItemSelectionModelPrivate::rowsAboutToBeInserted(const ZModelIndex &parent, int start,
                                                        int end)
 {
@@ -248,23 +273,7 @@ void ZItemSelectionModelPrivate::rowsAboutToBeInserted(const ZModelIndex &parent
     if (!m)
         return;
     finalize();
-
-    ZItemSelection cutParts;
-    int i = 0;
-    while (i < ranges.count()) {
-        const ZItemSelectionRange range = ranges.at(i);
-        if (range.isValid() && range.parent() == parent && range.top() < start
-            && start <= range.bottom()) {
-            cutParts.append(ZItemSelectionRange(range.topLeft(),
-                                                m->index(start - 1, range.right(), parent)));
-            cutParts.append(ZItemSelectionRange(m->index(start, range.left(), parent),
-                                                range.bottomRight()));
-            ranges.removeAt(i);
-            continue;
-        }
-        ++i;
-    }
-    ranges += cutParts;
+    splitRangesAt(ranges, m, parent, start, true);
 }
 
 void ZItemSelectionModelPrivate::columnsAboutToBeInserted(const ZModelIndex &parent, int start,
@@ -275,23 +284,7 @@ void ZItemSelectionModelPrivate::columnsAboutToBeInserted(const ZModelIndex &par
     if (!m)
         return;
     finalize();
-
-    ZItemSelection cutParts;
-    int i = 0;
-    while (i < ranges.count()) {
-        const ZItemSelectionRange range = ranges.at(i);
-        if (range.isValid() && range.parent() == parent && range.left() < start
-            && start <= range.right()) {
-            cutParts.append(ZItemSelectionRange(range.topLeft(),
-                                                m->index(range.bottom(), start - 1, parent)));
-            cutParts.append(ZItemSelectionRange(m->index(range.top(), start, parent),
-                                                range.bottomRight()));
-            ranges.removeAt(i);
-            continue;
-        }
-        ++i;
-    }
-    ranges += cutParts;
+    splitRangesAt(ranges, m, parent, start, false);
 }
 
 void ZItemSelectionModelPrivate::layoutAboutToBeChanged(ZAbstractItemModel::LayoutChangeHint hint)

@@ -451,36 +451,34 @@ bool ZSortFilterProxyModel::dropMimeData(const ZMimeData *data, Zo::DropAction a
     return d->model->dropMimeData(data, action, source_index.row(), source_index.column(), source_index.parent());
 }
 
-bool ZSortFilterProxyModel::insertRows(int row, int count, const ZModelIndex &parent)
+// Inserts before the source item shown at `at`, or after the last shown one when `at` is
+// the proxy's count.
+static bool insertItems(ZSortFilterProxyModelPrivate *d, const ZSortFilterProxyModel *proxy, bool rows,
+                        int at, int count, const ZModelIndex &parent)
 {
-    Z_D(ZSortFilterProxyModel);
-    if (row < 0 || count <= 0 || !d->model)
+    if (at < 0 || count <= 0 || !d->model)
         return false;
-    const ZModelIndex source_parent = mapToSource(parent);
+    const ZModelIndex source_parent = proxy->mapToSource(parent);
     if (parent.isValid() && !source_parent.isValid())
         return false;
-    const ParentMapping *m = d->ensure_mapping(source_parent)->second;
-    const int proxyCount = int(m->proxy_to_source_rows.size());
-    if (row > proxyCount)
+    const auto *m = d->ensure_mapping(source_parent)->second;
+    const std::vector<int> &proxy_to_source = rows ? m->proxy_to_source_rows : m->proxy_to_source_columns;
+    const int proxyCount = int(proxy_to_source.size());
+    if (at > proxyCount)
         return false;
-    const int source_row = row == proxyCount ? proxyCount : m->proxy_to_source_rows[size_t(row)];
-    return d->model->insertRows(source_row, count, source_parent);
+    const int source_at = at == proxyCount ? proxyCount : proxy_to_source[size_t(at)];
+    return rows ? d->model->insertRows(source_at, count, source_parent)
+                : d->model->insertColumns(source_at, count, source_parent);
+}
+
+bool ZSortFilterProxyModel::insertRows(int row, int count, const ZModelIndex &parent)
+{
+    return insertItems(d_func(), this, true, row, count, parent);
 }
 
 bool ZSortFilterProxyModel::insertColumns(int column, int count, const ZModelIndex &parent)
 {
-    Z_D(ZSortFilterProxyModel);
-    if (column < 0 || count <= 0 || !d->model)
-        return false;
-    const ZModelIndex source_parent = mapToSource(parent);
-    if (parent.isValid() && !source_parent.isValid())
-        return false;
-    const ParentMapping *m = d->ensure_mapping(source_parent)->second;
-    const int proxyCount = int(m->proxy_to_source_columns.size());
-    if (column > proxyCount)
-        return false;
-    const int source_column = column == proxyCount ? proxyCount : m->proxy_to_source_columns[size_t(column)];
-    return d->model->insertColumns(source_column, count, source_parent);
+    return insertItems(d_func(), this, false, column, count, parent);
 }
 
 // Removes the given source items as runs of consecutive numbers, highest run first, and stops
@@ -585,6 +583,16 @@ ZModelIndexList ZSortFilterProxyModel::match(const ZModelIndex &start, int role,
     return ZAbstractItemModel::match(start, role, value, hits, flags);
 }
 
+// Stores a setting; true when that changed it, so that unchanged settings cost no re-sort.
+template <typename T>
+static bool assignIfChanged(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 ZRegExp ZSortFilterProxyModel::filterRegExp() const
 {
     Z_D(const ZSortFilterProxyModel);
@@ -657,10 +665,8 @@ Zo::CaseSensitivity ZSortFilterProxyModel::sortCaseSensitivity() const
 void ZSortFilterProxyModel::setSortCaseSensitivity(Zo::CaseSensitivity cs)
 {
     Z_D(ZSortFilterProxyModel);
-    if (d->sort_case_sensitivity == cs)
-        return;
-    d->sort_case_sensitivity = cs;
-    d->resort_all();
+    if (assignIfChanged(d->sort_case_sensitivity, cs))
+        d->resort_all();
 }
 
 bool ZSortFilterProxyModel::isSortLocaleAware() const
@@ -672,10 +678,8 @@ bool ZSortFilterProxyModel::isSortLocaleAware() const
 void ZSortFilterProxyModel::setSortLocaleAware(bool on)
 {
     Z_D(ZSortFilterProxyModel);
-    if (d->sort_locale_aware == on)
-        return;
-    d->sort_locale_aware = on;
-    d->resort_all();
+    if (assignIfChanged(d->sort_locale_aware, on))
+        d->resort_all();
 }
 
 int ZSortFilterProxyModel::sortColumn() const
@@ -713,10 +717,8 @@ int ZSortFilterProxyModel::sortRole() const
 void ZSortFilterProxyModel::setSortRole(int role)
 {
     Z_D(ZSortFilterProxyModel);
-    if (d->sort_role == role)
-        return;
-    d->sort_role = role;
-    d->resort_all();
+    if (assignIfChanged(d->sort_role, role))
+        d->resort_all();
 }
 
 int ZSortFilterProxyModel::filterRole() const
@@ -728,10 +730,8 @@ int ZSortFilterProxyModel::filterRole() const
 void ZSortFilterProxyModel::setFilterRole(int role)
 {
     Z_D(ZSortFilterProxyModel);
-    if (d->filter_role == role)
-        return;
-    d->filter_role = role;
-    d->refilter(ZModelIndex());
+    if (assignIfChanged(d->filter_role, role))
+        d->refilter(ZModelIndex());
 }
 
 void ZSortFilterProxyModel::_z_clearMapping()

@@ -1,4 +1,5 @@
 #include "corelib/mimetypes/zmimemagicrule_p.h"
+#include "corelib/text/zhexdigit_p.h"
 
 #include <cstring>
 
@@ -33,17 +34,6 @@ const TypeName typeNames[] = {
 
 constexpr bool littleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
-inline int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 inline bool isOctal(char c) { return c >= '0' && c <= '7'; }
 
 ZByteArray decodeValue(const ZByteArray &value)
@@ -67,7 +57,7 @@ ZByteArray decodeValue(const ZByteArray &value)
         if (c == 'x') {
             unsigned byte = 0;
             for (int i = 0; i < 2 && p < end; ++i, ++p) {
-                const int digit = hexDigit(*p);
+                const int digit = ZoPrivate::hexDigitValue(*p);
                 if (digit >= 0)
                     byte = byte * 16 + unsigned(digit);
             }
@@ -100,8 +90,8 @@ bool decodeStringMask(const ZByteArray &text, int patternSize, ZByteArray *mask)
     mask->resize(patternSize);
     const char *digits = text.constData() + 2;
     for (int i = 0; i < patternSize; ++i) {
-        const int hi = hexDigit(digits[2 * i]);
-        const int lo = hexDigit(digits[2 * i + 1]);
+        const int hi = ZoPrivate::hexDigitValue(digits[2 * i]);
+        const int lo = ZoPrivate::hexDigitValue(digits[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         (*mask)[i] = char(hi * 16 + lo);

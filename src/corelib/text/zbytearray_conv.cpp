@@ -4,6 +4,7 @@
 #include "corelib/text/zbytearray.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/text/zhexdigit_p.h"
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zstring.h"
 #include "corelib/tools/zarraydata_p.h"
@@ -55,21 +56,11 @@ inline bool isUnreserved(uchar c)
         || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-inline int fromHexDigit(uchar c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A byte that is not a hex digit enters the value with its own code.
 inline int percentDigit(uchar c)
 {
-    const int v = fromHexDigit(c);
+    const int v = ZoPrivate::hexDigitValue(c);
     return v < 0 ? c : v;
 }
 
@@ -393,7 +384,7 @@ ZByteArray ZByteArray::fromHex(const ZByteArray &hexEncoded)
     uchar *result = capacity ? reinterpret_cast<uchar *>(out.data()) + capacity : nullptr;
     bool odd = true;
     for (int i = n - 1; i >= 0; --i) {
-        const int v = fromHexDigit(uchar(hexEncoded.at(i)));
+        const int v = ZoPrivate::hexDigitValue(uchar(hexEncoded.at(i)));
         if (v < 0)
             continue;
         if (odd) {

@@ -280,6 +280,29 @@ void ZXmlStreamReaderPrivate::removeReference()
     clearSymbol();
 }
 
+// An entity's text is checked at its first use only; false when it is not well formed.
+bool ZXmlStreamReaderPrivate::validateEntityOnce(Entity &entity)
+{
+    if (!entity.hasBeenParsed) {
+        validateEntityText(entity.value);
+        if (type == ZXmlStreamReader::Invalid)
+            return false;
+        entity.hasBeenParsed = 1;
+    }
+    return true;
+}
+
+// Puts back the text the resolver gave for a reference; false when the expansion is refused.
+bool ZXmlStreamReaderPrivate::expandResolved(const ZString &entityName)
+{
+    Entity &entity = resolvedEntities.find(entityName).value();
+    if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
+        return false;
+    pushBackReplacement(entity.value);
+    removeReference();
+    return true;
+}
+
 // The resolver is asked at every reference; its texts are kept as entities only so that
 // a text that refers to its own name is caught as a recursion.
 const ZString *ZXmlStreamReaderPrivate::resolveUndeclared(const ZString &entityName)
@@ -320,12 +343,8 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
             removeReference();
             return true;
         }
-        if (!entity.hasBeenParsed) {
-            validateEntityText(entity.value);
-            if (type == ZXmlStreamReader::Invalid)
-                return false;
-            entity.hasBeenParsed = 1;
-        }
+        if (!validateEntityOnce(entity))
+            return false;
         if (entity.literal) {
             pushBackAsText(entity.value);
         } else {
@@ -336,14 +355,8 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
         removeReference();
         return true;
     }
-    if (resolveUndeclared(entityName)) {
-        Entity &entity = resolvedEntities.find(entityName).value();
-        if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
-            return false;
-        pushBackReplacement(entity.value);
-        removeReference();
-        return true;
-    }
+    if (resolveUndeclared(entityName))
+        return expandResolved(entityName);
     pushBackToken(ZXmlStreamGrammar::ENTITY_UNRESOLVED);
     unresolvedEntity = entityName;
     unresolvedEntityIsDeclared = false;
@@ -376,12 +389,8 @@ bool ZXmlStreamReaderPrivate::attributeEntityRef()
                                      .arg(entityName));
             return false;
         }
-        if (!entity.hasBeenParsed) {
-            validateEntityText(entity.value);
-            if (type == ZXmlStreamReader::Invalid)
-                return false;
-            entity.hasBeenParsed = 1;
-        }
+        if (!validateEntityOnce(entity))
+            return false;
         if (entity.literal) {
             pushBackAsText(entity.value);
         } else {
@@ -397,14 +406,8 @@ bool ZXmlStreamReaderPrivate::attributeEntityRef()
         removeReference();
         return true;
     }
-    if (resolveUndeclared(entityName)) {
-        Entity &entity = resolvedEntities.find(entityName).value();
-        if (!countExpansion(entity.value.size()) || !enterEntity(&entity))
-            return false;
-        pushBackReplacement(entity.value);
-        removeReference();
-        return true;
-    }
+    if (resolveUndeclared(entityName))
+        return expandResolved(entityName);
     if (undeclaredEntityIsError()) {
         raiseWellFormedError(tr("Entity '%1' not declared.").arg(entityName));
         return false;

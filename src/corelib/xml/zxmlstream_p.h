@@ -268,6 +268,8 @@ public:
     void extendOverReference();
     void removeReference();
     const ZString *resolveUndeclared(const ZString &name);
+    bool expandResolved(const ZString &name);
+    bool validateEntityOnce(Entity &entity);
     bool applyNamespaceDeclaration(const ZStringRef &prefix, const ZStringRef &localName,
                                    const ZStringRef &value);
     void normalizeAttributeValue(Symbol &value);
