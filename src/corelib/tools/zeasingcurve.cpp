@@ -893,7 +893,12 @@ ZDataStream &operator>>(ZDataStream &s, ZEasingCurve &curve)
 {
     zuint8 storedType = 0;
     s >> storedType;
-    curve.setType(ZEasingCurve::Type(storedType));
+    // Stored bytes may name no curve type; never turn them into one unchecked.
+    const bool knownType = storedType < zuint8(ZEasingCurve::Custom);
+    if (knownType)
+        curve.setType(ZEasingCurve::Type(storedType));
+    else
+        zWarning("ZEasingCurve: Invalid curve type %d", int(storedType));
 
     // A stored address means nothing in this process; the type's own function came from setType.
     zuint64 storedFunction = 0;
@@ -902,7 +907,8 @@ ZDataStream &operator>>(ZDataStream &s, ZEasingCurve &curve)
     bool hasConfig = false;
     s >> hasConfig;
     if (hasConfig) {
-        ZEasingCurveFunction *config = zCurveFunctionForType(ZEasingCurve::Type(storedType));
+        ZEasingCurveFunction *config =
+            zCurveFunctionForType(knownType ? ZEasingCurve::Type(storedType) : ZEasingCurve::Linear);
         s >> config->_period >> config->_amplitude >> config->_overshoot;
         delete curve.d_ptr->config;
         curve.d_ptr->config = config;

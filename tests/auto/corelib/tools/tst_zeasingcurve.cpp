@@ -491,6 +491,27 @@ TEST(ZEasingCurve, StreamNeverRestoresAFunctionAddress)
     EXPECT_EQ(read.valueForProgress(0.5), 0.75);
 }
 
+// Stored bytes from elsewhere (drag data, files) may hold any type byte.
+TEST(ZEasingCurve, StreamRefusesTypeBytesBeyondTheEnum)
+{
+    for (int stored : {47, 63, 64, 200, 255}) {
+        SCOPED_TRACE(stored);
+        ZByteArray data;
+        {
+            ZDataStream out(&data, ZIODevice::WriteOnly);
+            out << zuint8(stored) << zuint64(0) << true << 0.5 << 2.0 << 1.5;
+        }
+        ZoTest::WarningCapture warnings;
+        ZDataStream in(data);
+        EC read(EC::OutQuad);
+        in >> read;
+        EXPECT_EQ(warnings.last(), "ZEasingCurve: Invalid curve type " + std::to_string(stored));
+        EXPECT_EQ(read.type(), EC::OutQuad);
+        EXPECT_EQ(read.valueForProgress(0.5), 0.75);
+        EXPECT_EQ(in.status(), ZDataStream::Ok);
+    }
+}
+
 TEST(ZEasingCurve, IsTheBuiltInMetaType29)
 {
     EXPECT_EQ(ZMetaType::type("ZEasingCurve"), 29);
