@@ -44,17 +44,11 @@ protected:
     void SetUp() override
     {
         MimeDataDirTest::SetUp();
-        ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
-        ZMutexLocker locker(&d->mutex);
-        d->replaceProvider(new ZMimeXMLProvider(d));
+        useXmlProvider(true);
     }
     void TearDown() override
     {
-        {
-            ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
-            ZMutexLocker locker(&d->mutex);
-            d->replaceProvider(nullptr);
-        }
+        useXmlProvider(false);
         MimeDataDirTest::TearDown();
     }
 };

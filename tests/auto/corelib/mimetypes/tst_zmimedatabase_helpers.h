@@ -101,7 +101,16 @@ protected:
     int savedInterval = 5;
 };
 
-// Gives the process-wide database a fresh XML provider on the pinned folders.
+// Gives the process-wide database a fresh XML provider (reading the folders pinned now), or
+// drops its provider so the next look-up chooses again.
+inline void useXmlProvider(bool fresh)
+{
+    ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
+    ZMutexLocker locker(&d->mutex);
+    d->replaceProvider(fresh ? new ZMimeXMLProvider(d) : nullptr);
+}
+
+// The process-wide database with a fresh XML provider on the pinned folders and the fixture types.
 class MimeDatabaseTest : public MimeDataDirTest
 {
 protected:
@@ -109,17 +118,11 @@ protected:
     {
         MimeDataDirTest::SetUp();
         addPackage("zotest.xml", mimeFixtureXml());
-        ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
-        ZMutexLocker locker(&d->mutex);
-        d->replaceProvider(new ZMimeXMLProvider(d));
+        useXmlProvider(true);
     }
     void TearDown() override
     {
-        {
-            ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
-            ZMutexLocker locker(&d->mutex);
-            d->replaceProvider(nullptr);
-        }
+        useXmlProvider(false);
         MimeDataDirTest::TearDown();
     }
 };
