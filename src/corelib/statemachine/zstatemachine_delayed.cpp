@@ -197,15 +197,3 @@ bool ZStateMachinePrivate::deliverDelayedEvent(int timerId)
     }
     return true;
 }
-
-void ZStateMachine::_z_startDelayedEventTimer(int id, int delay)
-{
-    Z_D(ZStateMachine);
-    d->_z_startDelayedEventTimer(id, delay);
-}
-
-void ZStateMachine::_z_killDelayedEventTimer(int id, int timerId)
-{
-    Z_D(ZStateMachine);
-    d->_z_killDelayedEventTimer(id, timerId);
-}
