@@ -4,7 +4,7 @@
 #include "corelib/statemachine/zstatemachine_p.h"
 
 #include "shared/messagecapture.h"
-#include "smsignal_testclasses.h"
+#include "signalevent_testclasses.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +22,12 @@ int filterEntries(ZObject *watched, ZObject *filter)
 }
 
 // A running machine in s1 with a second state s2.
-class EventTransitionTest : public MachineFixture
+class EventTransitionTest : public EventLoopMachineFixture
 {
 protected:
     void SetUp() override
     {
-        MachineFixture::SetUp();
+        EventLoopMachineFixture::SetUp();
         machine = new ZStateMachine;
         s1 = new ZState(machine);
         s2 = new ZState(machine);
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         delete machine;
-        MachineFixture::TearDown();
+        EventLoopMachineFixture::TearDown();
     }
 
     void startMachine()
@@ -76,8 +76,8 @@ struct HandlerInstaller
 
 TEST_F(EventTransitionTest, WatchedEventBecomesWrappedCopyAndStillReachesObject)
 {
-    WatchedObject watched;
-    auto *t = new RecordingEventTransition(&watched, ZEvent::Timer, s1);
+    FilteredObject watched;
+    auto *t = new WrappedEventRecorder(&watched, ZEvent::Timer, s1);
     t->setTargetState(s2);
     startMachine();
     EXPECT_EQ(filterEntries(&watched, machine), 1);
@@ -93,8 +93,8 @@ TEST_F(EventTransitionTest, WatchedEventBecomesWrappedCopyAndStillReachesObject)
 
 TEST_F(EventTransitionTest, EventOfAnUnwatchedTypePassesUntouched)
 {
-    WatchedObject watched;
-    auto *t = new RecordingEventTransition(&watched, ZEvent::Timer, s1);
+    FilteredObject watched;
+    auto *t = new WrappedEventRecorder(&watched, ZEvent::Timer, s1);
     t->setTargetState(s2);
     startMachine();
 
@@ -108,7 +108,7 @@ TEST_F(EventTransitionTest, EventOfAnUnwatchedTypePassesUntouched)
 
 TEST_F(EventTransitionTest, OneFilterPerObjectWhateverTheTypes)
 {
-    WatchedObject watched;
+    FilteredObject watched;
     startMachine();
     auto *onTimer = new ZEventTransition(&watched, ZEvent::Timer, s1);
     auto *onNone = new ZEventTransition(&watched, ZEvent::None, s1);
@@ -142,7 +142,7 @@ TEST_F(EventTransitionTest, RefusedRegistrations)
         { ZEvent::Timer, false, nullptr },
     };
     ASSERT_EQ(int(ZEvent::Show), 17);
-    WatchedObject watched;
+    FilteredObject watched;
     startMachine();
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.type));
@@ -192,8 +192,8 @@ TEST_F(EventTransitionTest, CoreCloneHookCopiesNoneAndTimerOnly)
 TEST_F(EventTransitionTest, InstalledHookCopiesItsOwnTypes)
 {
     HandlerInstaller installed(&showHandler);
-    WatchedObject watched;
-    auto *t = new RecordingEventTransition(&watched, ZEvent::Show, s1);
+    FilteredObject watched;
+    auto *t = new WrappedEventRecorder(&watched, ZEvent::Show, s1);
     t->setTargetState(s2);
     startMachine();
     ASSERT_TRUE(ZEventTransitionPrivate::get(t)->registered);
@@ -209,8 +209,8 @@ TEST_F(EventTransitionTest, HookThatCannotCopyQueuesNothing)
 {
     // Another library's hook registered the type but fails for this event.
     HandlerInstaller installed(&showHandler);
-    WatchedObject watched;
-    auto *t = new RecordingEventTransition(&watched, ZEvent::Hide, s1);
+    FilteredObject watched;
+    auto *t = new WrappedEventRecorder(&watched, ZEvent::Hide, s1);
     t->setTargetState(s2);
     startMachine();
     ASSERT_TRUE(ZEventTransitionPrivate::get(t)->registered);
@@ -224,7 +224,7 @@ TEST_F(EventTransitionTest, HookThatCannotCopyQueuesNothing)
 
 TEST_F(EventTransitionTest, WatchedObjectDestroyedWhileRegisteredIsDropped)
 {
-    auto *watched = new WatchedObject;
+    auto *watched = new FilteredObject;
     auto *t = new ZEventTransition(watched, ZEvent::Timer, s1);
     t->setTargetState(s2);
     auto *u = new ZEventTransition(watched, ZEvent::None, s1);
@@ -238,7 +238,7 @@ TEST_F(EventTransitionTest, WatchedObjectDestroyedWhileRegisteredIsDropped)
     delete t;
 
     // A new object registers afresh.
-    WatchedObject other;
+    FilteredObject other;
     auto *v = new ZEventTransition(&other, ZEvent::Timer, s1);
     v->setTargetState(s2);
     EXPECT_EQ(filterEntries(&other, machine), 1);

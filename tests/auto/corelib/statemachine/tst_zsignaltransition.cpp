@@ -5,7 +5,7 @@
 #include "corelib/thread/zthread.h"
 
 #include "shared/messagecapture.h"
-#include "smsignal_testclasses.h"
+#include "signalevent_testclasses.h"
 
 #include <gtest/gtest.h>
 
@@ -16,16 +16,16 @@ namespace {
 
 int signalIndexOf(const char *signature)
 {
-    return SignalSender::staticMetaObject.indexOfSignal(signature);
+    return EmittingObject::staticMetaObject.indexOfSignal(signature);
 }
 
 // A running machine in s1 with a second state s2.
-class SignalTransitionTest : public MachineFixture
+class SignalTransitionTest : public EventLoopMachineFixture
 {
 protected:
     void SetUp() override
     {
-        MachineFixture::SetUp();
+        EventLoopMachineFixture::SetUp();
         machine = new ZStateMachine;
         s1 = new ZState(machine);
         s2 = new ZState(machine);
@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         delete machine;
-        MachineFixture::TearDown();
+        EventLoopMachineFixture::TearDown();
     }
 
     void startMachine()
@@ -61,8 +61,8 @@ protected:
 
 TEST_F(SignalTransitionTest, EmissionBecomesSignalEventWithArgumentsAsVariants)
 {
-    SignalSender sender;
-    auto *t = new RecordingSignalTransition(&sender, SIGNAL(pair(int,ZString)), s1);
+    EmittingObject sender;
+    auto *t = new SignalArgumentRecorder(&sender, SIGNAL(pair(int,ZString)), s1);
     t->setTargetState(s2);
     startMachine();
 
@@ -89,7 +89,7 @@ TEST_F(SignalTransitionTest, SpellingsOfOneSignalResolveToOneIndex)
         { "2plain()", "plain()" },
         { " plain ( ) ", "plain()" },
     };
-    SignalSender sender;
+    EmittingObject sender;
     startMachine();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -105,20 +105,20 @@ TEST_F(SignalTransitionTest, SpellingsOfOneSignalResolveToOneIndex)
 
 TEST_F(SignalTransitionTest, UnknownSignalWarnsAndNeverRegisters)
 {
-    SignalSender sender;
+    EmittingObject sender;
     startMachine();
     ZoTest::WarningCapture warnings;
     auto *t = new ZSignalTransition(&sender, "2nope(int)", s1);
     t->setTargetState(s2);
     ASSERT_EQ(warnings.seen.size(), 1u);
-    EXPECT_EQ(warnings.last(), "ZSignalTransition: no such signal: SignalSender::nope(int)");
+    EXPECT_EQ(warnings.last(), "ZSignalTransition: no such signal: EmittingObject::nope(int)");
     EXPECT_EQ(ZSignalTransitionPrivate::get(t)->signalIndex, -1);
     EXPECT_TRUE(md()->connections.isEmpty());
 }
 
 TEST_F(SignalTransitionTest, MissingSenderOrSignalRegistersNothingSilently)
 {
-    SignalSender sender;
+    EmittingObject sender;
     startMachine();
     ZoTest::WarningCapture warnings;
     auto *noSender = new ZSignalTransition(nullptr, "2plain()", s1);
@@ -131,7 +131,7 @@ TEST_F(SignalTransitionTest, MissingSenderOrSignalRegistersNothingSilently)
 
 TEST_F(SignalTransitionTest, OneConnectionPerSenderAndSignalCountsTransitions)
 {
-    SignalSender sender;
+    EmittingObject sender;
     startMachine();
     const int plain = signalIndexOf("plain()");
     auto *a = new ZSignalTransition(&sender, SIGNAL(plain()), s1);
@@ -152,8 +152,8 @@ TEST_F(SignalTransitionTest, OneConnectionPerSenderAndSignalCountsTransitions)
 
 TEST_F(SignalTransitionTest, ShortFormOfDefaultArgumentSignalConnectsFullForm)
 {
-    SignalSender sender;
-    auto *t = new RecordingSignalTransition(&sender, SIGNAL(withDefault()), s1);
+    EmittingObject sender;
+    auto *t = new SignalArgumentRecorder(&sender, SIGNAL(withDefault()), s1);
     t->setTargetState(s2);
     startMachine();
     ZSignalTransitionPrivate *td = ZSignalTransitionPrivate::get(t);
@@ -171,7 +171,7 @@ TEST_F(SignalTransitionTest, ShortFormOfDefaultArgumentSignalConnectsFullForm)
 
 TEST_F(SignalTransitionTest, SenderDestroyedWhileRegisteredIsDropped)
 {
-    auto *sender = new SignalSender;
+    auto *sender = new EmittingObject;
     auto *t = new ZSignalTransition(sender, SIGNAL(plain()), s1);
     t->setTargetState(s2);
     startMachine();
@@ -185,7 +185,7 @@ TEST_F(SignalTransitionTest, SenderDestroyedWhileRegisteredIsDropped)
     delete t;
 
     // A new sender registers afresh and fires.
-    SignalSender other;
+    EmittingObject other;
     auto *u = new ZSignalTransition(&other, SIGNAL(plain()), s1);
     u->setTargetState(s2);
     EXPECT_EQ(count(&other, signalIndexOf("plain()")), 1);
@@ -195,8 +195,8 @@ TEST_F(SignalTransitionTest, SenderDestroyedWhileRegisteredIsDropped)
 
 TEST_F(SignalTransitionTest, HaltDropsEveryRegistrationIncludingDeadSenders)
 {
-    auto *dying = new SignalSender;
-    SignalSender living;
+    auto *dying = new EmittingObject;
+    EmittingObject living;
     new ZSignalTransition(dying, SIGNAL(plain()), s1);
     new ZSignalTransition(&living, SIGNAL(pair(int,ZString)), s1);
     new ZSignalTransition(&living, SIGNAL(plain()), s2); // registered on entry of s2 only
@@ -222,12 +222,12 @@ TEST_F(SignalTransitionTest, SenderInAnotherThreadRegistersAtStartAndArrivesQueu
 {
     ZThread worker;
     worker.start();
-    auto *sender = new SignalSender;
+    auto *sender = new EmittingObject;
     sender->moveToThread(&worker);
 
     // s2's transition: not active at start, registered anyway for its foreign sender.
     ZState *s3 = new ZState(machine);
-    auto *t = new RecordingSignalTransition(sender, SIGNAL(pair(int,ZString)), s2);
+    auto *t = new SignalArgumentRecorder(sender, SIGNAL(pair(int,ZString)), s2);
     t->setTargetState(s3);
     s1->addTransition(s2);
     startMachine();

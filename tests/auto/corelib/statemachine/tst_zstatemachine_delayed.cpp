@@ -3,7 +3,7 @@
 #include "corelib/thread/zthread.h"
 
 #include "shared/messagecapture.h"
-#include "smsignal_testclasses.h"
+#include "signalevent_testclasses.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +13,24 @@
 
 namespace {
 
-// A running machine whose one state takes every CountedEvent and records its tag.
-class DelayedEventTest : public MachineFixture
+// A running machine whose one state takes every OwnedCountedEvent and records its tag.
+class DelayedEventTest : public EventLoopMachineFixture
 {
 protected:
     void SetUp() override
     {
-        MachineFixture::SetUp();
-        CountedEvent::alive = 0;
+        EventLoopMachineFixture::SetUp();
+        OwnedCountedEvent::alive = 0;
         machine = new ZStateMachine;
         s1 = new ZState(machine);
         machine->setInitialState(s1);
-        recorder = new CountedEventTransition(s1);
+        recorder = new OwnedCountedEventTransition(s1);
     }
     void TearDown() override
     {
         delete machine;
-        EXPECT_EQ(CountedEvent::alive.load(), 0);
-        MachineFixture::TearDown();
+        EXPECT_EQ(OwnedCountedEvent::alive.load(), 0);
+        EventLoopMachineFixture::TearDown();
     }
 
     void startMachine()
@@ -53,7 +53,7 @@ protected:
 
     ZStateMachine *machine = nullptr;
     ZState *s1 = nullptr;
-    CountedEventTransition *recorder = nullptr;
+    OwnedCountedEventTransition *recorder = nullptr;
 };
 
 // Records the timer events that reach it past the machine's own handling.
@@ -71,7 +71,7 @@ protected:
 TEST_F(DelayedEventTest, RefusalsWarnAsWrittenAndTakeNothing)
 {
     ZoTest::WarningCapture warnings;
-    CountedEvent notRunning(1);
+    OwnedCountedEvent notRunning(1);
     EXPECT_EQ(machine->postDelayedEvent(&notRunning, 10), -1);
     EXPECT_EQ(warnings.last(),
               "ZStateMachine::postDelayedEvent: cannot post event when the state machine is not running");
@@ -81,7 +81,7 @@ TEST_F(DelayedEventTest, RefusalsWarnAsWrittenAndTakeNothing)
     startMachine();
     EXPECT_EQ(machine->postDelayedEvent(nullptr, 10), -1);
     EXPECT_EQ(warnings.last(), "ZStateMachine::postDelayedEvent: cannot post null event");
-    CountedEvent negative(2);
+    OwnedCountedEvent negative(2);
     EXPECT_EQ(machine->postDelayedEvent(&negative, -1), -1);
     EXPECT_EQ(warnings.last(), "ZStateMachine::postDelayedEvent: delay cannot be negative");
     EXPECT_EQ(warnings.seen.size(), 4u);
@@ -95,9 +95,9 @@ TEST_F(DelayedEventTest, RefusalsWarnAsWrittenAndTakeNothing)
 TEST_F(DelayedEventTest, DeliveredOnceInOrderOfTimeout)
 {
     startMachine();
-    const int a = machine->postDelayedEvent(new CountedEvent(30), 60);
-    const int b = machine->postDelayedEvent(new CountedEvent(10), 1);
-    const int c = machine->postDelayedEvent(new CountedEvent(20), 30);
+    const int a = machine->postDelayedEvent(new OwnedCountedEvent(30), 60);
+    const int b = machine->postDelayedEvent(new OwnedCountedEvent(10), 1);
+    const int c = machine->postDelayedEvent(new OwnedCountedEvent(20), 30);
     EXPECT_EQ(a, 0);
     EXPECT_EQ(b, 1);
     EXPECT_EQ(c, 2);
@@ -113,7 +113,7 @@ TEST_F(DelayedEventTest, DeliveredOnceInOrderOfTimeout)
 TEST_F(DelayedEventTest, ZeroDelayWaitsForTheEventLoop)
 {
     startMachine();
-    const int id = machine->postDelayedEvent(new CountedEvent(1), 0);
+    const int id = machine->postDelayedEvent(new OwnedCountedEvent(1), 0);
     ASSERT_GE(id, 0);
     EXPECT_TRUE(recorder->tags.empty());
     ASSERT_TRUE(waitUntil([&] { return !recorder->tags.empty(); }));
@@ -124,29 +124,29 @@ TEST_F(DelayedEventTest, ZeroDelayWaitsForTheEventLoop)
 TEST_F(DelayedEventTest, CancelWithdrawsOnceAndIdsAreReused)
 {
     startMachine();
-    const int first = machine->postDelayedEvent(new CountedEvent(1), 5);
+    const int first = machine->postDelayedEvent(new OwnedCountedEvent(1), 5);
     EXPECT_EQ(first, 0);
-    EXPECT_EQ(CountedEvent::alive.load(), 1);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 1);
     EXPECT_TRUE(machine->cancelDelayedEvent(first));
-    EXPECT_EQ(CountedEvent::alive.load(), 0); // deleted by the cancel
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 0); // deleted by the cancel
     EXPECT_FALSE(machine->cancelDelayedEvent(first));
 
     // Last released, first reused.
-    const int second = machine->postDelayedEvent(new CountedEvent(2), 1);
+    const int second = machine->postDelayedEvent(new OwnedCountedEvent(2), 1);
     EXPECT_EQ(second, first);
     ASSERT_TRUE(waitUntil([&] { return !recorder->tags.empty(); }));
     EXPECT_EQ(recorder->tags, std::vector<int>{ 2 });
     EXPECT_FALSE(machine->cancelDelayedEvent(second));
-    EXPECT_EQ(machine->postDelayedEvent(new CountedEvent(3), 1000), second);
+    EXPECT_EQ(machine->postDelayedEvent(new OwnedCountedEvent(3), 1000), second);
 
     // A restart does not reset the pool; a halt cancels what is pending.
     stopMachine();
     EXPECT_EQ(pendingCount(), 0);
-    EXPECT_EQ(CountedEvent::alive.load(), 0);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 0);
     startMachine();
-    const int afterRestart = machine->postDelayedEvent(new CountedEvent(4), 1000);
+    const int afterRestart = machine->postDelayedEvent(new OwnedCountedEvent(4), 1000);
     EXPECT_EQ(afterRestart, second);
-    const int next = machine->postDelayedEvent(new CountedEvent(5), 1000);
+    const int next = machine->postDelayedEvent(new OwnedCountedEvent(5), 1000);
     EXPECT_EQ(next, 1);
 }
 
@@ -156,20 +156,20 @@ TEST_F(DelayedEventTest, PostAndCancelFromAnotherThread)
     int id = -2;
     bool cancelled = false;
     std::thread other([&] {
-        id = machine->postDelayedEvent(new CountedEvent(1), 0);
+        id = machine->postDelayedEvent(new OwnedCountedEvent(1), 0);
         cancelled = machine->cancelDelayedEvent(id);
     });
     other.join();
     EXPECT_EQ(id, 0);
     EXPECT_TRUE(cancelled);
-    EXPECT_EQ(CountedEvent::alive.load(), 0);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 0);
     // The queued start finds no entry and returns the id.
     spin(30);
     EXPECT_TRUE(recorder->tags.empty());
-    EXPECT_EQ(machine->postDelayedEvent(new CountedEvent(2), 1000), id);
+    EXPECT_EQ(machine->postDelayedEvent(new OwnedCountedEvent(2), 1000), id);
 
     // Cancel from another thread after the timer started: the kill is queued.
-    const int timed = machine->postDelayedEvent(new CountedEvent(3), 1000);
+    const int timed = machine->postDelayedEvent(new OwnedCountedEvent(3), 1000);
     ASSERT_EQ(timed, 1);
     bool cancelledTimed = false;
     std::thread canceller([&] { cancelledTimed = machine->cancelDelayedEvent(timed); });
@@ -177,36 +177,36 @@ TEST_F(DelayedEventTest, PostAndCancelFromAnotherThread)
     EXPECT_TRUE(cancelledTimed);
     EXPECT_EQ(md()->timerIdToDelayedEventId.size(), 1);
     spin(30);
-    EXPECT_EQ(machine->postDelayedEvent(new CountedEvent(4), 1000), timed);
+    EXPECT_EQ(machine->postDelayedEvent(new OwnedCountedEvent(4), 1000), timed);
 }
 
 TEST_F(DelayedEventTest, HaltBeforeQueuedStartDeletesEventAndReturnsId)
 {
     startMachine();
     int id = -2;
-    std::thread other([&] { id = machine->postDelayedEvent(new CountedEvent(1), 0); });
+    std::thread other([&] { id = machine->postDelayedEvent(new OwnedCountedEvent(1), 0); });
     other.join();
     ASSERT_EQ(id, 0);
-    EXPECT_EQ(CountedEvent::alive.load(), 1);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 1);
     // stop() is queued like the timer start; the halt comes first only if it runs first,
     // so halt directly through the private entry the run loop uses.
     md()->cancelAllDelayedEvents();
-    EXPECT_EQ(CountedEvent::alive.load(), 0);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 0);
     spin(30);
     EXPECT_TRUE(recorder->tags.empty());
-    EXPECT_EQ(machine->postDelayedEvent(new CountedEvent(2), 1000), id);
+    EXPECT_EQ(machine->postDelayedEvent(new OwnedCountedEvent(2), 1000), id);
 }
 
 TEST_F(DelayedEventTest, DestroyedMachineDeletesPendingEvents)
 {
     startMachine();
-    machine->postDelayedEvent(new CountedEvent(1), 10000);
-    std::thread other([&] { machine->postDelayedEvent(new CountedEvent(2), 10000); });
+    machine->postDelayedEvent(new OwnedCountedEvent(1), 10000);
+    std::thread other([&] { machine->postDelayedEvent(new OwnedCountedEvent(2), 10000); });
     other.join();
-    EXPECT_EQ(CountedEvent::alive.load(), 2);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 2);
     delete machine;
     machine = nullptr;
-    EXPECT_EQ(CountedEvent::alive.load(), 0);
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 0);
     spin(10); // the queued timer start died with the machine
 }
 
@@ -218,14 +218,14 @@ TEST_F(DelayedEventTest, ForeignTimersReachSubclassOnlyWhileRunning)
     tm.start();
     ASSERT_TRUE(waitUntil([&] { return tm.isRunning(); }));
 
-    const int delayedId = tm.postDelayedEvent(new CountedEvent(1), 1);
+    const int delayedId = tm.postDelayedEvent(new OwnedCountedEvent(1), 1);
     const int own = tm.startTimer(1);
     ASSERT_GT(own, 0);
     ASSERT_TRUE(waitUntil([&] { return !tm.timerIds.empty(); }));
     EXPECT_TRUE(std::all_of(tm.timerIds.begin(), tm.timerIds.end(), [&](int t) { return t == own; }));
     // The delayed event's timer is the machine's business, never the subclass's.
     ASSERT_GE(delayedId, 0);
-    ASSERT_TRUE(waitUntil([&] { return CountedEvent::alive == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return OwnedCountedEvent::alive == 0; }));
     EXPECT_TRUE(std::all_of(tm.timerIds.begin(), tm.timerIds.end(), [&](int t) { return t == own; }));
 
     tm.stop();
@@ -249,9 +249,9 @@ TEST_F(DelayedEventTest, ManyThreadsPostDelayedAndNormalEvents)
             for (int i = 0; i < perThread; ++i) {
                 const int tag = t * 1000 + i;
                 if (i % 2) {
-                    machine->postEvent(new CountedEvent(tag));
+                    machine->postEvent(new OwnedCountedEvent(tag));
                 } else {
-                    const int id = machine->postDelayedEvent(new CountedEvent(tag), i % 3);
+                    const int id = machine->postDelayedEvent(new OwnedCountedEvent(tag), i % 3);
                     if (id < 0)
                         ++refused;
                     // Every fourth delayed event is withdrawn again, racing its timer.
@@ -267,7 +267,7 @@ TEST_F(DelayedEventTest, ManyThreadsPostDelayedAndNormalEvents)
     for (std::thread &p : posters)
         p.join();
     EXPECT_EQ(refused.load(), 0);
-    ASSERT_TRUE(waitUntil([&] { return CountedEvent::alive == 0 && pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return OwnedCountedEvent::alive == 0 && pendingCount() == 0; }));
     spin(20);
 
     // Each event delivered at most once; every normal and every kept delayed one exactly once.

@@ -1,5 +1,5 @@
-#ifndef SMSIGNAL_TESTCLASSES_H
-#define SMSIGNAL_TESTCLASSES_H
+#ifndef SIGNALEVENT_TESTCLASSES_H
+#define SIGNALEVENT_TESTCLASSES_H
 
 // Objects whose signals and events drive the signal, event and delayed-event tests, and a
 // fixture whose application has a real dispatcher (delayed events need real timers).
@@ -20,12 +20,12 @@
 #include <thread>
 #include <vector>
 
-class SignalSender : public ZObject
+class EmittingObject : public ZObject
 {
     Z_OBJECT
 
 public:
-    explicit SignalSender(ZObject *parent = nullptr) : ZObject(parent) {}
+    explicit EmittingObject(ZObject *parent = nullptr) : ZObject(parent) {}
 
     void emitPair(int n, const ZString &s) { pair(n, s); }
     void emitPlain() { plain(); }
@@ -38,7 +38,7 @@ Z_SIGNALS:
 };
 
 // Counts the timer and other events it receives itself, after any filter.
-class WatchedObject : public ZObject
+class FilteredObject : public ZObject
 {
 public:
     int timerEvents = 0;
@@ -55,7 +55,7 @@ public:
 };
 
 // Records what onTransition saw of each signal event.
-class RecordingSignalTransition : public ZSignalTransition
+class SignalArgumentRecorder : public ZSignalTransition
 {
 public:
     using ZSignalTransition::ZSignalTransition;
@@ -74,7 +74,7 @@ protected:
 };
 
 // Records the type (and timer id) of each wrapped event it was taken for.
-class RecordingEventTransition : public ZEventTransition
+class WrappedEventRecorder : public ZEventTransition
 {
 public:
     using ZEventTransition::ZEventTransition;
@@ -94,17 +94,17 @@ protected:
 };
 
 // Counts live instances, so tests see that the machine deletes what it owns.
-class CountedEvent : public ZEvent
+class OwnedCountedEvent : public ZEvent
 {
 public:
     static inline std::atomic<int> alive{0};
-    explicit CountedEvent(int tag) : ZEvent(Type(ZEvent::User + 1)), tag(tag) { ++alive; }
-    ~CountedEvent() override { --alive; }
+    explicit OwnedCountedEvent(int tag) : ZEvent(Type(ZEvent::User + 1)), tag(tag) { ++alive; }
+    ~OwnedCountedEvent() override { --alive; }
     const int tag;
 };
 
-// Takes every CountedEvent and records its tag; the machine stays in its state.
-class CountedEventTransition : public ZAbstractTransition
+// Takes every OwnedCountedEvent and records its tag; the machine stays in its state.
+class OwnedCountedEventTransition : public ZAbstractTransition
 {
 public:
     using ZAbstractTransition::ZAbstractTransition;
@@ -112,10 +112,10 @@ public:
 
 protected:
     bool eventTest(ZEvent *e) override { return e->type() == ZEvent::User + 1; }
-    void onTransition(ZEvent *e) override { tags.push_back(static_cast<CountedEvent *>(e)->tag); }
+    void onTransition(ZEvent *e) override { tags.push_back(static_cast<OwnedCountedEvent *>(e)->tag); }
 };
 
-class MachineFixture : public CoreApplicationFixture
+class EventLoopMachineFixture : public CoreApplicationFixture
 {
 protected:
     // Timers need the dispatcher the application makes itself.
