@@ -350,6 +350,13 @@ TEST_F(ZAbstractTransitionTest, MetaObjectDescribesTransitions)
     const ZMetaObject &ev = ZEventTransition::staticMetaObject;
     EXPECT_EQ(ev.indexOfProperty("eventSource") - ev.propertyOffset(), 0);
     EXPECT_EQ(ev.indexOfProperty("eventType") - ev.propertyOffset(), 1);
+    ZObject watched;
+    ZEventTransition et;
+    EXPECT_TRUE(et.setProperty("eventSource", ZVariant::fromValue<ZObject *>(&watched)));
+    EXPECT_EQ(et.eventSource(), &watched);
+    EXPECT_TRUE(et.setProperty("eventType", ZVariant(int(ZEvent::Timer))));
+    EXPECT_EQ(et.eventType(), ZEvent::Timer);
+    EXPECT_EQ(et.property("eventType").toInt(), int(ZEvent::Timer));
 
     // Targets through the property interface.
     ZState s;
