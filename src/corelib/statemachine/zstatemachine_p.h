@@ -172,10 +172,23 @@ public:
     // --- end of property assignments and animations ---
 
     // --- signal and event transitions ---
-    ZSignalEventGenerator *signalEventGenerator;
-    ZHash<const ZObject *, ZVector<int>> connections;
+    // Keyed by address; the guard tells a live sender from a dead one whose address a new
+    // object may have taken.
+    struct SenderConnections
+    {
+        ZPointer<const ZObject> sender;
+        ZVector<int> counts; // per absolute signal index
+    };
+    struct WatchedObject
+    {
+        ZPointer<ZObject> object;
+        ZHash<int, int> counts; // per event type
+    };
+
+    ZSignalEventGenerator *signalEventGenerator = nullptr;
+    ZHash<const ZObject *, SenderConnections> connections;
     ZMutex connectionsMutex;
-    ZHash<ZObject *, ZHash<ZEvent::Type, int>> zobjectEvents;
+    ZHash<ZObject *, WatchedObject> zobjectEvents;
 
     void registerTransitions(ZAbstractState *state);
     void registerTransition(ZAbstractTransition *transition);
@@ -215,6 +228,20 @@ public:
     ZHash<int, DelayedEvent> delayedEvents;
     ZHash<int, int> timerIdToDelayedEventId;
     ZMutex delayedEventsMutex;
+    // Ids taken from the pool and not yet returned; the pool cannot hand out more than
+    // its index range.
+    int delayedEventIdsInUse = 0;
+    // Declared last, so it runs first on destruction: events still pending are deleted.
+    struct PendingDelayedEventsReaper
+    {
+        ZHash<int, DelayedEvent> *table;
+        ~PendingDelayedEventsReaper();
+    } pendingDelayedEventsReaper{&delayedEvents};
+
+    // Pool use, under delayedEventsMutex. takeDelayedEventId answers -1 when the pool is
+    // exhausted.
+    int takeDelayedEventId();
+    void releaseDelayedEventId(int id);
 
     void _z_startDelayedEventTimer(int id, int delay);
     void _z_killDelayedEventTimer(int id, int timerId);
