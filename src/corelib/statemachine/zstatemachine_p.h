@@ -102,11 +102,15 @@ public:
     ZMutex externalEventMutex;
 
     // --- engine ---
-    ZStateMachine::Error error;
-    ZState::RestorePolicy globalRestorePolicy;
+    ZStateMachine::Error error = ZStateMachine::NoError;
+    ZState::RestorePolicy globalRestorePolicy = ZState::DontRestoreProperties;
     ZString errorString;
+    // Filled by setError, entered (and emptied) by the next computeStatesToEnter.
     ZSet<ZAbstractState *> pendingErrorStates;
     ZSet<ZAbstractState *> pendingErrorStatesForDefaultEntry;
+    // Error states whose entry setError is computing; an error inside one of them is not
+    // handled by entering it again.
+    ZList<ZAbstractState *> errorStatesBeingEntered;
 
     ZState *rootState() const;
 
@@ -139,6 +143,13 @@ public:
                           ZSet<ZAbstractState *> &statesForDefaultEntry);
     void addAncestorStatesToEnter(ZAbstractState *s, ZState *root, ZSet<ZAbstractState *> &statesToEnter,
                                   ZSet<ZAbstractState *> &statesForDefaultEntry);
+    // Several states at once: descendants of all of them first, then their ancestors.
+    void addStatesToEnter(const ZList<ZAbstractState *> &states, ZState *root,
+                          ZSet<ZAbstractState *> &statesToEnter, ZSet<ZAbstractState *> &statesForDefaultEntry);
+    // s and what entering it enters below it; false when its ancestors are not to be added
+    // (a history state, the top, a missing initial state).
+    bool addDescendantStatesToEnter(ZAbstractState *s, ZState *root, ZSet<ZAbstractState *> &statesToEnter,
+                                    ZSet<ZAbstractState *> &statesForDefaultEntry);
     void enterStates(ZEvent *event, const ZList<ZAbstractState *> &exitedStates_sorted,
                      const ZList<ZAbstractState *> &statesToEnter_sorted,
                      const ZSet<ZAbstractState *> &statesForDefaultEntry,
