@@ -157,8 +157,9 @@ TEST_F(EventTransitionTest, RefusedRegistrations)
         }
         EXPECT_FALSE(ZEventTransitionPrivate::get(t)->registered);
         EXPECT_EQ(filterEntries(&watched, machine), 0);
-        ZEvent e(c.type);
-        ZCoreApplication::sendEvent(&watched, &e);
+        ZTimerEvent timer(3);
+        ZEvent plain(c.type);
+        ZCoreApplication::sendEvent(&watched, c.type == ZEvent::Timer ? &timer : &plain);
         EXPECT_TRUE(machine->configuration().contains(s1));
         s1->removeTransition(t);
         delete t;
