@@ -213,9 +213,9 @@ static ZList<ZAbstractState *> sourceAndTargets(ZAbstractTransition *t, const ZL
 
 ZSet<ZAbstractTransition *> ZStateMachinePrivate::selectTransitions(ZEvent *event)
 {
-    Z_Q(ZStateMachine);
+    Z_Z(ZStateMachine);
     ZSet<ZAbstractTransition *> enabledTransitions;
-    q->beginSelectTransitions(event);
+    z->beginSelectTransitions(event);
     // A copy: event tests are user code.
     const ZSet<ZAbstractState *> activeStates = configuration;
     ZState *const top = rootState()->parentState();
@@ -237,7 +237,7 @@ ZSet<ZAbstractTransition *> ZStateMachinePrivate::selectTransitions(ZEvent *even
             }
         }
     }
-    q->endSelectTransitions(event);
+    z->endSelectTransitions(event);
     return enabledTransitions;
 }
 

@@ -237,7 +237,7 @@ ZAbstractState *ZStateMachinePrivate::findErrorState(ZAbstractState *context)
 
 void ZStateMachinePrivate::setError(ZStateMachine::Error errorCode, ZAbstractState *currentContext)
 {
-    Z_Q(ZStateMachine);
+    Z_Z(ZStateMachine);
     error = errorCode;
     const ZString contextName = currentContext ? currentContext->objectName() : ZString();
     switch (errorCode) {
@@ -276,7 +276,7 @@ void ZStateMachinePrivate::setError(ZStateMachine::Error errorCode, ZAbstractSta
         errorStatesBeingEntered.removeLast();
     } else {
         zWarning("Unrecoverable error detected in running state machine: %s", errorString.toLocal8Bit().constData());
-        q->stop();
+        z->stop();
     }
 }
 
@@ -312,19 +312,19 @@ ZAbstractTransition *ZStateMachinePrivate::createInitialTransition() const
 
 void ZStateMachinePrivate::clearHistory()
 {
-    Z_Q(ZStateMachine);
-    const ZList<ZHistoryState *> historyStates = q->findChildren<ZHistoryState *>();
+    Z_Z(ZStateMachine);
+    const ZList<ZHistoryState *> historyStates = z->findChildren<ZHistoryState *>();
     for (ZHistoryState *h : historyStates)
         ZHistoryStatePrivate::get(h)->configuration.clear();
 }
 
 void ZStateMachinePrivate::registerMultiThreadedSignalTransitions()
 {
-    Z_Q(ZStateMachine);
+    Z_Z(ZStateMachine);
     const ZList<ZSignalTransition *> transitions = rootState()->findChildren<ZSignalTransition *>();
     for (ZSignalTransition *t : transitions) {
         const ZObject *sender = t->senderObject();
-        if (t->machine() == q && sender && sender->thread() != q->thread())
+        if (t->machine() == z && sender && sender->thread() != z->thread())
             registerSignalTransition(t);
     }
 }
