@@ -24,8 +24,8 @@ runs=(
   "tests/auto/corelib/tools/tst_corelib_tools" "ZTimeZoneThreads*"
   "tests/auto/corelib/mimetypes/tst_corelib_mimetypes" "MimeTypeAccessors.ReadersRunWhileAnotherThreadReloads"
   "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
-  "tests/auto/corelib/animation/tst_corelib_animation" "UnifiedTimerInstances*:UnifiedTimerEventLoop*:TimersMetaObjectTest.QueuedCall*:AnimationTimerThreads*"
-  "tests/auto/corelib/animation/tst_corelib_animation" "ZVariantAnimationInterpolators.RegistryGrowsWhileOtherThreadsLookUp"
+  "tests/auto/corelib/animation/tst_corelib_animation" "UnifiedTimerInstances*:UnifiedTimerEventLoop*:TimersMetaObjectTest.QueuedCall*:AnimationTimerThreads*:ZVariantAnimationInterpolators.RegistryGrowsWhileOtherThreadsLookUp"
+  "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*"
 )
 
 start=$(date +%s)
