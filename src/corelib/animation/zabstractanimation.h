@@ -1,6 +1,7 @@
 #ifndef ZABSTRACTANIMATION_H
 #define ZABSTRACTANIMATION_H
 
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zobject.h"
 
 class ZAnimationGroup;
@@ -76,5 +77,9 @@ protected:
 private:
     Z_DISABLE_COPY(ZAbstractAnimation)
 };
+
+// Registered on first use as "ZAbstractAnimation*": the sequential group's current animation
+// travels in signals and properties.
+Z_DECLARE_METATYPE(ZAbstractAnimation *)
 
 #endif // ZABSTRACTANIMATION_H

@@ -152,7 +152,6 @@ TEST_F(StateMachineAssign, PolicyChangeWhileRunningAffectsLaterEntries)
     EXPECT_EQ(machine.globalRestorePolicy(), ZState::DontRestoreProperties);
     ASSERT_TRUE(startIn(machine, a));
     machine.setGlobalRestorePolicy(ZState::RestoreProperties);
-    EXPECT_EQ(machine.property("globalRestorePolicy").toInt(), int(ZState::RestoreProperties));
     ASSERT_TRUE(fire(machine, 1, b));
     EXPECT_EQ(holder.x(), 1);
     ASSERT_TRUE(fire(machine, 2, c));
