@@ -1,11 +1,26 @@
 #include "corelib/statemachine/zeventtransition.h"
 
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/statemachine/zeventtransition_p.h"
 #include "corelib/statemachine/zstate.h"
 #include "corelib/statemachine/zstatemachine.h"
 #include "corelib/statemachine/zstatemachine_p.h"
 
-ZEventTransitionPrivate::ZEventTransitionPrivate() = default;
+namespace {
+
+// The eventType property is read and written through the registry by the enum's name.
+void registerEventTypeType()
+{
+    static const int id = zRegisterMetaType<ZEvent::Type>("ZEvent::Type");
+    (void)id;
+}
+
+} // namespace
+
+ZEventTransitionPrivate::ZEventTransitionPrivate()
+{
+    registerEventTypeType();
+}
 
 ZEventTransitionPrivate::~ZEventTransitionPrivate() = default;
 

@@ -3,6 +3,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zmetaobject.h"
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/statemachine/zabstracttransition_p.h"
 #include "corelib/statemachine/zhistorystate.h"
 #include "corelib/statemachine/zsignaltransition.h"
@@ -26,9 +27,23 @@ protected:
     void onTransition(ZEvent *) override {}
 };
 
+// Properties typed with these enums, here and in the machine, are read through the registry.
+void registerStateEnumTypes()
+{
+    static const bool done = [] {
+        zRegisterMetaType<ZState::ChildMode>("ZState::ChildMode");
+        zRegisterMetaType<ZState::RestorePolicy>("ZState::RestorePolicy");
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
-ZStatePrivate::ZStatePrivate() : ZAbstractStatePrivate(StandardState) {}
+ZStatePrivate::ZStatePrivate() : ZAbstractStatePrivate(StandardState)
+{
+    registerStateEnumTypes();
+}
 
 ZStatePrivate::~ZStatePrivate() = default;
 

@@ -15,6 +15,7 @@
 #include "corelib/tools/zpointer.h"
 
 #include "shared/coreapplicationfixture.h"
+#include "signalevent_testclasses.h"
 #include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,13 @@ TEST_F(ZAbstractTransitionTest, MetaObjectDescribesTransitions)
     const ZMetaObject &ev = ZEventTransition::staticMetaObject;
     EXPECT_EQ(ev.indexOfProperty("eventSource") - ev.propertyOffset(), 0);
     EXPECT_EQ(ev.indexOfProperty("eventType") - ev.propertyOffset(), 1);
+    ZObject watched;
+    ZEventTransition et;
+    EXPECT_TRUE(et.setProperty("eventSource", ZVariant::fromValue<ZObject *>(&watched)));
+    EXPECT_EQ(et.eventSource(), &watched);
+    EXPECT_TRUE(et.setProperty("eventType", ZVariant(int(ZEvent::Timer))));
+    EXPECT_EQ(et.eventType(), ZEvent::Timer);
+    EXPECT_EQ(et.property("eventType").toInt(), int(ZEvent::Timer));
 
     // Targets through the property interface.
     ZState s;
@@ -360,4 +368,152 @@ TEST_F(ZAbstractTransitionTest, MetaObjectDescribesTransitions)
     ASSERT_TRUE(targets.isValid());
     EXPECT_EQ(*static_cast<const ZList<ZAbstractState *> *>(targets.constData()),
               ZList<ZAbstractState *>() << &target);
+}
+
+namespace {
+
+// Counts the disconnections the machine makes on it: an unregistration that drops the last
+// transition of a signal disconnects it.
+class DisconnectCountingObject : public ZObject
+{
+public:
+    int disconnects = 0;
+
+protected:
+    void disconnectNotify(const ZMetaMethod &) override { ++disconnects; }
+};
+
+class RunningMachineTransitionTest : public EventLoopMachineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EventLoopMachineFixture::SetUp();
+        machine = new ZStateMachine;
+        s1 = new ZState(machine);
+        s2 = new ZState(machine);
+        machine->setInitialState(s1);
+        machine->start();
+        ASSERT_TRUE(waitUntil([&] { return machine->isRunning(); }));
+    }
+    void TearDown() override
+    {
+        delete machine;
+        EventLoopMachineFixture::TearDown();
+    }
+
+    ZStateMachine *machine = nullptr;
+    ZState *s1 = nullptr;
+    ZState *s2 = nullptr;
+};
+
+} // namespace
+
+TEST_F(RunningMachineTransitionTest, SignalTransitionRegistersAtOnceAndOnlyOnChange)
+{
+    DisconnectCountingObject sender;
+    const int nameChanged = sender.metaObject()->indexOfSignal("objectNameChanged(ZString)");
+    ASSERT_NE(nameChanged, -1);
+
+    auto *t = new ZSignalTransition(&sender, SIGNAL(objectNameChanged(ZString)), s1);
+    t->setTargetState(s2);
+    EXPECT_EQ(t->machine(), machine);
+    ZSignalTransitionPrivate *d = ZSignalTransitionPrivate::get(t);
+    EXPECT_EQ(d->signalIndex, nameChanged);
+
+    // The same text again: no unregistration.
+    t->setSignal(ZByteArray(SIGNAL(objectNameChanged(ZString))));
+    t->setSenderObject(&sender);
+    EXPECT_EQ(sender.disconnects, 0);
+    EXPECT_EQ(d->signalIndex, nameChanged);
+
+    // The bare form differs byte-wise: registered again, to the same index.
+    t->setSignal("objectNameChanged(ZString)");
+    EXPECT_EQ(sender.disconnects, 1);
+    EXPECT_EQ(d->signalIndex, nameChanged);
+
+    // Taken when the signal is emitted.
+    sender.setObjectName(ZString("go"));
+    ASSERT_TRUE(waitUntil([&] { return machine->configuration().contains(s2); }));
+    EXPECT_FALSE(machine->configuration().contains(s1));
+}
+
+TEST_F(RunningMachineTransitionTest, UnregisteredSignalTransitionNeverMatches)
+{
+    ZObject sender;
+    ZoTest::WarningCapture warnings;
+    auto *t = new ZSignalTransition(&sender, "2nosuch()", s1);
+    EXPECT_FALSE(warnings.seen.empty());
+    ZSignalTransitionPrivate *d = ZSignalTransitionPrivate::get(t);
+    EXPECT_EQ(d->signalIndex, -1);
+    for (int index : { -1, 0, 4 }) {
+        ZStateMachine::SignalEvent e(&sender, index, ZList<ZVariant>());
+        EXPECT_FALSE(d->callEventTest(&e)) << index;
+    }
+}
+
+TEST_F(RunningMachineTransitionTest, StatesAndTransitionsFindTheirMachine)
+{
+    ZObject *holder = new ZObject(s1);
+    ZState *deep = new ZState(s2);
+    ZState *underPlain = new ZState;
+    underPlain->setParent(holder);
+    EXPECT_EQ(s1->machine(), machine);
+    EXPECT_EQ(deep->machine(), machine);
+    EXPECT_EQ(underPlain->machine(), machine); // through a plain object too
+    EXPECT_EQ(underPlain->parentState(), nullptr);
+    EXPECT_EQ(machine->machine(), nullptr);
+
+    // A machine nested in a state: its states answer the inner machine.
+    ZStateMachine *inner = new ZStateMachine;
+    inner->setParent(deep);
+    ZState *innerState = new ZState(inner);
+    EXPECT_EQ(inner->machine(), machine);
+    EXPECT_EQ(innerState->machine(), inner);
+    EXPECT_EQ(TestTransition(innerState).machine(), inner);
+}
+
+TEST_F(RunningMachineTransitionTest, ErrorStateAndTargetsMustShareTheMachine)
+{
+    ZStateMachine other;
+    ZState *foreign = new ZState(&other);
+    ZState *error = new ZState(machine);
+    ZoTest::WarningCapture warnings;
+
+    s1->setErrorState(machine);
+    EXPECT_EQ(warnings.last(), "ZStateMachine::setErrorState: root state cannot be error state");
+    machine->setErrorState(machine);
+    EXPECT_EQ(warnings.last(), "ZStateMachine::setErrorState: root state cannot be error state");
+    s1->setErrorState(foreign);
+    EXPECT_EQ(warnings.last(), "ZState::setErrorState: error state cannot belong to a different state machine");
+    ZState loose;
+    machine->setErrorState(&loose);
+    EXPECT_EQ(warnings.last(), "ZState::setErrorState: error state cannot belong to a different state machine");
+    EXPECT_EQ(warnings.seen.size(), 4u);
+    EXPECT_EQ(s1->errorState(), nullptr);
+    EXPECT_EQ(machine->errorState(), nullptr);
+
+    s1->setErrorState(error);
+    machine->setErrorState(error);
+    EXPECT_EQ(s1->errorState(), error);
+    EXPECT_EQ(machine->errorState(), error);
+    // Guarded: an error state deleted on its own is not handed out.
+    delete error;
+    EXPECT_EQ(s1->errorState(), nullptr);
+    EXPECT_EQ(machine->errorState(), nullptr);
+
+    // A target in another machine stops addTransition; the transition stays a child.
+    warnings.seen.clear();
+    auto *t = new TestTransition;
+    t->setTargetState(foreign);
+    s1->addTransition(t);
+    EXPECT_EQ(warnings.last(), "ZState::addTransition: cannot add transition to a state in a different state machine");
+    EXPECT_EQ(t->sourceState(), s1);
+    // A target outside every machine passes.
+    auto *u = new TestTransition;
+    u->setTargetState(&loose);
+    s1->addTransition(u);
+    EXPECT_EQ(warnings.seen.size(), 1u);
+    delete u;
+    delete t;
 }

@@ -72,6 +72,22 @@ struct HandlerInstaller
     const ZStateMachinePrivate::Handler *previous;
 };
 
+// Counts the wrapped events the engine offers its state; never enabled.
+class WrappedEventSpy : public ZAbstractTransition
+{
+public:
+    using ZAbstractTransition::ZAbstractTransition;
+    int offered = 0;
+
+protected:
+    bool eventTest(ZEvent *e) override
+    {
+        offered += e->type() == ZEvent::StateMachineWrapped ? 1 : 0;
+        return false;
+    }
+    void onTransition(ZEvent *) override {}
+};
+
 } // namespace
 
 TEST_F(EventTransitionTest, WatchedEventBecomesWrappedCopyAndStillReachesObject)
@@ -157,8 +173,9 @@ TEST_F(EventTransitionTest, RefusedRegistrations)
         }
         EXPECT_FALSE(ZEventTransitionPrivate::get(t)->registered);
         EXPECT_EQ(filterEntries(&watched, machine), 0);
-        ZEvent e(c.type);
-        ZCoreApplication::sendEvent(&watched, &e);
+        ZTimerEvent timer(3);
+        ZEvent plain(c.type);
+        ZCoreApplication::sendEvent(&watched, c.type == ZEvent::Timer ? &timer : &plain);
         EXPECT_TRUE(machine->configuration().contains(s1));
         s1->removeTransition(t);
         delete t;
@@ -212,14 +229,22 @@ TEST_F(EventTransitionTest, HookThatCannotCopyQueuesNothing)
     FilteredObject watched;
     auto *t = new WrappedEventRecorder(&watched, ZEvent::Hide, s1);
     t->setTargetState(s2);
+    auto *spy = new WrappedEventSpy(s1);
     startMachine();
     ASSERT_TRUE(ZEventTransitionPrivate::get(t)->registered);
 
     ZEvent hide(ZEvent::Hide);
     ZCoreApplication::sendEvent(&watched, &hide);
     EXPECT_EQ(watched.otherEvents, 1);
+    EXPECT_EQ(spy->offered, 0);
     EXPECT_TRUE(md()->isInternalEventQueueEmpty());
     EXPECT_TRUE(machine->configuration().contains(s1));
+
+    // The same spy sees a wrapped event once the hook can copy it.
+    ZEvent show(ZEvent::Show);
+    new ZEventTransition(&watched, ZEvent::Show, s1);
+    ZCoreApplication::sendEvent(&watched, &show);
+    EXPECT_EQ(spy->offered, 1);
 }
 
 TEST_F(EventTransitionTest, WatchedObjectDestroyedWhileRegisteredIsDropped)

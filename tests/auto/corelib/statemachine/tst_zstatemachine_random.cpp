@@ -6,6 +6,7 @@
 
 #include "corelib/statemachine/zabstracttransition.h"
 
+#include <algorithm>
 #include <random>
 
 using namespace ZoTest;
@@ -80,8 +81,8 @@ protected:
             }
             parent->setInitialState(first);
         }
-        if (!children.isEmpty() && rng() % 3 == 0) {
-            ZHistoryState *h = new ZHistoryState(rng() % 2 ? ZHistoryState::DeepHistory : ZHistoryState::ShallowHistory,
+        if (!children.isEmpty() && rng() % 2 == 0) {
+            ZHistoryState *h = new ZHistoryState(rng() % 3 ? ZHistoryState::DeepHistory : ZHistoryState::ShallowHistory,
                                                  parent);
             h->setDefaultState(children.at(int(rng() % children.size())));
             add(h);
@@ -108,7 +109,7 @@ protected:
             ZState *source = dynamic_cast<ZState *>(all[k]);
             if (!source)
                 continue;
-            const int n = int(rng() % 3);
+            const int n = 1 + int(rng() % 3);
             for (int i = 0; i < n; ++i) {
                 TypeTransition *t = new TypeTransition(eventFor(k, rng() % 2));
                 if (rng() % 8 != 0)
@@ -117,6 +118,18 @@ protected:
                 ZObject::connect(t, &ZAbstractTransition::triggered, [this, t] { taken.push_back(t); });
             }
         }
+    }
+
+    // Mostly an active state or one of its ancestors, whose transitions can fire.
+    size_t pickSource()
+    {
+        const ZList<ZAbstractState *> active = machine->configuration().values();
+        if (active.isEmpty() || rng() % 4 == 0)
+            return rng() % all.size();
+        ZAbstractState *s = active.at(int(rng() % active.size()));
+        while (s->parentState() != machine.get() && rng() % 3 == 0)
+            s = s->parentState();
+        return size_t(std::find(all.begin(), all.end(), s) - all.begin());
     }
 
     static int eventFor(size_t stateIndex, unsigned bit) { return int(ZEvent::User) + 2 * int(stateIndex) + int(bit); }
@@ -181,8 +194,8 @@ protected:
 
 TEST_F(RandomChart, ConfigurationStaysLegalAfterEveryMicrostep)
 {
-    const unsigned seeds = 40;
-    const int eventsPerSeed = 150;
+    const unsigned seeds = 60;
+    const int eventsPerSeed = 300;
     long long microsteps = 0;
     int histories = 0;
     for (seed = 1; seed <= seeds; ++seed) {
@@ -203,7 +216,7 @@ TEST_F(RandomChart, ConfigurationStaysLegalAfterEveryMicrostep)
         ASSERT_TRUE(startMachine()) << "seed " << seed;
         check();
         for (int i = 0; i < eventsPerSeed && machine->isRunning(); ++i) {
-            machine->postEvent(new ZEvent(ZEvent::Type(eventFor(rng() % all.size(), rng() % 2))));
+            machine->postEvent(new ZEvent(ZEvent::Type(eventFor(pickSource(), rng() % 2))));
             ZCoreApplication::sendPostedEvents();
             check();
         }
