@@ -42,6 +42,9 @@ public:
         advanceAnimation(-1);
     }
     zint64 time() const { return m_time; }
+    // Moves the clock without ticking: the next tick, or the unified timer's pause timer,
+    // sees the time that passed.
+    void moveClock(zint64 ms) { m_time += ms; }
 
     zint64 elapsed() const override { return m_time; }
 

@@ -57,7 +57,7 @@ void ZPropertyAnimationPrivate::updateMetaProperty()
 
 void ZPropertyAnimationPrivate::writeProperty(const ZVariant &value)
 {
-    Z_Q(ZPropertyAnimation);
+    ZPropertyAnimation *q = z_func();
     if (state == ZAbstractAnimation::Stopped)
         return;
     ZObject *target = targetObject.data();

@@ -6,7 +6,7 @@
 #include "corelib/animation/zvariantanimation_p.h"
 #include "corelib/tools/zpointer.h"
 
-class ZPropertyAnimationPrivate : public ZVariantAnimationPrivate
+class Z_CORE_EXPORT ZPropertyAnimationPrivate : public ZVariantAnimationPrivate
 {
     Z_DECLARE_PUBLIC(ZPropertyAnimation)
 

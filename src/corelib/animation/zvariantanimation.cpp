@@ -44,7 +44,7 @@ void ZVariantAnimationPrivate::refreshCurrentValue(bool force)
     if (available < 2)
         return;
 
-    Z_Q(ZVariantAnimation);
+    ZVariantAnimation *q = z_func();
     zreal linear;
     if (duration == 0)
         linear = q->direction() == ZAbstractAnimation::Forward ? 1.0 : 0.0;

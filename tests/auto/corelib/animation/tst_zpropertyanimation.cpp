@@ -118,6 +118,7 @@ TEST_F(ZPropertyAnimationTest, MissingEndIsReportedAndTheAnimationRuns)
 
 TEST_F(ZPropertyAnimationTest, StartingASecondAnimationStopsTheFirst)
 {
+    std::vector<int> firstStates; // outlives the animations, which report Stopped when destroyed
     ZPropertyAnimation first(&target, "number");
     ZPropertyAnimation second(&target, "number");
     ZPropertyAnimation other(&target, "real");
@@ -129,7 +130,6 @@ TEST_F(ZPropertyAnimationTest, StartingASecondAnimationStopsTheFirst)
     other.start();
     ASSERT_EQ(first.state(), ZAbstractAnimation::Running);
 
-    std::vector<int> firstStates;
     ZObject::connect(&first, &ZAbstractAnimation::stateChanged,
                      [&](ZAbstractAnimation::State s, ZAbstractAnimation::State) { firstStates.push_back(int(s)); });
     second.start();
@@ -224,12 +224,12 @@ TEST_F(ZPropertyAnimationTest, TargetAndNameAreFixedWhileRunning)
 
 TEST_F(ZPropertyAnimationTest, DestroyedTargetStopsTheAnimation)
 {
+    std::vector<int> states;
     auto doomed = std::make_unique<AnimationTarget>();
     ZPropertyAnimation anim(doomed.get(), "number");
     anim.setDuration(1000);
     anim.setEndValue(100);
     anim.start();
-    std::vector<int> states;
     ZObject::connect(&anim, &ZAbstractAnimation::stateChanged,
                      [&](ZAbstractAnimation::State s, ZAbstractAnimation::State) { states.push_back(int(s)); });
     doomed.reset();

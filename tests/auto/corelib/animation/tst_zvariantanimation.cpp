@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -52,6 +53,14 @@ protected:
     RecordingAnimation anim;
 };
 
+ZVariantAnimation::AnimationKeyList keys(std::initializer_list<ZVariantAnimation::AnimationKey> list)
+{
+    ZVariantAnimation::AnimationKeyList out;
+    for (const auto &key : list)
+        out.append(key);
+    return out;
+}
+
 std::vector<double> steps(const ZVariantAnimation::AnimationKeyList &keys)
 {
     std::vector<double> out;
@@ -87,7 +96,7 @@ TEST_F(ZVariantAnimationTest, IntKeysFollowTimeWithTruncation)
 TEST_F(ZVariantAnimationTest, InnerKeysSplitTheRange)
 {
     anim.setDuration(1000);
-    anim.setKeyValues({{0.0, 0.0}, {0.25, 100.0}, {1.0, 400.0}});
+    anim.setKeyValues(keys({{0.0, 0.0}, {0.25, 100.0}, {1.0, 400.0}}));
     const struct { int time; double value; } cases[] = {
         {100, 40.0}, {250, 100.0}, {625, 250.0}, {1000, 400.0}, {0, 0.0},
     };
@@ -186,13 +195,13 @@ TEST_F(ZVariantAnimationTest, InvalidStepsAreRefused)
 
 TEST_F(ZVariantAnimationTest, SetKeyValuesSortsAndKeepsOutOfRangeSteps)
 {
-    anim.setKeyValues({{1.5, 3}, {0.0, 1}, {0.5, 2}});
+    anim.setKeyValues(keys({{1.5, 3}, {0.0, 1}, {0.5, 2}}));
     EXPECT_EQ(steps(anim.keyValues()), (std::vector<double>{0.0, 0.5, 1.5}));
     EXPECT_EQ(anim.keyValueAt(1.5).toInt(), 3);
 
     // A NaN step has no place in an ordered list: it is dropped with the step warning.
     ZoTest::WarningCapture warnings;
-    anim.setKeyValues({{0.0, 1}, {std::nan(""), 5}, {1.0, 2}});
+    anim.setKeyValues(keys({{0.0, 1}, {std::nan(""), 5}, {1.0, 2}}));
     EXPECT_EQ(warnings.seen.size(), 1u);
     EXPECT_EQ(steps(anim.keyValues()), (std::vector<double>{0.0, 1.0}));
 }
@@ -201,7 +210,7 @@ TEST_F(ZVariantAnimationTest, EqualStepsNeverHandNaNProgress)
 {
     anim.setDuration(1000);
     // Two keys at step 0: at time 0 the interval is empty.
-    anim.setKeyValues({{0.0, 10.0}, {0.0, 20.0}, {1.0, 30.0}});
+    anim.setKeyValues(keys({{0.0, 10.0}, {0.0, 20.0}, {1.0, 30.0}}));
     anim.progresses.clear();
     anim.setCurrentTime(0);
     ASSERT_FALSE(anim.progresses.empty());
@@ -222,7 +231,7 @@ TEST_F(ZVariantAnimationTest, EqualStepsNeverHandNaNProgress)
     // Steps beyond the range given through setKeyValues: a value, not NaN.
     RecordingAnimation wide;
     wide.setDuration(1000);
-    wide.setKeyValues({{-INFINITY, 1.0}, {INFINITY, 2.0}});
+    wide.setKeyValues(keys({{-INFINITY, 1.0}, {INFINITY, 2.0}}));
     wide.setCurrentTime(500);
     for (zreal p : wide.progresses)
         EXPECT_TRUE(std::isfinite(p)) << p;
