@@ -28,9 +28,10 @@ protected:
         StateMachineFixture::TearDown();
     }
 
-    // Lets queued animation starts reach the timer, then moves every animation on by ms.
+    // Lets queued animation starts reach the timer (two hops), then moves every animation on by ms.
     void step(int ms)
     {
+        ZTestAnimationDriver::processQueued();
         ZTestAnimationDriver::processQueued();
         driver->step(ms);
         ZTestAnimationDriver::processQueued();
