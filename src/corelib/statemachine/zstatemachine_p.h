@@ -132,6 +132,9 @@ public:
 
     ZSet<ZAbstractTransition *> selectTransitions(ZEvent *event);
     bool isPreempted(const ZAbstractState *s, const ZSet<ZAbstractTransition *> &transitions) const;
+    // Whether taking t as well as the transitions enabled so far would leave states that one of
+    // them enters into.
+    bool conflictsWithEnabled(ZAbstractTransition *t, const ZSet<ZAbstractTransition *> &enabledTransitions) const;
     void microstep(ZEvent *event, const ZList<ZAbstractTransition *> &transitionList);
     ZList<ZAbstractState *> computeStatesToExit(const ZList<ZAbstractTransition *> &enabledTransitions);
     void exitStates(ZEvent *event, const ZList<ZAbstractState *> &statesToExit_sorted,
