@@ -207,14 +207,23 @@ void ZSequentialAnimationGroupPrivate::animationRemoved(int index, ZAbstractAnim
     totalTime = loopTime + currentLoop * z->duration();
 }
 
+// The current animation travels as "ZAbstractAnimation*" in the signal and the property,
+// which find their type by that name.
+static void registerAnimationPointerType()
+{
+    zTypeIdOf<ZAbstractAnimation *>();
+}
+
 ZSequentialAnimationGroup::ZSequentialAnimationGroup(ZObject *parent)
     : ZAnimationGroup(*new ZSequentialAnimationGroupPrivate, parent)
 {
+    registerAnimationPointerType();
 }
 
 ZSequentialAnimationGroup::ZSequentialAnimationGroup(ZSequentialAnimationGroupPrivate &dd, ZObject *parent)
     : ZAnimationGroup(dd, parent)
 {
+    registerAnimationPointerType();
 }
 
 ZSequentialAnimationGroup::~ZSequentialAnimationGroup() = default;

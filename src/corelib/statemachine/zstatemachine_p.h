@@ -173,6 +173,9 @@ public:
     ZHash<ZAbstractAnimation *, ZAbstractState *> stateForAnimation;
     ZSet<ZAbstractAnimation *> resetAnimationEndValues;
     ZList<ZAbstractAnimation *> defaultAnimations;
+    // The state whose animations are being started: an animation that ends inside its own
+    // start must not report that state's assignments before the state's entry does.
+    ZAbstractState *stateInitializingAnimations = nullptr;
 
     ZList<ZAbstractAnimation *> selectAnimations(const ZList<ZAbstractTransition *> &transitionList) const;
     ZPair<ZList<ZAbstractAnimation *>, ZList<ZAbstractAnimation *>>

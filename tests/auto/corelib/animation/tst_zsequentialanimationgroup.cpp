@@ -23,11 +23,11 @@ protected:
                          [this](ZAbstractAnimation *current) { changes.push_back(current); });
     }
 
+    std::vector<ZAbstractAnimation *> changes; // outlives the group that reports to it
     ZSequentialAnimationGroup group;
     TestAnimation *a = nullptr;
     TestAnimation *b = nullptr;
     TestAnimation *c = nullptr;
-    std::vector<ZAbstractAnimation *> changes;
 };
 
 TEST_F(SequentialGroupTest, DurationIsTheSumOfTheChildren)
@@ -178,16 +178,19 @@ TEST_F(SequentialGroupTest, OpenLengthChildIsMeasuredAndForgottenWhenSeekedBack)
     EXPECT_EQ(b->state(), Anim::Running);
     step(50);
     EXPECT_EQ(b->currentTime(), 50) << "the measured 120 ms were not used as a's length";
-    step(100); // b ends: an open-length group does not end by time, b's finish is just a child's
-    EXPECT_EQ(b->state(), Anim::Stopped);
-    // Seeking back into a forgets its measured length: it is current and open again.
+    // Past the measured end of the last child the group has played out.
+    step(100);
+    EXPECT_EQ(b->currentTime(), 100);
+    EXPECT_EQ(group.state(), Anim::Stopped);
+
+    // Seeking back into a forgets its measured length: a time far past 120 stays in a.
     group.setCurrentTime(60);
     EXPECT_EQ(group.currentAnimation(), a);
     EXPECT_EQ(a->currentTime(), 60);
-    step(1000);
+    EXPECT_EQ(b->currentTime(), 0);
+    group.setCurrentTime(5000);
     EXPECT_EQ(group.currentAnimation(), a);
-    EXPECT_EQ(a->currentTime(), 1060);
-    group.stop();
+    EXPECT_EQ(a->currentTime(), 5000);
 }
 
 TEST_F(SequentialGroupTest, LastOpenLengthChildEndsTheGroup)
