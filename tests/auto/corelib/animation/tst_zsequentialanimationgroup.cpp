@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using Anim = ZAbstractAnimation;
@@ -205,6 +207,23 @@ TEST_F(SequentialGroupTest, LastOpenLengthChildEndsTheGroup)
     b->stop();
     EXPECT_EQ(group.state(), Anim::Stopped);
     EXPECT_EQ(log.count("finished"), 1);
+}
+
+// Two children whose lengths add up past INT_MAX: the duration saturates and the offsets
+// are summed without overflow (the sanitizer build aborts on a signed overflow).
+TEST_F(SequentialGroupTest, ChildrenLongerThanAnIntTogether)
+{
+    const int half = INT_MAX / 2 + 1000;
+    a = new TestAnimation(half, &group);
+    b = new TestAnimation(half, &group);
+    EXPECT_EQ(group.duration(), INT_MAX);
+    group.setCurrentTime(INT_MAX - 10);
+    EXPECT_EQ(group.currentAnimation(), b);
+    EXPECT_EQ(a->currentTime(), half);
+    EXPECT_EQ(b->currentTime(), INT_MAX - 10 - half);
+    group.removeAnimation(a);
+    EXPECT_EQ(group.currentTime(), INT_MAX - 10 - half);
+    delete a;
 }
 
 TEST_F(SequentialGroupTest, CurrentAnimationPropertyAndSignalAreInTheMetaObject)
