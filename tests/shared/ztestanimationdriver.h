@@ -2,7 +2,7 @@
 #define ZTESTANIMATIONDRIVER_H
 
 // A hand-driven animation driver: its clock moves only when a test moves it, and each
-// move is one tick of the calling thread's unified timer. Install it before starting
+// step is one tick of the calling thread's unified timer. Install it before starting
 // animations (the constructor does so by default); destroying it uninstalls it.
 //
 //     ZTestAnimationDriver driver;
@@ -10,15 +10,15 @@
 //     ZTestAnimationDriver::processQueued(); // queued start requests join the timers
 //     driver.step(100);                       // every running animation moves 100 ms
 //
-// step() ticks also while the driver is stopped: the unified timer stops its driver
-// while every animation only waits in a pause, and a tick then stands in for its pause
-// timer.
+// The clock follows the unified timer's: when that clock restarts (the last animation
+// stopped, a new one started), the hand clock continues from the new origin, so a step
+// always delivers exactly the time stepped (or the timing interval with consistent
+// timing). A step ticks only while something wants frames: while the driver runs, or
+// while every animation sleeps in a pause (the step then stands in for the pause timer).
 
 #include "corelib/animation/zanimationdriver.h"
 #include "corelib/animation/zunifiedtimer_p.h"
 #include "corelib/kernel/zcoreapplication.h"
-
-#include <algorithm>
 
 class ZTestAnimationDriver : public ZAnimationDriver
 {
@@ -32,19 +32,19 @@ public:
     // Moves the clock by ms and ticks.
     void step(zint64 ms)
     {
-        m_time += ms;
-        advanceAnimation(-1);
+        moveClock(ms);
+        ZUnifiedTimer *u = ZUnifiedTimer::instance();
+        if (isRunning() || (u && u->driver == this && u->pauseTimer.isActive()))
+            advanceAnimation(-1);
     }
-    // Sets the clock to ms (never backwards of the last tick) and ticks.
-    void setTime(zint64 ms)
-    {
-        m_time = ms;
-        advanceAnimation(-1);
-    }
-    zint64 time() const { return m_time; }
     // Moves the clock without ticking: the next tick, or the unified timer's pause timer,
     // sees the time that passed.
-    void moveClock(zint64 ms) { m_time += ms; }
+    void moveClock(zint64 ms)
+    {
+        sync();
+        m_time += ms;
+    }
+    zint64 time() const { return m_time; }
 
     zint64 elapsed() const override { return m_time; }
 
@@ -57,13 +57,7 @@ public:
 protected:
     void start() override
     {
-        // A fresh animation clock starts at 0; otherwise the hand clock stays where the
-        // test put it, never behind the last tick.
-        ZUnifiedTimer *u = ZUnifiedTimer::instance(false);
-        if (u && !u->clock.isValid())
-            m_time = 0;
-        else if (u)
-            m_time = std::max(m_time, u->lastTickTime);
+        sync();
         if (!isRunning())
             ++startCount;
         ZAnimationDriver::start();
@@ -76,7 +70,20 @@ protected:
     }
 
 private:
+    // Re-bases the hand clock on the unified timer's after that clock restarted.
+    void sync()
+    {
+        ZUnifiedTimer *u = ZUnifiedTimer::instance(false);
+        if (!u)
+            return;
+        if (!(u->clock == m_clockSeen) || m_time < u->lastTickTime) {
+            m_time = u->lastTickTime;
+            m_clockSeen = u->clock;
+        }
+    }
+
     zint64 m_time = 0;
+    ZElapsedTimer m_clockSeen;
 };
 
 #endif // ZTESTANIMATIONDRIVER_H

@@ -6,7 +6,21 @@
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zthreadstorage.h"
 
-Z_GLOBAL_STATIC(ZThreadStorage<ZAnimationTimer *>, animationTimer)
+namespace {
+// The per-thread slot. At unload the unloading thread's timer goes with it, since the
+// slot's destructor function is forgotten once the slot is gone.
+struct AnimationTimerStorage
+{
+    ZThreadStorage<ZAnimationTimer *> slot;
+    ~AnimationTimerStorage()
+    {
+        if (slot.hasLocalData())
+            slot.setLocalData(nullptr);
+    }
+};
+} // namespace
+
+Z_GLOBAL_STATIC(AnimationTimerStorage, animationTimer)
 
 ZAnimationTimer::ZAnimationTimer()
     : tickIndex(0), inTick(false), startQueued(false), stopQueued(false), runningLeafAnimations(0)
@@ -18,9 +32,10 @@ ZAnimationTimer::~ZAnimationTimer() = default;
 
 ZAnimationTimer *ZAnimationTimer::instance(bool create)
 {
-    ZThreadStorage<ZAnimationTimer *> *storage = animationTimer();
-    if (!storage)
+    AnimationTimerStorage *holder = animationTimer();
+    if (!holder)
         return nullptr;
+    ZThreadStorage<ZAnimationTimer *> *storage = &holder->slot;
     if (storage->hasLocalData())
         return storage->localData();
     if (!create)

@@ -32,6 +32,7 @@ ZPropertyAnimationPrivate::~ZPropertyAnimationPrivate() = default;
 void ZPropertyAnimationPrivate::updateMetaProperty()
 {
     ZObject *target = targetObject.data();
+    writeByMetaCall = false;
     if (!target || propertyName.isEmpty()) {
         propertyTypeId = 0;
         metaPropertyIndex = -1;
@@ -49,9 +50,12 @@ void ZPropertyAnimationPrivate::updateMetaProperty()
         if (!target->dynamicPropertyNames().contains(propertyName))
             zWarning("ZPropertyAnimation: you're trying to animate a non-existing property %s of your ZObject",
                      propertyName.constData());
-    } else if (!target->metaObject()->property(metaPropertyIndex).isWritable()) {
-        zWarning("ZPropertyAnimation: you're trying to animate the non-writable property %s of your ZObject",
-                 propertyName.constData());
+    } else {
+        const ZMetaProperty property = target->metaObject()->property(metaPropertyIndex);
+        if (!property.isWritable())
+            zWarning("ZPropertyAnimation: you're trying to animate the non-writable property %s of your ZObject",
+                     propertyName.constData());
+        writeByMetaCall = propertyTypeId != 0 && property.userType() == propertyTypeId;
     }
 }
 
@@ -65,7 +69,7 @@ void ZPropertyAnimationPrivate::writeProperty(const ZVariant &value)
         q->stop();
         return;
     }
-    if (value.userType() == propertyTypeId) {
+    if (writeByMetaCall && value.userType() == propertyTypeId) {
         int status = -1;
         int flags = 0;
         void *argv[] = {const_cast<void *>(value.constData()), const_cast<ZVariant *>(&value), &status, &flags};

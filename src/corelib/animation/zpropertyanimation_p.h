@@ -24,6 +24,10 @@ public:
     int propertyTypeId = 0;
     int metaPropertyIndex = -1;
     ZByteArray propertyName;
+    // The property is declared with the very type of its value, so a value of that type may be
+    // handed to the meta-call as its payload. Not so for a ZVariant-typed property: its setter
+    // reads a ZVariant from the payload pointer.
+    bool writeByMetaCall = false;
 };
 
 #endif // ZPROPERTYANIMATION_P_H

@@ -4,6 +4,7 @@
 #include "corelib/animation/zpauseanimation.h"
 #include "corelib/global/zlogging.h"
 
+#include <algorithm>
 #include <climits>
 
 ZSequentialAnimationGroupPrivate::~ZSequentialAnimationGroupPrivate() = default;
@@ -19,22 +20,20 @@ int ZSequentialAnimationGroupPrivate::animationActualTotalDuration(int index) co
 ZSequentialAnimationGroupPrivate::AnimationIndex ZSequentialAnimationGroupPrivate::indexForCurrentTime() const
 {
     Z_ASSERT(!childAnimations.isEmpty());
-    AnimationIndex result;
+    // Offsets in 64 bits: the children's totals may add up past INT_MAX.
+    zint64 offset = 0;
     int dura = 0;
     for (int i = 0; i < childAnimations.size(); ++i) {
         dura = animationActualTotalDuration(i);
         // Forwards a time on a boundary belongs to the next child, backwards to the earlier.
-        if (dura == -1 || loopTime < result.timeOffset + dura
-            || (loopTime == result.timeOffset + dura && direction == ZAbstractAnimation::Backward)) {
-            result.index = i;
-            return result;
+        if (dura == -1 || loopTime < offset + dura
+            || (loopTime == offset + dura && direction == ZAbstractAnimation::Backward)) {
+            return AnimationIndex{i, int(offset)};
         }
-        result.timeOffset += dura;
+        offset += dura;
     }
-    // Past the end: the last child, at its start.
-    result.index = int(childAnimations.size()) - 1;
-    result.timeOffset -= dura;
-    return result;
+    // Past the end (so the sum fits in an int): the last child, at its start.
+    return AnimationIndex{int(childAnimations.size()) - 1, int(offset - dura)};
 }
 
 void ZSequentialAnimationGroupPrivate::restart()
@@ -198,23 +197,33 @@ void ZSequentialAnimationGroupPrivate::animationRemoved(int index, ZAbstractAnim
         --currentChildIndex;
     }
 
-    // The new current child starts at its beginning.
-    loopTime = 0;
+    // The new current child starts at its beginning. Saturated like the group's duration.
+    zint64 newLoopTime = 0;
     for (int i = 0; i < currentChildIndex; ++i)
-        loopTime += animationActualTotalDuration(i);
+        newLoopTime += animationActualTotalDuration(i);
     if (!removedCurrent && currentAnimation)
-        loopTime += currentAnimation->currentTime();
-    totalTime = loopTime + currentLoop * z->duration();
+        newLoopTime += currentAnimation->currentTime();
+    loopTime = int(std::min<zint64>(newLoopTime, INT_MAX));
+    totalTime = int(std::min<zint64>(loopTime + zint64(currentLoop) * z->duration(), INT_MAX));
+}
+
+// The current animation travels as "ZAbstractAnimation*" in the signal and the property,
+// which find their type by that name.
+static void registerAnimationPointerType()
+{
+    zTypeIdOf<ZAbstractAnimation *>();
 }
 
 ZSequentialAnimationGroup::ZSequentialAnimationGroup(ZObject *parent)
     : ZAnimationGroup(*new ZSequentialAnimationGroupPrivate, parent)
 {
+    registerAnimationPointerType();
 }
 
 ZSequentialAnimationGroup::ZSequentialAnimationGroup(ZSequentialAnimationGroupPrivate &dd, ZObject *parent)
     : ZAnimationGroup(dd, parent)
 {
+    registerAnimationPointerType();
 }
 
 ZSequentialAnimationGroup::~ZSequentialAnimationGroup() = default;

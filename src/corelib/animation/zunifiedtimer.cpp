@@ -21,7 +21,21 @@ zint64 clockReading(const ZElapsedTimer &clock)
 }
 } // namespace
 
-Z_GLOBAL_STATIC(ZThreadStorage<ZUnifiedTimer *>, unifiedTimer)
+namespace {
+// The per-thread slot. At unload the unloading thread's timer goes with it, since the
+// slot's destructor function is forgotten once the slot is gone.
+struct UnifiedTimerStorage
+{
+    ZThreadStorage<ZUnifiedTimer *> slot;
+    ~UnifiedTimerStorage()
+    {
+        if (slot.hasLocalData())
+            slot.setLocalData(nullptr);
+    }
+};
+} // namespace
+
+Z_GLOBAL_STATIC(UnifiedTimerStorage, unifiedTimer)
 
 ZAbstractAnimationTimer::ZAbstractAnimationTimer()
     : ZObject(nullptr), registered(false), paused(false), pauseDuration(0)
@@ -64,9 +78,10 @@ ZUnifiedTimer::~ZUnifiedTimer()
 
 ZUnifiedTimer *ZUnifiedTimer::instance(bool create)
 {
-    ZThreadStorage<ZUnifiedTimer *> *storage = unifiedTimer();
-    if (!storage)
+    UnifiedTimerStorage *holder = unifiedTimer();
+    if (!holder)
         return nullptr;
+    ZThreadStorage<ZUnifiedTimer *> *storage = &holder->slot;
     if (storage->hasLocalData())
         return storage->localData();
     if (!create)

@@ -7,14 +7,27 @@
 
 namespace {
 
-// Properties of type ZAbstractState* are read through the registry by that name.
-void registerStatePointerType()
+template <typename T>
+void registerObjectPointer(const char *name)
 {
-    static const int id = zRegisterMetaType<ZAbstractState *>("ZAbstractState*");
-    (void)id;
+    typedef ZoMetaTypePrivate::ZMetaTypeFunctionHelper<T *> Fn;
+    ZMetaType::registerNormalizedType(zMetaTypeNormalizedTypeName(name), Fn::Delete, Fn::Create, Fn::Destruct,
+                                      Fn::Construct, int(sizeof(T *)),
+                                      ZMetaType::TypeFlags(ZMetaType::ByteMovable | ZMetaType::PlainPointerToZObject),
+                                      &T::staticMetaObject);
 }
 
 } // namespace
+
+void ZAbstractStatePrivate::registerPointerTypes()
+{
+    static const bool done = [] {
+        registerObjectPointer<ZAbstractState>("ZAbstractState*");
+        registerObjectPointer<ZState>("ZState*");
+        return true;
+    }();
+    (void)done;
+}
 
 ZAbstractStatePrivate::ZAbstractStatePrivate(StateType type)
     : stateType(uint(type)), isMachine(0)
@@ -63,13 +76,13 @@ void ZAbstractStatePrivate::emitExited()
 ZAbstractState::ZAbstractState(ZState *parent)
     : ZObject(*new ZAbstractStatePrivate(ZAbstractStatePrivate::AbstractState), parent)
 {
-    registerStatePointerType();
+    ZAbstractStatePrivate::registerPointerTypes();
 }
 
 ZAbstractState::ZAbstractState(ZAbstractStatePrivate &dd, ZState *parent)
     : ZObject(dd, parent)
 {
-    registerStatePointerType();
+    ZAbstractStatePrivate::registerPointerTypes();
 }
 
 ZAbstractState::~ZAbstractState() = default;

@@ -32,6 +32,9 @@ public:
     void emitEntered();
     void emitExited();
 
+    // Properties typed ZAbstractState* and ZState* are read through the registry by name.
+    static void registerPointerTypes();
+
     uint stateType : 31; // a StateType, fixed by the constructor
     uint isMachine : 1;  // set only by the machine's own private object
     mutable ZState *parentState = nullptr;

@@ -2,6 +2,7 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zmetatype.h"
+#include "corelib/statemachine/zabstractstate_p.h"
 #include "corelib/statemachine/zabstracttransition_p.h"
 #include "corelib/statemachine/zstate.h"
 #include "corelib/statemachine/zstatemachine.h"
@@ -12,8 +13,7 @@ namespace {
 void registerTransitionPropertyTypes()
 {
     static const bool done = [] {
-        zRegisterMetaType<ZState *>("ZState*");
-        zRegisterMetaType<ZAbstractState *>("ZAbstractState*");
+        ZAbstractStatePrivate::registerPointerTypes();
         zRegisterMetaType<ZList<ZAbstractState *>>("ZList<ZAbstractState*>");
         return true;
     }();

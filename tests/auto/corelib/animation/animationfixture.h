@@ -65,20 +65,20 @@ protected:
     std::unique_ptr<ZTestAnimationDriver> driver;
 };
 
-// Records the signals of an animation as text, in order.
+// Records the signals of an animation as text, in order; the connections end with the log.
 class SignalLog
 {
 public:
     explicit SignalLog(ZAbstractAnimation *animation)
     {
-        ZObject::connect(animation, &ZAbstractAnimation::stateChanged,
+        ZObject::connect(animation, &ZAbstractAnimation::stateChanged, &context,
                          [this](ZAbstractAnimation::State n, ZAbstractAnimation::State o) {
                              events.push_back("state " + std::to_string(int(o)) + "->" + std::to_string(int(n)));
                          });
-        ZObject::connect(animation, &ZAbstractAnimation::finished, [this]() { events.push_back("finished"); });
-        ZObject::connect(animation, &ZAbstractAnimation::currentLoopChanged,
+        ZObject::connect(animation, &ZAbstractAnimation::finished, &context, [this]() { events.push_back("finished"); });
+        ZObject::connect(animation, &ZAbstractAnimation::currentLoopChanged, &context,
                          [this](int loop) { events.push_back("loop " + std::to_string(loop)); });
-        ZObject::connect(animation, &ZAbstractAnimation::directionChanged,
+        ZObject::connect(animation, &ZAbstractAnimation::directionChanged, &context,
                          [this](ZAbstractAnimation::Direction d) { events.push_back("dir " + std::to_string(int(d))); });
     }
     int count(const std::string &e) const
@@ -88,6 +88,7 @@ public:
             n += s == e;
         return n;
     }
+    ZObject context;
     std::vector<std::string> events;
 };
 

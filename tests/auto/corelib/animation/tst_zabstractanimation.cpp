@@ -313,7 +313,10 @@ TEST_F(AbstractAnimationTest, ReceiverDeletingDuringStartIsSafe)
 {
     TestAnimation *a = new TestAnimation(1000);
     ZPointer<TestAnimation> guard(a);
-    ZObject::connect(a, &Anim::stateChanged, [a](Anim::State, Anim::State) { delete a; });
+    ZObject::connect(a, &Anim::stateChanged, [a](Anim::State n, Anim::State) {
+        if (n == Anim::Running) // the destructor reports Stopped through here too
+            delete a;
+    });
     a->start();
     EXPECT_TRUE(guard.isNull());
     step(100); // the timer must not tick the dead animation

@@ -65,6 +65,20 @@ TEST_F(ZPropertyAnimationTest, WritesEachValueIntoTheProperty)
     }
 }
 
+TEST_F(ZPropertyAnimationTest, VariantPropertyReceivesWholeVariants)
+{
+    // The setter of a ZVariant property takes a ZVariant, never the payload of the value in it
+    // (a rectangle's payload lives outside the variant).
+    target.setAnything(ZRectF(0, 0, 10, 10));
+    ZPropertyAnimation anim(&target, "anything");
+    anim.setDuration(1000);
+    anim.setEndValue(ZRectF(10, 20, 30, 40));
+    anim.start();
+    anim.setCurrentTime(500);
+    EXPECT_EQ(target.anything().userType(), int(ZMetaType::ZRectF));
+    EXPECT_TRUE(target.anything() == ZVariant(ZRectF(5, 10, 20, 25)));
+}
+
 TEST_F(ZPropertyAnimationTest, TimerTicksWriteTheProperty)
 {
     ZPropertyAnimation anim(&target, "real");

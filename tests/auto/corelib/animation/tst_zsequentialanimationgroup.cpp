@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 using Anim = ZAbstractAnimation;
@@ -23,11 +25,11 @@ protected:
                          [this](ZAbstractAnimation *current) { changes.push_back(current); });
     }
 
+    std::vector<ZAbstractAnimation *> changes; // outlives the group that reports to it
     ZSequentialAnimationGroup group;
     TestAnimation *a = nullptr;
     TestAnimation *b = nullptr;
     TestAnimation *c = nullptr;
-    std::vector<ZAbstractAnimation *> changes;
 };
 
 TEST_F(SequentialGroupTest, DurationIsTheSumOfTheChildren)
@@ -178,16 +180,19 @@ TEST_F(SequentialGroupTest, OpenLengthChildIsMeasuredAndForgottenWhenSeekedBack)
     EXPECT_EQ(b->state(), Anim::Running);
     step(50);
     EXPECT_EQ(b->currentTime(), 50) << "the measured 120 ms were not used as a's length";
-    step(100); // b ends: an open-length group does not end by time, b's finish is just a child's
-    EXPECT_EQ(b->state(), Anim::Stopped);
-    // Seeking back into a forgets its measured length: it is current and open again.
+    // Past the measured end of the last child the group has played out.
+    step(100);
+    EXPECT_EQ(b->currentTime(), 100);
+    EXPECT_EQ(group.state(), Anim::Stopped);
+
+    // Seeking back into a forgets its measured length: a time far past 120 stays in a.
     group.setCurrentTime(60);
     EXPECT_EQ(group.currentAnimation(), a);
     EXPECT_EQ(a->currentTime(), 60);
-    step(1000);
+    EXPECT_EQ(b->currentTime(), 0);
+    group.setCurrentTime(5000);
     EXPECT_EQ(group.currentAnimation(), a);
-    EXPECT_EQ(a->currentTime(), 1060);
-    group.stop();
+    EXPECT_EQ(a->currentTime(), 5000);
 }
 
 TEST_F(SequentialGroupTest, LastOpenLengthChildEndsTheGroup)
@@ -202,6 +207,23 @@ TEST_F(SequentialGroupTest, LastOpenLengthChildEndsTheGroup)
     b->stop();
     EXPECT_EQ(group.state(), Anim::Stopped);
     EXPECT_EQ(log.count("finished"), 1);
+}
+
+// Two children whose lengths add up past INT_MAX: the duration saturates and the offsets
+// are summed without overflow (the sanitizer build aborts on a signed overflow).
+TEST_F(SequentialGroupTest, ChildrenLongerThanAnIntTogether)
+{
+    const int half = INT_MAX / 2 + 1000;
+    a = new TestAnimation(half, &group);
+    b = new TestAnimation(half, &group);
+    EXPECT_EQ(group.duration(), INT_MAX);
+    group.setCurrentTime(INT_MAX - 10);
+    EXPECT_EQ(group.currentAnimation(), b);
+    EXPECT_EQ(a->currentTime(), half);
+    EXPECT_EQ(b->currentTime(), INT_MAX - 10 - half);
+    group.removeAnimation(a);
+    EXPECT_EQ(group.currentTime(), INT_MAX - 10 - half);
+    delete a;
 }
 
 TEST_F(SequentialGroupTest, CurrentAnimationPropertyAndSignalAreInTheMetaObject)

@@ -1,4 +1,6 @@
 #include "corelib/animation/zunifiedtimer_p.h"
+#include "corelib/kernel/zeventloop.h"
+#include "corelib/kernel/ztimer.h"
 #include "corelib/thread/zthread.h"
 
 #include "shared/messagecapture.h"
@@ -471,4 +473,59 @@ TEST_F(UnifiedTimerTest, DriversHandOverWhileRunning)
     EXPECT_EQ(unified->driver, def);
     EXPECT_TRUE(def->isRunning());
     EXPECT_TRUE(dispatcher->timerOf(def));
+}
+
+// The real default driver and pause timer on a thread's own event loop: generous
+// time-outs, and only lower bounds on the time that passed.
+TEST(UnifiedTimerEventLoop, DefaultDriverTicksAndThePauseTimerWakesTheTimers)
+{
+    char arg0[] = "tst_timers";
+    char *argv[] = {arg0, nullptr};
+    int argc = 1;
+    ZCoreApplication app(argc, argv); // events travel only through an application
+    std::vector<zint64> deltas;
+    std::vector<bool> pausedAtTick;
+    bool timedOut = false;
+    bool driverRanAfterPause = false;
+    RunInThread thread([&] {
+        ZEventLoop loop;
+        ZTimer timeout;
+        timeout.setSingleShot(true);
+        ZObject::connect(&timeout, &ZTimer::timeout, [&] {
+            timedOut = true;
+            loop.exit();
+        });
+        timeout.start(10000);
+
+        ZUnifiedTimer *u = ZUnifiedTimer::instance();
+        ProbeTimer probe;
+        zint64 total = 0;
+        probe.onUpdate = [&](zint64 d) {
+            deltas.push_back(d);
+            pausedAtTick.push_back(probe.isPaused());
+            total += d;
+            if (deltas.size() == 3)
+                probe.pauseFor = 40; // all timers asleep: the driver stops
+            if (probe.isPaused()) {
+                probe.pauseFor = -1; // the pause timer's tick wakes it up
+            } else if (total >= 100 && deltas.size() > 4) {
+                driverRanAfterPause = u->driver->isRunning();
+                loop.exit();
+            }
+        };
+        ZUnifiedTimer::startAnimationTimer(&probe);
+        loop.exec();
+        ZUnifiedTimer::stopAnimationTimer(&probe);
+        ZCoreApplication::sendPostedEvents();
+    });
+    thread.start();
+    ASSERT_TRUE(thread.wait(20000));
+    ASSERT_FALSE(timedOut);
+    ASSERT_GE(deltas.size(), 5u);
+    // One tick of the pause timer, delivering at least the pause's length at once.
+    const auto woke = std::find(pausedAtTick.begin(), pausedAtTick.end(), true);
+    ASSERT_NE(woke, pausedAtTick.end());
+    EXPECT_EQ(std::count(pausedAtTick.begin(), pausedAtTick.end(), true), 1);
+    EXPECT_GE(deltas[size_t(woke - pausedAtTick.begin())], 40);
+    EXPECT_TRUE(driverRanAfterPause);
 }

@@ -2,6 +2,7 @@
 #define ZPROPERTYANIMATION_TESTCLASSES_H
 
 #include "corelib/kernel/zobject.h"
+#include "corelib/kernel/zvariant.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
 #include "corelib/tools/zsize.h"
@@ -16,6 +17,7 @@ class AnimationTarget : public ZObject
     Z_PROPERTY(ZSize size READ size WRITE setSize)
     Z_PROPERTY(ZRectF rect READ rect WRITE setRect)
     Z_PROPERTY(int fixed READ fixed)
+    Z_PROPERTY(ZVariant anything READ anything WRITE setAnything)
 
 public:
     explicit AnimationTarget(ZObject *parent = nullptr) : ZObject(parent) {}
@@ -31,6 +33,8 @@ public:
     ZRectF rect() const { return m_rect; }
     void setRect(const ZRectF &v) { m_rect = v; ++writes; }
     int fixed() const { return 7; }
+    ZVariant anything() const { return m_anything; }
+    void setAnything(const ZVariant &v) { m_anything = v; ++writes; }
 
     int writes = 0;
 
@@ -40,6 +44,7 @@ private:
     ZPoint m_point;
     ZSize m_size;
     ZRectF m_rect;
+    ZVariant m_anything;
 };
 
 #endif // ZPROPERTYANIMATION_TESTCLASSES_H

@@ -414,6 +414,8 @@ TEST_F(ZStateTest, MetaObjectDescribesStates)
     ASSERT_TRUE(initial.isValid());
     EXPECT_STREQ(initial.typeName(), "ZAbstractState*");
     EXPECT_EQ(*static_cast<ZAbstractState *const *>(initial.constData()), &child);
+    // Registered as a pointer to an object: it reads back as one.
+    EXPECT_EQ(initial.value<ZObject *>(), &child);
 
     const ZMetaObject &hs = ZHistoryState::staticMetaObject;
     EXPECT_EQ(hs.indexOfProperty("defaultState") - hs.propertyOffset(), 0);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -291,6 +293,33 @@ TEST_F(StateMachineAnimations, AnimatedRestore)
     ASSERT_TRUE(fire(machine, 3, d));
     step(150);
     EXPECT_TRUE(holder.writes.isEmpty());
+    EXPECT_EQ(anim.state(), ZAbstractAnimation::Stopped);
+}
+
+// A zero-length animation may end inside its own start, while its state is still being
+// entered: the state still reports its assignments done once, after entered.
+TEST_F(StateMachineAnimations, ZeroLengthAnimationReportsOnceAfterEntered)
+{
+    PropertyHolder holder;
+    ZStateMachine machine;
+    ZState *a = new ZState(&machine);
+    ZState *b = new ZState(&machine);
+    b->assignProperty(&holder, "x", 100);
+    ZPropertyAnimation anim(&holder, "x");
+    anim.setDuration(0);
+    (new CodeTransition(1, a, b))->addAnimation(&anim);
+    std::vector<std::string> log;
+    ZObject::connect(b, &ZState::entered, [&] { log.push_back("entered"); });
+    ZObject::connect(b, &ZState::propertiesAssigned,
+                     [&] { log.push_back("assigned x=" + std::to_string(holder.x())); });
+    machine.setInitialState(a);
+
+    ASSERT_TRUE(startIn(machine, a));
+    ASSERT_TRUE(fire(machine, 1, b));
+    step(10);
+    step(10);
+    const std::vector<std::string> expected = { "entered", "assigned x=100" };
+    EXPECT_EQ(log, expected);
     EXPECT_EQ(anim.state(), ZAbstractAnimation::Stopped);
 }
 
