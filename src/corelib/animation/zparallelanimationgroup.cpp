@@ -1,6 +1,10 @@
 #include "corelib/animation/zparallelanimationgroup.h"
 #include "corelib/animation/zparallelanimationgroup_p.h"
 
+#include "corelib/tools/zpointer.h"
+
+#include <vector>
+
 ZParallelAnimationGroupPrivate::~ZParallelAnimationGroupPrivate() = default;
 
 bool ZParallelAnimationGroupPrivate::uncontrolledAnimationHasFinished(ZAbstractAnimation *animation) const
@@ -122,36 +126,42 @@ void ZParallelAnimationGroup::updateCurrentTime(int currentTime)
     if (d->childAnimations.isEmpty())
         return;
 
-    // Children may stop, start or delete siblings: work on a copy of the list.
-    const ZList<ZAbstractAnimation *> children = d->childAnimations;
+    // A child's update may delete it or a sibling, or move children out: walk guarded copies
+    // and skip those no longer in this group.
+    std::vector<ZPointer<ZAbstractAnimation>> children(d->childAnimations.cbegin(), d->childAnimations.cend());
+    const auto stillHere = [this](const ZPointer<ZAbstractAnimation> &animation) {
+        return !animation.isNull() && animation->group() == this;
+    };
+
     if (d->currentLoop > d->previousLoop) {
         // A loop boundary was passed forwards: every child plays to its end first.
         const int dura = duration();
         if (dura > 0) {
-            for (ZAbstractAnimation *animation : children) {
-                if (d->childAnimations.contains(animation) && animation->state() != Stopped)
+            for (const ZPointer<ZAbstractAnimation> &animation : children) {
+                if (stillHere(animation) && animation->state() != Stopped)
                     animation->setCurrentTime(dura);
             }
         }
     } else if (d->currentLoop < d->previousLoop) {
-        for (ZAbstractAnimation *animation : children) {
-            if (!d->childAnimations.contains(animation))
-                continue;
-            d->applyGroupState(animation);
-            animation->setCurrentTime(0);
-            animation->stop();
+        for (const ZPointer<ZAbstractAnimation> &animation : children) {
+            if (stillHere(animation))
+                d->applyGroupState(animation);
+            if (stillHere(animation))
+                animation->setCurrentTime(0);
+            if (stillHere(animation))
+                animation->stop();
         }
     }
 
-    for (ZAbstractAnimation *animation : children) {
-        if (!d->childAnimations.contains(animation))
+    for (const ZPointer<ZAbstractAnimation> &animation : children) {
+        if (!stillHere(animation))
             continue;
         const int dura = animation->totalDuration();
         if (d->currentLoop > d->previousLoop || d->shouldAnimationStart(animation, d->previousCurrentTime > dura))
             d->applyGroupState(animation);
-        if (animation->state() == d->state) {
+        if (stillHere(animation) && animation->state() == d->state) {
             animation->setCurrentTime(currentTime);
-            if (dura > 0 && currentTime > dura)
+            if (dura > 0 && currentTime > dura && stillHere(animation))
                 animation->stop();
         }
     }

@@ -147,6 +147,33 @@ TEST_F(AnimationGroupTest, DeletingChildrenWhileRunning)
     step(20);
 }
 
+// A child that deletes itself while a seek passes it: the groups go on with the children
+// left, touching nothing freed (AddressSanitizer watches).
+TEST_F(AnimationGroupTest, ChildDeletingItselfDuringASeek)
+{
+    for (int parallel = 0; parallel < 2; ++parallel) {
+        SCOPED_TRACE(parallel ? "parallel" : "sequential");
+        std::unique_ptr<ZAnimationGroup> g(parallel ? static_cast<ZAnimationGroup *>(new ZParallelAnimationGroup)
+                                                    : new ZSequentialAnimationGroup);
+        TestAnimation *a = new TestAnimation(100, g.get());
+        TestAnimation *b = new TestAnimation(300, g.get());
+        TestAnimation *c = new TestAnimation(300, g.get());
+        a->onUpdate = [a](int t) {
+            if (t == 100)
+                delete a;
+        };
+        g->start();
+        step(250);
+        EXPECT_EQ(g->animationCount(), 2);
+        EXPECT_EQ(g->animationAt(0), b);
+        EXPECT_EQ(g->animationAt(1), c);
+        EXPECT_EQ(g->state(), Anim::Running);
+        step(1000);
+        EXPECT_EQ(g->state(), Anim::Stopped);
+        EXPECT_EQ(c->currentTime(), 300);
+    }
+}
+
 TEST_F(AnimationGroupTest, ClearDeletesEveryChild)
 {
     ZParallelAnimationGroup g;

@@ -136,6 +136,20 @@ TEST_F(SequentialGroupTest, InsertingBeforeTheCurrentChildWarnsAndKeepsIt)
     EXPECT_EQ(c->state(), Anim::Running);
 }
 
+TEST_F(SequentialGroupTest, AppendingAfterTheFirstLoopWarns)
+{
+    makeThree();
+    group.setLoopCount(2);
+    group.start();
+    step(650);
+    ASSERT_EQ(group.currentLoop(), 1);
+    ZoTest::WarningCapture warnings;
+    TestAnimation *late = new TestAnimation(10, &group);
+    EXPECT_EQ(warnings.last(), "ZSequentialGroup::insertAnimation only supports to add animations after the current one.");
+    EXPECT_EQ(group.animationAt(3), late);
+    EXPECT_EQ(group.currentAnimation(), a);
+}
+
 TEST_F(SequentialGroupTest, InsertingAtAnUnstartedCurrentChildTakesItsPlace)
 {
     makeThree();

@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
 #include <initializer_list>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -437,4 +439,70 @@ TEST(ZVariantAnimationInterpolators, NegativeTypeIdIsRefused)
                                                                              ZVariant(3).constData(), 0.5)
                   .toInt(),
               2);
+}
+
+namespace {
+
+ZVariant sevenInterpolator(const void *, const void *, zreal)
+{
+    return ZVariant(7);
+}
+
+// Registers through the class interface for the id the calling thread chose.
+struct ThreadIdTag {};
+thread_local int threadTagId = 0;
+
+} // namespace
+
+template <>
+void registerTypedInterpolator<ThreadIdTag>(ZVariant (*func)(const ThreadIdTag &, const ThreadIdTag &, zreal))
+{
+    ZVariantAnimation::registerInterpolator(reinterpret_cast<ZVariantAnimation::InterpolatorFunction>(
+                                                reinterpret_cast<void (*)()>(func)),
+                                            threadTagId);
+}
+
+TEST(ZVariantAnimationInterpolators, RegistryGrowsWhileOtherThreadsLookUp)
+{
+    // Far beyond the type ids in use, so that every registration grows the registry.
+    const int firstId = 40000;
+    const int count = 300;
+    typedef ZVariant (*TagFunction)(const ThreadIdTag &, const ThreadIdTag &, zreal);
+    const TagFunction seven = reinterpret_cast<TagFunction>(reinterpret_cast<void (*)()>(sevenInterpolator));
+    const auto builtinInt = ZVariantAnimationPrivate::getInterpolator(int(ZMetaType::Int));
+    ASSERT_NE(builtinInt, nullptr);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> wrongAnswers{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                if (ZVariantAnimationPrivate::getInterpolator(int(ZMetaType::Int)) != builtinInt)
+                    ++wrongAnswers;
+                const auto f = ZVariantAnimationPrivate::getInterpolator(firstId + count - 1);
+                if (f && f != sevenInterpolator)
+                    ++wrongAnswers;
+            }
+        });
+    }
+    std::thread writer([&] {
+        for (int i = 0; i < count; ++i) {
+            threadTagId = firstId + i;
+            registerTypedInterpolator<ThreadIdTag>(seven);
+        }
+        done.store(true);
+    });
+    writer.join();
+    for (std::thread &t : readers)
+        t.join();
+
+    EXPECT_EQ(wrongAnswers.load(), 0);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ(ZVariantAnimationPrivate::getInterpolator(firstId + i), sevenInterpolator) << i;
+    for (int i = 0; i < count; ++i) {
+        threadTagId = firstId + i;
+        registerTypedInterpolator<ThreadIdTag>(nullptr);
+    }
+    EXPECT_EQ(ZVariantAnimationPrivate::getInterpolator(firstId), nullptr);
 }
