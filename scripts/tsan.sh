@@ -25,7 +25,7 @@ runs=(
   "tests/auto/corelib/mimetypes/tst_corelib_mimetypes" "MimeTypeAccessors.ReadersRunWhileAnotherThreadReloads"
   "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
   "tests/auto/corelib/animation/tst_corelib_animation" "UnifiedTimerInstances*:UnifiedTimerEventLoop*:TimersMetaObjectTest.QueuedCall*:AnimationTimerThreads*:ZVariantAnimationInterpolators.RegistryGrowsWhileOtherThreadsLookUp"
-  "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*"
+  "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*:ZStateMachineTest.EventsPostedFromSeveralThreads"
 )
 
 start=$(date +%s)

@@ -64,6 +64,7 @@ void ZStateMachinePrivate::initializeAnimations(ZAbstractState *state, const ZLi
     auto ait = assignmentsForEnteredStates.find(state);
     if (ait == assignmentsForEnteredStates.end())
         return;
+    stateInitializingAnimations = state;
     for (ZAbstractAnimation *anim : selectedAnimations) {
         ZList<ZPropertyAssignment> &assignments = ait.value();
         for (int i = 0; i < assignments.size();) {
@@ -114,6 +115,7 @@ void ZStateMachinePrivate::initializeAnimations(ZAbstractState *state, const ZLi
             break;
         }
     }
+    stateInitializingAnimations = nullptr;
 }
 
 void ZStateMachinePrivate::_z_animationFinished()
@@ -152,7 +154,8 @@ void ZStateMachinePrivate::_z_animationFinished()
     ait.value().removeOne(anim);
     if (ait.value().isEmpty()) {
         animationsForState.erase(ait);
-        ZStatePrivate::get(toStandardState(state))->emitPropertiesAssigned();
+        if (state != stateInitializingAnimations) // else the entry reports it, after entered
+            ZStatePrivate::get(toStandardState(state))->emitPropertiesAssigned();
     }
 }
 

@@ -230,7 +230,8 @@ ZSet<ZAbstractTransition *> ZStateMachinePrivate::selectTransitions(ZEvent *even
             const ZList<ZAbstractTransition *> transitions = ZStatePrivate::get(sources.at(i))->transitions();
             for (ZAbstractTransition *t : transitions) {
                 if (ZAbstractTransitionPrivate::get(t)->callEventTest(event)) {
-                    enabledTransitions.insert(t);
+                    if (!conflictsWithEnabled(t, enabledTransitions))
+                        enabledTransitions.insert(t);
                     found = true;
                     break;
                 }
@@ -239,6 +240,26 @@ ZSet<ZAbstractTransition *> ZStateMachinePrivate::selectTransitions(ZEvent *even
     }
     z->endSelectTransitions(event);
     return enabledTransitions;
+}
+
+// The first transition enabled keeps its place. A later one whose exit domain holds the source of
+// an earlier one with targets would leave states that the earlier one enters into, and taking both
+// would end in a configuration with two active children of one compound state.
+bool ZStateMachinePrivate::conflictsWithEnabled(ZAbstractTransition *t,
+                                                const ZSet<ZAbstractTransition *> &enabledTransitions) const
+{
+    const ZList<ZAbstractState *> targets = t->targetStates();
+    if (targets.isEmpty() || enabledTransitions.isEmpty())
+        return false;
+    const ZState *lca = findLCA(sourceAndTargets(t, targets));
+    if (!lca)
+        return false;
+    for (ZAbstractTransition *u : enabledTransitions) {
+        const ZState *source = u->sourceState();
+        if (source && isDescendantOf(source, lca) && !u->targetStates().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 bool ZStateMachinePrivate::isPreempted(const ZAbstractState *s, const ZSet<ZAbstractTransition *> &transitions) const

@@ -132,6 +132,9 @@ public:
 
     ZSet<ZAbstractTransition *> selectTransitions(ZEvent *event);
     bool isPreempted(const ZAbstractState *s, const ZSet<ZAbstractTransition *> &transitions) const;
+    // Whether taking t as well as the transitions enabled so far would leave states that one of
+    // them enters into.
+    bool conflictsWithEnabled(ZAbstractTransition *t, const ZSet<ZAbstractTransition *> &enabledTransitions) const;
     void microstep(ZEvent *event, const ZList<ZAbstractTransition *> &transitionList);
     ZList<ZAbstractState *> computeStatesToExit(const ZList<ZAbstractTransition *> &enabledTransitions);
     void exitStates(ZEvent *event, const ZList<ZAbstractState *> &statesToExit_sorted,
@@ -170,6 +173,9 @@ public:
     ZHash<ZAbstractAnimation *, ZAbstractState *> stateForAnimation;
     ZSet<ZAbstractAnimation *> resetAnimationEndValues;
     ZList<ZAbstractAnimation *> defaultAnimations;
+    // The state whose animations are being started: an animation that ends inside its own
+    // start must not report that state's assignments before the state's entry does.
+    ZAbstractState *stateInitializingAnimations = nullptr;
 
     ZList<ZAbstractAnimation *> selectAnimations(const ZList<ZAbstractTransition *> &transitionList) const;
     ZPair<ZList<ZAbstractAnimation *>, ZList<ZAbstractAnimation *>>

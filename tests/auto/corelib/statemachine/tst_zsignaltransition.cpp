@@ -247,3 +247,42 @@ TEST_F(SignalTransitionTest, SenderInAnotherThreadRegistersAtStartAndArrivesQueu
     ASSERT_TRUE(worker.wait(5000));
     delete sender;
 }
+
+namespace {
+
+// Emits its sender's signal while it is being entered, in the middle of a microstep.
+class EmittingState : public ZState
+{
+public:
+    EmittingState(EmittingObject *sender, ZState *parent) : ZState(parent), sender(sender) {}
+
+protected:
+    void onEntry(ZEvent *e) override
+    {
+        ZState::onEntry(e);
+        sender->emitPlain();
+    }
+
+private:
+    EmittingObject *sender;
+};
+
+} // namespace
+
+TEST_F(SignalTransitionTest, SignalDuringAProcessingRunWaitsForTheNextCycle)
+{
+    EmittingObject sender;
+    auto *emitting = new EmittingState(&sender, machine);
+    ZState *s3 = new ZState(machine);
+    auto *toEmitting = new ZSignalTransition(&sender, SIGNAL(pair(int,ZString)), s1);
+    toEmitting->setTargetState(emitting);
+    auto *out = new ZSignalTransition(&sender, SIGNAL(plain()), emitting);
+    out->setTargetState(s3);
+    startMachine();
+
+    sender.emitPair(1, ZString());
+    // Both microsteps ran inside the one emission: the inner signal was queued, not nested.
+    EXPECT_TRUE(machine->configuration().contains(s3));
+    EXPECT_FALSE(machine->configuration().contains(emitting));
+    EXPECT_TRUE(md()->isInternalEventQueueEmpty());
+}

@@ -231,6 +231,30 @@ TEST_F(ZStateMachineTest, StopInEachRunState)
     }
 }
 
+TEST_F(ZStateMachineTest, StopFromATransitionEndsTheRunAtTheNextCycle)
+{
+    ZStateMachine m;
+    ZState *s1 = new ZState(&m);
+    m.setInitialState(s1);
+    std::vector<int> log;
+    std::vector<std::string> signals;
+    logSignals(&m, &signals);
+    new ValueTransition(1, s1, &log, [&](ZEvent *) { m.stop(); });
+    m.start();
+    ASSERT_TRUE(waitFor([&] { return m.isRunning(); }));
+
+    m.postEvent(new TestEvent(1, 1));
+    m.postEvent(new TestEvent(1, 2));
+    m.postEvent(new TestEvent(1, 3), ZStateMachine::HighPriority);
+    ASSERT_TRUE(waitFor([&] { return !m.isRunning(); }));
+    spin();
+    // The high-priority event went first; its stop request ended the run before the rest.
+    EXPECT_EQ(log, std::vector<int>{ 3 });
+    EXPECT_EQ(signals, (std::vector<std::string>{ "started", "stopped" }));
+    EXPECT_EQ(TestEvent::alive, 2); // kept until the next start or the machine's end
+    EXPECT_FALSE(ZStateMachinePrivate::get(&m)->stop);
+}
+
 TEST_F(ZStateMachineTest, StopWhileStartingIntoAFinalStateStaysPendingForTheNextStart)
 {
     ZStateMachine m;

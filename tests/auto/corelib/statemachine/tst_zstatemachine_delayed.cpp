@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -286,4 +287,45 @@ TEST_F(DelayedEventTest, ManyThreadsPostDelayedAndNormalEvents)
         ZMutexLocker locker(&md()->delayedEventsMutex);
         return md()->delayedEventIdsInUse == 0;
     }));
+}
+
+TEST_F(DelayedEventTest, TimerStartFailuresWarnAndDropTheEvent)
+{
+    // A thread the framework did not start has no dispatcher, so no timers: the machine
+    // is pulled into one and its timer starts fail there.
+    startMachine();
+    machine->moveToThread(nullptr);
+    ZoTest::WarningCapture warnings;
+    std::atomic<int> step{0};
+    int refusedId = 0;
+    int queuedId = -1;
+    bool cancelAfterFailure = true;
+    std::thread owner([&] {
+        machine->moveToThread(ZThread::currentThread());
+        OwnedCountedEvent notTaken(1);
+        refusedId = machine->postDelayedEvent(&notTaken, 5);
+        step = 1;
+        while (step != 2)
+            std::this_thread::yield();
+        ZCoreApplication::sendPostedEvents(machine); // the queued timer start
+        cancelAfterFailure = machine->cancelDelayedEvent(queuedId);
+        delete machine;
+        machine = nullptr;
+    });
+    while (step != 1)
+        std::this_thread::yield();
+    queuedId = machine->postDelayedEvent(new OwnedCountedEvent(2), 7);
+    step = 2;
+    owner.join();
+
+    EXPECT_EQ(refusedId, -1);
+    EXPECT_EQ(queuedId, 0);
+    EXPECT_FALSE(cancelAfterFailure); // the failed start removed the entry
+    EXPECT_EQ(OwnedCountedEvent::alive.load(), 0);
+    const std::string noDispatcher = "ZObject::startTimer: Timers can only be used with threads started with ZThread";
+    EXPECT_EQ(warnings.seen, (std::vector<std::string>{
+                                 noDispatcher,
+                                 "ZStateMachine::postDelayedEvent: failed to start timer with interval 5",
+                                 noDispatcher,
+                                 "ZStateMachine::postDelayedEvent: failed to start timer (id=0, delay=7)" }));
 }

@@ -507,6 +507,47 @@ TEST_F(EngineFixture, TransitionLeavingTheParallelStatePreemptsTheOtherRegion)
     EXPECT_EQ(std::count(log.begin(), log.end(), "out:P"), 1);
 }
 
+// One region's transition stays inside it, the other's leaves the parallel state. Taking both
+// would enter the first one's target under a parallel state that is being left; whichever
+// atomic state is visited first keeps its transition and the other is dropped. Many machines,
+// so that both visiting orders of the configuration occur.
+TEST_F(EngineFixture, ConflictingTransitionsTakeOnlyTheFirst)
+{
+    int outcomes[2] = { 0, 0 };
+    for (int run = 0; run < 40; ++run) {
+        TearDown();
+        states.clear();
+        SetUp();
+        std::vector<std::unique_ptr<ZObject>> padding(size_t(run % 7)); // vary the states' addresses
+        for (auto &p : padding)
+            p.reset(new ZObject);
+        parallel("P");
+        compound("R1", "P");
+        compound("a", "R1");
+        initial("R1", "a");
+        compound("R2", "P");
+        compound("b", "R2");
+        compound("b2", "R2");
+        initial("R2", "b");
+        compound("X");
+        initial("root", "P");
+        transition("a", { "X" }, E1, "leave");
+        transition("b", { "b2" }, E1, "inner");
+        ASSERT_TRUE(startMachine());
+        log.clear();
+        post(E1);
+        const bool left = std::count(log.begin(), log.end(), "trig:leave") == 1;
+        const bool inner = std::count(log.begin(), log.end(), "trig:inner") == 1;
+        ASSERT_NE(left, inner) << "run " << run;
+        if (left)
+            EXPECT_EQ(active(), (std::set<std::string>{ "X" }));
+        else
+            EXPECT_EQ(active(), (std::set<std::string>{ "P", "R1", "a", "R2", "b2" }));
+        ++outcomes[left ? 0 : 1];
+    }
+    EXPECT_EQ(outcomes[0] + outcomes[1], 40);
+}
+
 TEST_F(EngineFixture, NestedMachineIsAtomicToTheOuterOne)
 {
     ZStateMachine *inner = new ZStateMachine(machine.get());

@@ -44,8 +44,8 @@ ZList<ZAbstractState *> childStatesOf(const ZState *s)
     return result;
 }
 
-// Every event type belongs to the transitions of one source state, so one event enables one
-// transition: conflicts between regions (decided by the configuration's set order) stay out.
+// Odd seeds give every event type to the transitions of one source state, so one event enables
+// one transition; even seeds share three event types among all transitions.
 class RandomChart : public EngineFixture
 {
 protected:
@@ -111,7 +111,7 @@ protected:
                 continue;
             const int n = 1 + int(rng() % 3);
             for (int i = 0; i < n; ++i) {
-                TypeTransition *t = new TypeTransition(eventFor(k, rng() % 2));
+                TypeTransition *t = new TypeTransition(sharedEvents ? sharedEvent() : eventFor(k, rng() % 2));
                 if (rng() % 8 != 0)
                     t->setTargetState(all[rng() % all.size()]);
                 source->addTransition(t);
@@ -131,6 +131,8 @@ protected:
             s = s->parentState();
         return size_t(std::find(all.begin(), all.end(), s) - all.begin());
     }
+
+    int sharedEvent() { return int(ZEvent::User) + 5000 + int(rng() % 3); }
 
     static int eventFor(size_t stateIndex, unsigned bit) { return int(ZEvent::User) + 2 * int(stateIndex) + int(bit); }
 
@@ -184,6 +186,9 @@ protected:
         }
     }
 
+    // With shared events several transitions of several regions fire on one event and may
+    // conflict; the first one enabled must win whole.
+    bool sharedEvents = false;
     std::mt19937 rng;
     unsigned seed = 0;
     std::vector<ZAbstractState *> all;
@@ -205,6 +210,7 @@ TEST_F(RandomChart, ConfigurationStaysLegalAfterEveryMicrostep)
         signalled.clear();
         taken.clear();
         rng.seed(seed);
+        sharedEvents = seed % 2 == 0;
         if (rng() % 4 == 0)
             machine->setChildMode(ZState::ParallelStates);
         grow(machine.get(), 1);
@@ -216,7 +222,8 @@ TEST_F(RandomChart, ConfigurationStaysLegalAfterEveryMicrostep)
         ASSERT_TRUE(startMachine()) << "seed " << seed;
         check();
         for (int i = 0; i < eventsPerSeed && machine->isRunning(); ++i) {
-            machine->postEvent(new ZEvent(ZEvent::Type(eventFor(pickSource(), rng() % 2))));
+            const int type = sharedEvents ? sharedEvent() : eventFor(pickSource(), rng() % 2);
+            machine->postEvent(new ZEvent(ZEvent::Type(type)));
             ZCoreApplication::sendPostedEvents();
             check();
         }
