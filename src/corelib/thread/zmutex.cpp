@@ -14,7 +14,6 @@
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zmutex_p.h"
 
-#include "corelib/global/zglobalstatic.h"
 #include "corelib/global/zlogging.h"
 
 #include <chrono>
@@ -23,11 +22,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-Z_GLOBAL_STATIC(ZMutexFreeList, g_mutexFreeList)
-
 ZMutexFreeList *zMutexFreeList()
 {
-    return g_mutexFreeList();
+    // Never destroyed: pool workers and other static destructors still lock contended mutexes
+    // while the process exits, after the library's own static objects are gone.
+    static ZMutexFreeList *const list = new ZMutexFreeList;
+    return list;
 }
 
 void *zMutexCurrentThreadId() noexcept

@@ -445,3 +445,35 @@ TEST(ZThreadPoolDeathTest, AnExceptionLeavingATaskIsReportedAndEndsTheProcess)
         },
         "Zo Concurrent has caught an exception thrown from a worker thread");
 }
+
+// Workers of the global pool still lock contended mutexes while the process exits, after the
+// library's static objects are being destroyed: the mutex records must outlive them.
+TEST(ZThreadPoolExitTest, WorkersLockingMutexesWhileTheProcessExits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Leaked on purpose: nothing here may be destroyed before the workers finish.
+            ZMutex *mutex = new ZMutex;
+            std::atomic<int> *started = new std::atomic<int>(0);
+            mutex->lock();
+            for (int i = 0; i < 2; ++i) {
+                ZThreadPool::globalInstance()->start(new FunctionRunnable([mutex, started] {
+                    ++*started;
+                    ZElapsedTimer timer;
+                    timer.start();
+                    while (timer.elapsed() < 150) {
+                        mutex->lock();
+                        ZThread::yieldCurrentThread();
+                        mutex->unlock();
+                    }
+                }));
+            }
+            while (started->load() < 2)
+                ZThread::yieldCurrentThread();
+            ZThread::msleep(20); // both workers now wait on the mutex
+            mutex->unlock();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
