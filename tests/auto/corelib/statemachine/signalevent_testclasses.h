@@ -9,7 +9,9 @@
 #include "corelib/kernel/zobject.h"
 #include "corelib/statemachine/zeventtransition.h"
 #include "corelib/statemachine/zsignaltransition.h"
+#include "corelib/statemachine/zstate.h"
 #include "corelib/statemachine/zstatemachine.h"
+#include "corelib/statemachine/zstatemachine_p.h"
 #include "corelib/text/zstring.h"
 #include "corelib/tools/zelapsedtimer.h"
 
@@ -145,6 +147,37 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+};
+
+// A machine with two states, s1 initial, on a real dispatcher; startMachine runs it.
+class TwoStateMachineFixture : public EventLoopMachineFixture
+{
+protected:
+    void SetUp() override
+    {
+        EventLoopMachineFixture::SetUp();
+        machine = new ZStateMachine;
+        s1 = new ZState(machine);
+        s2 = new ZState(machine);
+        machine->setInitialState(s1);
+    }
+    void TearDown() override
+    {
+        delete machine;
+        EventLoopMachineFixture::TearDown();
+    }
+
+    void startMachine()
+    {
+        machine->start();
+        ASSERT_TRUE(waitUntil([&] { return machine->isRunning(); }));
+    }
+
+    ZStateMachinePrivate *md() { return ZStateMachinePrivate::get(machine); }
+
+    ZStateMachine *machine = nullptr;
+    ZState *s1 = nullptr;
+    ZState *s2 = nullptr;
 };
 
 #endif

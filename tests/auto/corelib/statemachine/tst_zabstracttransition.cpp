@@ -383,28 +383,14 @@ protected:
     void disconnectNotify(const ZMetaMethod &) override { ++disconnects; }
 };
 
-class RunningMachineTransitionTest : public EventLoopMachineFixture
+class RunningMachineTransitionTest : public TwoStateMachineFixture
 {
 protected:
     void SetUp() override
     {
-        EventLoopMachineFixture::SetUp();
-        machine = new ZStateMachine;
-        s1 = new ZState(machine);
-        s2 = new ZState(machine);
-        machine->setInitialState(s1);
-        machine->start();
-        ASSERT_TRUE(waitUntil([&] { return machine->isRunning(); }));
+        TwoStateMachineFixture::SetUp();
+        startMachine();
     }
-    void TearDown() override
-    {
-        delete machine;
-        EventLoopMachineFixture::TearDown();
-    }
-
-    ZStateMachine *machine = nullptr;
-    ZState *s1 = nullptr;
-    ZState *s2 = nullptr;
 };
 
 } // namespace

@@ -22,34 +22,10 @@ int filterEntries(ZObject *watched, ZObject *filter)
 }
 
 // A running machine in s1 with a second state s2.
-class EventTransitionTest : public EventLoopMachineFixture
+class EventTransitionTest : public TwoStateMachineFixture
 {
 protected:
-    void SetUp() override
-    {
-        EventLoopMachineFixture::SetUp();
-        machine = new ZStateMachine;
-        s1 = new ZState(machine);
-        s2 = new ZState(machine);
-        machine->setInitialState(s1);
-    }
-    void TearDown() override
-    {
-        delete machine;
-        EventLoopMachineFixture::TearDown();
-    }
 
-    void startMachine()
-    {
-        machine->start();
-        ASSERT_TRUE(waitUntil([&] { return machine->isRunning(); }));
-    }
-
-    ZStateMachinePrivate *md() { return ZStateMachinePrivate::get(machine); }
-
-    ZStateMachine *machine = nullptr;
-    ZState *s1 = nullptr;
-    ZState *s2 = nullptr;
 };
 
 // Knows one more event type than the core record and passes the rest on to it.

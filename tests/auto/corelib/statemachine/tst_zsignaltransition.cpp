@@ -20,30 +20,9 @@ int signalIndexOf(const char *signature)
 }
 
 // A running machine in s1 with a second state s2.
-class SignalTransitionTest : public EventLoopMachineFixture
+class SignalTransitionTest : public TwoStateMachineFixture
 {
 protected:
-    void SetUp() override
-    {
-        EventLoopMachineFixture::SetUp();
-        machine = new ZStateMachine;
-        s1 = new ZState(machine);
-        s2 = new ZState(machine);
-        machine->setInitialState(s1);
-    }
-    void TearDown() override
-    {
-        delete machine;
-        EventLoopMachineFixture::TearDown();
-    }
-
-    void startMachine()
-    {
-        machine->start();
-        ASSERT_TRUE(waitUntil([&] { return machine->isRunning(); }));
-    }
-
-    ZStateMachinePrivate *md() { return ZStateMachinePrivate::get(machine); }
     int count(const ZObject *sender, int index)
     {
         auto it = md()->connections.constFind(sender);
@@ -51,10 +30,6 @@ protected:
             return 0;
         return it.value().counts.at(index);
     }
-
-    ZStateMachine *machine = nullptr;
-    ZState *s1 = nullptr;
-    ZState *s2 = nullptr;
 };
 
 } // namespace
