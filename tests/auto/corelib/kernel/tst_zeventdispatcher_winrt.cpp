@@ -458,9 +458,10 @@ TEST_F(ZEventDispatcherWinRTTest, RemainingTimeFollowsEachExpiry)
     EXPECT_GT(before, interval - 50);
     EXPECT_LE(before, interval);
     ASSERT_TRUE(fx.runUntil([&] { return receiver.ids.size() >= 3; }));
-    // Right after an expiry the next one is most of an interval away.
+    // Right after an expiry the next one is at most an interval away; a delivery delayed by a
+    // loaded machine may find it already due.
     for (int remaining : remainingInEvent) {
-        EXPECT_GT(remaining, 0);
+        EXPECT_GE(remaining, 0);
         EXPECT_LE(remaining, interval);
     }
     EXPECT_TRUE(fx.dispatcher->unregisterTimer(id));
