@@ -907,6 +907,24 @@ private:
         }
     }
 
+    // "Scope::Name" and nothing else: no template, pointer or reference.
+    static bool isScopedName(const std::string &type)
+    {
+        const size_t sep = type.find("::");
+        if (sep == 0 || sep == std::string::npos || type.find("::", sep + 2) != std::string::npos
+            || sep + 2 == type.size())
+            return false;
+        for (size_t i = 0; i < type.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(type[i]);
+            if (i == sep || i == sep + 1)
+                continue;
+            if (!std::isalnum(c) && c != '_')
+                return false;
+        }
+        return !std::isdigit(static_cast<unsigned char>(type[0]))
+            && !std::isdigit(static_cast<unsigned char>(type[sep + 2]));
+    }
+
     void finishClass(ClassDef *def)
     {
         finishEnums(def);
@@ -926,6 +944,11 @@ private:
                 if (p.type == e.name || p.type == def->qualifiedName + "::" + e.name)
                     p.isEnum = true;
             }
+            // An enum of another class (a base class's, say) is only known by name here; the
+            // meta-object finds its enumerator at run time and treats the property as plain if
+            // the scope has none.
+            if (!p.isEnum && isScopedName(p.type))
+                p.isEnum = true;
         }
         if (def->kind == ClassDef::Object && def->superClass.empty()
             && def->qualifiedName != "ZObject")

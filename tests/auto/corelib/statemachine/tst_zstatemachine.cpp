@@ -590,13 +590,22 @@ TEST_F(ZStateMachineTest, MetaObject)
     EXPECT_FALSE(mo.property(mo.propertyOffset()).isWritable());
     EXPECT_EQ(mo.enumeratorCount() - mo.enumeratorOffset(), 0);
 
-    // The property reaches the accessors. (globalRestorePolicy's type is an enum of ZState,
-    // which the generator does not mark as an enum property, so it is not written by name.)
+    // The properties reach the accessors; globalRestorePolicy is an enum of the base class ZState.
     ZStateMachine m;
     EXPECT_TRUE(m.isAnimated());
     EXPECT_TRUE(m.setProperty("animated", ZVariant(false)));
     EXPECT_FALSE(m.isAnimated());
     EXPECT_EQ(m.property("animated").toBool(), false);
+
+    const ZMetaProperty policy = mo.property(mo.indexOfProperty("globalRestorePolicy"));
+    EXPECT_TRUE(policy.isEnumType());
+    EXPECT_STREQ(policy.enumerator().scope(), "ZState");
+    EXPECT_TRUE(m.setProperty("globalRestorePolicy", ZVariant(int(ZState::RestoreProperties))));
+    EXPECT_EQ(m.globalRestorePolicy(), ZState::RestoreProperties);
+    EXPECT_TRUE(m.setProperty("globalRestorePolicy", ZVariant(ZString::fromLatin1("DontRestoreProperties"))));
+    EXPECT_EQ(m.globalRestorePolicy(), ZState::DontRestoreProperties);
+    m.setGlobalRestorePolicy(ZState::RestoreProperties);
+    EXPECT_EQ(m.property("globalRestorePolicy").toInt(), int(ZState::RestoreProperties));
 }
 
 TEST_F(ZStateMachineTest, EventsPostedFromSeveralThreads)
