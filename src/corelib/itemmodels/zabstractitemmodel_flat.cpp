@@ -78,6 +78,22 @@ bool dropOntoItem(ZAbstractItemModel *model, ZDataStream &stream, const ZModelIn
     }
     return true;
 }
+// The default drop of both flat bases; decode is the model's own (protected) decodeData.
+template <typename Decode>
+bool flatDropMimeData(ZAbstractItemModel *model, const ZMimeData *data, Zo::DropAction action, int row,
+                      int column, const ZModelIndex &parent, bool list, Decode decode)
+{
+    const ZString format = dropFormat(model, data, action);
+    if (format.isEmpty())
+        return false;
+    ZByteArray encoded = data->data(format);
+    ZDataStream stream(&encoded, ZIODevice::ReadOnly);
+    if (parent.isValid() && row == -1 && column == -1)
+        return dropOntoItem(model, stream, parent, list);
+    if (row == -1)
+        row = model->rowCount(parent);
+    return decode(row, column, parent, stream);
+}
 } // namespace
 
 // ---- ZAbstractTableModel ----
@@ -116,16 +132,10 @@ Zo::ItemFlags ZAbstractTableModel::flags(const ZModelIndex &index) const
 bool ZAbstractTableModel::dropMimeData(const ZMimeData *data, Zo::DropAction action, int row, int column,
                                        const ZModelIndex &parent)
 {
-    const ZString format = dropFormat(this, data, action);
-    if (format.isEmpty())
-        return false;
-    ZByteArray encoded = data->data(format);
-    ZDataStream stream(&encoded, ZIODevice::ReadOnly);
-    if (parent.isValid() && row == -1 && column == -1)
-        return dropOntoItem(this, stream, parent, false);
-    if (row == -1)
-        row = rowCount(parent);
-    return decodeData(row, column, parent, stream);
+    return flatDropMimeData(this, data, action, row, column, parent, false,
+                            [this](int r, int c, const ZModelIndex &p, ZDataStream &stream) {
+                                return decodeData(r, c, p, stream);
+                            });
 }
 
 // ---- ZAbstractListModel ----
@@ -164,14 +174,8 @@ Zo::ItemFlags ZAbstractListModel::flags(const ZModelIndex &index) const
 bool ZAbstractListModel::dropMimeData(const ZMimeData *data, Zo::DropAction action, int row, int column,
                                       const ZModelIndex &parent)
 {
-    const ZString format = dropFormat(this, data, action);
-    if (format.isEmpty())
-        return false;
-    ZByteArray encoded = data->data(format);
-    ZDataStream stream(&encoded, ZIODevice::ReadOnly);
-    if (parent.isValid() && row == -1 && column == -1)
-        return dropOntoItem(this, stream, parent, true);
-    if (row == -1)
-        row = rowCount(parent);
-    return decodeData(row, column, parent, stream);
+    return flatDropMimeData(this, data, action, row, column, parent, true,
+                            [this](int r, int c, const ZModelIndex &p, ZDataStream &stream) {
+                                return decodeData(r, c, p, stream);
+                            });
 }

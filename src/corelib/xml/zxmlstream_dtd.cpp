@@ -328,6 +328,14 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
     if (!checkName(2, false))
         return false;
     const ZString entityName = symbolText(2).toString();
+    // Not expanded: the caller learns of it through an EntityReference token.
+    const auto leaveUnresolved = [&](bool declared) {
+        pushBackToken(ZXmlStreamGrammar::ENTITY_UNRESOLVED);
+        unresolvedEntity = entityName;
+        unresolvedEntityIsDeclared = declared;
+        removeReference();
+        return true;
+    };
     auto it = generalEntities.find(entityName);
     if (it != generalEntities.end()) {
         Entity &entity = it.value();
@@ -335,14 +343,8 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
             raiseWellFormedError(tr("Reference to unparsed entity '%1'.").arg(entityName));
             return false;
         }
-        if (entity.external) {
-            // Not fetched: the caller learns of it through an EntityReference token.
-            pushBackToken(ZXmlStreamGrammar::ENTITY_UNRESOLVED);
-            unresolvedEntity = entityName;
-            unresolvedEntityIsDeclared = true;
-            removeReference();
-            return true;
-        }
+        if (entity.external)
+            return leaveUnresolved(true); // external entities are not fetched
         if (!validateEntityOnce(entity))
             return false;
         if (entity.literal) {
@@ -357,11 +359,7 @@ bool ZXmlStreamReaderPrivate::contentEntityRef()
     }
     if (resolveUndeclared(entityName))
         return expandResolved(entityName);
-    pushBackToken(ZXmlStreamGrammar::ENTITY_UNRESOLVED);
-    unresolvedEntity = entityName;
-    unresolvedEntityIsDeclared = false;
-    removeReference();
-    return true;
+    return leaveUnresolved(false);
 }
 
 bool ZXmlStreamReaderPrivate::unresolvedEntityAction()

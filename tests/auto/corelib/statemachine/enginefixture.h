@@ -99,6 +99,17 @@ protected:
     {
         standard(parent)->setInitialState(states.at(child));
     }
+    // A parallel state P under the root with two regions: R1 starting in a, R2 starting in b.
+    void twoRegions()
+    {
+        parallel("P");
+        compound("R1", "P");
+        compound("a", "R1");
+        initial("R1", "a");
+        compound("R2", "P");
+        compound("b", "R2");
+        initial("R2", "b");
+    }
     // A transition from source on events of the given type; no targets makes it targetless.
     TypeTransition *transition(const std::string &source, const std::vector<std::string> &targets,
                                int type = int(ZEvent::User) + 1, const std::string &name = "t")

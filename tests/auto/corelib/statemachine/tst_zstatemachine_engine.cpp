@@ -463,14 +463,8 @@ TEST_F(EngineFixture, InnermostAndFirstTransitionWins)
 // Regions' transitions on one event: a targetless one never preempts, so both are taken.
 TEST_F(EngineFixture, TargetlessTransitionsNeverPreempt)
 {
-    parallel("P");
-    compound("R1", "P");
-    compound("a", "R1");
-    initial("R1", "a");
-    compound("R2", "P");
-    compound("b", "R2");
+    twoRegions();
     compound("b2", "R2");
-    initial("R2", "b");
     initial("root", "P");
     transition("a", {}, E1, "quiet");
     transition("b", { "b2" }, E1, "move");
@@ -485,13 +479,7 @@ TEST_F(EngineFixture, TargetlessTransitionsNeverPreempt)
 // visited first keeps its transition and preempts the other.
 TEST_F(EngineFixture, TransitionLeavingTheParallelStatePreemptsTheOtherRegion)
 {
-    parallel("P");
-    compound("R1", "P");
-    compound("a", "R1");
-    initial("R1", "a");
-    compound("R2", "P");
-    compound("b", "R2");
-    initial("R2", "b");
+    twoRegions();
     compound("X");
     compound("Y");
     initial("root", "P");
@@ -509,11 +497,10 @@ TEST_F(EngineFixture, TransitionLeavingTheParallelStatePreemptsTheOtherRegion)
 
 // One region's transition stays inside it, the other's leaves the parallel state. Taking both
 // would enter the first one's target under a parallel state that is being left; whichever
-// atomic state is visited first keeps its transition and the other is dropped. Many machines,
-// so that both visiting orders of the configuration occur.
+// atomic state is visited first keeps its transition and the other is dropped. Many machines at
+// varied addresses, so that both visiting orders of the configuration's hash set are likely.
 TEST_F(EngineFixture, ConflictingTransitionsTakeOnlyTheFirst)
 {
-    int outcomes[2] = { 0, 0 };
     for (int run = 0; run < 40; ++run) {
         TearDown();
         states.clear();
@@ -521,14 +508,8 @@ TEST_F(EngineFixture, ConflictingTransitionsTakeOnlyTheFirst)
         std::vector<std::unique_ptr<ZObject>> padding(size_t(run % 7)); // vary the states' addresses
         for (auto &p : padding)
             p.reset(new ZObject);
-        parallel("P");
-        compound("R1", "P");
-        compound("a", "R1");
-        initial("R1", "a");
-        compound("R2", "P");
-        compound("b", "R2");
+        twoRegions();
         compound("b2", "R2");
-        initial("R2", "b");
         compound("X");
         initial("root", "P");
         transition("a", { "X" }, E1, "leave");
@@ -543,9 +524,7 @@ TEST_F(EngineFixture, ConflictingTransitionsTakeOnlyTheFirst)
             EXPECT_EQ(active(), (std::set<std::string>{ "X" }));
         else
             EXPECT_EQ(active(), (std::set<std::string>{ "P", "R1", "a", "R2", "b2" }));
-        ++outcomes[left ? 0 : 1];
     }
-    EXPECT_EQ(outcomes[0] + outcomes[1], 40);
 }
 
 TEST_F(EngineFixture, NestedMachineIsAtomicToTheOuterOne)
