@@ -48,6 +48,19 @@ function(zo_add_test name)
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endfunction()
 
+# zo_add_stress(<name> SOURCES ... [LINK ...]): a multi-thread stress program (tests/stress/),
+# run for one second by ctest; scripts/tsan.sh runs it longer under ThreadSanitizer.
+function(zo_add_stress name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  add_test(NAME ${name} COMMAND ${name} --seconds 1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
 # zo_add_benchmark(<name> SOURCES ... [LINK ...]): built in CI, never run as a test.
 function(zo_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})

@@ -28,6 +28,11 @@ runs=(
   "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*:ZStateMachineTest.EventsPostedFromSeveralThreads"
 )
 
+# Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
+stress=(
+)
+stress_seconds=${ZO_STRESS_SECONDS:-3}
+
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
@@ -37,6 +42,7 @@ targets=()
 for ((i = 0; i < ${#runs[@]}; i += 2)); do
   targets+=("$(basename "${runs[i]}")")
 done
+targets+=("${stress[@]}")
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 built=$(date +%s)
 
@@ -55,6 +61,19 @@ for ((i = 0; i < ${#runs[@]}; i += 2)); do
     status=1
   fi
   grep -E "^\[  (PASSED|FAILED) |WARNING: ThreadSanitizer" "$log" || true
+  [ $status -eq 0 ] || echo "   see $log"
+done
+for name in "${stress[@]}"; do
+  program=$build/tests/stress/$name
+  log=$build/$name.tsan.log
+  echo "== $name --seconds $stress_seconds"
+  if ! "$program" --seconds "$stress_seconds" >"$log" 2>&1; then
+    status=1
+  fi
+  if grep -q "WARNING: ThreadSanitizer" "$log"; then
+    status=1
+  fi
+  grep -E ": (ok|FAILED)$|<- must|WARNING: ThreadSanitizer" "$log" || true
   [ $status -eq 0 ] || echo "   see $log"
 done
 end=$(date +%s)

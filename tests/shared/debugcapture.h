@@ -4,6 +4,7 @@
 // Collects the lines written to the platform's debugger output while alive.
 
 #include "platform/testhooks_p.h"
+#include "shared/waituntil.h"
 
 #include <chrono>
 #include <mutex>
@@ -54,26 +55,6 @@ private:
     std::mutex lock;
     std::vector<std::string> lines;
 };
-
-using Clock = std::chrono::steady_clock;
-
-inline long long msSince(Clock::time_point start)
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-}
-
-// Spins (yielding) until pred holds or ms milliseconds pass; false on time-out.
-template <typename Pred>
-bool waitUntil(Pred pred, int ms)
-{
-    const auto start = Clock::now();
-    while (!pred()) {
-        if (msSince(start) > ms)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 } // namespace ZoTest
 
