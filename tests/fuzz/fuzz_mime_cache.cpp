@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         cache.write(reinterpret_cast<const char *>(data), zint64(size));
     }
     ZMimeBinaryProvider provider(nullptr);
-    if (!provider.isValid())
+    if (!provider.hasCacheFiles())
         return 0;
     const ZString names[] = {ZString::fromLatin1("image/png"), ZString::fromLatin1("a.tar.gz"),
                              ZString::fromLatin1("README"), ZString::fromLatin1("X.PNG")};

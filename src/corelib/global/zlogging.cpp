@@ -16,6 +16,7 @@
 
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/io/zloggingcategory.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/text/zbytearray.h"
@@ -451,7 +452,8 @@ ZString zMessageFormatString(ZoMsgType type, const ZMessageLogContext &context, 
         } else if (token == pidTokenC) {
             appendAscii(out, std::to_string(zint64(getpid())));
         } else if (token == appnameTokenC) {
-            // The application object supplies the name; there is none yet.
+            const ZString name = ZCoreApplication::applicationName();
+            out.append(reinterpret_cast<const char16_t *>(name.constData()), size_t(name.size()));
         } else if (token == threadidTokenC) {
             char buf[32];
             snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(pthread_self()));

@@ -240,6 +240,11 @@ ZMimeBinaryProvider::~ZMimeBinaryProvider()
 
 bool ZMimeBinaryProvider::isValid()
 {
+    return false;
+}
+
+bool ZMimeBinaryProvider::hasCacheFiles()
+{
     updateCacheFiles();
     return !m_cacheFiles.isEmpty();
 }

@@ -59,7 +59,8 @@ public:
     explicit ZMimeBinaryProvider(ZMimeDatabasePrivate *db);
     ~ZMimeBinaryProvider() override;
 
-    // True when at least one valid cache file is found.
+    // Always false: the database serves from the XML definitions. The cache reader stays
+    // complete so that it can be checked against them.
     bool isValid() override;
     ZMimeType mimeTypeForName(const ZString &name) override;
     ZStringList mimeTypeNamesForFileName(const ZString &fileName, ZString *foundSuffix = nullptr) override;
@@ -73,6 +74,8 @@ public:
     void loadGenericIconName(ZMimeTypePrivate &data) override;
 
     int cacheFileCount() const { return m_cacheFiles.size(); }
+    // Runs the reload check; true when at least one valid cache file is known.
+    bool hasCacheFiles();
 
 private:
     void updateCacheFiles();

@@ -61,7 +61,8 @@ ZMimeDatabasePrivate *ZMimeDatabasePrivate::instance()
 ZMimeProviderBase *ZMimeDatabasePrivate::provider()
 {
     if (!m_provider) {
-        // A valid binary cache on the data locations serves; otherwise the XML definitions.
+        // The binary provider declines, whatever caches the data locations hold, so the
+        // XML definitions serve.
         ZMimeProviderBase *binary = new ZMimeBinaryProvider(this);
         if (binary->isValid()) {
             m_provider = binary;

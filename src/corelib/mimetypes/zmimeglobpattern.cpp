@@ -37,9 +37,8 @@ void ZMimeGlobMatchResult::addMatch(const ZString &mimeType, int weight, const Z
         matchingMimeTypes.clear();
         matchingPatternLength = pattern.length();
         this->weight = weight;
-        // A suffix belongs to the winners it came with; a replacing match without one
-        // must not report the suffix of the matches it displaced.
-        foundSuffix.clear();
+        // The found suffix stays: a longer pattern such as "CMakeLists.txt" still leaves
+        // the name's extension to report.
     }
     if (!matchingMimeTypes.contains(mimeType)) {
         matchingMimeTypes.append(mimeType);

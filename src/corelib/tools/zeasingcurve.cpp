@@ -417,7 +417,7 @@ public:
         if (i >= _segmentCount)
             i = _segmentCount - 1;
         const CubicSegment &seg = _segments[size_t(i)];
-        const double t = refine(seg, x, solveForT(seg, x));
+        const double t = solveForT(seg, x);
         const double s = 1 - t;
         return s * s * s * seg.p0y + 3 * s * s * t * seg.p1y + 3 * s * t * t * seg.p2y
             + t * t * t * seg.p3y;
@@ -455,26 +455,6 @@ private:
             _segments[size_t(i)] = {p0.x(), p0.y(), p1.x(), p1.y(), p2.x(), p2.y(), p3.x(), p3.y()};
         }
         _usable = true;
-    }
-
-    // The closed form with its approximate cube root and trigonometry is off by up to
-    // about 1e-3 near steep ends; Newton steps bring it to the double's precision.
-    static double refine(const CubicSegment &seg, double x, double t)
-    {
-        for (int i = 0; i < 3; ++i) {
-            const double s = 1 - t;
-            const double fx = s * s * s * seg.p0x + 3 * s * s * t * seg.p1x
-                + 3 * s * t * t * seg.p2x + t * t * t * seg.p3x - x;
-            const double dx = 3 * s * s * (seg.p1x - seg.p0x) + 6 * s * t * (seg.p2x - seg.p1x)
-                + 3 * t * t * (seg.p3x - seg.p2x);
-            if (std::fabs(dx) < 1e-12)
-                break;
-            const double next = t - fx / dx;
-            if (!inRange(next))
-                break;
-            t = next;
-        }
-        return std::min(std::max(t, 0.0), 1.0);
     }
 
     // Without a cubic term the x polynomial is quadratic or linear; solve it as such.

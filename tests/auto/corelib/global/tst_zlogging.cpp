@@ -1,6 +1,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/global/zlogging_p.h"
 #include "corelib/io/zloggingcategory.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/text/zstring.h"
 #include "platform/testhooks_p.h"
 #include "platform/debugreport.h"
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <stdexcept>
@@ -97,6 +99,36 @@ TEST_F(ZLogging, PatternPlaceholders)
     EXPECT_EQ(format(ZtDebugMsg, nullptr, "x", nullptr, 0, nullptr), "unknown|unknown\n");
     zSetMessagePattern(ZString::fromLatin1(""));
     EXPECT_EQ(format(ZtDebugMsg, nullptr, "x"), "");
+}
+
+// The name set on the application, else the program's base name while an application
+// object exists; nothing when neither is there.
+TEST_F(ZLogging, AppnamePlaceholderPrintsTheApplicationName)
+{
+    zSetMessagePattern(ZString::fromLatin1("[%{appname}] %{message}"));
+    char arg0[] = "/opt/tools/zo-tool";
+    char *argv[] = { arg0, nullptr };
+    int argc = 1;
+
+    struct Case { const char *setName; bool withApplication; const char *expected; };
+    const Case cases[] = {
+        { "", false, "[] m\n" },
+        { "Logger", false, "[Logger] m\n" },
+        { "Logger", true, "[Logger] m\n" },
+        { "", true, "[zo-tool] m\n" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setName) + (c.withApplication ? " with application" : ""));
+        ZCoreApplication::setApplicationName(ZString::fromLatin1(c.setName));
+        std::unique_ptr<ZCoreApplication> app;
+        if (c.withApplication)
+            app.reset(new ZCoreApplication(argc, argv));
+        output.clear();
+        zWarning("m");
+        EXPECT_EQ(output, c.expected);
+        EXPECT_EQ(format(ZtDebugMsg, nullptr, "m"), c.expected);
+    }
+    ZCoreApplication::setApplicationName(ZString());
 }
 
 TEST_F(ZLogging, PatternErrorsAreReportedOnceAndThePatternStays)

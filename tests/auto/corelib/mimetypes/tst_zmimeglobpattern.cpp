@@ -111,6 +111,7 @@ TEST(ZMimeAllGlobPatterns, MatchingGlobs)
     all.addGlob(glob("*.c", "text/x-csrc"));
     all.addGlob(glob("README*", "text/x-readme", 50, Zo::CaseSensitive));
     all.addGlob(glob("makefile", "text/x-makefile"));
+    all.addGlob(glob("CMakeLists.txt", "text/x-cmake"));
     all.addGlob(glob("*.gz", "application/gzip"));
     all.addGlob(glob("special.gz", "text/x-special", 60));
 
@@ -123,8 +124,10 @@ TEST(ZMimeAllGlobPatterns, MatchingGlobs)
         // "*.C" (low list) and "*.c" (suffix table) tie on weight and length.
         { "x.C", { "text/x-csrc", "text/x-c++src" }, "C" },
         { "x.c", { "text/x-csrc" }, "c" },
-        // A longer pattern without "*." replaces the suffix match.
-        { "README.txt", { "text/x-readme" }, "" },
+        // A longer pattern without "*." replaces the suffix match; the suffix found stays.
+        { "README.txt", { "text/x-readme" }, "txt" },
+        { "CMakeLists.txt", { "text/x-cmake" }, "txt" },
+        { "cmakelists.TXT", { "text/x-cmake" }, "txt" },
         { "README", { "text/x-readme" }, "" },
         { "Makefile", { "text/x-makefile" }, "" },
         // No '.': the suffix table is not consulted.
@@ -177,10 +180,10 @@ TEST(ZMimeGlobMatchResult, TieBreak)
     EXPECT_EQ(r.foundSuffix.toStdString(), "txt");
     EXPECT_EQ(r.matchingPatternLength, 5);
 
-    // A replacing match without "*." must not report the displaced match's suffix.
+    // A replacing match without "*." keeps the displaced match's suffix.
     r.addMatch(ZString("a/long"), 50, ZString("README.txt*"));
     EXPECT_EQ(strings(r.matchingMimeTypes), std::vector<std::string>({ "a/long" }));
-    EXPECT_EQ(r.foundSuffix.toStdString(), "");
+    EXPECT_EQ(r.foundSuffix.toStdString(), "txt");
     r.addMatch(ZString("a/heavy"), 80, ZString("*.z"));
     EXPECT_EQ(strings(r.matchingMimeTypes), std::vector<std::string>({ "a/heavy" }));
     EXPECT_EQ(r.weight, 80);

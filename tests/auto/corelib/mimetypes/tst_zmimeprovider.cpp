@@ -15,6 +15,9 @@
 #include <functional>
 #include <set>
 #include <sstream>
+#include <vector>
+
+#include <sys/stat.h>
 
 using namespace ZoTest;
 
@@ -278,7 +281,7 @@ protected:
 TEST_F(BinaryProvider, AFixtureCacheAnswersLikeItsDefinitions)
 {
     ZMimeBinaryProvider provider(nullptr);
-    ASSERT_TRUE(provider.isValid());
+    ASSERT_TRUE(provider.hasCacheFiles());
     EXPECT_TRUE(provider.mimeTypeForName(L1("application/x-zotest-a")).isValid());
     EXPECT_FALSE(provider.mimeTypeForName(L1("application/x-zotest-b-alias")).isValid());
     EXPECT_EQ(provider.nameForAlias(L1("application/x-zotest-b-alias")).toStdString(), "application/x-zotest-b");
@@ -346,7 +349,7 @@ TEST_F(BinaryProvider, VersionsOtherThanOnePointOneOrTwoAreIgnored)
         bytes[3] = char(c.minor);
         writeCache(bytes);
         ZMimeBinaryProvider provider(nullptr);
-        EXPECT_EQ(provider.isValid(), c.valid) << c.major << '.' << c.minor;
+        EXPECT_EQ(provider.hasCacheFiles(), c.valid) << c.major << '.' << c.minor;
     }
 }
 
@@ -394,7 +397,7 @@ TEST_F(BinaryProvider, DamagedCachesAreRefused)
         m.apply(bytes);
         writeCache(bytes);
         ZMimeBinaryProvider provider(nullptr);
-        EXPECT_FALSE(provider.isValid()) << m.what;
+        EXPECT_FALSE(provider.hasCacheFiles()) << m.what;
         EXPECT_EQ(provider.cacheFileCount(), 0) << m.what;
         EXPECT_TRUE(provider.mimeTypeNamesForFileName(L1("x.zconf")).isEmpty()) << m.what;
         int accuracy = 0;
@@ -422,7 +425,7 @@ TEST_F(BinaryProvider, VanishedCachesAreDroppedAtTheNextCheck)
 {
     zmime_secondsBetweenChecks = 3600;
     ZMimeBinaryProvider provider(nullptr);
-    ASSERT_TRUE(provider.isValid());
+    ASSERT_TRUE(provider.hasCacheFiles());
     ASSERT_EQ(::remove(path("dirs/mime/mime.cache").c_str()), 0);
     EXPECT_FALSE(provider.mimeTypeNamesForFileName(L1("x.zta")).isEmpty()); // no check due yet
     zmime_secondsBetweenChecks = 0;
@@ -430,18 +433,44 @@ TEST_F(BinaryProvider, VanishedCachesAreDroppedAtTheNextCheck)
     EXPECT_EQ(provider.cacheFileCount(), 0);
 }
 
-TEST_F(BinaryProvider, TheDatabaseChoosesTheBinaryProviderOnlyForAValidCache)
+// Whatever valid caches the data locations hold (the fixture's, or the system's own), the
+// database serves from the XML definitions.
+TEST_F(BinaryProvider, TheDatabaseNeverKeepsTheBinaryProvider)
 {
-    ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
-    ZMutexLocker locker(&d->mutex);
-    d->replaceProvider(nullptr);
-    EXPECT_NE(dynamic_cast<ZMimeBinaryProvider *>(d->provider()), nullptr);
-    d->replaceProvider(nullptr);
-    std::string bytes = cache;
-    bytes.resize(40);
-    writeCache(bytes);
-    EXPECT_NE(dynamic_cast<ZMimeXMLProvider *>(d->provider()), nullptr);
-    d->replaceProvider(nullptr);
+    std::vector<std::string> locations = {path("dirs")};
+    struct stat st;
+    if (::stat("/usr/share/mime/mime.cache", &st) == 0)
+        locations.push_back("/usr/share");
+
+    struct Case { const char *file; const char *type; const char *suffix; };
+    const Case cases[] = {
+        {"notes.txt", "text/plain", "txt"},
+        {"paper.pdf", "application/pdf", "pdf"},
+        {"PHOTO.PNG", "image/png", "png"},
+        {"main.c", "text/x-csrc", "c"},
+        {"src.tar.gz", "application/x-compressed-tar", "tar.gz"},
+        {"CMakeLists.txt", "text/x-cmake", "txt"},
+    };
+    for (const std::string &location : locations) {
+        ScopedEnv dataDirs("XDG_DATA_DIRS", location.c_str());
+        ZMimeBinaryProvider probe(nullptr);
+        ASSERT_TRUE(probe.hasCacheFiles()) << location;
+        EXPECT_FALSE(probe.isValid()) << location;
+
+        useXmlProvider(false);
+        {
+            ZMimeDatabasePrivate *d = ZMimeDatabasePrivate::instance();
+            ZMutexLocker locker(&d->mutex);
+            EXPECT_NE(dynamic_cast<ZMimeXMLProvider *>(d->provider()), nullptr) << location;
+        }
+        ZMimeDatabase db;
+        for (const Case &c : cases) {
+            EXPECT_EQ(db.mimeTypeForFile(L1(c.file), ZMimeDatabase::MatchNameOnly).name().toStdString(), c.type)
+                    << location << ' ' << c.file;
+            EXPECT_EQ(db.suffixForFileName(L1(c.file)).toStdString(), c.suffix) << location << ' ' << c.file;
+        }
+    }
+    useXmlProvider(false);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(ProvidersAgree, OnACacheMadeFromTheDefinitions)
 
     ZMimeXMLProvider xml(nullptr);
     ZMimeBinaryProvider binary(nullptr);
-    ASSERT_TRUE(binary.isValid());
+    ASSERT_TRUE(binary.hasCacheFiles());
     ASSERT_EQ(xml.loadedFileList().size(), 0); // nothing loaded before the first look-up
     const std::vector<std::string> diffs = compareProviders(xml, binary);
     EXPECT_EQ(xml.loadedFileList().size(), 2);
@@ -138,7 +138,7 @@ TEST_F(ProvidersAgree, OnTheSystemDatabase)
     dirs = std::make_unique<ScopedEnv>("XDG_DATA_DIRS", "/usr/share");
     ZMimeXMLProvider xml(nullptr);
     ZMimeBinaryProvider binary(nullptr);
-    ASSERT_TRUE(binary.isValid());
+    ASSERT_TRUE(binary.hasCacheFiles());
     const std::vector<std::string> diffs = compareProviders(xml, binary);
     EXPECT_GT(xml.allMimeTypes().size(), 800);
     for (const std::string &d : diffs)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -275,6 +276,79 @@ double bisect(const std::vector<ZPointF> &points, double x)
     return -1;
 }
 
+// The documented closed-form solve, written out on its own: Cardano or the trigonometric
+// approximations, and the cube root from a bit-pattern start with one Halley step. Its
+// answers are approximate; the curve must give exactly these, not better ones.
+double referenceCbrt(double d)
+{
+    const double sign = d < 0 ? -1 : 1;
+    d *= sign;
+    unsigned long long bits;
+    static_assert(sizeof bits == sizeof d, "64-bit double");
+    std::memcpy(&bits, &d, sizeof d);
+    const unsigned int high = unsigned(bits >> 32) / 3u + 715094163u;
+    bits = (unsigned long long)high << 32;
+    double start;
+    std::memcpy(&start, &bits, sizeof start);
+    const double e = start * start * start;
+    double estimate = start;
+    if (2 * e + d != 0)
+        estimate = start * (e + 2 * d) / (2 * e + d);
+    return estimate * sign;
+}
+
+double referenceT(const Segment &s, double x)
+{
+    const double P0 = s.p0.x(), P1 = s.p1.x(), P2 = s.p2.x(), P3 = s.p3.x();
+    const double A = P3 - P0 + 3 * P1 - 3 * P2;
+    const double B = 3 * P0 - 6 * P1 + 3 * P2;
+    const double C = -3 * P0 + 3 * P1;
+    const double D = P0 - x;
+    const double a = B / A, b = C / A, c = D / A;
+    if (-1e-6 < c && c < 1e-6)
+        return 0;
+    const double a3 = a / 3;
+    const double p = b - a * a3;
+    const double q = 2 * a * a * a / 27 - a * b / 3 + c;
+    const double disc = 0.25 * q * q + p * p * p / 27;
+    const auto inside = [](double t) { return -0.01 <= t && t <= 1.01; };
+    if (disc >= 0) {
+        const double r = std::sqrt(disc);
+        const double u = referenceCbrt(-q * 0.5 + r);
+        const double v = referenceCbrt(-q * 0.5 - r);
+        const double t1 = u + v - a3;
+        return inside(t1) ? t1 : -u - a3;
+    }
+    const double m = std::sqrt(-p);
+    const double f = std::sqrt(4.0 / 3.0) * m;
+    const double g = -q * 0.5 * (-3 * std::sqrt(3.0) / (m * p));
+    const double s1 = 0.463614 - 0.0347815 * g + 0.00218245 * g * g + 0.402421 * std::sqrt(1 + g);
+    const double s2 = -0.401644 * std::sqrt(1 - g) - 0.0686804 * g + 0.401644 * std::sqrt(1 + g);
+    const double s3 = 0.463614 + 0.402421 * std::sqrt(1 - g) + 0.0347815 * g + 0.00218245 * g * g;
+    const double t1 = -f * s2 - a3;
+    if (inside(t1))
+        return t1;
+    const double t2 = f * s1 - a3;
+    if (inside(t2))
+        return t2;
+    return -f * s3 - a3;
+}
+
+// The curve's value by the closed form: the first segment whose end is at or past x.
+double reference(const std::vector<ZPointF> &points, double x)
+{
+    ZPointF start(0, 0);
+    for (size_t i = 0; i + 2 < points.size(); i += 3) {
+        const Segment s = {start, points[i], points[i + 1], points[i + 2]};
+        if (x <= s.p3.x()) {
+            const double t = referenceT(s, x);
+            return bezier(s.p0.y(), s.p1.y(), s.p2.y(), s.p3.y(), t);
+        }
+        start = points[i + 2];
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 EC bezierCurve(const std::vector<ZPointF> &points)
 {
     EC curve(EC::BezierSpline);
@@ -297,7 +371,7 @@ std::vector<ZPointF> manySegments(int n)
     return points;
 }
 
-TEST(ZEasingCurve, BezierCurvesMatchABisectionSolve)
+TEST(ZEasingCurve, BezierCurvesFollowTheClosedFormSolve)
 {
     const std::vector<std::vector<ZPointF>> cases = {
         {ZPointF(0.25, 0.1), ZPointF(0.25, 1), ZPointF(1, 1)},                 // ease
@@ -315,7 +389,10 @@ TEST(ZEasingCurve, BezierCurvesMatchABisectionSolve)
         const EC curve = bezierCurve(cases[c]);
         for (int i = 0; i <= 200; ++i) {
             const double x = i / 200.0;
-            EXPECT_NEAR(curve.valueForProgress(x), bisect(cases[c], x), 1e-6) << x;
+            const double v = curve.valueForProgress(x);
+            EXPECT_NEAR(v, reference(cases[c], x), 1e-9) << x;
+            // The approximations stay close to the true curve.
+            EXPECT_NEAR(v, bisect(cases[c], x), 1e-2) << x;
         }
     }
 }
@@ -341,9 +418,12 @@ TEST(ZEasingCurve, BezierSegmentWithoutCubicTermIsSolved)
 
 TEST(ZEasingCurve, BezierEdges)
 {
-    const EC one = bezierCurve({ZPointF(0.3, 0.6), ZPointF(0.6, 0.9), ZPointF(1, 1)});
+    const std::vector<ZPointF> onePoints = {ZPointF(0.3, 0.6), ZPointF(0.6, 0.9), ZPointF(1, 1)};
+    const EC one = bezierCurve(onePoints);
     EXPECT_EQ(one.valueForProgress(0.0), 0.0);
-    EXPECT_NEAR(one.valueForProgress(1.0), 1.0, 1e-9);
+    // The closed form leaves the end a little short of 1.
+    EXPECT_NEAR(one.valueForProgress(1.0), reference(onePoints, 1.0), 1e-9);
+    EXPECT_NEAR(one.valueForProgress(1.0), 1.0, 1e-5);
 
     // An end within the point tolerance below 1 leaves progress 1 past the last segment.
     const EC past = bezierCurve({ZPointF(0.2, 0.3), ZPointF(0.4, 0.5), ZPointF(0.5, 0.5),
