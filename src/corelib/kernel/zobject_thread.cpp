@@ -4,7 +4,9 @@
 //    mutexes of both threads; posters read it with an acquire load and re-check it once
 //    they hold a list's mutex.
 // 2. Timer ids in runningTimers stay reserved while the object moves: the old dispatcher
-//    forgets them, and a queued call re-registers them in the new thread.
+//    forgets them, and a queued call re-registers them in the new thread. Killing a timer
+//    takes it out of such a call too, so a registered timer always has its id in
+//    runningTimers and destruction finds it.
 
 #include "corelib/kernel/zobject_p.h"
 
@@ -188,6 +190,14 @@ void ZObject::killTimer(int id)
     Z_D(ZObject);
     if (!id)
         return;
+    // Only the object's thread may touch its timers: from elsewhere the timer could be
+    // registered behind our back (a move's queued re-registration) and outlive the object.
+    ZThreadData *data = __atomic_load_n(&d->threadData, __ATOMIC_ACQUIRE);
+    ZAbstractEventDispatcher *dispatcher = data->eventDispatcher.loadAcquire();
+    if (dispatcher && data != ZThreadData::current()) {
+        zWarning("ZObject::killTimer: timers cannot be stopped from another thread");
+        return;
+    }
     std::vector<int> *timers = d->extraData ? &d->extraData->runningTimers : nullptr;
     auto at = timers ? std::find(timers->begin(), timers->end(), id) : std::vector<int>::iterator();
     if (!timers || at == timers->end()) {
@@ -197,9 +207,17 @@ void ZObject::killTimer(int id)
                  objectName().toLocal8Bit().constData());
         return;
     }
-    if (ZAbstractEventDispatcher *dispatcher = d->threadData->eventDispatcher.loadAcquire())
+    if (dispatcher)
         dispatcher->unregisterTimer(id);
     timers->erase(at);
+    // A move may still carry the timer towards its new dispatcher: it must not arrive.
+    for (void *pending : d->extraData->pendingTimerLists) {
+        auto *list = static_cast<ZList<ZAbstractEventDispatcher::TimerInfo> *>(pending);
+        for (int i = list->size() - 1; i >= 0; --i) {
+            if (list->at(i).timerId == id)
+                list->removeAt(i);
+        }
+    }
     ZAbstractEventDispatcherPrivate::releaseTimerId(id);
 }
 

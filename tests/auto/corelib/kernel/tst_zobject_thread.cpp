@@ -641,3 +641,68 @@ TEST(ZObjectThreadAffinity, ObjectDestroyedBeforeItsTimersReachTheNewThread)
     delete o; // its queued call goes with it, unrun
     peer.deliver();
 }
+
+// A timer killed in the new thread before the move's queued re-registration has run must
+// stay dead; a timer started again in its place (it gets the released id back) must keep
+// its own interval.
+TEST(ZObjectThreadAffinity, TimerKilledBeforeItsReregistrationStaysDead)
+{
+    const struct
+    {
+        const char *name;
+        bool restart;
+    } cases[] = { { "killed", false }, { "killed and restarted", true } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DispatcherThread peer;
+        ZoTest::InstalledDispatcher here;
+        TimerReceiver *o = new TimerReceiver;
+        const int id = o->startTimer(1);
+        ASSERT_GT(id, 0);
+        ZObjectPrivate::get(o)->moveToThreadData(nullptr, peer.data);
+
+        peer.run([&](ZoTest::InstalledDispatcher &fixture) {
+            WarningCapture warnings;
+            o->killTimer(id);
+            const int again = c.restart ? o->startTimer(60000) : 0;
+            EXPECT_TRUE(warnings.all().empty());
+            // Let the queued re-registration run.
+            ASSERT_TRUE(fixture.runUntil([&] { return ZObjectPrivate::get(o)->postedEvents == 0; }));
+            const ZList<ZAbstractEventDispatcher::TimerInfo> timers = fixture.dispatcher->registeredTimers(o);
+            if (c.restart) {
+                ASSERT_EQ(timers.size(), 1);
+                EXPECT_EQ(timers.at(0).timerId, again);
+                EXPECT_EQ(timers.at(0).interval, 60000);
+            } else {
+                ASSERT_TRUE(timers.isEmpty());
+            }
+            // The killed timer would fire here at once.
+            EXPECT_FALSE(fixture.runUntil([&] { return !o->timerIds.empty(); }, 30));
+            delete o;
+            EXPECT_TRUE(fixture.dispatcher->registeredTimers(o).isEmpty());
+        });
+    }
+}
+
+// Right after a move the timers belong to the new thread: killing one from the old thread
+// is refused, so it still fires there and is stopped with its object.
+TEST(ZObjectThreadAffinity, KillTimerFromTheOldThreadAfterAMoveIsRefused)
+{
+    DispatcherThread peer;
+    ZoTest::InstalledDispatcher here;
+    TimerReceiver *o = new TimerReceiver;
+    const int id = o->startTimer(1);
+    ZObjectPrivate::get(o)->moveToThreadData(nullptr, peer.data);
+    {
+        WarningCapture warnings;
+        o->killTimer(id);
+        ASSERT_EQ(warnings.all().size(), 1u);
+        EXPECT_EQ(warnings.all()[0], "ZObject::killTimer: timers cannot be stopped from another thread");
+    }
+    peer.run([&](ZoTest::InstalledDispatcher &fixture) {
+        EXPECT_TRUE(fixture.runUntil([&] { return !o->timerIds.empty(); }));
+        EXPECT_EQ(countOf(o->timerIds, id), int(o->timerIds.size()));
+        delete o;
+        EXPECT_TRUE(fixture.dispatcher->registeredTimers(o).isEmpty());
+    });
+}
