@@ -31,6 +31,7 @@ runs=(
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
 stress=(
   stress_movetothread
+  stress_signals
 )
 stress_seconds=${ZO_STRESS_SECONDS:-3}
 

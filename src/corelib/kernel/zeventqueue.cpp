@@ -79,7 +79,7 @@ void ZEventQueue::postEvent(ZObject *receiver, ZEvent *event, int priority)
 
     ZObjectPrivate *rd = ZObjectPrivate::get(receiver);
     // Written by moveToThread under the list mutexes; read here before taking one.
-    auto currentThreadData = [rd] { return __atomic_load_n(&rd->threadData, __ATOMIC_ACQUIRE); };
+    auto currentThreadData = [rd] { return rd->loadThreadData(); };
     ZThreadData *data = currentThreadData();
     if (!data) {
         delete event;

@@ -169,7 +169,7 @@ bool ZMetaMethod::invoke(ZObject *object, Zo::ConnectionType connectionType,
     if (paramCount <= parameterCount())
         return false;
 
-    const ZThreadData *objectData = ZObjectPrivate::get(object)->threadData;
+    const ZThreadData *objectData = ZObjectPrivate::get(object)->loadThreadData();
     const bool receiverInSameThread =
         !objectData || objectData->threadId.loadAcquire() == ZThread::currentThreadId();
     if (connectionType == Zo::AutoConnection)

@@ -133,6 +133,7 @@ void ZObject::init(ZObject *parent)
 ZObject::~ZObject()
 {
     Z_D(ZObject);
+    d->destroying.store(true, std::memory_order_release);
     d->beingDestroyed = true;
     d->signalsBlockedFlag = false;
 
@@ -166,9 +167,9 @@ ZObject::~ZObject()
         d->currentSender = nullptr;
     }
 
+    // Always, under the lock: another thread may be cutting an incoming record right now.
     extern void zo_disconnectDyingObject(ZObjectPrivate *);
-    if (d->connectionLists || d->senders)
-        zo_disconnectDyingObject(d);
+    zo_disconnectDyingObject(d);
 
     if (!d->children.isEmpty())
         d->deleteChildren();

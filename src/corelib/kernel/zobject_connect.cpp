@@ -898,14 +898,27 @@ bool ZObject::disconnect(const ZObject *sender, const ZMetaMethod &signal, const
 bool ZObject::disconnect(const ZMetaObject::Connection &connection)
 {
     ZObjectPrivate::Connection *c = static_cast<ZObjectPrivate::Connection *>(connection.d_ptr);
-    if (!c || !c->receiver)
+    if (!c)
         return false;
-    {
-        ZBasicMutex *senderMutex = signalSlotLock(c->sender);
-        ZBasicMutex *receiverMutex = signalSlotLock(c->receiver);
-        OrderedMutexLocker locker(senderMutex, receiverMutex);
-        if (!c->receiver)
-            return false; // cut by another thread meanwhile
+    // A record's receiver changes only under both objects' mutexes: read it under the
+    // sender's, which the record names for as long as it lives.
+    ZBasicMutex *senderMutex = signalSlotLock(c->sender);
+    ZoPrivate::ZSlotObjectBase *slotObj = nullptr;
+    senderMutex->lock();
+    for (;;) {
+        ZObject *receiver = c->receiver;
+        if (!receiver) {
+            senderMutex->unlock();
+            return false;
+        }
+        ZBasicMutex *receiverMutex = signalSlotLock(receiver);
+        const bool needToUnlock = OrderedMutexLocker::relock(senderMutex, receiverMutex);
+        if (c->receiver != receiver) {
+            // Cut by another thread while the sender's mutex was released.
+            if (needToUnlock)
+                receiverMutex->unlock();
+            continue;
+        }
         ZObjectConnectionListVector *lists = ZObjectPrivate::get(c->sender)->connectionLists;
         Z_ASSERT(lists);
         lists->dirty = true;
@@ -913,11 +926,17 @@ bool ZObject::disconnect(const ZMetaObject::Connection &connection)
         if (c->next)
             c->next->prev = c->prev;
         c->receiver = nullptr;
+        if (c->isSlotObject) {
+            slotObj = c->slotObj;
+            c->isSlotObject = false;
+        }
+        if (needToUnlock)
+            receiverMutex->unlock();
+        break;
     }
-    if (c->isSlotObject) {
-        c->isSlotObject = false;
-        c->slotObj->destroyIfLastRef();
-    }
+    senderMutex->unlock();
+    if (slotObj)
+        slotObj->destroyIfLastRef();
     ZMetaObject::Connection &handle = const_cast<ZMetaObject::Connection &>(connection);
     handle.d_ptr = nullptr;
     c->deref();
@@ -956,6 +975,26 @@ bool ZObjectPrivate::disconnect(const ZObject *sender, int signal_index, void **
     signal_index = methodIndexToSignalIndex(&senderMetaObject, signal_index);
     return ZMetaObjectPrivate::disconnect(sender, signal_index, senderMetaObject, sender, -1, slot);
 }
+
+namespace {
+
+// Tells a sender in another thread, in that thread, that a receiver that died cut a signal.
+class DisconnectNotifyEvent : public ZMetaCallEvent
+{
+public:
+    explicit DisconnectNotifyEvent(int signal)
+        : ZMetaCallEvent(0, 0, nullptr, nullptr, -1), signal_(signal)
+    {}
+    void placeMetaCall(ZObject *object) override
+    {
+        ZObjectPrivate::get(object)->disconnectNotify(ZMetaObjectPrivate::signal(object->metaObject(), signal_));
+    }
+
+private:
+    int signal_;
+};
+
+} // namespace
 
 // Step of the destructor: cuts every outgoing and incoming connection of the object.
 void zo_disconnectDyingObject(ZObjectPrivate *d)
@@ -1007,15 +1046,36 @@ void zo_disconnectDyingObject(ZObjectPrivate *d)
     ZObjectPrivate::Connection *node = d->senders;
     while (node) {
         ZObject *sender = node->sender;
-        ZObjectPrivate::get(sender)->disconnectNotify(ZMetaObjectPrivate::signal(sender->metaObject(), int(node->signal_index)));
         ZBasicMutex *m = signalSlotLock(sender);
         node->prev = &node;
-        const bool needToUnlock = OrderedMutexLocker::relock(signalSlotMutex, m);
+        bool needToUnlock = OrderedMutexLocker::relock(signalSlotMutex, m);
         if (!node || node->sender != sender) {
             Z_ASSERT(needToUnlock);
             if (needToUnlock)
                 m->unlock();
             continue;
+        }
+        ZObjectPrivate *senderData = ZObjectPrivate::get(sender);
+        const ZThreadData *senderThread = senderData->loadThreadData();
+        if (senderThread && senderThread->threadId.loadAcquire() != ZThread::currentThreadId()) {
+            // Another thread may be destroying the sender right now, so it is not called from
+            // here: its own thread is told, unless it is already dying. Posted while the
+            // still-linked record keeps its destructor waiting for our mutex.
+            if (!senderData->destroying.load(std::memory_order_acquire))
+                ZEventQueue::postEvent(sender, new DisconnectNotifyEvent(int(node->signal_index)));
+        } else {
+            // The sender is ours and alive; the linked record keeps it so while we notify.
+            const int signal = int(node->signal_index);
+            if (needToUnlock)
+                m->unlock();
+            senderData->disconnectNotify(ZMetaObjectPrivate::signal(sender->metaObject(), signal));
+            node->prev = &node;
+            needToUnlock = OrderedMutexLocker::relock(signalSlotMutex, m);
+            if (!node || node->sender != sender) {
+                if (needToUnlock)
+                    m->unlock();
+                continue;
+            }
         }
         node->receiver = nullptr;
         if (ZObjectConnectionListVector *senderLists = ZObjectPrivate::get(sender)->connectionLists)
@@ -1376,7 +1436,7 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
             if (!c->receiver)
                 continue;
             ZObject *const receiver = c->receiver;
-            const ZThreadData *receiverData = ZObjectPrivate::get(receiver)->threadData;
+            const ZThreadData *receiverData = ZObjectPrivate::get(receiver)->loadThreadData();
             const bool receiverInSameThread =
                 !receiverData || receiverData->threadId.loadAcquire() == currentThreadId;
             if ((c->connectionType == Zo::AutoConnection && !receiverInSameThread)
@@ -1385,20 +1445,28 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
                 continue;
             }
             if (c->connectionType == Zo::BlockingQueuedConnection) {
-                m->unlock();
                 if (receiverInSameThread) {
                     // Waiting here would wait for ourselves: the call is skipped.
+                    const char *senderClass = sender->metaObject()->className();
+                    const char *receiverClass = receiver->metaObject()->className();
+                    m->unlock();
                     zWarning("Zo: Dead lock detected while activating a BlockingQueuedConnection: "
                              "Sender is %s(%p), receiver is %s(%p)",
-                             sender->metaObject()->className(), static_cast<void *>(sender),
-                             receiver->metaObject()->className(), static_cast<void *>(receiver));
+                             senderClass, static_cast<void *>(sender), receiverClass,
+                             static_cast<void *>(receiver));
                 } else {
+                    // Built and posted under the lock: the record and its slot object are
+                    // still ours to read, and the receiver cannot finish dying before the
+                    // event is queued, so its death discards the event and wakes us.
                     ZSemaphore semaphore;
                     ZEventQueue::postEvent(
                         receiver, metaCallEvent(c, sender, signal_index, 0, nullptr, argv, &semaphore));
+                    m->unlock();
                     semaphore.acquire();
                 }
                 m->lock();
+                if (lists->orphaned)
+                    break; // the sender died while we waited
                 continue;
             }
             ZConnectionSenderSwitcher sw;

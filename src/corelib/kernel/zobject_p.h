@@ -158,6 +158,11 @@ public:
     // The thread the object belongs to; null until per-thread data exists, and then every
     // object counts as living in the emitting thread.
     ZThreadData *threadData;
+    // moveToThread stores threadData atomically; threads other than the owner load it so.
+    ZThreadData *loadThreadData() const { return __atomic_load_n(&threadData, __ATOMIC_ACQUIRE); }
+    // Set first thing in the destructor, so that a receiver dying in another thread leaves
+    // the sender alone.
+    std::atomic<bool> destroying{false};
     ZObjectConnectionListVector *connectionLists;
     Connection *senders;
     Sender *currentSender;

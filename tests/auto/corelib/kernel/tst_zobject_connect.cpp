@@ -2,6 +2,9 @@
 // connections changing and objects dying while it runs.
 
 #include "zobject_testclasses.h"
+#include "receiverthread.h"
+#include "shared/coreapplicationfixture.h"
+#include "shared/waituntil.h"
 #include "warningcapture.h"
 
 #include "corelib/kernel/zobject_p.h"
@@ -673,4 +676,67 @@ TEST(ZObjectConnect, DeclarativeHooksAreCalledForObjectsWithDeclarativeData)
     ZAbstractDeclarativeData::destroyed_zml1 = nullptr;
     EXPECT_EQ(declarativeLog.events,
               (std::vector<std::string>{ "parent", "unparent", "emitted 3", "destroyed", "destroyed zml1" }));
+}
+
+namespace {
+
+// Posted events travel only through an application object.
+class ZObjectEmissionThreads : public CoreApplicationFixture
+{
+protected:
+    // Events waiting for o in its thread's queue.
+    static int queuedFor(ZObject *o)
+    {
+        ZThreadData *data = ZObjectPrivate::get(o)->loadThreadData();
+        ZMutexLocker locker(&data->postEventList.mutex);
+        int n = 0;
+        for (const ZPostEvent &pe : data->postEventList.entries)
+            n += pe.event && pe.receiver == o;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST_F(ZObjectEmissionThreads, SenderDeletedWhileABlockingEmissionWaitsEndsTheEmission)
+{
+    ReceiverThread rt; // delivers only when drained
+    Target *sender = new Target;
+    ZObject::connect(sender, SIGNAL(ping(int)), rt.target, SLOT(onPing(int)), Zo::BlockingQueuedConnection);
+    std::atomic<int> laterCalls{ 0 };
+    ZObject::connect(sender, &Target::ping, [&laterCalls](int) { ++laterCalls; });
+    std::atomic<bool> returned{ false };
+    std::thread emitter([&] {
+        sender->ping(3);
+        returned = true;
+    });
+    // Once the call is queued the emitter waits with the sender's lock released.
+    const bool queued = ZoTest::waitUntil([&] { return queuedFor(rt.target) == 1; });
+    if (!queued) {
+        rt.drain();
+        emitter.join();
+        delete sender;
+        FAIL() << "the blocking call was never queued";
+    }
+    EXPECT_FALSE(returned.load());
+    delete sender;
+    rt.drain();
+    emitter.join();
+    EXPECT_EQ(rt.target->values, std::vector<int>{ 3 });
+    // The sender died during the emission: the connection after it is not called.
+    EXPECT_EQ(laterCalls.load(), 0);
+}
+
+TEST_F(ZObjectEmissionThreads, ReceiverDyingInItsThreadNotifiesTheSenderInTheSendersThread)
+{
+    Sender sender;
+    ReceiverThread rt;
+    ZObject::connect(&sender, SIGNAL(valueChanged(int)), rt.target, SLOT(onPing(int)));
+    sender.notifications.clear();
+    rt.stop(); // the receiver dies in its own thread
+    // Nothing ran in the dying receiver's thread: the sender could have been dying in ours.
+    EXPECT_TRUE(sender.notifications.isEmpty());
+    EXPECT_EQ(queuedFor(&sender), 1);
+    ZEventQueue::sendPostedEvents();
+    EXPECT_EQ(sender.notifications, ZStringList{ ZString::fromLatin1("-valueChanged(int)") });
 }
