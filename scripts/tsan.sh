@@ -30,6 +30,8 @@ runs=(
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
 stress=(
+  stress_threadpool
+  stress_mutex
 )
 stress_seconds=${ZO_STRESS_SECONDS:-3}
 
