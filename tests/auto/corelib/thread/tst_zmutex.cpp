@@ -328,12 +328,14 @@ TEST(ZMutex, lockerMeetingAnUnlocksMarkWaitsForTheWordToBeCleared)
     // The unlock's first step; its word write has not happened yet.
     d->waiters.fetchAndAddRelease(-ZMutexPrivate::BigNumber);
 
-    std::atomic<bool> got{false};
+    std::atomic<bool> trying{false}, got{false};
     std::thread locker([&] {
+        trying = true;
         mutex.lock();
         got = true;
         mutex.unlock();
     });
+    EXPECT_TRUE(waitUntil([&] { return trying.load(); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const bool tookItFromTheUnlock = got.load();
     EXPECT_FALSE(tookItFromTheUnlock);

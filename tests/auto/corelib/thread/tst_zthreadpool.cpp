@@ -517,7 +517,10 @@ TEST_F(ZThreadPoolTest, StartsDuringAResetNeverReachTheWorkersItDeletes)
 
     gate.go.release();
     EXPECT_TRUE(eventually([&] { return resetDone.load(); }));
-    EXPECT_TRUE(eventually([&] { return ranB.load() == 1; }));
+    const bool ranQueued = eventually([&] { return ranB.load() == 1; });
+    EXPECT_TRUE(ranQueued);
+    if (!ranQueued)
+        pool.clear(); // stranded: the fixture's unlimited wait would never end
     EXPECT_TRUE(pool.waitForDone(10000));
     EXPECT_EQ(ranA.load(), 1);
 }
