@@ -32,6 +32,8 @@ runs=(
 stress=(
   stress_movetothread
   stress_signals
+  stress_threadpool
+  stress_mutex
 )
 stress_seconds=${ZO_STRESS_SECONDS:-3}
 

@@ -5,7 +5,9 @@
 //  3. Unlock with waiters hands the lock straight to one woken waiter: the word
 //     keeps the record and never passes through 0.
 //  4. Unlock with no waiters marks waiters with -BigNumber while it clears the
-//     word; a locker that meets the mark takes the lock from it directly.
+//     word, so no thread can start waiting meanwhile. A locker that meets the mark
+//     retries rather than take the word: once another thread can own the mutex, the
+//     unlocking thread must not touch it (the new owner may destroy it).
 //  5. A waiter whose time ran out may have been chosen by an unlock anyway: it
 //     sets possiblyUnlocked so the next locker picks up the pending signal.
 //  6. Only records with an event are ever installed, so a hand-over signal is
@@ -41,7 +43,8 @@ static inline bool isRecord(const ZMutexData *d)
     return reinterpret_cast<zuintptr>(d) > 3;
 }
 
-// Removes n waiters, first clearing an unlock's pending mark.
+// Removes n waiters, first clearing an unlock's pending mark. Release, so that a
+// locker that finds the mark gone also finds the word the unlock cleared before it.
 static void removeWaiters(ZMutexPrivate *d, int n)
 {
     int oldValue, newValue;
@@ -50,7 +53,7 @@ static void removeWaiters(ZMutexPrivate *d, int n)
         if (newValue < 0)
             newValue += ZMutexPrivate::BigNumber;
         newValue -= n;
-    } while (!d->waiters.testAndSetRelaxed(oldValue, newValue));
+    } while (!d->waiters.testAndSetRelease(oldValue, newValue));
 }
 
 // Used only when no record with an event can be had (pool gone, events failing).
@@ -203,29 +206,29 @@ bool ZBasicMutex::lockInternal(int timeout)
             continue;
         }
 
-        // Register as a waiter; an unlock that found none leaves its mark. Meeting
-        // the mark hands us the lock: the acquire pairs with the unlocker's release
-        // on waiters, since the word itself is not written by that unlock.
-        bool added = true;
+        // Register as a waiter. Meeting the mark of an unlock that found no waiter:
+        // that unlock is about to clear the word, and until it has, the mutex is its.
+        bool unlocking = false;
         int oldWaiters;
         do {
             oldWaiters = d->waiters.loadAcquire();
             if (oldWaiters == -ZMutexPrivate::BigNumber) {
-                if (d_ptr.testAndSetAcquire(d, dummyLocked())) {
-                    d->deref();
-                    return true;
-                }
-                Z_ASSERT(d != d_ptr.load());
-                added = false;
+                unlocking = true;
                 break;
             }
-        } while (!d->waiters.testAndSetRelaxed(oldWaiters, oldWaiters + 1));
+        } while (!d->waiters.testAndSetAcquire(oldWaiters, oldWaiters + 1));
+
+        if (unlocking) {
+            d->deref();
+            if (timeout == 0)
+                return false;
+            std::this_thread::yield();
+            continue;
+        }
 
         if (d != d_ptr.loadAcquire()) {
-            if (added) {
-                Z_ASSERT(d->waiters.load() >= 1);
-                d->waiters.deref();
-            }
+            Z_ASSERT(d->waiters.load() >= 1);
+            d->waiters.deref();
             d->deref();
             continue;
         }
@@ -261,11 +264,11 @@ void ZBasicMutex::unlockInternal()
     ZMutexPrivate *d = static_cast<ZMutexPrivate *>(copy);
 
     if (d->waiters.fetchAndAddRelease(-ZMutexPrivate::BigNumber) == 0) {
-        // Nobody waits: unlock for real, unless a locker takes it from our mark.
-        if (d_ptr.testAndSetRelease(d, nullptr)) {
-            if (d->possiblyUnlocked.load() && d->possiblyUnlocked.testAndSetRelaxed(1, 0))
-                d->deref();
-        }
+        // Nobody waits, and the mark keeps newcomers from waiting. Clearing the word is
+        // our last touch of the mutex; the rest is on the record, which we still hold.
+        d_ptr.storeRelease(nullptr);
+        if (d->possiblyUnlocked.load() && d->possiblyUnlocked.testAndSetRelaxed(1, 0))
+            d->deref();
         removeWaiters(d, 0);
     } else {
         // Hand over: the word keeps the record, one waiter wakes owning the lock.

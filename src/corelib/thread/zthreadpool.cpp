@@ -195,10 +195,19 @@ void ZThreadPoolPrivate::tryToStartMoreThreads()
 void ZThreadPoolPrivate::reset()
 {
     ZMutexLocker locker(&mutex);
-    exiting = true;
+    ++exiting;
     while (!workers.empty()) {
         std::set<ZThreadPoolThread *> all;
         all.swap(workers);
+        // Out of every list before the lock goes: a start or setMaxThreadCount running
+        // meanwhile must not wake or restart a worker that is about to be deleted. An
+        // idle worker woken below finds itself out of idleWorkers, runs what is queued
+        // and leaves.
+        auto doomed = [&all](ZThreadPoolThread *w) { return all.count(w) != 0; };
+        idleWorkers.erase(std::remove_if(idleWorkers.begin(), idleWorkers.end(), doomed),
+                          idleWorkers.end());
+        retiredWorkers.erase(std::remove_if(retiredWorkers.begin(), retiredWorkers.end(), doomed),
+                             retiredWorkers.end());
         locker.unlock();
         for (ZThreadPoolThread *worker : all) {
             worker->taskReady.wakeAll();
@@ -207,9 +216,10 @@ void ZThreadPoolPrivate::reset()
         }
         locker.relock();
     }
-    idleWorkers.clear();
-    retiredWorkers.clear();
-    exiting = false;
+    if (--exiting == 0) {
+        // A task queued while the workers were leaving found no thread to take it.
+        tryToStartMoreThreads();
+    }
 }
 
 bool ZThreadPoolPrivate::waitForDone(int msecs)

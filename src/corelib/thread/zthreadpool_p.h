@@ -3,7 +3,8 @@
 
 // Worker states: active from its start or hand-over until it goes idle (in idleWorkers,
 // asleep on its taskReady) or retires (in retiredWorkers, its thread ended). Retired
-// workers are started again before new ones are made; reset deletes them all.
+// workers are started again before new ones are made; reset deletes them all, taking
+// each out of idleWorkers and retiredWorkers before it lets the lock go.
 // A runnable's useCount counts one hold per queue entry and one per hand-over to a
 // worker; the holder that brings it to 0 deletes it.
 
@@ -69,7 +70,7 @@ public:
     std::deque<ZThreadPoolThread *> retiredWorkers;
     std::deque<std::pair<ZRunnable *, int>> taskQueue; // highest priority first
     ZWaitCondition allIdle;
-    bool exiting = false;
+    int exiting = 0; // resets under way: workers leave instead of going idle
     int expiryTimeout = 30000;
     int maxThreadCount;
     int reservedCount = 0;

@@ -315,6 +315,43 @@ TEST(ZMutex, timedOutWaiterLeavesMutexUsable)
     EXPECT_EQ(d->possiblyUnlocked.loadAcquire(), 0);
 }
 
+// An unlock that finds no waiter marks the record before it clears the word. A
+// locker arriving in between must not own the mutex yet: if it could, it could also
+// unlock and destroy it while the unlocking thread still has the word to clear.
+TEST(ZMutex, lockerMeetingAnUnlocksMarkWaitsForTheWordToBeCleared)
+{
+    ProbedMutex mutex;
+    // Held by this thread with a record attached and nobody waiting, as after a hand-over.
+    mutex.lock();
+    ZMutexPrivate *d = ZMutexPrivate::allocate();
+    mutex.setWord(d);
+    // The unlock's first step; its word write has not happened yet.
+    d->waiters.fetchAndAddRelease(-ZMutexPrivate::BigNumber);
+
+    std::atomic<bool> trying{false}, got{false};
+    std::thread locker([&] {
+        trying = true;
+        mutex.lock();
+        got = true;
+        mutex.unlock();
+    });
+    EXPECT_TRUE(waitUntil([&] { return trying.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const bool tookItFromTheUnlock = got.load();
+    EXPECT_FALSE(tookItFromTheUnlock);
+    EXPECT_EQ(mutex.word(), d);
+
+    // Lift the simulated mark and let a real unlock run from the start.
+    d->waiters.fetchAndAddRelease(ZMutexPrivate::BigNumber);
+    if (!tookItFromTheUnlock)
+        mutex.unlock();
+    locker.join();
+    EXPECT_TRUE(got.load());
+    EXPECT_EQ(mutex.word(), nullptr);
+    EXPECT_EQ(d->refCount.loadAcquire(), 0);
+    EXPECT_EQ(d->waiters.loadAcquire(), 0);
+}
+
 TEST(ZMutex, destroyingLockedMutexWarnsOnce)
 {
     WarningCapture warnings;

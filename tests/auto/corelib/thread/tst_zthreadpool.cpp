@@ -5,6 +5,7 @@
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthreadpool.h"
 #include "corelib/thread/zthreadpool_p.h"
+#include "corelib/thread/zthreadstorage.h"
 #include "corelib/tools/zelapsedtimer.h"
 
 #include <gtest/gtest.h>
@@ -433,6 +434,95 @@ TEST_F(ZThreadPoolTest, ManyThreadsStartTasksWhileWorkersRetireAndRestart)
     ASSERT_TRUE(pool.waitForDone(30000));
     EXPECT_EQ(ran.load(), 600);
     EXPECT_EQ(runnablesAlive.load(), 0);
+}
+
+namespace {
+
+// Holds the second worker thread that ends in its finish sequence (thread-storage
+// clean-up) until released, and with it a reset that waits for that worker.
+struct FinishGate
+{
+    ZSemaphore reached, go;
+    std::atomic<int> finishes{0};
+};
+
+struct HeldAtFinish
+{
+    explicit HeldAtFinish(FinishGate *g) : gate(g) {}
+    ~HeldAtFinish()
+    {
+        if (++gate->finishes == 2) {
+            gate->reached.release();
+            gate->go.acquire();
+        }
+    }
+    FinishGate *gate;
+};
+
+int activeCount(ZThreadPool &pool)
+{
+    ZThreadPoolPrivate *d = ZThreadPoolPrivate::get(&pool);
+    ZMutexLocker locker(&d->mutex);
+    return d->activeCount;
+}
+
+} // namespace
+
+// A reset deletes its workers one after the other without the lock. Tasks started
+// meanwhile must never reach those workers through the idle or retired lists (one is
+// already deleted here), and a task queued while the last workers leave still runs.
+TEST_F(ZThreadPoolTest, StartsDuringAResetNeverReachTheWorkersItDeletes)
+{
+    FinishGate gate;
+    ZThreadStorage<HeldAtFinish *> storage;
+    pool.setExpiryTimeout(-1);
+    pool.setMaxThreadCount(2);
+    std::atomic<int> arrived{0};
+    for (int i = 0; i < 2; ++i) {
+        pool.start(new FunctionRunnable([&] {
+            storage.setLocalData(new HeldAtFinish(&gate));
+            ++arrived;
+            eventually([&] { return arrived.load() == 2; }); // two workers, not one
+        }));
+    }
+    ASSERT_TRUE(eventually([&] { return idleCount(pool) == 2; }));
+    pool.setMaxThreadCount(1);
+
+    std::atomic<bool> resetDone{false};
+    std::thread resetter([&] { resetDone = pool.waitForDone(); });
+    struct Release
+    {
+        FinishGate &gate;
+        std::thread &resetter;
+        ~Release()
+        {
+            gate.go.release();
+            resetter.join();
+        }
+    } release{gate, resetter};
+    ASSERT_TRUE(gate.reached.tryAcquire(1, 10000));
+
+    {
+        ZThreadPoolPrivate *d = ZThreadPoolPrivate::get(&pool);
+        ZMutexLocker locker(&d->mutex);
+        ASSERT_TRUE(d->idleWorkers.empty());
+        ASSERT_TRUE(d->retiredWorkers.empty());
+    }
+
+    std::atomic<int> ranA{0}, ranB{0};
+    pool.start(new FunctionRunnable([&] { ++ranA; }));
+    // Its worker runs it and leaves with the reset; the limit then keeps B queued.
+    ASSERT_TRUE(eventually([&] { return ranA.load() == 1 && activeCount(pool) == 0; }));
+    pool.start(new FunctionRunnable([&] { ++ranB; }));
+
+    gate.go.release();
+    EXPECT_TRUE(eventually([&] { return resetDone.load(); }));
+    const bool ranQueued = eventually([&] { return ranB.load() == 1; });
+    EXPECT_TRUE(ranQueued);
+    if (!ranQueued)
+        pool.clear(); // stranded: the fixture's unlimited wait would never end
+    EXPECT_TRUE(pool.waitForDone(10000));
+    EXPECT_EQ(ranA.load(), 1);
 }
 
 TEST(ZThreadPoolDeathTest, AnExceptionLeavingATaskIsReportedAndEndsTheProcess)
