@@ -192,9 +192,9 @@ void escapeIniValue(const ZString &str, ZByteArray &result, const ZTextCodec *co
     }
     flushRun(str.size());
 
-    // The reader trims trailing blanks of unquoted values, escaped ones included, so a
-    // trailing tab needs the quotes as much as a trailing space does.
-    if (needsQuotes || (!str.isEmpty() && str.at(str.size() - 1) == ZLatin1Char('\t'))
+    // A tab is always written as an escape, which the reader keeps, so only raw spaces at
+    // either end need the quotes.
+    if (needsQuotes
         || (result.size() > start && (result.at(start) == ' ' || result.at(result.size() - 1) == ' '))) {
         result.insert(start, '"');
         result += '"';
@@ -228,8 +228,21 @@ bool unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &string
     uint escapeVal = 0;
     int i = from;
     State state = SkipBlanks;
+    // Blanks that an escape wrote are content, not padding: trimming stops in front of
+    // the last escaped character, so a value ending in "\t" keeps its tab.
+    int escapedEnd = 0;
+    auto chopUnescapedBlanks = [&]() {
+        int n = stringResult.size();
+        while (n > escapedEnd && (stringResult.at(n - 1) == ZLatin1Char(' ')
+                                  || stringResult.at(n - 1) == ZLatin1Char('\t')))
+            --n;
+        stringResult.truncate(n);
+    };
 
-    auto appendEscaped = [&]() { stringResult += ZChar(ushort(escapeVal & 0xFFFF)); };
+    auto appendEscaped = [&]() {
+        stringResult += ZChar(ushort(escapeVal & 0xFFFF));
+        escapedEnd = stringResult.size();
+    };
 
     while (state != End) {
         switch (state) {
@@ -256,6 +269,7 @@ bool unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &string
                 for (const auto &e : escapeCodes) {
                     if (e[0] == ch) {
                         stringResult += ZLatin1Char(e[1]);
+                        escapedEnd = stringResult.size();
                         known = true;
                         break;
                     }
@@ -288,13 +302,14 @@ bool unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &string
             case ',':
                 if (!inQuotes) {
                     if (!valueQuoted)
-                        chopTrailingBlanks(stringResult);
+                        chopUnescapedBlanks();
                     if (!isList) {
                         isList = true;
                         listResult.clear();
                     }
                     listResult.append(stringResult);
                     stringResult.clear();
+                    escapedEnd = 0;
                     valueQuoted = false;
                     ++i;
                     state = SkipBlanks;
@@ -358,7 +373,7 @@ bool unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &string
     }
 
     if (!valueQuoted)
-        chopTrailingBlanks(stringResult);
+        chopUnescapedBlanks();
     if (isList)
         listResult.append(stringResult);
     return isList;

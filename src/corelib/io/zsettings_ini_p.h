@@ -74,6 +74,7 @@ Z_CORE_EXPORT bool unescapeIniKey(const ZByteArray &bytes, int from, int to, ZSt
 Z_CORE_EXPORT void escapeIniValue(const ZString &str, ZByteArray &result, const ZTextCodec *codec);
 Z_CORE_EXPORT void escapeIniValueList(const ZStringList &strs, ZByteArray &result, const ZTextCodec *codec);
 // Decodes the value of bytes [from, to); true when it is a list (then in listResult).
+// Raw blanks ending an unquoted element are trimmed; blanks written as escapes are kept.
 Z_CORE_EXPORT bool unescapeIniValue(const ZByteArray &bytes, int from, int to, ZString &stringResult,
                                     ZStringList &listResult, const ZTextCodec *codec);
 Z_CORE_EXPORT void chopTrailingBlanks(ZString &str);

@@ -7,9 +7,13 @@
 #include "corelib/plugin/zuuid.h"
 #include "corelib/thread/zreadwritelock.h"
 #include "corelib/text/zchar.h"
+#include "corelib/text/zlocale.h"
+#include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zdatetime.h"
 #include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
@@ -165,6 +169,12 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
     case ZMetaType::ZString: Z_STREAM_AS(ZString);
     case ZMetaType::ZByteArray: Z_STREAM_AS(ZByteArray);
     case ZMetaType::ZBitArray: Z_STREAM_AS(ZBitArray);
+    case ZMetaType::ZDate: Z_STREAM_AS(ZDate);
+    case ZMetaType::ZTime: Z_STREAM_AS(ZTime);
+    case ZMetaType::ZDateTime: Z_STREAM_AS(ZDateTime);
+    case ZMetaType::ZLocale: Z_STREAM_AS(ZLocale);
+    case ZMetaType::ZRegExp: Z_STREAM_AS(ZRegExp);
+    case ZMetaType::ZRegularExpression: Z_STREAM_AS(ZRegularExpression);
     case ZMetaType::ZUrl: Z_STREAM_AS(ZUrl);
     case ZMetaType::ZUuid: Z_STREAM_AS(ZUuid);
     case ZMetaType::ZRect: Z_STREAM_AS(ZRect);
@@ -202,8 +212,7 @@ bool streamCore(ZDataStream &s, int type, const void *in, void *out, Direction d
             loadAssociative(s, *static_cast<ZVariantHash *>(out));
         return true;
     default:
-        // Not streamable, or a class whose stream form is not part of this build yet
-        // (dates, locale, patterns, easing curves).
+        // Not streamable: pointers, void, model indexes and the JSON types.
         return false;
     }
 #undef Z_STREAM_AS

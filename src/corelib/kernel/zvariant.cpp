@@ -528,7 +528,13 @@ ZVariant::ZVariant(const ZString &string) : d() { create(String, &string); }
 ZVariant::ZVariant(const ZStringList &list) : d() { create(StringList, &list); }
 ZVariant::ZVariant(const ZByteArray &bytes) : d() { create(ByteArray, &bytes); }
 ZVariant::ZVariant(const ZBitArray &bits) : d() { create(BitArray, &bits); }
+ZVariant::ZVariant(const ZDate &date) : d() { create(Date, &date); }
+ZVariant::ZVariant(const ZTime &time) : d() { create(Time, &time); }
+ZVariant::ZVariant(const ZDateTime &dateTime) : d() { create(DateTime, &dateTime); }
+ZVariant::ZVariant(const ZEasingCurve &easing) : d() { create(EasingCurve, &easing); }
+ZVariant::ZVariant(const ZLocale &locale) : d() { create(Locale, &locale); }
 ZVariant::ZVariant(const ZRegExp &regExp) : d() { create(RegExp, &regExp); }
+ZVariant::ZVariant(const ZRegularExpression &re) : d() { create(RegularExpression, &re); }
 ZVariant::ZVariant(const ZUrl &url) : d() { create(Url, &url); }
 ZVariant::ZVariant(const ZUuid &uuid) : d() { create(Uuid, &uuid); }
 ZVariant::ZVariant(const ZModelIndex &modelIndex) : d() { create(ModelIndex, &modelIndex); }
@@ -543,6 +549,13 @@ ZVariant::ZVariant(const ZSizeF &size) : d() { create(SizeF, &size); }
 ZVariant::ZVariant(const ZVariantList &list) : d() { create(List, &list); }
 ZVariant::ZVariant(const ZVariantMap &map) : d() { create(Map, &map); }
 ZVariant::ZVariant(const ZVariantHash &hash) : d() { create(Hash, &hash); }
+ZVariant::ZVariant(const ZJsonValue &jsonValue) : d() { create(ZMetaType::ZJsonValue, &jsonValue); }
+ZVariant::ZVariant(const ZJsonObject &jsonObject) : d() { create(ZMetaType::ZJsonObject, &jsonObject); }
+ZVariant::ZVariant(const ZJsonArray &jsonArray) : d() { create(ZMetaType::ZJsonArray, &jsonArray); }
+ZVariant::ZVariant(const ZJsonDocument &jsonDocument) : d()
+{
+    create(ZMetaType::ZJsonDocument, &jsonDocument);
+}
 
 void ZVariant::clear()
 {

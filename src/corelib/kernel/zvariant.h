@@ -17,7 +17,17 @@
 #include <utility>
 
 class ZBitArray;
+class ZDate;
+class ZTime;
+class ZDateTime;
+class ZEasingCurve;
+class ZLocale;
 class ZRegExp;
+class ZRegularExpression;
+class ZJsonValue;
+class ZJsonObject;
+class ZJsonArray;
+class ZJsonDocument;
 class ZUuid;
 class ZModelIndex;
 class ZDebug;
@@ -155,7 +165,13 @@ public:
     ZVariant(const ZStringList &stringlist);
     ZVariant(const ZByteArray &bytearray);
     ZVariant(const ZBitArray &bitarray);
+    ZVariant(const ZDate &date);
+    ZVariant(const ZTime &time);
+    ZVariant(const ZDateTime &datetime);
+    ZVariant(const ZEasingCurve &easing);
+    ZVariant(const ZLocale &locale);
     ZVariant(const ZRegExp &regExp);
+    ZVariant(const ZRegularExpression &re);
     ZVariant(const ZUrl &url);
     ZVariant(const ZUuid &uuid);
     ZVariant(const ZModelIndex &modelIndex);
@@ -170,6 +186,10 @@ public:
     ZVariant(const ZVariantList &list);
     ZVariant(const ZVariantMap &map);
     ZVariant(const ZVariantHash &hash);
+    ZVariant(const ZJsonValue &jsonValue);
+    ZVariant(const ZJsonObject &jsonObject);
+    ZVariant(const ZJsonArray &jsonArray);
+    ZVariant(const ZJsonDocument &jsonDocument);
 
     ZVariant &operator=(const ZVariant &other);
     ZVariant &operator=(ZVariant &&other) noexcept
@@ -208,7 +228,13 @@ public:
     ZString toString() const;
     ZStringList toStringList() const;
     ZChar toChar() const;
+    ZDate toDate() const;
+    ZTime toTime() const;
+    ZDateTime toDateTime() const;
+    ZEasingCurve toEasingCurve() const;
+    ZLocale toLocale() const;
     ZRegExp toRegExp() const;
+    ZRegularExpression toRegularExpression() const;
     ZUrl toUrl() const;
     ZUuid toUuid() const;
     ZModelIndex toModelIndex() const;
@@ -223,6 +249,10 @@ public:
     ZVariantList toList() const;
     ZVariantMap toMap() const;
     ZVariantHash toHash() const;
+    ZJsonValue toJsonValue() const;
+    ZJsonObject toJsonObject() const;
+    ZJsonArray toJsonArray() const;
+    ZJsonDocument toJsonDocument() const;
 
     static const char *typeToName(int typeId);
     static Type nameToType(const char *name);

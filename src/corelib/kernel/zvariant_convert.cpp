@@ -8,6 +8,7 @@
 
 #include "corelib/text/zchar.h"
 #include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
 #include "corelib/tools/zbitarray.h"
 #include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
@@ -338,6 +339,15 @@ bool toString(const Private *d, int, void *result, bool *)
     case ZMetaType::ZUuid:
         *s = ZVariantStorage<ZUuid>::value(d)->toString();
         return true;
+    case ZMetaType::ZDate:
+        *s = ZVariantStorage<ZDate>::value(d)->toString(Zo::ISODate);
+        return true;
+    case ZMetaType::ZTime:
+        *s = ZVariantStorage<ZTime>::value(d)->toString(Zo::ISODate);
+        return true;
+    case ZMetaType::ZDateTime:
+        *s = ZVariantStorage<ZDateTime>::value(d)->toString(Zo::ISODate);
+        return true;
     default:
         return false;
     }
@@ -386,6 +396,43 @@ bool toUrl(const Private *d, int, void *result, bool *)
         return false;
     static_cast<ZUrl *>(result)->setUrl(*heldString(d), ZUrl::LenientMode);
     return true;
+}
+
+// Dates and times read text in the ISO form; the result's validity is the verdict.
+bool toDate(const Private *d, int, void *result, bool *)
+{
+    ZDate *date = static_cast<ZDate *>(result);
+    if (d->type == ZMetaType::ZDateTime)
+        *date = ZVariantStorage<ZDateTime>::value(d)->date();
+    else if (d->type == ZMetaType::ZString)
+        *date = ZDate::fromString(*heldString(d), Zo::ISODate);
+    else
+        return false;
+    return date->isValid();
+}
+
+bool toTime(const Private *d, int, void *result, bool *)
+{
+    ZTime *time = static_cast<ZTime *>(result);
+    if (d->type == ZMetaType::ZDateTime)
+        *time = ZVariantStorage<ZDateTime>::value(d)->time();
+    else if (d->type == ZMetaType::ZString)
+        *time = ZTime::fromString(*heldString(d), Zo::ISODate);
+    else
+        return false;
+    return time->isValid();
+}
+
+bool toDateTime(const Private *d, int, void *result, bool *)
+{
+    ZDateTime *dateTime = static_cast<ZDateTime *>(result);
+    if (d->type == ZMetaType::ZDate)
+        *dateTime = ZDateTime(*ZVariantStorage<ZDate>::value(d));
+    else if (d->type == ZMetaType::ZString)
+        *dateTime = ZDateTime::fromString(*heldString(d), Zo::ISODate);
+    else
+        return false;
+    return dateTime->isValid();
 }
 
 // Unparsable text gives the null identifier, and the conversion still succeeds.
@@ -468,8 +515,6 @@ struct ConversionRow
     ConvertFunction convert;
 };
 
-// Open rows: ZDate (14, sources 0x10400), ZTime (15, 0x10400) and ZDateTime (16, 0x4400) are
-// added by the changes that build those classes.
 constexpr ConversionRow conversionTable[] = {
     {ZMetaType::Bool, 0x14fc, toBool},
     {ZMetaType::Int, 0x14fa, toInteger},
@@ -483,6 +528,9 @@ constexpr ConversionRow conversionTable[] = {
     {ZMetaType::ZString, 0x4003d8fe, toString},
     {ZMetaType::ZStringList, 0x600, toStringList},
     {ZMetaType::ZByteArray, 0x47e, toByteArray},
+    {ZMetaType::ZDate, 0x10400, toDate},
+    {ZMetaType::ZTime, 0x10400, toTime},
+    {ZMetaType::ZDateTime, 0x4400, toDateTime},
     {ZMetaType::ZUrl, 0x400, toUrl},
     {ZMetaType::ZUuid, 0x400, toUuid},
     {ZMetaType::ZVariantHash, 0, toHash},
@@ -758,7 +806,16 @@ ZStringList ZVariant::toStringList() const { return valueOf<ZStringList>(d, Stri
 ZByteArray ZVariant::toByteArray() const { return valueOf<ZByteArray>(d, ByteArray); }
 ZBitArray ZVariant::toBitArray() const { return valueOf<ZBitArray>(d, BitArray); }
 ZChar ZVariant::toChar() const { return valueOf<ZChar>(d, Char); }
+ZDate ZVariant::toDate() const { return valueOf<ZDate>(d, Date); }
+ZTime ZVariant::toTime() const { return valueOf<ZTime>(d, Time); }
+ZDateTime ZVariant::toDateTime() const { return valueOf<ZDateTime>(d, DateTime); }
+ZEasingCurve ZVariant::toEasingCurve() const { return valueOf<ZEasingCurve>(d, EasingCurve); }
+ZLocale ZVariant::toLocale() const { return valueOf<ZLocale>(d, Locale); }
 ZRegExp ZVariant::toRegExp() const { return valueOf<ZRegExp>(d, RegExp); }
+ZRegularExpression ZVariant::toRegularExpression() const
+{
+    return valueOf<ZRegularExpression>(d, RegularExpression);
+}
 ZUrl ZVariant::toUrl() const { return valueOf<ZUrl>(d, Url); }
 ZUuid ZVariant::toUuid() const { return valueOf<ZUuid>(d, Uuid); }
 ZModelIndex ZVariant::toModelIndex() const { return valueOf<ZModelIndex>(d, ModelIndex); }
@@ -773,3 +830,10 @@ ZSizeF ZVariant::toSizeF() const { return valueOf<ZSizeF>(d, SizeF); }
 ZVariantList ZVariant::toList() const { return valueOf<ZVariantList>(d, List); }
 ZVariantMap ZVariant::toMap() const { return valueOf<ZVariantMap>(d, Map); }
 ZVariantHash ZVariant::toHash() const { return valueOf<ZVariantHash>(d, Hash); }
+ZJsonValue ZVariant::toJsonValue() const { return valueOf<ZJsonValue>(d, ZMetaType::ZJsonValue); }
+ZJsonObject ZVariant::toJsonObject() const { return valueOf<ZJsonObject>(d, ZMetaType::ZJsonObject); }
+ZJsonArray ZVariant::toJsonArray() const { return valueOf<ZJsonArray>(d, ZMetaType::ZJsonArray); }
+ZJsonDocument ZVariant::toJsonDocument() const
+{
+    return valueOf<ZJsonDocument>(d, ZMetaType::ZJsonDocument);
+}

@@ -1,6 +1,7 @@
 #include "corelib/text/zregexp.h"
 
 #include "corelib/global/zglobalstatic.h"
+#include "corelib/io/zdatastream.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/text/zregexp_p.h"
 
@@ -509,4 +510,24 @@ ZString ZRegExp::escape(const ZString &str)
     ZString result(reinterpret_cast<const ZChar *>(out.data()), int(out.size()));
     result.reserve(str.length() * 2);
     return result;
+}
+
+// Pattern, then case sensitivity, syntax and minimal as one byte each.
+ZDataStream &operator<<(ZDataStream &out, const ZRegExp &rx)
+{
+    return out << rx.pattern() << zuint8(rx.caseSensitivity()) << zuint8(rx.patternSyntax())
+               << zuint8(rx.isMinimal() ? 1 : 0);
+}
+
+ZDataStream &operator>>(ZDataStream &in, ZRegExp &rx)
+{
+    ZString pattern;
+    zuint8 cs = 0;
+    zuint8 syntax = 0;
+    zuint8 minimal = 0;
+    in >> pattern >> cs >> syntax >> minimal;
+    ZRegExp read(pattern, Zo::CaseSensitivity(cs), ZRegExp::PatternSyntax(syntax));
+    read.setMinimal(minimal != 0);
+    rx = read;
+    return in;
 }

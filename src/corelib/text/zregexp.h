@@ -5,6 +5,7 @@
 #include "corelib/global/zonamespace.h"
 #include "corelib/text/zstring.h"
 
+class ZDataStream;
 class ZStringList;
 class ZRegExpEngine;
 struct ZRegExpPrivate;
@@ -66,6 +67,9 @@ private:
 };
 
 Z_DECLARE_TYPEINFO(ZRegExp, Z_RELOCATABLE_TYPE);
+
+Z_CORE_EXPORT ZDataStream &operator<<(ZDataStream &out, const ZRegExp &rx);
+Z_CORE_EXPORT ZDataStream &operator>>(ZDataStream &in, ZRegExp &rx);
 
 // The pattern rewritten into the engine's own regular-expression syntax.
 Z_CORE_EXPORT ZString zo_regexp_toCanonical(const ZString &pattern, ZRegExp::PatternSyntax syntax);

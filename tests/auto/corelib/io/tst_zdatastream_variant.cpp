@@ -3,7 +3,9 @@
 #include "corelib/io/zurl.h"
 #include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zvariant.h"
+#include "corelib/text/zregexp.h"
 #include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zdatetime.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
 
@@ -85,6 +87,23 @@ TEST(ZDataStreamMetaType, CoreValuesByteExact)
     ZStringList list;
     list << ZString("a") << ZString();
     EXPECT_EQ(hexOf(savedBytes(ZMetaType::ZStringList, &list, &ok)), "000000020000000200" "61ffffffff");
+    // Pattern, then case sensitivity, syntax and minimal as a byte each.
+    ZRegExp rx(ZString("a"), Zo::CaseInsensitive, ZRegExp::GlobPattern);
+    rx.setMinimal(true);
+    EXPECT_EQ(hexOf(savedBytes(ZMetaType::ZRegExp, &rx, &ok)), "00000002" "0061" "00" "01" "01");
+    EXPECT_TRUE(ok);
+    ZRegExp back;
+    ZByteArray bytes = savedBytes(ZMetaType::ZRegExp, &rx, &ok);
+    ZDataStream in(bytes);
+    in.setVersion(15);
+    EXPECT_TRUE(ZMetaType::load(in, ZMetaType::ZRegExp, &back));
+    EXPECT_TRUE(back == rx);
+    EXPECT_TRUE(back.isMinimal());
+    // Dates are Julian day numbers: 32 bits before version 13, 64 bits from it on.
+    ZDate date(2014, 3, 9);
+    EXPECT_EQ(hexOf(savedBytes(ZMetaType::ZDate, &date, &ok)), "0000000000257c96");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(hexOf(savedBytes(ZMetaType::ZDate, &date, &ok, 7)), "00257c96");
 }
 
 TEST(ZDataStreamMetaType, LoadingCoreValues)

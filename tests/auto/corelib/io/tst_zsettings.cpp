@@ -7,7 +7,19 @@
 #include "../../../shared/messagecapture.h"
 
 #include "corelib/io/ziodevice.h"
+#include "corelib/io/zurl.h"
 #include "corelib/kernel/zcoreevent.h"
+#include "corelib/plugin/zuuid.h"
+#include "corelib/text/zlocale.h"
+#include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
+#include "corelib/tools/zbitarray.h"
+#include "corelib/tools/zdatetime.h"
+#include "corelib/tools/zeasingcurve.h"
+#include "corelib/tools/zline.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+#include "corelib/tools/zsize.h"
 
 #include <atomic>
 
@@ -276,6 +288,103 @@ TEST_F(ZSettingsFrontEnd, ValuesAndFallbacks)
     EXPECT_FALSE(s.contains(zs("shared")));
     EXPECT_FALSE(s.contains(zs("machine")));
     EXPECT_EQ(strs(s.childKeys()), std::vector<std::string>{ "both" });
+}
+
+// Every built-in type with a stream form survives a write, a sync and a fresh read of the
+// file, in both built-in formats. Numbers and text come back as text (the file keeps no
+// type for them) and must convert to the value written; all others keep their type.
+TEST_F(ZSettingsFrontEnd, EveryStreamableTypeSurvivesReopening)
+{
+    ZVariantMap map;
+    map.insert(zs("when"), ZVariant(ZDate(1999, 12, 31)));
+    map.insert(zs("n"), 4);
+    ZVariantHash hash;
+    hash.insert(zs("at"), ZVariant(ZTime(23, 59, 58, 7)));
+    ZRegExp minimalRx(zs("a*b"), Zo::CaseInsensitive, ZRegExp::GlobPattern);
+    minimalRx.setMinimal(true);
+    ZEasingCurve curve(ZEasingCurve::OutElastic);
+    curve.setAmplitude(1.5);
+    curve.setPeriod(0.25);
+    ZBitArray bits(11);
+    bits.setBit(0);
+    bits.setBit(9);
+
+    struct Case {
+        const char *name;
+        ZVariant value;
+        bool typeKept;
+    };
+    const Case cases[] = {
+        {"bool", ZVariant(true), false},
+        {"int", ZVariant(-42), false},
+        {"uint", ZVariant(4000000000u), false},
+        {"zlonglong", ZVariant(-(zlonglong(1) << 40)), false},
+        {"zulonglong", ZVariant(~zulonglong(0)), false},
+        {"double", ZVariant(0.1), false},
+        {"ZChar", ZVariant(ZChar(0x20ac)), true},
+        {"ZVariantMap", ZVariant(map), true},
+        {"ZVariantList", ZVariant(ZVariantList{ZVariant(ZSize(3, 4)), ZVariant(ZDate(2000, 2, 29))}),
+         true},
+        {"ZString", ZVariant(zs("text")), false},
+        {"ZStringList", ZVariant(ZStringList{zs("a"), zs("b c")}), true},
+        {"ZByteArray", ZVariant(ZByteArray("\0\x01\xff", 3)), true},
+        {"ZBitArray", ZVariant(bits), true},
+        {"ZDate", ZVariant(ZDate(2014, 3, 9)), true},
+        {"ZTime", ZVariant(ZTime(13, 45, 7, 123)), true},
+        {"ZDateTime UTC", ZVariant(ZDateTime(ZDate(2014, 3, 9), ZTime(13, 45, 7, 123), Zo::UTC)),
+         true},
+        {"ZDateTime local", ZVariant(ZDateTime(ZDate(1970, 1, 2), ZTime(0, 0), Zo::LocalTime)), true},
+        {"ZUrl", ZVariant(ZUrl(zs("http://example.com/a?b#c"))), true},
+        {"ZLocale", ZVariant(ZLocale(ZLocale::German, ZLocale::Switzerland)), true},
+        {"ZRect", ZVariant(ZRect(1, -2, 30, 40)), true},
+        {"ZRectF", ZVariant(ZRectF(0.5, 1.5, 2.25, 3)), true},
+        {"ZSize", ZVariant(ZSize(5, 6)), true},
+        {"ZSizeF", ZVariant(ZSizeF(5.5, 6.25)), true},
+        {"ZLine", ZVariant(ZLine(1, 2, 3, 4)), true},
+        {"ZLineF", ZVariant(ZLineF(1.5, 2, 3, 4.5)), true},
+        {"ZPoint", ZVariant(ZPoint(-7, 8)), true},
+        {"ZPointF", ZVariant(ZPointF(-7.5, 8.125)), true},
+        {"ZRegExp", ZVariant(minimalRx), true},
+        {"ZVariantHash", ZVariant(hash), true},
+        {"ZEasingCurve", ZVariant(curve), true},
+        {"ZUuid", ZVariant(ZUuid(zs("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}"))), true},
+        {"long", ZVariant::fromValue(long(-5000000000)), true},
+        {"short", ZVariant::fromValue(short(-300)), true},
+        {"char", ZVariant::fromValue(char('x')), true},
+        {"ulong", ZVariant::fromValue(ulong(5000000000u)), true},
+        {"ushort", ZVariant::fromValue(ushort(65000)), true},
+        {"uchar", ZVariant::fromValue(uchar(200)), true},
+        {"float", ZVariant(2.5f), true},
+        {"signed char", ZVariant::fromValue(static_cast<signed char>(-100)), true},
+        {"ZVariant", ZVariant::fromValue(ZVariant(ZSize(1, 2))), true},
+        {"ZRegularExpression",
+         ZVariant(ZRegularExpression(zs("^a+$"), ZRegularExpression::CaseInsensitiveOption)), true},
+    };
+
+    for (ZSettings::Format format : { ZSettings::IniFormat, ZSettings::NativeFormat }) {
+        SCOPED_TRACE(int(format));
+        {
+            ZSettings out(format, ZSettings::PerUserScope, zs("Org"), zs("Types"));
+            for (const Case &c : cases)
+                out.setValue(zs(c.name), c.value);
+            out.sync();
+            EXPECT_EQ(out.status(), ZSettings::StatusOk);
+        }
+        // Forget the cached file so the values are read from disk.
+        ZConfFileEntry::dropUnusedCache();
+
+        ZSettings in(format, ZSettings::PerUserScope, zs("Org"), zs("Types"));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            ZVariant back = in.value(zs(c.name));
+            ASSERT_TRUE(back.isValid());
+            if (c.typeKept)
+                EXPECT_EQ(back.userType(), c.value.userType()) << back.typeName();
+            else
+                EXPECT_TRUE(back.convert(c.value.userType()));
+            EXPECT_TRUE(back == c.value) << str(back.toString());
+        }
+    }
 }
 
 TEST_F(ZSettingsFrontEnd, ObjectsOfOneFileShareChanges)

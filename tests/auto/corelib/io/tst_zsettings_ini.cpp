@@ -150,24 +150,45 @@ TEST(ZSettingsIniValues, EscapeWithoutCodec)
     }
 }
 
-// A value whose last character is a tab is quoted: the reader trims blanks that escapes
-// produce at the end of an unquoted value, which would drop the tab.
-TEST(ZSettingsIniValues, TrailingTabIsKept)
+// What the writer makes of a value, and that the reader gives the same value back. Blanks
+// are the delicate part: the reader trims raw blanks at the end of an unquoted value, so
+// raw spaces at either end need quotes, while a tab is written as an escape and kept.
+TEST(ZSettingsIniValues, EncodingsReadBack)
 {
-    ZByteArray out;
-    escapeIniValue(t("tab\t"), out, nullptr);
-    EXPECT_EQ(str(out), "\"tab\\t\"");
+    struct Case {
+        const char *text;
+        const char *bytes;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {" lead", "\" lead\""},
+        {"trail ", "\"trail \""},
+        {"tab\t", "tab\\t"},
+        {"\tlead", "\\tlead"},
+        {"tab\t ", "\"tab\\t \""},
+        {" \t", "\" \\t\""},
+        {"in\tside", "in\\tside"},
+        {"end\n", "end\\n"},
+        {"a;b", "\"a;b\""},
+        {"a, b", "\"a, b\""},
+        {"\\\"", "\\\\\\\""},
+        {"\\u0000" "7", "\\0\\x37"},
+        {"\\u0001" "z", "\\x1z"},
+        {"\\u00e9\\u20ac", "\\xe9\\x20ac"},
+        {"@at", "@at"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ZByteArray out;
+        escapeIniValue(t(c.text), out, nullptr);
+        EXPECT_EQ(str(out), c.bytes);
 
-    ZString back;
-    ZStringList list;
-    EXPECT_FALSE(unescapeIniValue(out, 0, out.size(), back, list, nullptr));
-    EXPECT_EQ(show(back), show(t("tab\t")));
-
-    // The unquoted form a hand-edited file may hold still loses it.
-    const ZByteArray unquoted("tab\\t");
-    back.clear();
-    unescapeIniValue(unquoted, 0, unquoted.size(), back, list, nullptr);
-    EXPECT_EQ(show(back), "tab");
+        ZString back;
+        ZStringList list;
+        EXPECT_FALSE(unescapeIniValue(out, 0, out.size(), back, list, nullptr));
+        EXPECT_EQ(show(back), show(t(c.text)));
+    }
 }
 
 TEST(ZSettingsIniValues, EscapeWithCodec)
@@ -254,7 +275,8 @@ TEST(ZSettingsIniValues, Unescape)
         {"  v  ", "v", {}, false},
         {"\"v  \"", "v  ", {}, false},
         {"\\0\\x31", "\\u0000" "1", {}, false},
-        {"a\\x20", "a", {}, false},            // blanks from escapes are trimmed too
+        {"a\\x20", "a ", {}, false},           // a blank from an escape is content
+        {"a\\t \t", "a\t", {}, false},          // raw blanks after it are not
         {"a\\x", "a", {}, false},
         {"\\xg", "g", {}, false},
         {"\\xFc\\xfC", "\\u00fc\\u00fc", {}, false},
@@ -267,7 +289,7 @@ TEST(ZSettingsIniValues, Unescape)
         {"\"open, x", "open, x", {}, false},  // unterminated quote runs to the end
         {"a,", nullptr, {"a", ""}, true},
         {",", nullptr, {"", ""}, true},
-        {"\"a \" , b\\t,c", nullptr, {"a ", "b", "c"}, true},
+        {"\"a \" , b\\t,c", nullptr, {"a ", "b\t", "c"}, true},
         {"@Invalid()", "@Invalid()", {}, false},
         {"\xc3\xbc", "\\u00c3\\u00bc", {}, false},
     };

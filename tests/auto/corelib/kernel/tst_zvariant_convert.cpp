@@ -4,8 +4,17 @@
 #include "corelib/kernel/zvariant.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/json/zjsonarray.h"
+#include "corelib/json/zjsondocument.h"
+#include "corelib/json/zjsonobject.h"
+#include "corelib/json/zjsonvalue.h"
 #include "corelib/kernel/zmetatype_p.h"
 #include "corelib/text/zchar.h"
+#include "corelib/text/zlocale.h"
+#include "corelib/text/zregexp.h"
+#include "corelib/text/zregularexpression.h"
+#include "corelib/tools/zdatetime.h"
+#include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
@@ -187,6 +196,36 @@ const ConversionCase conversionCases[] = {
     {"url to bytes", ZVariant(ZUrl(ZString("http://a.example/"))), ZMetaType::ZByteArray, false,
      false, ZVariant()},
     {"int to url", ZVariant(1), ZMetaType::ZUrl, false, false, ZVariant()},
+    // dates and times: ISO text both ways, and a date-time's parts
+    {"date to text", ZVariant(ZDate(2014, 3, 9)), ZMetaType::ZString, true, true,
+     ZVariant(ZString("2014-03-09"))},
+    {"time to text", ZVariant(ZTime(13, 45, 7)), ZMetaType::ZString, true, true,
+     ZVariant(ZString("13:45:07"))},
+    {"date-time to text", ZVariant(ZDateTime(ZDate(2014, 3, 9), ZTime(13, 45, 7), Zo::UTC)),
+     ZMetaType::ZString, true, true, ZVariant(ZString("2014-03-09T13:45:07Z"))},
+    {"text to date", ZVariant(ZString("2014-03-09")), ZMetaType::ZDate, true, true,
+     ZVariant(ZDate(2014, 3, 9))},
+    {"month 13 to date", ZVariant(ZString("2014-13-01")), ZMetaType::ZDate, true, false,
+     ZVariant()},
+    {"text to time", ZVariant(ZString("23:59:58")), ZMetaType::ZTime, true, true,
+     ZVariant(ZTime(23, 59, 58))},
+    {"hour 25 to time", ZVariant(ZString("25:00:00")), ZMetaType::ZTime, true, false,
+     ZVariant()},
+    {"text to date-time", ZVariant(ZString("2014-03-09T13:45:07Z")), ZMetaType::ZDateTime,
+     true, true, ZVariant(ZDateTime(ZDate(2014, 3, 9), ZTime(13, 45, 7), Zo::UTC))},
+    {"garbage to date-time", ZVariant(ZString("soon")), ZMetaType::ZDateTime, true, false,
+     ZVariant()},
+    {"date to date-time", ZVariant(ZDate(2014, 3, 9)), ZMetaType::ZDateTime, true, true,
+     ZVariant(ZDateTime(ZDate(2014, 3, 9), ZTime(0, 0)))},
+    {"date-time to date", ZVariant(ZDateTime(ZDate(2014, 3, 9), ZTime(23, 0))),
+     ZMetaType::ZDate, true, true, ZVariant(ZDate(2014, 3, 9))},
+    {"date-time to time", ZVariant(ZDateTime(ZDate(2014, 3, 9), ZTime(23, 0))),
+     ZMetaType::ZTime, true, true, ZVariant(ZTime(23, 0))},
+    {"time to date", ZVariant(ZTime(1, 0)), ZMetaType::ZDate, false, false, ZVariant()},
+    {"date to time", ZVariant(ZDate(2014, 3, 9)), ZMetaType::ZTime, false, false, ZVariant()},
+    {"int to date", ZVariant(5), ZMetaType::ZDate, false, false, ZVariant()},
+    {"date to bytes", ZVariant(ZDate(2014, 3, 9)), ZMetaType::ZByteArray, false, false,
+     ZVariant()},
     // null and invalid
     {"null int to double", ZVariant(ZVariant::Int), ZMetaType::Double, true, false, ZVariant()},
     {"invalid to int", ZVariant(), ZMetaType::Int, false, false, ZVariant()},
@@ -292,6 +331,86 @@ TEST(ZVariantConvert, ValueAccessorsStartFromDefault)
     EXPECT_EQ(ZVariant(ZString("7")).toChar(), ZChar());
     EXPECT_FALSE(ZVariant(ZString("x")).toBool() == ZVariant(ZString("false")).toBool());
     EXPECT_EQ(ZVariant(1.0 / 3).toString().size(), 17);
+}
+
+// Each value type built into the variant: its id, a non-null record, the value back from
+// its accessor, and a default from the accessor of a variant of another type.
+TEST(ZVariantConvert, ValueTypesComeBackFromTheirAccessors)
+{
+    ZJsonObject object;
+    object.insert(ZString("k"), ZJsonValue(1));
+    ZJsonArray array;
+    array.append(ZJsonValue(ZString("x")));
+    const ZDate date(2014, 3, 9);
+    const ZTime time(13, 45, 7, 5);
+    const ZDateTime dateTime(date, time, Zo::UTC);
+    const ZEasingCurve curve(ZEasingCurve::InOutQuad);
+    const ZLocale locale(ZLocale::French, ZLocale::Canada);
+    const ZRegExp rx(ZString("a.c"), Zo::CaseInsensitive);
+    const ZRegularExpression re(ZString("a+"));
+    const ZJsonValue jsonValue(2.5);
+    const ZJsonDocument document(object);
+
+    struct Case {
+        const char *name;
+        ZVariant v;
+        int id;
+        bool sameValue;      // the accessor gives back what was stored
+        bool defaultFromInt; // the accessor of an int variant gives the default value
+    };
+    const ZVariant other(7);
+    const Case cases[] = {
+        {"date", ZVariant(date), ZMetaType::ZDate, ZVariant(date).toDate() == date,
+         other.toDate() == ZDate()},
+        {"time", ZVariant(time), ZMetaType::ZTime, ZVariant(time).toTime() == time,
+         other.toTime() == ZTime()},
+        {"date-time", ZVariant(dateTime), ZMetaType::ZDateTime,
+         ZVariant(dateTime).toDateTime() == dateTime, other.toDateTime() == ZDateTime()},
+        {"easing", ZVariant(curve), ZMetaType::ZEasingCurve,
+         ZVariant(curve).toEasingCurve() == curve, other.toEasingCurve() == ZEasingCurve()},
+        {"locale", ZVariant(locale), ZMetaType::ZLocale, ZVariant(locale).toLocale() == locale,
+         other.toLocale() == ZLocale()},
+        {"regexp", ZVariant(rx), ZMetaType::ZRegExp, ZVariant(rx).toRegExp() == rx,
+         other.toRegExp() == ZRegExp()},
+        {"regular expression", ZVariant(re), ZMetaType::ZRegularExpression,
+         ZVariant(re).toRegularExpression() == re,
+         other.toRegularExpression() == ZRegularExpression()},
+        {"json value", ZVariant(jsonValue), ZMetaType::ZJsonValue,
+         ZVariant(jsonValue).toJsonValue() == jsonValue, other.toJsonValue() == ZJsonValue()},
+        {"json object", ZVariant(object), ZMetaType::ZJsonObject,
+         ZVariant(object).toJsonObject() == object, other.toJsonObject() == ZJsonObject()},
+        {"json array", ZVariant(array), ZMetaType::ZJsonArray,
+         ZVariant(array).toJsonArray() == array, other.toJsonArray() == ZJsonArray()},
+        {"json document", ZVariant(document), ZMetaType::ZJsonDocument,
+         ZVariant(document).toJsonDocument() == document,
+         other.toJsonDocument() == ZJsonDocument()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.v.userType(), c.id);
+        EXPECT_FALSE(c.v.isNull());
+        EXPECT_TRUE(c.sameValue);
+        EXPECT_TRUE(c.defaultFromInt);
+        ZVariant copy = c.v;
+        EXPECT_TRUE(copy == c.v);
+    }
+    // The stored object is a copy: changing the original leaves the variant alone.
+    ZJsonObject changed = object;
+    const ZVariant held(changed);
+    changed.insert(ZString("k"), ZJsonValue(2));
+    EXPECT_EQ(held.toJsonObject().value(ZString("k")).toDouble(), 1.0);
+}
+
+// A JSON value converts to the number, truth and text it holds.
+TEST(ZVariantConvert, JsonValueGivesItsContents)
+{
+    EXPECT_EQ(ZVariant(ZJsonValue(2.5)).toDouble(), 2.5);
+    EXPECT_EQ(ZVariant(ZJsonValue(-2.5)).toInt(), -2);
+    EXPECT_TRUE(ZVariant(ZJsonValue(true)).toBool());
+    EXPECT_EQ(ZVariant(ZJsonValue(ZString("s"))).toString(), ZString("s"));
+    EXPECT_TRUE(ZVariant(ZJsonValue(ZString("s"))).canConvert(ZMetaType::ZString));
+    EXPECT_FALSE(ZVariant(ZJsonValue(1)).canConvert(ZMetaType::ZDate));
+    EXPECT_TRUE(ZVariant(ZJsonValue(1)).toString().isNull());
 }
 
 // Converters registered for a custom type; the registry keeps the pointer.
