@@ -14,20 +14,30 @@ using Clock = std::chrono::steady_clock;
 // A limit for waiting on work that another thread will surely finish; never a speed bound.
 constexpr int LongWaitMs = 60000;
 
+// Upper bound for a call that should return at once or after its own short limit. Only a
+// hang, or waiting out a limit of half a minute or more, exceeds it, loaded or sanitized.
+constexpr int HangLimitMs = 20000;
+
 inline long long msSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// Spins (yielding) until pred holds or ms milliseconds pass; false on time-out.
+// Polls until pred holds or ms milliseconds pass; false on time-out. It yields for the
+// first millisecond, then sleeps between polls, so that on a loaded machine it does not
+// take the processor from the threads it waits for.
 template <typename Pred>
 bool waitUntil(Pred pred, int ms = LongWaitMs)
 {
     const auto start = Clock::now();
     while (!pred()) {
-        if (msSince(start) > ms)
+        const long long waited = msSince(start);
+        if (waited > ms)
             return false;
-        std::this_thread::yield();
+        if (waited < 1)
+            std::this_thread::yield();
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
 }

@@ -2,6 +2,8 @@
 #include "corelib/thread/zfutureinterface.h"
 #include "corelib/thread/zthreadpool.h"
 
+#include "shared/waituntil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,20 +20,29 @@ using ZoConcurrent::WorkerBarrier;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using ZoTest::LongWaitMs;
+using ZoTest::waitUntil;
 
-// Polls until the condition holds or ten seconds pass (sanitizers make CI slow).
-template <typename Condition>
-bool waitUntil(Condition condition)
+// Declared after the pool and the engine, so it runs first when a test returns, also on
+// a failed assertion: it ends the run and waits until no pool thread uses the engine.
+class RunGuard
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+public:
+    RunGuard(ZThreadPool &pool, ZFutureInterfaceBase *future = nullptr) : pool(pool), future(future) {}
+    ~RunGuard()
+    {
+        if (future) {
+            future->cancel();
+            future->setPaused(false);
+        }
+        pool.waitForDone();
     }
-    return true;
-}
+    Z_DISABLE_COPY(RunGuard)
+
+private:
+    ZThreadPool &pool;
+    ZFutureInterfaceBase *future;
+};
 
 class TaggedException : public ZException
 {
@@ -143,8 +154,8 @@ protected:
         }
         if (throttleEveryOtherCall.load() && call % 2)
             return ZoConcurrent::Throttle;
-        // Long enough that several pool threads join.
-        std::this_thread::yield();
+        // No yield here: once the others leave, one worker makes every call, and on a
+        // loaded machine each yield can cost it a whole time slice.
         return ZoConcurrent::Throttle;
     }
 };
@@ -214,6 +225,19 @@ TEST(WorkerBarrier, WaiterWakesAfterTheLastRelease)
         barrier.wait();
         woke.store(true);
     });
+    // On a failed assertion, release the waiter before the barrier dies.
+    struct Joiner {
+        WorkerBarrier &barrier;
+        std::thread &waiter;
+        ~Joiner()
+        {
+            if (!waiter.joinable())
+                return;
+            while (barrier.count() != 0)
+                barrier.release();
+            waiter.join();
+        }
+    } joiner { barrier, waiter };
     // Once the waiter blocks, the count is held negative.
     ASSERT_TRUE(waitUntil([&] { return barrier.count() == -2; }));
     // A participant joining while someone waits keeps the count negative.
@@ -293,6 +317,17 @@ TEST(ThreadEngine, PoolThatRefusesEveryStartRunsOnTheCaller)
     Blocker blocker;
     blocker.setAutoDelete(false);
     pool.start(&blocker);
+    struct Unblock {
+        ZThreadPool &pool;
+        Blocker &blocker;
+        ~Unblock()
+        {
+            if (!pool.waitForDone(0)) {
+                blocker.release.release();
+                pool.waitForDone();
+            }
+        }
+    } unblock { pool, blocker };
     ASSERT_TRUE(waitUntil([&] { return blocker.running.load(); }));
 
     CountingEngine engine(1000, &pool);
@@ -305,7 +340,7 @@ TEST(ThreadEngine, PoolThatRefusesEveryStartRunsOnTheCaller)
     EXPECT_EQ(engine.barrier().count(), 0);
 
     blocker.release.release();
-    EXPECT_TRUE(pool.waitForDone(10000));
+    EXPECT_TRUE(pool.waitForDone(LongWaitMs));
 }
 
 TEST(ThreadEngine, SingleThreadedRunStaysOnTheCaller)
@@ -368,10 +403,11 @@ TEST(ThreadEngine, CanceledBeforeTheWorkerRunsFinishesOnce)
     future.reportStarted();
     CountingEngine engine(1000, &pool);
     engine.setFuture(&future);
+    RunGuard guard(pool, &future);
     future.cancel();
     engine.startAsync();
     ASSERT_TRUE(waitUntil([&] { return engine.asyncFinishes.load() > 0; }));
-    EXPECT_TRUE(pool.waitForDone(10000));
+    EXPECT_TRUE(pool.waitForDone(LongWaitMs));
     EXPECT_EQ(engine.asyncFinishes.load(), 1);
     EXPECT_EQ(engine.calls.load(), 0);
     EXPECT_EQ(engine.threads.size(), 0u);
@@ -390,9 +426,10 @@ TEST(ThreadEngine, AsynchronousRunReportsProgressAndFinishesOnce)
         engine.setFuture(&future);
         EXPECT_TRUE(engine.isProgressReportingEnabled());
         engine.setProgressRange(0, 5000);
+        RunGuard guard(pool, &future);
         engine.startAsync();
         ASSERT_TRUE(waitUntil([&] { return engine.asyncFinishes.load() > 0; }));
-        EXPECT_TRUE(pool.waitForDone(10000));
+        EXPECT_TRUE(pool.waitForDone(LongWaitMs));
         EXPECT_EQ(engine.asyncFinishes.load(), 1);
         EXPECT_EQ(engine.insideAtFinish.load(), 0);
         EXPECT_EQ(engine.done.load(), 5000);
@@ -426,6 +463,7 @@ TEST(ThreadEngine, PauseThrottlesToOneWorkerAndCancelEndsTheRun)
     // Endless work: only the cancel ends it.
     CountingEngine engine(-1, &pool);
     engine.setFuture(&future);
+    RunGuard guard(pool, &future);
     engine.startAsync();
     ASSERT_TRUE(waitUntil([&] { return engine.done.load() > 1000; }));
 
@@ -443,7 +481,7 @@ TEST(ThreadEngine, PauseThrottlesToOneWorkerAndCancelEndsTheRun)
     ASSERT_TRUE(waitUntil([&] { return engine.done.load() > pausedAt + 1000; }));
     future.cancel();
     ASSERT_TRUE(waitUntil([&] { return engine.asyncFinishes.load() > 0; }));
-    EXPECT_TRUE(pool.waitForDone(10000));
+    EXPECT_TRUE(pool.waitForDone(LongWaitMs));
     EXPECT_EQ(engine.asyncFinishes.load(), 1);
     EXPECT_EQ(engine.insideAtFinish.load(), 0);
     EXPECT_EQ(engine.barrier().count(), 0);
@@ -477,10 +515,11 @@ TEST(ThreadEngine, ExceptionReachesTheFutureAndCancelsTheOtherWorkers)
             return isCanceled() ? ZoConcurrent::Finished : ZoConcurrent::Throttle;
         }
     } engine(&pool, &future);
+    RunGuard guard(pool, &future);
 
     engine.startAsync();
     ASSERT_TRUE(waitUntil([&] { return engine.asyncFinishes.load() > 0; }));
-    EXPECT_TRUE(pool.waitForDone(10000));
+    EXPECT_TRUE(pool.waitForDone(LongWaitMs));
     EXPECT_EQ(engine.asyncFinishes.load(), 1);
     EXPECT_TRUE(future.isCanceled());
     future.reportFinished();

@@ -18,7 +18,7 @@ using ZoTest::msSince;
 using ZoTest::waitUntil;
 
 // Waits long enough for any correct wake-up, short enough to end a broken test.
-const long long LongWait = 20000;
+const long long LongWait = ZoTest::LongWaitMs;
 
 struct EventCloser
 {
@@ -95,7 +95,7 @@ TEST(Event, TimedWaitEndsAfterItsTime)
     EXPECT_EQ(zp::waitForEvent(e.get(), 60), zp::WaitResult::TimedOut);
     const long long elapsed = msSince(start);
     EXPECT_GE(elapsed, 59);
-    EXPECT_LT(elapsed, 10000);
+    EXPECT_LT(elapsed, ZoTest::HangLimitMs);
 }
 
 TEST(Event, SetWakesAWaitingThread)
@@ -118,9 +118,9 @@ TEST(Event, AutoResetReleasesOneWaiterPerSignal)
     EventPtr e = makeEvent(zp::EventReset::Auto);
     ASSERT_TRUE(e);
     Waiters waiters(e.get(), 2);
-    ASSERT_TRUE(waitUntil([&] { return waiters.started.load() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return waiters.started.load() == 2; }, LongWait));
     ASSERT_TRUE(zp::setEvent(e.get()));
-    ASSERT_TRUE(waitUntil([&] { return waiters.signalled.load() >= 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return waiters.signalled.load() >= 1; }, LongWait));
     // The second waiter stays asleep until a second signal.
     EXPECT_FALSE(waitUntil([&] { return waiters.signalled.load() > 1; }, 100));
     ASSERT_TRUE(zp::setEvent(e.get()));
@@ -134,7 +134,7 @@ TEST(Event, ManualResetReleasesEveryWaiter)
     EventPtr e = makeEvent(zp::EventReset::Manual);
     ASSERT_TRUE(e);
     Waiters waiters(e.get(), 4);
-    ASSERT_TRUE(waitUntil([&] { return waiters.started.load() == 4; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return waiters.started.load() == 4; }, LongWait));
     ASSERT_TRUE(zp::setEvent(e.get()));
     waiters.join();
     EXPECT_EQ(waiters.signalled.load(), 4);

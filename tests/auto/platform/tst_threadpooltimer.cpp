@@ -17,7 +17,7 @@ namespace {
 using ZoTest::waitUntil;
 
 const long long FiveMs = 50000; // in 100-ns units
-const int LongWait = 10000;
+const int LongWait = ZoTest::LongWaitMs;
 
 // Each test checks that every timer it created was freed again.
 class ThreadPoolTimerTest : public ::testing::Test

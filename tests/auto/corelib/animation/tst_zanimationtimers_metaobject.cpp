@@ -2,6 +2,8 @@
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zthread.h"
 
+#include "shared/waituntil.h"
+
 #include "timerfixture.h"
 
 #include <atomic>
@@ -183,19 +185,23 @@ TEST_F(TimersMetaObjectTest, QueuedCallByNameRunsOnceOnTheTimersThread)
     // On another thread's timer the call runs there, once.
     LoopThread thread;
     thread.start();
-    ZElapsedTimer waited;
-    waited.start();
-    while (!thread.ready && waited.elapsed() < 10000)
-        ZThread::yieldCurrentThread();
-    ASSERT_TRUE(thread.ready);
+    // Stops the thread before it is destroyed, also on a failed assertion.
+    struct Stopper {
+        LoopThread &thread;
+        ~Stopper()
+        {
+            thread.quit();
+            thread.wait();
+        }
+    } stopper { thread };
+    ASSERT_TRUE(ZoTest::waitUntil([&] { return bool(thread.ready); }));
     ZUnifiedTimer *remote = thread.timer;
     ASSERT_NE(remote, unified);
     remote->startQueued = true; // published to the thread by the posting below
     ZMetaObject::invokeMethod(remote, "startTimers", Zo::QueuedConnection);
-    while (thread.filter.load()->calls.load() == 0 && waited.elapsed() < 10000)
-        ZThread::yieldCurrentThread();
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return thread.filter.load()->calls.load() != 0; }));
     thread.quit();
-    ASSERT_TRUE(thread.wait(10000));
+    ASSERT_TRUE(thread.wait(ZoTest::LongWaitMs));
     EXPECT_EQ(thread.calls, 1);
     EXPECT_EQ(thread.callThread, &thread);
     EXPECT_FALSE(thread.startQueuedAfter);

@@ -5,6 +5,7 @@
 #include "corelib/text/zstring.h"
 #include "platform/testhooks_p.h"
 #include "platform/debugreport.h"
+#include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -216,9 +217,8 @@ std::atomic<int> g_inside{0};
 void rendezvousHandler(ZoMsgType, const ZMessageLogContext &, const ZString &)
 {
     ++g_inside;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    while (g_inside.load() < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
+    // Both threads must be inside at once; a load-delayed thread still gets there.
+    ZoTest::waitUntil([] { return g_inside.load() >= 2; });
 }
 }
 

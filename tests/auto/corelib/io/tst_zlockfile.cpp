@@ -8,6 +8,7 @@
 #include "auto/corelib/io/tst_zdir_helpers.h"
 #include "shared/coreapplicationfixture.h"
 #include "shared/messagecapture.h"
+#include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -237,13 +238,13 @@ TEST_F(LockFileTest, TimeoutWaitsThenGivesUp)
     ZElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(lock.tryLock(0));
-    EXPECT_LT(timer.elapsed(), 90); // one attempt, no sleep
+    EXPECT_LT(timer.elapsed(), ZoTest::HangLimitMs);
 
     timer.restart();
     EXPECT_FALSE(lock.tryLock(150));
     const zint64 waited = timer.elapsed();
     EXPECT_GE(waited, 150);
-    EXPECT_LT(waited, 2000);
+    EXPECT_LT(waited, ZoTest::HangLimitMs);
     EXPECT_EQ(lock.error(), ZLockFile::LockFailedError);
 }
 

@@ -501,12 +501,8 @@ TEST_F(ZEventDispatcherWinRTTest, ClosingDownReleasesTimersAndIgnoresQueuedEvent
     const int periodic = fx.dispatcher->registerTimer(2, &receiver);
     EXPECT_EQ(zp::liveTimerCount(), liveBefore + 1);
     // Let a timer event of the periodic timer get queued.
-    ZElapsedTimer clock;
-    clock.start();
-    while (!fx.dispatcher->hasPendingEvents() || zGlobalPostedEventsCount() < 2) {
-        ASSERT_LT(clock.elapsed(), 5000);
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(ZoTest::waitUntil(
+        [&] { return fx.dispatcher->hasPendingEvents() && zGlobalPostedEventsCount() >= 2; }));
     fx.dispatcher->closingDown();
     EXPECT_EQ(zp::liveTimerCount(), liveBefore);
     EXPECT_TRUE(fx.dispatcher->registeredTimers(&receiver).isEmpty());

@@ -159,7 +159,7 @@ TEST_F(ZEventLoopTest, ExitFromAnotherThreadEndsExecWithItsCode)
     exiter.join();
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(loop.isRunning());
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), ZoTest::HangLimitMs);
     EXPECT_TRUE(fx.data->eventLoopStack.empty());
     EXPECT_EQ(fx.data->loopLevel, 0);
 }
@@ -282,13 +282,13 @@ TEST_F(ZEventLoopTest, ProcessEventsWithTimeLimit)
     clock.start();
     loop.processEvents(ZEventLoop::WaitForEvents, 40);
     EXPECT_GE(clock.elapsed(), 40);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), ZoTest::HangLimitMs);
     EXPECT_GT(ticker.ids.size(), 1u);
     fx.dispatcher->unregisterTimer(id);
     // Nothing pending: the first empty pass ends it, the wait flag notwithstanding.
     loop.processEvents(ZEventLoop::ProcessAllEvents, 60000);
     loop.processEvents(ZEventLoop::WaitForEvents, 60000);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), ZoTest::HangLimitMs);
 }
 
 // Lockers released together post one quit, and only to a loop that runs.

@@ -14,6 +14,7 @@
 
 #include "shared/coreapplicationfixture.h"
 #include "shared/messagecapture.h"
+#include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -85,17 +86,12 @@ protected:
 
     // Runs the event loop until cond holds; false after the time-out.
     template <typename Cond>
-    static bool waitFor(Cond cond, int timeoutMs = 5000)
+    static bool waitFor(Cond cond, int timeoutMs = ZoTest::LongWaitMs)
     {
-        ZElapsedTimer timer;
-        timer.start();
-        while (!cond()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
+        return ZoTest::waitUntil([&] {
             ZCoreApplication::processEvents();
-            std::this_thread::yield();
-        }
-        return true;
+            return cond();
+        }, timeoutMs);
     }
 
     static void spin(int rounds = 5)

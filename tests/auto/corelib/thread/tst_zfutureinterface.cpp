@@ -5,6 +5,8 @@
 #include "corelib/thread/zthreadpool.h"
 #include "corelib/tools/zelapsedtimer.h"
 
+#include "shared/waituntil.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -95,16 +97,7 @@ public:
     std::thread t;
 };
 
-bool waitUntil(const std::function<bool()> &cond, int ms = 5000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+using ZoTest::waitUntil;
 
 } // namespace
 

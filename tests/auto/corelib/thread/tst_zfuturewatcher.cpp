@@ -8,6 +8,7 @@
 #include "corelib/thread/zthread.h"
 #include "shared/coreapplicationfixture.h"
 #include "shared/messagecapture.h"
+#include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -280,9 +281,12 @@ TEST_F(ZFutureWatcherTest, ThrottlingHoldsAFastProducerToTheReceiver)
         }
         f.reportFinished();
     });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!w.isFinished() && std::chrono::steady_clock::now() < end)
+    const bool finished = ZoTest::waitUntil([&] {
         ZEventQueue::sendPostedEvents(&w, 0);
+        return w.isFinished();
+    });
+    if (!finished)
+        f.cancel(); // else a throttled producer never stops
     producer.join();
     EXPECT_TRUE(w.isFinished());
     EXPECT_EQ(delivered.load(), total);

@@ -25,7 +25,7 @@ using WarningCapture = ZoTest::DebugCapture;
 
 // Upper bound for anything that should be quick: only a hang exceeds it, even on
 // a loaded machine under the sanitizers.
-constexpr long long kGenerousMs = 5000;
+constexpr long long kGenerousMs = ZoTest::HangLimitMs;
 
 // Exposes the lock word.
 class ProbedMutex : public ZMutex
@@ -38,11 +38,7 @@ public:
     void setWord(ZMutexData *d) { ZoTest::MutexProbe::setWord(*this, d); }
 };
 
-template <typename Pred>
-bool waitUntil(Pred pred, int ms = 10000)
-{
-    return ZoTest::waitUntil(pred, ms);
-}
+using ZoTest::waitUntil;
 
 // ----- exclusion under contention -----
 

@@ -24,11 +24,7 @@ namespace {
 using ZoTest::Clock;
 using ZoTest::msSince;
 
-template <typename Pred>
-bool waitUntil(Pred pred, int ms = 10000)
-{
-    return ZoTest::waitUntil(pred, ms);
-}
+using ZoTest::waitUntil;
 
 // The lock's counters, read under its own mutex.
 struct LockState
@@ -445,7 +441,7 @@ TEST_P(TimedTry, expiresAndLeavesCountsAlone)
     }).join();
     EXPECT_FALSE(got);
     EXPECT_GE(elapsed, c.timeout - 1);
-    EXPECT_LT(elapsed, c.timeout + 5000);
+    EXPECT_LT(elapsed, c.timeout + ZoTest::HangLimitMs);
     EXPECT_EQ(stateOf(lock), before);
 
     lock.unlock();

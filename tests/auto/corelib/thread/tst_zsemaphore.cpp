@@ -14,7 +14,7 @@ using ZoTest::Clock;
 using ZoTest::msSince;
 using ZoTest::waitUntil;
 
-constexpr int kGenerousMs = 10000;
+constexpr int kGenerousMs = ZoTest::HangLimitMs;
 
 } // namespace
 
@@ -68,7 +68,7 @@ TEST(ZSemaphore, TimedTryIsNotExtendedByUselessWakeUps)
     // still runs from the call, not from the last wake-up.
     // The wake-ups stop after kWakeUpsMs, so a time-out restarted at each
     // wake-up shows as a call that lasts that long instead of a hang.
-    constexpr long long kWakeUpsMs = 3000;
+    constexpr long long kWakeUpsMs = ZoTest::HangLimitMs;
     ZSemaphore s(0);
     std::atomic<bool> done{false};
     const auto start = Clock::now();

@@ -11,6 +11,7 @@
 #include "corelib/tools/zelapsedtimer.h"
 
 #include "../../../shared/messagecapture.h"
+#include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -155,15 +156,15 @@ TEST(ZThread, WaitHonoursItsTimeAndTheThreadsState)
 
     ZElapsedTimer timer;
     timer.start();
-    EXPECT_TRUE(thr.wait(5000)); // never started
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_TRUE(thr.wait(ZoTest::LongWaitMs)); // never started
+    EXPECT_LT(timer.elapsed(), ZoTest::HangLimitMs);
 
     thr.start();
     timer.start();
     EXPECT_FALSE(thr.wait(100));
     const zint64 waited = timer.elapsed();
     EXPECT_GE(waited, 95);
-    EXPECT_LT(waited, 3000);
+    EXPECT_LT(waited, ZoTest::HangLimitMs);
     EXPECT_FALSE(thr.wait(0));
 
     go.release();

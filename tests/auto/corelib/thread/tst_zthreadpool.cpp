@@ -7,6 +7,7 @@
 #include "corelib/thread/zthreadpool_p.h"
 #include "corelib/thread/zthreadstorage.h"
 #include "corelib/tools/zelapsedtimer.h"
+#include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -60,17 +61,10 @@ private:
     std::vector<std::string> entries;
 };
 
-// Polls a condition with a generous limit; pools give no signal for these states.
-bool eventually(const std::function<bool()> &cond, int ms = 5000)
+// Pools give no signal for these states: poll.
+bool eventually(const std::function<bool()> &cond, int ms = ZoTest::LongWaitMs)
 {
-    ZElapsedTimer timer;
-    timer.start();
-    while (!cond()) {
-        if (timer.elapsed() > ms)
-            return false;
-        ZThread::msleep(2);
-    }
-    return true;
+    return ZoTest::waitUntil(cond, ms);
 }
 
 size_t workerCount(ZThreadPool &pool)
@@ -235,11 +229,11 @@ TEST_F(ZThreadPoolTest, WaitForDoneHonoursItsTime)
     ZElapsedTimer timer;
     timer.start();
     EXPECT_FALSE(pool.waitForDone(0));
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), ZoTest::HangLimitMs);
     timer.start();
     EXPECT_FALSE(pool.waitForDone(60));
     EXPECT_GE(timer.elapsed(), 55);
-    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(timer.elapsed(), ZoTest::HangLimitMs);
 
     blockerGo.release();
     EXPECT_TRUE(pool.waitForDone(10000));

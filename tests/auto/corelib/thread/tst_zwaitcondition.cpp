@@ -27,7 +27,7 @@ using ZoTest::msSince;
 using WarningCapture = ZoTest::DebugCapture;
 
 // Upper bound for anything that should be quick: only a hang exceeds it.
-constexpr long long kGenerousMs = 5000;
+constexpr long long kGenerousMs = ZoTest::HangLimitMs;
 
 bool otherThreadGets(ZMutex &mutex)
 {
@@ -76,10 +76,23 @@ void startWaiter(ZWaitCondition &cond, Waiter &w, bool keepLocked = false,
     }
 }
 
-template <typename Pred>
-bool waitUntil(Pred pred, int ms = 10000)
+using ZoTest::waitUntil;
+
+// Starts a waiter with a short time that must run out while it is still queued: we hold
+// its mutex, so it cannot leave its wait. On a loaded machine it may time out and leave
+// before we get the mutex; then it starts again with twice the time.
+void startExpiringWaiter(ZWaitCondition &cond, Waiter &w)
 {
-    return ZoTest::waitUntil(pred, ms);
+    for (unsigned long time = 30;; time *= 2) {
+        w.time = time;
+        w.queued = false;
+        w.result = -1;
+        startWaiter(cond, w, true);
+        if (w.result.load() == -1 || time >= 30000)
+            return;
+        w.mutex->unlock();
+        w.thread.join();
+    }
 }
 
 // ----- producer / consumer -----
@@ -244,14 +257,15 @@ TEST(ZWaitCondition, wakeUpAfterExpiryPassesToNextWaiter)
     ZWaitCondition cond;
     Waiter a, b;
     a.mutex = &mutexA;
-    a.time = 30;
     b.mutex = &mutexB;
     b.time = 30000;
-    startWaiter(cond, a, true);
+    startExpiringWaiter(cond, a);
     startWaiter(cond, b);
+    // No early return from here on: the threads must be joined.
+    EXPECT_EQ(a.result.load(), -1);
 
     // a's time runs out while it cannot take its mutex back; it is still queued.
-    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexA) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexA) == 1; }));
     cond.wakeOne(); // chooses a
     mutexA.unlock();
 
@@ -270,17 +284,18 @@ TEST(ZWaitCondition, passedOnWakeUpSkipsAlreadyWokenWaiter)
     a.mutex = &mutexA;
     a.time = 30000;
     b.mutex = &mutexB;
-    b.time = 30;
     c.mutex = &mutexC;
     c.time = 30000;
     startWaiter(cond, a, true);
-    startWaiter(cond, b, true);
+    startExpiringWaiter(cond, b);
     startWaiter(cond, c);
+    // No early return from here on: the threads must be joined.
+    EXPECT_EQ(b.result.load(), -1);
 
     cond.wakeOne(); // a
-    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexA) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexA) == 1; }));
     // b expires and blocks on its mutex, still queued.
-    ASSERT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexB) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return ZoTest::mutexWaiters(mutexB) == 1; }));
     cond.wakeOne(); // b, whose time has run out
     mutexB.unlock(); // b finishes while a is still queued and woken
     b.thread.join();

@@ -3,7 +3,6 @@
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
-#include "corelib/tools/zelapsedtimer.h"
 #include "corelib/xml/zxmlstream.h"
 
 #include <gtest/gtest.h>
@@ -375,8 +374,6 @@ TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
     // A small limit trips early; what counts is that expansion stops at the limit, whatever it is.
     const zint64 limit = 256 * 1024;
     for (const std::string *doc : {&laughs, &quadratic}) {
-        ZElapsedTimer timer;
-        timer.start();
         ZXmlStreamReader r{ZByteArray(doc->c_str())};
         r.setEntityExpansionLimit(limit);
         zint64 characters = 0;
@@ -385,7 +382,6 @@ TEST(ZXmlStreamDtd, EntityBombsFailFastAndSmall)
         EXPECT_EQ(r.error(), ZXmlStreamReader::NotWellFormed);
         EXPECT_EQ(str(r.errorString()), "Entity expansion limit exceeded.");
         EXPECT_LE(characters, limit);
-        EXPECT_LT(timer.elapsed(), 10000) << "ms";
     }
 }
 

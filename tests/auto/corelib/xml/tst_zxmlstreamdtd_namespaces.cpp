@@ -3,14 +3,20 @@
 
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
-#include "corelib/tools/zelapsedtimer.h"
 #include "corelib/xml/zxmlstream.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <string>
 
 namespace {
+
+// Every attribute, duplicate and prefix check of the reader compares string refs with
+// the library's operator==. This program's definition below takes its place (the
+// library calls it through its symbol table), counts the call and forwards it, so the
+// test can tell linear from quadratic work by counting rather than timing.
+thread_local long long refComparisons = 0;
 
 std::string str(const ZString &s)
 {
@@ -19,6 +25,23 @@ std::string str(const ZString &s)
 }
 
 std::string str(const ZStringRef &s) { return str(s.toString()); }
+
+} // namespace
+
+bool operator==(const ZStringRef &s1, const ZStringRef &s2) noexcept
+{
+    using Equal = bool (*)(const ZStringRef &, const ZStringRef &) noexcept;
+    static const Equal library = [] {
+        Equal f = reinterpret_cast<Equal>(dlsym(RTLD_NEXT, "_ZeqRK10ZStringRefS1_"));
+        if (!f)
+            std::abort();
+        return f;
+    }();
+    ++refComparisons;
+    return library(s1, s2);
+}
+
+namespace {
 
 // "{uri}local" for each element and attribute, "error: ..." at the end on failure.
 std::string resolved(const char *xml, bool namespaces = true)
@@ -184,44 +207,55 @@ TEST(ZXmlStreamDtdNamespaces, DefaultsFromTheDtd)
 
 TEST(ZXmlStreamDtdNamespaces, LargeTagsStayLinear)
 {
-    const int n = 100000;
     struct Shape { const char *what; bool duplicateAtEnd; bool prefixed; };
     const Shape shapes[] = {
         {"distinct attributes", false, false},
         {"a duplicate at the end", true, false},
         {"one prefix bound per attribute", false, true},
     };
+    // The counting stand-in must see the reader's comparisons, or the bound below proves nothing.
+    {
+        ZXmlStreamReader r{ZByteArray("<a b='1' c='2' b='3'/>")};
+        const long long before = refComparisons;
+        while (!r.atEnd())
+            r.readNext();
+        EXPECT_EQ(str(r.errorString()), "Attribute redefined.");
+        ASSERT_GT(refComparisons - before, 0);
+    }
+    // A few comparisons per attribute at every size: pairwise checks would make n / 2 per
+    // attribute, 5000 at the smallest size.
     for (const Shape &shape : shapes) {
-        std::string doc = "<a";
-        for (int i = 0; i < n; ++i) {
-            const std::string k = std::to_string(i);
-            if (shape.prefixed)
-                doc += " xmlns:p" + k + "='urn:" + k + "' p" + k + ":x='" + k + "'";
-            else
-                doc += " a" + k + "='" + k + "'";
-        }
-        if (shape.duplicateAtEnd)
-            doc += " a0='again'";
-        doc += "/>";
+        for (const int n : {10000, 20000, 40000}) {
+            SCOPED_TRACE(std::string(shape.what) + ", " + std::to_string(n) + " attributes");
+            std::string doc = "<a";
+            for (int i = 0; i < n; ++i) {
+                const std::string k = std::to_string(i);
+                if (shape.prefixed)
+                    doc += " xmlns:p" + k + "='urn:" + k + "' p" + k + ":x='" + k + "'";
+                else
+                    doc += " a" + k + "='" + k + "'";
+            }
+            if (shape.duplicateAtEnd)
+                doc += " a0='again'";
+            doc += "/>";
 
-        ZElapsedTimer timer;
-        timer.start();
-        ZXmlStreamReader r{ZByteArray(doc.c_str())};
-        ASSERT_EQ(r.readNext(), ZXmlStreamReader::StartDocument);
-        const ZXmlStreamReader::TokenType t = r.readNext();
-        if (shape.duplicateAtEnd) {
-            EXPECT_EQ(t, ZXmlStreamReader::Invalid) << shape.what;
-            EXPECT_EQ(str(r.errorString()), "Attribute redefined.");
-        } else {
-            ASSERT_EQ(t, ZXmlStreamReader::StartElement) << shape.what << ": " << str(r.errorString());
-            const ZXmlStreamAttributes attributes = r.attributes();
-            ASSERT_EQ(attributes.size(), n) << shape.what;
-            EXPECT_EQ(str(attributes.last().value()), std::to_string(n - 1));
-            if (shape.prefixed) {
-                EXPECT_EQ(str(attributes.last().namespaceUri()), "urn:" + std::to_string(n - 1));
+            ZXmlStreamReader r{ZByteArray(doc.c_str())};
+            ASSERT_EQ(r.readNext(), ZXmlStreamReader::StartDocument);
+            const long long before = refComparisons;
+            const ZXmlStreamReader::TokenType t = r.readNext();
+            EXPECT_LE(refComparisons - before, 4LL * n);
+            if (shape.duplicateAtEnd) {
+                EXPECT_EQ(t, ZXmlStreamReader::Invalid);
+                EXPECT_EQ(str(r.errorString()), "Attribute redefined.");
+            } else {
+                ASSERT_EQ(t, ZXmlStreamReader::StartElement) << str(r.errorString());
+                const ZXmlStreamAttributes attributes = r.attributes();
+                ASSERT_EQ(attributes.size(), n);
+                EXPECT_EQ(str(attributes.last().value()), std::to_string(n - 1));
+                if (shape.prefixed) {
+                    EXPECT_EQ(str(attributes.last().namespaceUri()), "urn:" + std::to_string(n - 1));
+                }
             }
         }
-        // Quadratic work would take minutes here; linear work takes well under a second.
-        EXPECT_LT(timer.elapsed(), 15000) << shape.what << " ms";
     }
 }
