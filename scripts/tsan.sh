@@ -53,32 +53,32 @@ built=$(date +%s)
 # halt_on_error makes the first report end the program with a failure code.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 status=0
+# run_checked LOG SUMMARY COMMAND...: runs one program into LOG and prints the lines matching
+# SUMMARY; its failure, or any report (even one that did not end it, as from a death-test
+# child), fails the run.
+run_checked() {
+  local log=$1 summary=$2 failed=0
+  shift 2
+  "$@" >"$log" 2>&1 || failed=1
+  if grep -q "WARNING: ThreadSanitizer" "$log"; then
+    failed=1
+  fi
+  grep -E "$summary|WARNING: ThreadSanitizer" "$log" || true
+  if [ $failed -ne 0 ]; then
+    status=1
+    echo "   see $log"
+  fi
+}
 for ((i = 0; i < ${#runs[@]}; i += 2)); do
   program=$build/${runs[i]}
-  log=$build/$(basename "${runs[i]}").tsan.log
   echo "== $(basename "$program") --gtest_filter=${runs[i + 1]}"
-  if ! "$program" --gtest_filter="${runs[i + 1]}" >"$log" 2>&1; then
-    status=1
-  fi
-  # A report that did not end the program (e.g. from a death-test child) still fails the run.
-  if grep -q "WARNING: ThreadSanitizer" "$log"; then
-    status=1
-  fi
-  grep -E "^\[  (PASSED|FAILED) |WARNING: ThreadSanitizer" "$log" || true
-  [ $status -eq 0 ] || echo "   see $log"
+  run_checked "$build/$(basename "$program").tsan.log" "^\[  (PASSED|FAILED) " \
+    "$program" --gtest_filter="${runs[i + 1]}"
 done
 for name in "${stress[@]}"; do
-  program=$build/tests/stress/$name
-  log=$build/$name.tsan.log
   echo "== $name --seconds $stress_seconds"
-  if ! "$program" --seconds "$stress_seconds" >"$log" 2>&1; then
-    status=1
-  fi
-  if grep -q "WARNING: ThreadSanitizer" "$log"; then
-    status=1
-  fi
-  grep -E ": (ok|FAILED)$|<- must|WARNING: ThreadSanitizer" "$log" || true
-  [ $status -eq 0 ] || echo "   see $log"
+  run_checked "$build/$name.tsan.log" ": (ok|FAILED)$|<- must" \
+    "$build/tests/stress/$name" --seconds "$stress_seconds"
 done
 end=$(date +%s)
 echo "tsan: build $((built - start)) s, tests $((end - built)) s"

@@ -131,13 +131,12 @@ void visit(Cell *cell, bool recursive, std::mt19937 &rng)
     }
 }
 
-void worker(int index, ZoStress::StartGate &gate, const ZoStress::Deadline &deadline)
+void worker(int index, const ZoStress::Deadline &deadline)
 {
     std::mt19937 rng(777u + unsigned(index));
     std::vector<int> order;
     for (int c = 0; c < CellsPerBatch; ++c)
         order.insert(order.end(), VisitsPerThread, c);
-    gate.wait();
     for (size_t k = 0;; ++k) {
         Batch *batch = batchAt(k, deadline);
         if (!batch)
@@ -188,14 +187,8 @@ int main(int argc, char **argv)
         }
     });
 
-    ZoStress::StartGate gate;
-    ZoStress::Deadline deadline(options.seconds);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < ThreadCount; ++i)
-        threads.emplace_back(worker, i, std::ref(gate), std::cref(deadline));
-    gate.open();
-    for (std::thread &t : threads)
-        t.join();
+    const ZoStress::Deadline deadline(options.seconds);
+    ZoStress::runTogether(ThreadCount, [&](int i) { worker(i, deadline); });
     finished = true;
     watchdog.join();
 

@@ -232,11 +232,7 @@ int main(int argc, char **argv)
     constexpr int Disconnectors = 2;
 
     // A run that hangs (a blocking emitter never woken) fails instead of waiting forever.
-    std::thread([seconds = options.seconds] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 120));
-        std::fprintf(stderr, "stress_signals: hung\n");
-        std::_Exit(3);
-    }).detach();
+    ZoStress::failIfStuckAfter(options.seconds + 120, "stress_signals: FAILED (hung)");
 
     // Event loops in threads run only alongside an application object.
     int appArgc = 1;

@@ -144,10 +144,9 @@ void startOn(ZThreadPool *pool, PoolRecord *record, std::mt19937 &rng)
     pool->start(t, int(rng() % 4));
 }
 
-void worker(int index, ZoStress::StartGate &gate, const ZoStress::Deadline &deadline)
+void worker(int index, const ZoStress::Deadline &deadline)
 {
     std::mt19937 rng(1234u + unsigned(index));
-    gate.wait();
     while (!deadline.passed()) {
         const unsigned op = rng() % 100;
         if (op < 40) {
@@ -232,12 +231,8 @@ int main(int argc, char **argv)
     ZoStress::Report report("stress_threadpool");
 
     // A lost task leaves a pool's destructor waiting for ever: fail instead of hanging.
-    std::thread([seconds = options.seconds] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds + 60));
-        std::printf("stress_threadpool: FAILED (stuck for 60 s past the deadline)\n");
-        std::fflush(stdout);
-        std::_Exit(1);
-    }).detach();
+    ZoStress::failIfStuckAfter(options.seconds + 60,
+                               "stress_threadpool: FAILED (stuck for 60 s past the deadline)");
 
     ZThreadPool::globalInstance()->setExpiryTimeout(2);
     globalRecord = newRecord(ZThreadPool::globalInstance());
@@ -248,14 +243,8 @@ int main(int argc, char **argv)
     for (auto &slot : slots)
         slot = std::make_shared<SharedPool>();
 
-    ZoStress::StartGate gate;
-    ZoStress::Deadline deadline(options.seconds);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < ThreadCount; ++i)
-        threads.emplace_back(worker, i, std::ref(gate), std::cref(deadline));
-    gate.open();
-    for (std::thread &t : threads)
-        t.join();
+    const ZoStress::Deadline deadline(options.seconds);
+    ZoStress::runTogether(ThreadCount, [&](int i) { worker(i, deadline); });
 
     for (auto &slot : slots)
         slot.reset();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZoStress {
@@ -72,6 +73,34 @@ public:
 private:
     std::chrono::steady_clock::time_point m_end;
 };
+
+// Runs work(index) on count threads released together, and waits for all of them.
+template <typename Work>
+void runTogether(int count, Work work)
+{
+    StartGate gate;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&gate, &work, i] {
+            gate.wait();
+            work(i);
+        });
+    gate.open();
+    for (std::thread &t : threads)
+        t.join();
+}
+
+// A run still going after the given time has hung (a lost wake-up, a waiter never released):
+// end it with the message and a failure code instead of waiting for ever.
+inline void failIfStuckAfter(double seconds, const char *message)
+{
+    std::thread([seconds, message] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        std::printf("%s\n", message);
+        std::fflush(stdout);
+        std::_Exit(1);
+    }).detach();
+}
 
 // Collects the closing counts; finish() prints them and gives the exit code.
 class Report
