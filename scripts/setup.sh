@@ -81,11 +81,17 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build"
 cmake --install "$build" >/dev/null
 
-# A program outside the tree finds the installed package and links against it.
+# Programs outside the tree find the installed package and link against it.
 cmake -S examples/hello -B "$build/example" -G Ninja \
   -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
 cmake --build "$build/example"
+for example in cmdline events plugin; do
+  cmake -S "examples/$example" -B "$build/example-$example" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
+  cmake --build "$build/example-$example"
+done
 end=$(date +%s)
 echo "build time: $((end - start)) s ($build_type, ZO_SANITIZE=$sanitize)"
 ccache -s 2>/dev/null | grep -iE "hits|misses" | head -4 || true

@@ -5,5 +5,14 @@ cd "$(dirname "$0")/.."
 build=${ZO_BUILD_DIR:-build}
 start=$(date +%s)
 "$build/example/hello"
+# The other examples end by themselves; the tool works on a list in a scratch folder.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+"$build/example-cmdline/cmdline" --name Ada "$scratch/names.json"
+# Without --name it adds the name it remembered from the first run.
+listed=$("$build/example-cmdline/cmdline" "$scratch/names.json")
+[ "$listed" = $'1. Ada\n2. Ada' ] || { echo "cmdline listed: $listed" >&2; exit 1; }
+"$build/example-events/events"
+"$build/example-plugin/host"
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure
 echo "test time: $(( $(date +%s) - start )) s"
