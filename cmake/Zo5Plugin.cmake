@@ -22,7 +22,12 @@ function(zo_add_plugin target)
       COMMENT "zmoc ${header} (plug-in)"
       VERBATIM)
     target_sources(${target} PRIVATE "${out}")
+    set_property(GLOBAL APPEND PROPERTY ZO_ZMOC_HEADERS "${abs}")
   endforeach()
+  # The same check as zo_generate_metaobject's, when both are loaded (as in the package).
+  if(COMMAND _zo_queue_metaobject_check)
+    _zo_queue_metaobject_check(${target} zo_add_plugin)
+  endif()
   target_link_libraries(${target} PRIVATE Zo5::Zo5Core)
   if(ARG_OUTPUT_DIRECTORY)
     set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIRECTORY}")

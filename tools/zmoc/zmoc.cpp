@@ -1,6 +1,7 @@
 // zmoc: writes the meta-object code of the classes and namespaces that one header marks.
 //
 //   zmoc <header> -o <output> [--include <name>] [--plugin-version <n>] [--plugin-release]
+//   zmoc --help | --version
 //
 // The output includes the header by <name> (default: the header path as given). A class
 // with Z_PLUGIN_METADATA also gets its metadata block and plug-in exports; the two plug-in
@@ -13,9 +14,27 @@
 #include "pluginmetadata.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <string>
+
+namespace {
+
+void usage(std::ostream &out)
+{
+    out << "usage: zmoc <header> -o <output> [--include <name>] [--plugin-version <n>] [--plugin-release]\n"
+           "Writes the meta-object code of the classes and namespaces that <header> marks.\n"
+           "  -o <output>             the C++ file to write\n"
+           "  --include <name>        include the header by <name> (default: <header> as given)\n"
+           "  --plugin-version <n>    framework version written into plug-in metadata\n"
+           "  --plugin-release        mark plug-in metadata as a release build\n"
+           "  --help                  show this text\n"
+           "  --version               show the version\n";
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -23,8 +42,28 @@ int main(int argc, char **argv)
     zmoc::PluginOptions pluginOptions;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--plugin-version" && i + 1 < argc) {
-            pluginOptions.version = unsigned(std::stoul(argv[++i], nullptr, 0));
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "zmoc " ZO_TOOL_VERSION "\n";
+            return 0;
+        } else if (arg == "--plugin-version" && i + 1 < argc) {
+            // A bad number is a usage error, not an uncaught exception.
+            const std::string value = argv[++i];
+            size_t used = 0;
+            unsigned long version = 0;
+            try {
+                version = std::stoul(value, &used, 0);
+            } catch (const std::exception &) {
+                used = 0;
+            }
+            if (used == 0 || used != value.size() || version > 0xffffffffUL) {
+                std::cerr << "zmoc: --plugin-version needs a number, not '" << value << "'\n";
+                usage(std::cerr);
+                return 2;
+            }
+            pluginOptions.version = unsigned(version);
         } else if (arg == "--plugin-release") {
             pluginOptions.debug = false;
         } else if (arg == "-o" && i + 1 < argc) {
@@ -34,13 +73,13 @@ int main(int argc, char **argv)
         } else if (!arg.empty() && arg[0] != '-' && input.empty()) {
             input = arg;
         } else {
-            std::cerr << "zmoc: unknown argument '" << arg << "'\n"
-                      << "usage: zmoc <header> -o <output> [--include <name>]\n";
+            std::cerr << "zmoc: unknown argument '" << arg << "'\n";
+            usage(std::cerr);
             return 2;
         }
     }
     if (input.empty() || output.empty()) {
-        std::cerr << "usage: zmoc <header> -o <output> [--include <name>]\n";
+        usage(std::cerr);
         return 2;
     }
     if (includeName.empty())

@@ -2,6 +2,7 @@
 // it when the library or program loads, or as a "zres" file registered at run time.
 //
 //   zorcc <list> -o <output> [--name <name>] [--binary] [--depfile <file>]
+//   zorcc --help | --version
 //
 // Each line of the list names one entry, fields separated by blanks:
 //   <resource path> <file> [<locale> [compress]]
@@ -240,9 +241,17 @@ std::string escapeDep(const std::string &path)
     return out;
 }
 
-void usage()
+void usage(std::ostream &out)
 {
-    std::cerr << "usage: zorcc <list> -o <output> [--name <name>] [--binary] [--depfile <file>]\n";
+    out << "usage: zorcc <list> -o <output> [--name <name>] [--binary] [--depfile <file>]\n"
+           "Compiles the resource list <list> into a collection.\n"
+           "  -o <output>        the file to write: C++ source, or a zres file with --binary\n"
+           "  --name <name>      the collection's name, an identifier (default: resources)\n"
+           "  --binary           write a zres file to register at run time\n"
+           "  --depfile <file>   write the files read, as a make rule\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n"
+           "Each line of the list: <resource path> <file> [<locale> [compress]]\n";
 }
 
 } // namespace
@@ -253,7 +262,13 @@ int main(int argc, char **argv)
     bool binary = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc) {
+        if (arg == "--help" || arg == "-h") {
+            usage(std::cout);
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "zorcc " ZO_TOOL_VERSION "\n";
+            return 0;
+        } else if (arg == "-o" && i + 1 < argc) {
             output = argv[++i];
         } else if (arg == "--name" && i + 1 < argc) {
             name = argv[++i];
@@ -265,12 +280,12 @@ int main(int argc, char **argv)
             listFile = arg;
         } else {
             std::cerr << "zorcc: unknown argument '" << arg << "'\n";
-            usage();
+            usage(std::cerr);
             return 2;
         }
     }
     if (listFile.empty() || output.empty()) {
-        usage();
+        usage(std::cerr);
         return 2;
     }
     for (char c : name) {

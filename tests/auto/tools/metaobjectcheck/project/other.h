@@ -1,0 +1,7 @@
+#pragma once
+#include "base.h"
+
+class Other : public Base
+{
+    Z_GADGET
+};

@@ -1,0 +1,6 @@
+#pragma once
+#include "base.h"
+
+namespace Widgets {
+Z_NAMESPACE
+}
