@@ -245,8 +245,8 @@ public:
     void addData(const ZByteArray &data);
     void addData(const ZString &data);
     void addData(const char *data);
-    // Back to the start with no input and no device; keeps the settings (namespace
-    // processing, expansion limit, resolver).
+    // Back to the start with no input and no device. Keeps the expansion limit and the
+    // resolver but turns namespace processing back on (setDevice does the same).
     void clear();
 
     // True after the end of the document or an error; with PrematureEnd, until more
