@@ -194,27 +194,41 @@ class Z_CORE_EXPORT ZObject
     Z_DECLARE_PRIVATE(ZObject)
 
 public:
+    // Lives in the creating thread. A parent in another thread is refused with a warning
+    // and the object starts without one; otherwise the parent owns and deletes it.
     Z_INVOKABLE explicit ZObject(ZObject *parent = nullptr);
+    // Emits destroyed(), cuts every connection both ways, deletes the children, drops
+    // posted events and timers. Delete from the object's thread, or use deleteLater().
     virtual ~ZObject();
 
+    // Dispatches timer, child, deferred-delete, queued-call and user (>= ZEvent::User) events
+    // to their handlers; false for a type it does not handle.
     virtual bool event(ZEvent *event);
+    // Return true to stop the event before it reaches watched; the default passes all.
     virtual bool eventFilter(ZObject *watched, ZEvent *event);
 
+    // Null until set. setObjectName emits objectNameChanged only when the name changes.
     ZString objectName() const;
     void setObjectName(const ZString &name);
 
     bool isWidgetType() const { return d_ptr->isWidget; }
     bool isWindowType() const { return d_ptr->isWindowObject; }
+    // While blocked, emitting does nothing; destroyed() is still emitted (the destructor unblocks).
     bool signalsBlocked() const noexcept { return d_ptr->signalsBlockedFlag; }
     // Returns the previous state.
     bool blockSignals(bool b) noexcept;
 
     ZObject *parent() const { return d_ptr->parent; }
+    // Creation order; a child removed during deletion leaves a null entry until it ends.
     const ZObjectList &children() const { return d_ptr->children; }
+    // The new parent takes ownership and gets ChildAdded, the old one ChildRemoved. A parent
+    // in another thread is refused with a warning and the object is left without one.
     void setParent(ZObject *parent);
+    // By meta-object class name, the object's own class included.
     bool inherits(const char *classname) const
     { return const_cast<ZObject *>(this)->zo_metacast(classname) != nullptr; }
 
+    // First match of type T (and name, unless null), children before grandchildren; null if none.
     template <typename T>
     T findChild(const ZString &aName = ZString(),
                 Zo::FindChildOptions options = Zo::FindChildrenRecursively) const
@@ -222,6 +236,7 @@ public:
         typedef std::remove_cv_t<std::remove_pointer_t<T>> ObjType;
         return static_cast<T>(zo_zFindChild_helper(this, aName, ObjType::staticMetaObject, options));
     }
+    // All matches, depth first in child order; a regular expression matches anywhere in the name.
     template <typename T>
     ZList<T> findChildren(const ZString &aName = ZString(),
                           Zo::FindChildOptions options = Zo::FindChildrenRecursively) const
@@ -243,34 +258,49 @@ public:
         return list;
     }
 
+    // The filter sees this object's events before it does, newest filter first; installing it
+    // again moves it to the front. Both must live in one thread, else a warning and no change.
+    // The filter is not owned and is forgotten when it dies.
     void installEventFilter(ZObject *filterObj);
+    // Safe from inside a filter being run; unknown filters are ignored.
     void removeEventFilter(ZObject *obj);
 
     // Null when the object belongs to no thread.
     ZThread *thread() const;
     // Moves the object and its children, their posted events and timers. Call it from the
-    // object's thread; the object must have no parent.
+    // object's thread (any thread for a thread-less object); the object must have no parent.
+    // Otherwise it warns and does nothing. Null leaves the object thread-less.
     void moveToThread(ZThread *thread);
 
-    // 0 when the timer cannot be started.
+    // Interval in milliseconds; the object receives ZTimerEvents in its thread. 0 (with a
+    // warning) for a negative interval or a thread without an event dispatcher.
     int startTimer(int interval, Zo::TimerType timerType = Zo::CoarseTimer);
+    // From the object's thread only; warns for an id this object did not start. 0 is ignored.
     void killTimer(int id);
 
     // Names the meta-object does not declare are dynamic properties; setting one always
     // returns false, and an invalid value removes it.
     bool setProperty(const char *name, const ZVariant &value);
-    ZVariant property(const char *name) const;
-    ZList<ZByteArray> dynamicPropertyNames() const;
+    // Declared properties are written through the meta-object (its result is returned);
+    // a dynamic change sends ZDynamicPropertyChange to the object.
+    ZVariant property(const char *name) const; // invalid when unknown or name is null
+    ZList<ZByteArray> dynamicPropertyNames() const; // in the order they were first set
 
+    // A new id per call; register at start-up, before other threads exist (not thread-safe).
     static uint registerUserData();
+    // The object takes ownership and deletes the data with itself.
     // A previous object in the slot is not deleted.
     void setUserData(uint id, ZObjectUserData *data);
-    ZObjectUserData *userData(uint id) const;
+    ZObjectUserData *userData(uint id) const; // null for an unset or unknown id
 
+    // Debug output (zDebug): the tree of children, and the connections in and out.
     void dumpObjectTree();
     void dumpObjectInfo();
 
-    // String forms: signatures made with SIGNAL, SLOT and METHOD.
+    // String forms: signatures made with SIGNAL, SLOT and METHOD. On a null argument, an
+    // unknown member or incompatible arguments: a warning and an invalid Connection.
+    // Thread-safe; Zo::UniqueConnection refuses a duplicate the same way. Auto picks direct
+    // or queued at each emission by the receiver's thread; queued needs registered types.
     static ZMetaObject::Connection connect(const ZObject *sender, const char *signal,
                                            const ZObject *receiver, const char *member,
                                            Zo::ConnectionType = Zo::AutoConnection);
@@ -281,7 +311,7 @@ public:
                                     Zo::ConnectionType type = Zo::AutoConnection) const
     { return connect(sender, signal, this, member, type); }
 
-    // Member function to member function.
+    // Member function to member function; argument mismatches fail to compile.
     template <typename Func1, typename Func2>
     static std::enable_if_t<ZoPrivate::FunctionPointer<Func2>::IsPointerToMemberFunction, ZMetaObject::Connection>
     connect(const typename ZoPrivate::FunctionPointer<Func1>::Object *sender, Func1 signal,
@@ -300,7 +330,8 @@ public:
                            type, nullptr, &SignalType::Object::staticMetaObject);
     }
 
-    // Functor or plain function, called in the context object's stead (sender by default).
+    // Functor or plain function, called in the context object's stead (sender by default):
+    // it runs in the context's thread and the connection dies with the context.
     template <typename Func1, typename Func2>
     static std::enable_if_t<!ZoPrivate::FunctionPointer<Func2>::IsPointerToMemberFunction, ZMetaObject::Connection>
     connect(const typename ZoPrivate::FunctionPointer<Func1>::Object *sender, Func1 signal,
@@ -323,6 +354,9 @@ public:
         return connect(sender, signal, sender, std::move(slot), Zo::DirectConnection);
     }
 
+    // Null acts as a wildcard (signal, receiver, member; a member needs a receiver).
+    // True when at least one connection was cut; thread-safe. A call already posted for a
+    // queued connection is still delivered.
     static bool disconnect(const ZObject *sender, const char *signal, const ZObject *receiver,
                            const char *member);
     static bool disconnect(const ZObject *sender, const ZMetaMethod &signal, const ZObject *receiver,
@@ -332,6 +366,7 @@ public:
     { return disconnect(this, signal, receiver, member); }
     bool disconnect(const ZObject *receiver, const char *member = nullptr) const
     { return disconnect(this, nullptr, receiver, member); }
+    // Cuts that one connection and invalidates the handle; false when it was already gone.
     static bool disconnect(const ZMetaObject::Connection &);
 
     template <typename Func1, typename Func2>
@@ -353,16 +388,24 @@ public:
                               &SignalType::Object::staticMetaObject);
     }
 
+    // Within a slot called by a signal, in the receiver's thread: the emitting object and
+    // the signal's method index. Null and -1 otherwise, or once the sender has disconnected.
     ZObject *sender() const;
     int senderSignalIndex() const;
+    // Live connections of a SIGNAL() string; 0 with a warning for an unknown signal.
     int receivers(const char *signal) const;
+    // Cheap check before building costly signal arguments; the signal must be this object's.
     bool isSignalConnected(const ZMetaMethod &signal) const;
 
 Z_SIGNALS:
+    // Emitted first in the destructor, connections still in place: the object is no longer
+    // of its derived class.
     void destroyed(ZObject * = nullptr);
     void objectNameChanged(const ZString &objectName, ZPrivateSignal);
 
 public Z_SLOTS:
+    // Thread-safe: posts a deferred delete that the object's thread runs when control returns
+    // to its event loop. Posting it again is harmless.
     void deleteLater();
 
 protected:

@@ -34,6 +34,7 @@ private:
     int m_size;
 };
 
+// One attribute of a start element; copies share the reader's text.
 class Z_CORE_EXPORT ZXmlStreamAttribute
 {
 public:
@@ -53,6 +54,7 @@ public:
         return ZStringRef(m_qualifiedName.string(), m_qualifiedName.position(), n > 0 ? n : 0);
     }
     inline ZStringRef value() const { return m_value; }
+    // Supplied by an attribute-list declaration in the DTD rather than written in the element.
     inline bool isDefault() const { return m_isDefault; }
 
     bool operator==(const ZXmlStreamAttribute &other) const;
@@ -74,6 +76,8 @@ public:
     inline ZXmlStreamAttributes() {}
     inline ~ZXmlStreamAttributes() {}
 
+    // The first match, by namespace and local name or by qualified name; a null reference
+    // when there is none (an empty value is not null). Linear search.
     ZStringRef value(const ZString &namespaceUri, const ZString &name) const;
     ZStringRef value(const ZString &namespaceUri, ZLatin1String name) const;
     ZStringRef value(ZLatin1String namespaceUri, ZLatin1String name) const;
@@ -182,6 +186,8 @@ public:
     inline ZXmlStreamEntityResolver(const ZXmlStreamEntityResolver &) {}
     inline ZXmlStreamEntityResolver &operator=(const ZXmlStreamEntityResolver &) { return *this; }
     virtual ~ZXmlStreamEntityResolver();
+    // The reader calls only resolveUndeclaredEntity; a null result leaves the reference
+    // unresolved (an error). Both default to null.
     virtual ZString resolveEntity(const ZString &publicId, const ZString &systemId);
     virtual ZString resolveUndeclaredEntity(const ZString &name);
 };
@@ -189,6 +195,9 @@ public:
 class ZXmlStreamReaderPrivate;
 
 // A pull parser for well-formed XML 1.0 with namespaces: one token per readNext().
+// Used from one thread at a time. Errors never throw: the reader stops on an Invalid
+// token and error() tells why. The string references of a token stay valid until the
+// next readNext(); copy them (toString()) to keep them.
 class Z_CORE_EXPORT ZXmlStreamReader
 {
 public:
@@ -220,6 +229,7 @@ public:
         PrematureEnd = 4
     };
 
+    // Byte input is decoded by the encoding the document declares (UTF-8 by default).
     ZXmlStreamReader();
     explicit ZXmlStreamReader(ZIODevice *device);
     explicit ZXmlStreamReader(const ZByteArray &data);
@@ -227,25 +237,42 @@ public:
     explicit ZXmlStreamReader(const char *data);
     ~ZXmlStreamReader();
 
+    // Not owned; must outlive the reading. Resets the reader and drops added data.
     void setDevice(ZIODevice *device);
     ZIODevice *device() const;
+    // Appends input for incremental reading; ignored with a warning while a device is set.
+    // A ZString is encoded to the encoding the reader has settled on.
     void addData(const ZByteArray &data);
     void addData(const ZString &data);
     void addData(const char *data);
+    // Back to the start with no input and no device. Keeps the expansion limit and the
+    // resolver but turns namespace processing back on (setDevice does the same).
     void clear();
 
+    // True after the end of the document or an error; with PrematureEnd, until more
+    // data arrives.
     bool atEnd() const;
+    // Invalid on an error, and again on each later call; after PrematureEnd, adding data
+    // and calling it again resumes where reading stopped. Extra content after the root
+    // element is NotWellFormed.
     TokenType readNext();
 
+    // Reads up to the next start element (true) or the end of the current element, or an
+    // error (false).
     bool readNextStartElement();
+    // From a start element: reads through its matching end element, or to an error.
     void skipCurrentElement();
 
     TokenType tokenType() const;
+    // The token type's enumerator name, "StartElement" and so on.
     ZString tokenString() const;
 
+    // On by default; off, names are not split and namespaceUri() stays empty.
     void setNamespaceProcessing(bool enable);
     bool namespaceProcessing() const;
 
+    // Characters of entity replacement text one document may expand to (default 8 Mi);
+    // beyond it reading fails as NotWellFormed. Negative: no limit.
     void setEntityExpansionLimit(zint64 limit);
     zint64 entityExpansionLimit() const;
 
@@ -254,6 +281,7 @@ public:
     inline bool isStartElement() const { return tokenType() == StartElement; }
     inline bool isEndElement() const { return tokenType() == EndElement; }
     inline bool isCharacters() const { return tokenType() == Characters; }
+    // Only for Characters tokens.
     bool isWhitespace() const;
     bool isCDATA() const;
     inline bool isComment() const { return tokenType() == Comment; }
@@ -261,17 +289,24 @@ public:
     inline bool isEntityReference() const { return tokenType() == EntityReference; }
     inline bool isProcessingInstruction() const { return tokenType() == ProcessingInstruction; }
 
+    // From the XML declaration; the version and encoding are null except on StartDocument.
     bool isStandaloneDocument() const;
     ZStringRef documentVersion() const;
     ZStringRef documentEncoding() const;
 
+    // Where reading stands, in characters: lines from 1, columns and the offset from 0.
     zint64 lineNumber() const;
     zint64 columnNumber() const;
     zint64 characterOffset() const;
 
+    // The current start element's attributes, defaults from the DTD included.
     ZXmlStreamAttributes attributes() const;
+    // From a start element: its text up to the matching end element, where it leaves the
+    // reader; comments and processing instructions are skipped. A child element raises
+    // UnexpectedElement unless behaviour includes or skips it. Null when not on a start element.
     ZString readElementText(ReadElementTextBehaviour behaviour = FailOnChildElement);
 
+    // Names of the current element, entity reference or DTD; null for other tokens.
     ZStringRef name() const;
     ZStringRef namespaceUri() const;
     ZStringRef qualifiedName() const;
@@ -280,9 +315,13 @@ public:
     ZStringRef processingInstructionTarget() const;
     ZStringRef processingInstructionData() const;
 
+    // The text of Characters, Comment, DTD and EntityReference (its replacement) tokens.
     ZStringRef text() const;
 
+    // Those the current start element declares.
     ZXmlStreamNamespaceDeclarations namespaceDeclarations() const;
+    // Binds a prefix as if the document had declared it, for documents that use
+    // undeclared prefixes; call it before reading.
     void addExtraNamespaceDeclaration(const ZXmlStreamNamespaceDeclaration &extraNamespaceDeclaraction);
     void addExtraNamespaceDeclarations(const ZXmlStreamNamespaceDeclarations &extraNamespaceDeclaractions);
     ZXmlStreamNotationDeclarations notationDeclarations() const;
@@ -291,12 +330,17 @@ public:
     ZStringRef dtdPublicId() const;
     ZStringRef dtdSystemId() const;
 
+    // Stops reading with UserError, as the parser does with its own errors; lineNumber()
+    // and the others then tell where.
     void raiseError(const ZString &message = ZString());
+    // Both empty / NoError unless the current token is Invalid.
     ZString errorString() const;
     Error error() const;
 
     inline bool hasError() const { return error() != NoError; }
 
+    // Not owned; asked for each reference to an entity the document does not declare.
+    // Null (the default) leaves such references an error.
     void setEntityResolver(ZXmlStreamEntityResolver *resolver);
     ZXmlStreamEntityResolver *entityResolver() const;
 
