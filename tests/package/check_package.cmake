@@ -1,4 +1,5 @@
 # Installs BUILD_DIR into WORK_DIR/prefix and checks what a user of that prefix gets.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
