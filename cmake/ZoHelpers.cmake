@@ -7,10 +7,12 @@ if(ZO_SANITIZE)
   list(APPEND ZO_WARNING_FLAGS -Wno-maybe-uninitialized)
 endif()
 
-# zo_add_library(<Name> EXPORT_DEFINE <MACRO> SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...])
-# One shared library per deliverable; headers are included by path from src/.
+# zo_add_library(<Name> EXPORT_DEFINE <MACRO> SOURCES ... [PUBLIC_LINK ...] [PRIVATE_LINK ...]
+#                [DESCRIPTION <text>])
+# One shared library per deliverable; headers are included by path from src/. Each one is
+# installed with a pkg-config file <Name>.pc beside the CMake package.
 function(zo_add_library name)
-  cmake_parse_arguments(ARG "" "EXPORT_DEFINE" "SOURCES;PUBLIC_LINK;PRIVATE_LINK;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXPORT_DEFINE;DESCRIPTION" "SOURCES;PUBLIC_LINK;PRIVATE_LINK;HEADERS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   # Calls inside the library may be inlined even to exported functions.
   target_compile_options(${name} PRIVATE ${ZO_WARNING_FLAGS} -fno-semantic-interposition)
@@ -32,6 +34,34 @@ function(zo_add_library name)
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}")
     install(FILES ${h} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zo5/${rel})
   endforeach()
+  zo_install_pkgconfig(${name} "${ARG_DESCRIPTION}" ${ARG_PUBLIC_LINK})
+endfunction()
+
+# zo_install_pkgconfig(<Name> <description> <public links>...): <libdir>/pkgconfig/<Name>.pc.
+# The prefix is found from the file's own place, so an install moved with --prefix or DESTDIR
+# still points at itself. Public links to other Zo5 libraries become Requires at this version.
+function(zo_install_pkgconfig name description)
+  set(requires "")
+  foreach(dep IN LISTS ARGN)
+    string(REGEX REPLACE "^Zo5::" "" dep "${dep}")
+    if(dep MATCHES "^Zo5[A-Za-z0-9]+$")
+      list(APPEND requires "${dep} = ${PROJECT_VERSION}")
+    endif()
+  endforeach()
+  list(JOIN requires ", " ZO_PC_REQUIRES)
+  if(description STREQUAL "")
+    set(description "Zo ${PROJECT_VERSION_MAJOR} library ${name}")
+  endif()
+  set(ZO_PC_NAME ${name})
+  set(ZO_PC_DESCRIPTION "${description}")
+  file(RELATIVE_PATH ZO_PC_PREFIX_FROM_PCDIR
+    "${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig" "${CMAKE_INSTALL_PREFIX}")
+  string(REGEX REPLACE "/$" "" ZO_PC_PREFIX_FROM_PCDIR "${ZO_PC_PREFIX_FROM_PCDIR}")
+  file(RELATIVE_PATH ZO_PC_LIBDIR "${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_FULL_LIBDIR}")
+  file(RELATIVE_PATH ZO_PC_INCLUDEDIR "${CMAKE_INSTALL_PREFIX}" "${CMAKE_INSTALL_FULL_INCLUDEDIR}/zo5")
+  set(pc "${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/Zo5Library.pc.in" "${pc}" @ONLY)
+  install(FILES "${pc}" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endfunction()
 
 # zo_add_test(<name> SOURCES ... [LINK ...]): one GoogleTest executable, run by ctest.

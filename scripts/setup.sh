@@ -4,6 +4,8 @@
 #   ZO_BUILD_DIR   build folder (default: build)
 #   ZO_BUILD_TYPE  CMake build type (default: RelWithDebInfo, optimised with debug info)
 #   ZO_SANITIZE    passed to CMake's ZO_SANITIZE (default: OFF; .ci/run sets it)
+#   ZO_BUILD_TESTS OFF builds and installs the libraries and tools only: no tests, benchmarks
+#                  or fuzz replays, and no conformance-suite download (default: ON)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd)
@@ -21,7 +23,8 @@ src=$(pwd)
 # system) and is the oracle of the collation tests.
 # libglib2.0-dev gives the INI settings benchmark its baseline, GLib's key file.
 # bison: test oracle for the parser generator.
-# curl and ca-certificates fetch the W3C XML conformance suite that the XML reader's tests read.
+# ca-certificates lets npm fetch the W3C XML conformance suite that the XML reader's tests read
+# (npm itself is added below when the machine has none).
 # libpcre3-dev gives the Perl-compatible regular expressions their engine (libpcre16) and
 # is the oracle of their tests and the baseline of their benchmark.
 # uuid-dev (libuuid) is the oracle of the identifier tests and the baseline of their benchmark.
@@ -36,7 +39,7 @@ packages=(
   libglib2.0-dev
   shared-mime-info libxml2-utils
   bison
-  curl ca-certificates
+  ca-certificates
   libpcre3-dev
   uuid-dev
   rapidjson-dev nlohmann-json3-dev
@@ -51,6 +54,8 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
+# An npm that came with another Node.js install is used as it is.
+command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   sudo=""
   [ "$(id -u)" -ne 0 ] && sudo=sudo
@@ -61,6 +66,12 @@ fi
 build=${ZO_BUILD_DIR:-build}
 build_type=${ZO_BUILD_TYPE:-RelWithDebInfo}
 sanitize=${ZO_SANITIZE:-OFF}
+build_tests=${ZO_BUILD_TESTS:-ON}
+case "${build_tests^^}" in
+  ON|TRUE|YES|1) build_tests=ON ;;
+  OFF|FALSE|NO|0) build_tests=OFF ;;
+  *) echo "setup: ZO_BUILD_TESTS must be ON or OFF, not '$build_tests'" >&2; exit 1 ;;
+esac
 
 # The cache lives outside the clone so that another clone on this machine reuses it.
 export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/zo-ccache}
@@ -68,18 +79,49 @@ export CCACHE_BASEDIR=$src
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
 
-# The W3C XML conformance suite, read by the XML reader's conformance test; cached outside the clone.
-xmlconf=$(bash scripts/fetch-xmlconf.sh)
+test_options=(-DZO_BUILD_TESTS=OFF -DZO_BUILD_BENCHMARKS=OFF)
+if [ "$build_tests" = ON ]; then
+  # The W3C XML conformance suite, read by the XML reader's conformance test; cached outside the
+  # clone. Without it that one test skips, so a failed download does not stop the set-up.
+  if xmlconf=$(bash scripts/fetch-xmlconf.sh); then
+    :
+  else
+    xmlconf=""
+    echo "setup: warning: the XML conformance suite could not be fetched; its test will be skipped" >&2
+  fi
+  test_options=(-DZO_BUILD_TESTS=ON -DZO_XMLCONF_DIR="$xmlconf")
+fi
 
 start=$(date +%s)
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DZO_SANITIZE="$sanitize" \
-  -DZO_XMLCONF_DIR="$xmlconf" \
+  "${test_options[@]}" \
   -DCMAKE_INSTALL_PREFIX="$src/$build/install"
 cmake --build "$build"
 cmake --install "$build" >/dev/null
+
+# pkg-config finds the installed libraries too: a one-file program built with its flags alone.
+pc_libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+pc_libdir=$src/$build/install/${pc_libdir:-lib}
+pc=$(PKG_CONFIG_PATH="$pc_libdir/pkgconfig" pkg-config --cflags --libs Zo5Core)
+pc_flags=()
+[ "${sanitize^^}" = ON ] && pc_flags=(-fsanitize=address,undefined)
+[ "${sanitize,,}" = thread ] && pc_flags=(-fsanitize=thread)
+mkdir -p "$build/example-pkgconfig"
+# shellcheck disable=SC2086 # pkg-config prints flags to be split
+c++ "${pc_flags[@]}" -o "$build/example-pkgconfig/hello-pkgconfig" -x c++ - $pc <<'CPP'
+#include "corelib/text/zstring.h"
+#include <cstdio>
+int main()
+{
+    const ZString s = ZString::fromUtf8("pkg-config");
+    std::printf("%d\n", int(s.size()));
+    return s.size() == 10 ? 0 : 1;
+}
+CPP
+LD_LIBRARY_PATH="$pc_libdir" "$build/example-pkgconfig/hello-pkgconfig" >/dev/null
 
 # Programs outside the tree find the installed package and link against it.
 cmake -S examples/hello -B "$build/example" -G Ninja \

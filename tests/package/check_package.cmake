@@ -1,0 +1,103 @@
+# Installs BUILD_DIR into WORK_DIR/prefix and checks what a user of that prefix gets.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "install into ${prefix} failed: ${err}")
+endif()
+
+set(failures "")
+
+# find_package: the version rules and the components, one configure of the probe project.
+function(configure_probe mode out_rc out_text)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S "${PROBE_DIR}" -B "${WORK_DIR}/probe-${mode}"
+      -G "${GENERATOR}" -DCMAKE_PREFIX_PATH=${prefix} -DPROBE_MODE=${mode} -DZO_VERSION=${VERSION}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${out_rc} ${rc} PARENT_SCOPE)
+  set(${out_text} "${out}${err}" PARENT_SCOPE)
+endfunction()
+
+configure_probe(cases rc text)
+if(NOT rc EQUAL 0)
+  list(APPEND failures "find_package cases:\n${text}")
+endif()
+
+# A required component that does not exist stops the configure and is named.
+configure_probe(unknown rc text)
+if(rc EQUAL 0)
+  list(APPEND failures "find_package(Zo5 REQUIRED COMPONENTS Core Foo) was accepted")
+elseif(NOT text MATCHES "Zo5: unknown component Foo")
+  list(APPEND failures "the unknown component is not named:\n${text}")
+endif()
+
+# pkg-config: each library's file resolves to folders that hold its headers and library,
+# and a library's file pulls in the libraries it stands on.
+find_program(PKG_CONFIG pkg-config)
+if(NOT PKG_CONFIG)
+  list(APPEND failures "pkg-config not found")
+else()
+  set(ENV{PKG_CONFIG_PATH} "${prefix}/${LIBDIR}/pkgconfig")
+  set(ENV{PKG_CONFIG_LIBDIR} "${prefix}/${LIBDIR}/pkgconfig")
+  # library, a header it installs, the libraries its flags must link
+  set(cases
+    "Zo5Core|corelib/global/zglobal.h|Zo5Core"
+    "Zo5Concurrent|concurrent/zoconcurrentthreadengine.h|Zo5Concurrent,Zo5Core")
+  foreach(case IN LISTS cases)
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 lib)
+    list(GET case 1 header)
+    list(GET case 2 libs)
+    string(REPLACE "," ";" libs "${libs}")
+    execute_process(COMMAND ${PKG_CONFIG} --modversion ${lib}
+      RESULT_VARIABLE rc OUTPUT_VARIABLE version ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT rc EQUAL 0 OR NOT version STREQUAL VERSION)
+      list(APPEND failures "pkg-config --modversion ${lib}: '${version}' ${err}")
+      continue()
+    endif()
+    execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${lib}
+      RESULT_VARIABLE rc OUTPUT_VARIABLE flags ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(includes "")
+    set(libdirs "")
+    set(linked "")
+    foreach(f IN LISTS flags)
+      if(f MATCHES "^-I(.+)")
+        list(APPEND includes "${CMAKE_MATCH_1}")
+      elseif(f MATCHES "^-L(.+)")
+        list(APPEND libdirs "${CMAKE_MATCH_1}")
+      elseif(f MATCHES "^-l(.+)")
+        list(APPEND linked "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    set(found_header FALSE)
+    foreach(dir IN LISTS includes)
+      if(EXISTS "${dir}/${header}")
+        set(found_header TRUE)
+      endif()
+    endforeach()
+    if(NOT found_header)
+      list(APPEND failures "${lib}.pc: no -I folder holds ${header} (${flags})")
+    endif()
+    foreach(l IN LISTS libs)
+      if(NOT l IN_LIST linked)
+        list(APPEND failures "${lib}.pc: does not link ${l} (${flags})")
+      endif()
+      set(found_lib FALSE)
+      foreach(dir IN LISTS libdirs)
+        if(EXISTS "${dir}/lib${l}.so")
+          set(found_lib TRUE)
+        endif()
+      endforeach()
+      if(NOT found_lib)
+        list(APPEND failures "${lib}.pc: no -L folder holds lib${l}.so (${flags})")
+      endif()
+    endforeach()
+  endforeach()
+endif()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()
