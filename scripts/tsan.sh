@@ -21,7 +21,7 @@ runs=(
   "tests/auto/corelib/text/tst_corelib_text" "ZRegExp.Engine*:ZCollator.copiesAcrossThreads:ZRegularExpressionMatch.SharedExpressionAcrossThreads:ZRegularExpressionJit.*"
   "tests/auto/corelib/io/tst_corelib_io" "ZAbstractFileEngineHandler*"
   "tests/auto/corelib/io/tst_corelib_io" "ZSettingsFiles.Threads*"
-  "tests/auto/corelib/tools/tst_corelib_tools" "ZTimeZoneThreads*"
+  "tests/auto/corelib/time/tst_corelib_time" "ZTimeZoneThreads*"
   "tests/auto/corelib/mimetypes/tst_corelib_mimetypes" "MimeTypeAccessors.ReadersRunWhileAnotherThreadReloads"
   "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
   "tests/auto/corelib/animation/tst_corelib_animation" "UnifiedTimerInstances*:UnifiedTimerEventLoop*:TimersMetaObjectTest.QueuedCall*:AnimationTimerThreads*:ZVariantAnimationInterpolators.RegistryGrowsWhileOtherThreadsLookUp"

@@ -8,7 +8,7 @@
 
 #include "fuzz_common.h"
 
-#include "corelib/tools/zdatetimeparser_p.h"
+#include "corelib/time/zdatetimeparser_p.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "fuzz_common.h"
 
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "fuzz_common.h"
 
 #include "corelib/io/zdatastream.h"
-#include "corelib/tools/zdatetime.h"
-#include "corelib/tools/ztimezone.h"
+#include "corelib/time/zdatetime.h"
+#include "corelib/time/ztimezone.h"
 
 #include <cstdint>
 

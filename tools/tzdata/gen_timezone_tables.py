@@ -134,7 +134,7 @@ def main():
            '// Territories dropped (outside the country enumeration): %s.'
            % (', '.join(dropped) if dropped else 'none'),
            '',
-           '#include "corelib/tools/ztimezoneprivate_data_p.h"',
+           '#include "corelib/time/ztimezoneprivate_data_p.h"',
            '',
            'namespace ZoTimeZoneData {',
            '',

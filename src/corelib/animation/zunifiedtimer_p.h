@@ -18,7 +18,7 @@
 #include "corelib/animation/zanimationdriver_p.h"
 #include "corelib/kernel/zbasictimer.h"
 #include "corelib/kernel/zobject.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "corelib/tools/zlist.h"
 
 class ZUnifiedTimer;

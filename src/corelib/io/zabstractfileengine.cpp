@@ -4,7 +4,7 @@
 #include "corelib/io/zfsfileengine_p.h"
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zreadwritelock.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zlist.h"
 
 #include <atomic>

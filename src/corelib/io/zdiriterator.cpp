@@ -16,7 +16,7 @@
 #include "corelib/io/zfilesystementry_p.h"
 #include "corelib/io/zfilesystemmetadata_p.h"
 #include "corelib/text/zbytearray.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <cerrno>
 #include <climits>

@@ -6,7 +6,7 @@
 #include "corelib/io/zfilesystementry_p.h"
 #include "corelib/io/zfilesystemmetadata_p.h"
 #include "corelib/thread/zatomic.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zvector.h"
 
 // An info either has an engine (a handler or the resource engine claimed the name) or

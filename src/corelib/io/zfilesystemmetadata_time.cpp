@@ -1,6 +1,6 @@
 #include "corelib/io/zfilesystemmetadata_p.h"
 
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 ZDateTime ZFileMetaData::creationTime() const
 {

@@ -4,7 +4,7 @@
 #include "corelib/io/zfilesystemengine_p.h"
 #include "corelib/io/zfilesystemiterator_p.h"
 #include "corelib/kernel/zsystemerror_p.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <cerrno>
 #include <fcntl.h>

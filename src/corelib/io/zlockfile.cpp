@@ -16,7 +16,7 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 #include "corelib/thread/zthread.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include <cerrno>
 #include <climits>

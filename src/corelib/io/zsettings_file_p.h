@@ -17,7 +17,7 @@
 #include "corelib/io/zsettings_p.h"
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zmutex.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 class ZConfFileSettingsPrivate;
 

@@ -4,7 +4,7 @@
 #include "corelib/itemmodels/zsortfilterproxymodel.h"
 
 #include "corelib/itemmodels/zsortfilterproxymodel_p.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 #include "corelib/kernel/zcoreapplication_p.h"
 
 #include "corelib/global/zglobalstatic.h"
-#include "corelib/global/zlibraryinfo.h"
 #include "corelib/io/zdir.h"
 #include "corelib/io/zfile.h"
+#include "corelib/kernel/zlibraryinfo.h"
 #include "corelib/plugin/zfactoryloader_p.h"
 #include "corelib/thread/zmutex.h"
 

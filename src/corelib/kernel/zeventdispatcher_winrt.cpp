@@ -3,7 +3,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread_p.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "platform/coredispatcher.h"
 #include "platform/threadpooltimer.h"
 

@@ -9,7 +9,7 @@
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zmutexpool.h"
 #include "corelib/thread/zthread_p.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include <exception>
 

@@ -13,7 +13,7 @@
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zbitarray.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"

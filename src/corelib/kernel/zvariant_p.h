@@ -14,7 +14,7 @@
 #include "corelib/json/zjsonvalue.h"
 #include "corelib/plugin/zuuid.h"
 #include "corelib/text/zlocale.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <new>
 

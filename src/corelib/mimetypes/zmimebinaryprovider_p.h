@@ -7,7 +7,7 @@
 
 #include "corelib/io/zfile.h"
 #include "corelib/mimetypes/zmimeprovider_p.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zset.h"
 
 struct ZMimeGlobMatchResult;

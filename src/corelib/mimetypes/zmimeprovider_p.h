@@ -8,7 +8,7 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "corelib/tools/zhash.h"
 #include "corelib/tools/zlist.h"
 #include "corelib/mimetypes/zmimeglobpattern_p.h"

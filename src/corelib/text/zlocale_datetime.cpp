@@ -7,8 +7,8 @@
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zlocale_datetime_p.h"
 #include "corelib/text/zsystemlocale_p.h"
-#include "corelib/tools/zdatetime.h"
-#include "corelib/tools/zdatetimeparser_p.h"
+#include "corelib/time/zdatetime.h"
+#include "corelib/time/zdatetimeparser_p.h"
 
 ZString zo_readQuotedText(const ZString &format, int *idx)
 {

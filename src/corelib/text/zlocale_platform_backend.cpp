@@ -12,7 +12,7 @@
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zstringlist.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "platform/systemlocale.h"
 
 #include <vector>

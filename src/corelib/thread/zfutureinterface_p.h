@@ -19,7 +19,7 @@
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zresultstore.h"
 #include "corelib/thread/zwaitcondition.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "corelib/tools/zlist.h"
 
 class ZRunnable;

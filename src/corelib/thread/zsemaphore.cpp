@@ -2,7 +2,7 @@
 
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zwaitcondition.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 class ZSemaphorePrivate
 {

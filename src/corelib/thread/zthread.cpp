@@ -10,7 +10,7 @@
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread_p.h"
 #include "corelib/thread/zthreadstorage.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include <pthread.h>
 #include <system_error>

@@ -4,7 +4,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zstring.h"
 #include "corelib/thread/zthreadpool_p.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 // Date and time text forms against the C library and ICU: ISO 8601 printing and parsing
 // against strftime/strptime, and a locale's pattern rendering against SimpleDateFormat.
 #include "corelib/text/zlocale.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <benchmark/benchmark.h>
 #include <unicode/locid.h>

@@ -5,7 +5,7 @@
 #include "corelib/io/zresource.h"
 
 #include "corelib/text/zstringlist.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <gtest/gtest.h>
 

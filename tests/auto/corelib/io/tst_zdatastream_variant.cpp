@@ -4,8 +4,8 @@
 #include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zvariant.h"
 #include "corelib/text/zregexp.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zbitarray.h"
-#include "corelib/tools/zdatetime.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
 

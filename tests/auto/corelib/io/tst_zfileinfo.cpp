@@ -1,6 +1,6 @@
 #include "corelib/io/zfileinfo.h"
 #include "corelib/io/zdir.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include "tst_zfile_fixture.h"
 #include "../../../shared/messagecapture.h"

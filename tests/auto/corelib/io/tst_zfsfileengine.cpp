@@ -1,7 +1,7 @@
 #include "corelib/io/zfsfileengine_p.h"
 
 #include "corelib/io/zfileinfo.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <gtest/gtest.h>
 

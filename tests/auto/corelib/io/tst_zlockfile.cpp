@@ -3,7 +3,7 @@
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "auto/corelib/io/tst_zdir_helpers.h"
 #include "shared/coreapplicationfixture.h"

@@ -2,7 +2,7 @@
 
 #include "corelib/itemmodels/zsortfilterproxymodel_p.h"
 #include "corelib/kernel/zmimedata.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "shared/messagecapture.h"
 #include "shared/zmodelchecker.h"
 #include "tst_zsortfilterproxymodel_fixture.h"

@@ -1,7 +1,7 @@
 // The application's library paths, each case in a fresh child process: the list is
 // process-wide and built once.
 
-#include "auto/corelib/global/libraryinfo_runner.h"
+#include "auto/corelib/kernel/libraryinfo_runner.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "corelib/kernel/zeventdispatcher_winrt_p.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "platform/coredispatcher.h"
 #include "platform/testhooks_p.h"
 

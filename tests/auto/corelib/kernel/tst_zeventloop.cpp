@@ -3,7 +3,7 @@
 #include "corelib/kernel/zbasictimer.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "dispatcherfixture.h"
 #include "shared/debugcapture.h"

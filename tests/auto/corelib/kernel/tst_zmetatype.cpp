@@ -15,8 +15,8 @@
 #include "corelib/text/zregularexpression.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zstringlist.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zbitarray.h"
-#include "corelib/tools/zdatetime.h"
 #include "shared/debugcapture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/zvariant.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "dispatcherfixture.h"
 #include "recordingdispatcher.h"

@@ -13,7 +13,7 @@
 #include "corelib/text/zlocale.h"
 #include "corelib/text/zregexp.h"
 #include "corelib/text/zregularexpression.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "corelib/tools/zeasingcurve.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"

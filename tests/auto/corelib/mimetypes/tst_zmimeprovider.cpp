@@ -3,7 +3,7 @@
 #include "corelib/io/zfile.h"
 #include "corelib/mimetypes/zmimebinaryprovider_p.h"
 #include "corelib/mimetypes/zmimetype_p.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "shared/messagecapture.h"
 

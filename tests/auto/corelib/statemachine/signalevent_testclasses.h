@@ -13,7 +13,7 @@
 #include "corelib/statemachine/zstatemachine.h"
 #include "corelib/statemachine/zstatemachine_p.h"
 #include "corelib/text/zstring.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "shared/coreapplicationfixture.h"
 

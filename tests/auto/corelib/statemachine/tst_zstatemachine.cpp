@@ -10,7 +10,7 @@
 #include "corelib/statemachine/zstate.h"
 #include "corelib/statemachine/zstatemachine.h"
 #include "corelib/statemachine/zstatemachine_p.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "shared/coreapplicationfixture.h"
 #include "shared/messagecapture.h"

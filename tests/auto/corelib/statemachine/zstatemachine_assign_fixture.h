@@ -10,7 +10,7 @@
 #include "corelib/statemachine/zabstracttransition.h"
 #include "corelib/statemachine/zstate.h"
 #include "corelib/statemachine/zstatemachine.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "corelib/text/zlocale_platform_p.h"
 
 #include "corelib/text/zstringlist.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 #include "platform/systemlocale.h"
 #include "platform/testhooks_p.h"
 #include "shared/childprocess.h"

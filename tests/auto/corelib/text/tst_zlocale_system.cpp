@@ -2,7 +2,7 @@
 
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zstringlist.h"
-#include "corelib/tools/zdatetime.h"
+#include "corelib/time/zdatetime.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "corelib/thread/zfutureinterface_p.h"
 #include "corelib/thread/zsemaphore.h"
 #include "corelib/thread/zthreadpool.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "shared/waituntil.h"
 

@@ -8,7 +8,7 @@
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 #include "corelib/thread/zthreadstorage.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 
 #include "../../../shared/messagecapture.h"
 #include "shared/waituntil.h"

@@ -6,7 +6,7 @@
 #include "corelib/thread/zthreadpool.h"
 #include "corelib/thread/zthreadpool_p.h"
 #include "corelib/thread/zthreadstorage.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "shared/waituntil.h"
 
 #include <gtest/gtest.h>

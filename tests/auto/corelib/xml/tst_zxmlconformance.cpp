@@ -8,7 +8,7 @@
 #include "corelib/io/zfile.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
-#include "corelib/tools/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer.h"
 #include "corelib/xml/zxmlstream.h"
 
 #include <gtest/gtest.h>

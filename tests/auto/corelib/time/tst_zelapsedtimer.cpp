@@ -1,0 +1,185 @@
+#include "corelib/time/zelapsedtimer.h"
+#include "corelib/time/zelapsedtimer_p.h"
+#include "platform/testhooks_p.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <time.h>
+#include <vector>
+
+namespace {
+
+static_assert(sizeof(ZElapsedTimer) == 16, "two 64-bit fields");
+
+// A timer holding the given raw readings (start reading, then the auxiliary field).
+ZElapsedTimer timerAt(zint64 startValue, zint64 auxValue = 0)
+{
+    ZElapsedTimer t;
+    const zint64 fields[2] = { startValue, auxValue };
+    std::memcpy(static_cast<void *>(&t), fields, sizeof fields);
+    return t;
+}
+
+zint64 startValueOf(const ZElapsedTimer &t)
+{
+    zint64 fields[2];
+    std::memcpy(fields, static_cast<const void *>(&t), sizeof fields);
+    return fields[0];
+}
+
+// Spins (no sleeping) until the timer reports at least ms milliseconds.
+void spinUntil(const ZElapsedTimer &t, zint64 ms)
+{
+    while (t.elapsed() < ms) {
+    }
+}
+
+class ElapsedTimerTest : public testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        zp::setPerformanceFrequencyFails(false);
+        zp::setPerformanceCounterFails(false);
+        zp::setDebugOutputHook(nullptr);
+        zo_resetElapsedTimerClock();
+    }
+
+    static void capture(const char *text, void *user)
+    {
+        static_cast<std::vector<std::string> *>(user)->push_back(text);
+    }
+};
+
+const zint64 Frequency = 10000000; // the stand-in counter's rate
+const zint64 InvalidValue = zint64(0x8000000000000000ULL);
+
+} // namespace
+
+TEST_F(ElapsedTimerTest, Validity)
+{
+    ZElapsedTimer t;
+    EXPECT_FALSE(t.isValid());
+    t.start();
+    EXPECT_TRUE(t.isValid());
+    t.invalidate();
+    EXPECT_FALSE(t.isValid());
+    EXPECT_EQ(t, timerAt(InvalidValue, InvalidValue));
+    // Restarting an invalid timer gives a meaningless count but a valid timer.
+    (void)t.restart();
+    EXPECT_TRUE(t.isValid());
+    // Either field alone at the sentinel makes the timer invalid.
+    EXPECT_FALSE(timerAt(5, InvalidValue).isValid());
+    EXPECT_FALSE(timerAt(InvalidValue, 0).isValid());
+    EXPECT_TRUE(ZElapsedTimer::isMonotonic());
+    EXPECT_EQ(ZElapsedTimer::clockType(), ZElapsedTimer::PerformanceCounterClock);
+}
+
+TEST_F(ElapsedTimerTest, MeasuresAndRestarts)
+{
+    ZElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(t.hasExpired(-1));
+    spinUntil(t, 2);
+    const zint64 ns = t.nsecsElapsed();
+    EXPECT_GE(ns, 2000000);
+    EXPECT_LT(ns, 2000000000);
+    EXPECT_GE(t.elapsed(), 2);
+    EXPECT_TRUE(t.hasExpired(0));
+    EXPECT_TRUE(t.hasExpired(1));
+    EXPECT_FALSE(t.hasExpired(-1));
+    EXPECT_FALSE(t.hasExpired(60000));
+
+    const ZElapsedTimer before = t;
+    const zint64 passed = t.restart();
+    EXPECT_GE(passed, 2);
+    EXPECT_EQ(before.msecsTo(t), passed);
+    // Truncating each reading apart may differ by one from truncating the difference.
+    EXPECT_LE(std::abs(t.msecsSinceReference() - before.msecsSinceReference() - passed), 1);
+    EXPECT_TRUE(before < t);
+    EXPECT_FALSE(t < before);
+    EXPECT_LT(t.elapsed(), passed + 1000);
+}
+
+TEST_F(ElapsedTimerTest, DifferencesAndOrder)
+{
+    const zint64 base = 123456789;
+    const ZElapsedTimer a = timerAt(base);
+    const ZElapsedTimer oneSecondLater = timerAt(base + Frequency);
+    EXPECT_EQ(a.msecsTo(oneSecondLater), 1000);
+    EXPECT_EQ(oneSecondLater.msecsTo(a), -1000);
+    EXPECT_EQ(a.secsTo(oneSecondLater), 1);
+
+    const ZElapsedTimer later1999 = timerAt(base + 1999 * Frequency / 1000);
+    EXPECT_EQ(a.msecsTo(later1999), 1999);
+    EXPECT_EQ(a.secsTo(later1999), 1);
+    EXPECT_EQ(later1999.secsTo(a), -1);
+
+    EXPECT_EQ(a.msecsSinceReference(), base / (Frequency / 1000));
+    EXPECT_TRUE(a < oneSecondLater);
+    EXPECT_FALSE(oneSecondLater < a);
+    EXPECT_FALSE(a < a);
+    // Equality also looks at the auxiliary field.
+    EXPECT_EQ(a, timerAt(base));
+    EXPECT_NE(a, timerAt(base, 1));
+    EXPECT_NE(a, oneSecondLater);
+    // Readings far apart wrap instead of trapping.
+    EXPECT_TRUE(timerAt(INT64_MAX) < timerAt(INT64_MIN));
+    (void)timerAt(INT64_MIN).msecsTo(timerAt(INT64_MAX));
+}
+
+TEST_F(ElapsedTimerTest, TickCountWithoutCounterFrequency)
+{
+    zp::setPerformanceFrequencyFails(true);
+    zo_resetElapsedTimerClock();
+    EXPECT_EQ(ZElapsedTimer::clockType(), ZElapsedTimer::TickCounterClock);
+    ZElapsedTimer t;
+    t.start();
+    // The reading is the millisecond tick count.
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const zint64 nowMs = zint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    EXPECT_LE(nowMs - startValueOf(t), 5);
+    EXPECT_GE(nowMs - startValueOf(t), 0);
+    spinUntil(t, 1);
+    const zint64 ns = t.nsecsElapsed();
+    EXPECT_GE(ns, 1000000);
+    EXPECT_EQ(ns % 1000000, 0);
+    EXPECT_EQ(t.msecsTo(timerAt(startValueOf(t) + 1500)), 1500);
+    EXPECT_EQ(t.secsTo(timerAt(startValueOf(t) - 1999)), -1);
+}
+
+TEST_F(ElapsedTimerTest, FailingCounterWarnsAndReadsZero)
+{
+    std::vector<std::string> lines;
+    zp::setDebugOutputHook(&ElapsedTimerTest::capture, &lines);
+    EXPECT_EQ(ZElapsedTimer::clockType(), ZElapsedTimer::PerformanceCounterClock);
+    zp::setPerformanceCounterFails(true);
+    ZElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(t.isValid());
+    EXPECT_EQ(startValueOf(t), 0);
+    EXPECT_EQ(t.nsecsElapsed(), 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("QueryPerformanceCounter failed, although QueryPerformanceFrequency succeeded."),
+              std::string::npos) << lines[0];
+    EXPECT_EQ(zo_tickCountMSecs(), 0);
+}
+
+TEST_F(ElapsedTimerTest, TickCountMSecsFollowsTheClock)
+{
+    for (bool counter : { true, false }) {
+        zp::setPerformanceFrequencyFails(!counter);
+        zo_resetElapsedTimerClock();
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        const zint64 ms = zint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+        const int tick = zo_tickCountMSecs();
+        const int diff = int(zuint32(tick) - zuint32(ms)); // both wrap at 32 bits
+        EXPECT_GE(diff, 0) << counter;
+        EXPECT_LE(diff, 50) << counter;
+    }
+}
