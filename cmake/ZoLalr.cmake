@@ -1,7 +1,9 @@
 # zo_generate_lalr_tables(<target> GRAMMAR <file> CLASS <name> OUTPUT <basename>)
 #   Runs tools/lalr on the grammar at build time: <basename>.h declares struct <name> with the
-#   parse tables, <basename>.cpp (compiled into <target>) holds them. The header is found by
-#   its bare name from <target>'s sources. Any conflict in the grammar fails the build.
+#   parse tables, the terminal, nonterminal and rule names and the keyword table,
+#   <basename>.cpp (compiled into <target>) holds them. The header is found by its bare name
+#   from <target>'s sources only; include it from private sources. Any conflict in the grammar
+#   fails the build.
 function(zo_generate_lalr_tables target)
   cmake_parse_arguments(ARG "" "GRAMMAR;CLASS;OUTPUT" "" ${ARGN})
   if(NOT ARG_GRAMMAR OR NOT ARG_CLASS OR NOT ARG_OUTPUT)

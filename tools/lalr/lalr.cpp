@@ -19,7 +19,24 @@ std::string Grammar::ruleText(int rule) const
     return s;
 }
 
+std::string Grammar::ruleName(int rule) const
+{
+    const Rule &r = rules[size_t(rule)];
+    std::string s = names[size_t(r.lhs)];
+    if (r.rhs.empty())
+        s += "_empty";
+    for (int sym : r.rhs)
+        s += "_" + names[size_t(sym)];
+    return s;
+}
+
 namespace {
+
+bool directive(const std::string &line, const char *name)
+{
+    const size_t n = std::char_traits<char>::length(name);
+    return line.compare(0, n, name) == 0 && (line.size() == n || line[n] == ' ' || line[n] == '\t');
+}
 
 bool isNameChar(char c)
 {
@@ -65,6 +82,8 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
     };
     std::vector<PendingRule> pending;
     std::map<int, std::pair<std::string, std::pair<bool, std::string>>> tokens;
+    std::map<std::string, int> keywordLines;
+    std::vector<int> keywordNumbers;
     std::string startName;
     int startLine = 0;
     std::istringstream in(text);
@@ -79,8 +98,9 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
         std::string t = trim(line);
         if (t.empty() || t[0] == '#')
             continue;
-        if (t.compare(0, 6, "%token") == 0 && (t.size() == 6 || t[6] == ' ' || t[6] == '\t')) {
-            std::istringstream ls(t.substr(6));
+        const bool keyword = directive(t, "%keyword");
+        if (keyword || directive(t, "%token")) {
+            std::istringstream ls(t.substr(keyword ? 8 : 6));
             std::string num, name;
             ls >> num >> name;
             const bool digits = std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -97,10 +117,22 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
                     return fail(lineNo, "spelling must be in double quotes");
                 rest = rest.substr(1, rest.size() - 2);
             }
+            if (keyword) {
+                // The scanner matches the text itself: it must be something it can read.
+                if (!hasSpelling || rest.empty())
+                    return fail(lineNo, "keyword text expected");
+                if (rest.find_first_of(" \t\"\\") != std::string::npos)
+                    return fail(lineNo, "keyword text must not hold spaces, quotes or backslashes");
+                if (keywordLines.count(rest))
+                    return fail(lineNo, "keyword \"" + rest + "\" declared twice");
+                keywordLines[rest] = lineNo;
+            }
             int n = std::stoi(num);
             if (tokens.count(n))
                 return fail(lineNo, "token number " + num + " declared twice");
             tokens[n] = {name, {hasSpelling, rest}};
+            if (keyword)
+                keywordNumbers.push_back(n);
         } else if (t.compare(0, 6, "%start") == 0) {
             std::vector<std::string> w = words(t.substr(6));
             if (w.size() != 1 || !validName(w[0]))
@@ -143,6 +175,9 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
         g->spellings.push_back(tok.second.second);
     }
     g->terminals = int(g->names.size());
+    g->isKeyword.assign(size_t(g->terminals), false);
+    for (int n : keywordNumbers)
+        g->isKeyword[size_t(n)] = true;
     if (pending.empty())
         return fail(lineNo, "no rules");
     for (const PendingRule &r : pending) {
@@ -169,6 +204,7 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
     int accept = int(g->names.size());
     g->names.push_back("$accept");
     g->rules.push_back({accept, {g->start, 0}, startLine});
+    std::map<std::string, int> ruleNames;
     for (const PendingRule &r : pending) {
         Rule rule;
         rule.lhs = ids[r.lhs];
@@ -176,6 +212,11 @@ bool parseGrammar(const std::string &text, Grammar *g, std::string *error)
         for (const std::string &w : r.rhs)
             rule.rhs.push_back(ids[w]);
         g->rules.push_back(rule);
+        // Actions switch on these names, so two rules must never share one.
+        const std::string name = g->ruleName(int(g->rules.size()) - 1);
+        auto [it, fresh] = ruleNames.emplace(name, r.line);
+        if (!fresh)
+            return fail(r.line, "rule name " + name + " also names the rule on line " + std::to_string(it->second));
     }
     // A nonterminal that derives no terminal string would leave states without exits.
     std::vector<bool> productive(g->names.size(), false);

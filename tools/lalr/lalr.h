@@ -20,6 +20,7 @@ struct Grammar
     std::vector<std::string> names;     // by symbol
     std::vector<std::string> spellings; // by terminal; empty when the terminal prints as nothing
     std::vector<bool> hasSpelling;
+    std::vector<bool> isKeyword;        // by terminal: the scanner matches its spelling as a keyword
     int terminals = 0;
     int start = -1;
     std::vector<Rule> rules; // rules[0] is the added start rule: $accept -> start END
@@ -28,6 +29,10 @@ struct Grammar
     int nonterminalCount() const { return int(names.size()) - terminals; }
     bool isTerminal(int sym) const { return sym < terminals; }
     std::string ruleText(int rule) const;
+    // The identifier the generated code gives a rule: its left-hand side and then its
+    // right-hand side symbols, joined by '_' ("_empty" for an empty one). Editing a rule
+    // renames it, so actions cannot silently run on a rule they were not written for.
+    std::string ruleName(int rule) const;
 };
 
 // Reads the grammar text; on failure returns false with "line N: message" in *error.

@@ -1,5 +1,6 @@
 // lalr: writes LALR(1) parse tables for a grammar file as C++ source.
-//   lalr GRAMMAR --header FILE --source FILE --class NAME   the tables
+//   lalr GRAMMAR --header FILE --source FILE --class NAME   the tables, with the names of the
+//                                                            terminals and rules and the keywords
 //   lalr GRAMMAR --yacc FILE                                 the grammar in yacc form
 //   lalr GRAMMAR --stats                                     "states N rules M" on stdout
 // Fails, naming state, token and rules, on any conflict: the grammar must be LALR(1) as it stands.

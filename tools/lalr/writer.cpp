@@ -172,6 +172,18 @@ Output writeCpp(const Grammar &g, const Tables &t, const std::string &className,
     const std::string defaultType = typeFor(defaults), gotoDefaultType = typeFor(gotoDefault);
     const std::string lengthType = typeFor(length), lhsType = typeFor(lhs);
 
+    // Sorted bytewise, as keywordToken searches them.
+    std::vector<int> keywords;
+    for (int k = 0; k < terminals; ++k) {
+        if (g.isKeyword[size_t(k)])
+            keywords.push_back(k);
+    }
+    size_t keywordMax = 0;
+    for (int k : keywords)
+        keywordMax = std::max(keywordMax, g.spellings[size_t(k)].size());
+    std::sort(keywords.begin(), keywords.end(),
+              [&](int a, int b) { return g.spellings[size_t(a)] < g.spellings[size_t(b)]; });
+
     std::string guard;
     for (char c : headerName)
         guard += isalnum(static_cast<unsigned char>(c)) ? char(toupper(static_cast<unsigned char>(c))) : '_';
@@ -195,10 +207,27 @@ Output writeCpp(const Grammar &g, const Tables &t, const std::string &className,
       << "        StartState = 0,\n"
       << "        AcceptAction = " << acceptValue << "\n"
       << "    };\n\n"
-      << "    // Rules, numbered from 1:\n";
+      << "    // Rules by number, as reduce actions see them; each is named by its left-hand side\n"
+      << "    // and right-hand side.\n"
+      << "    enum class Rule {\n";
     for (int r = 1; r <= rules; ++r)
-        h << "    //   " << r << "  " << g.ruleText(r) << "\n";
-    h << "\n"
+        h << "        " << g.ruleName(r) << " = " << r << ",\n";
+    h << "    };\n\n"
+      << "    // Keywords the scanner matches, sorted by text.\n"
+      << "    struct Keyword\n    {\n        const char *text;\n        Terminal token;\n    };\n"
+      << "    enum { KeywordCount = " << keywords.size() << ", KeywordMaxLength = " << keywordMax << " };\n"
+      << "    static const Keyword keywords[];\n"
+      << "    // The keyword's text for a keyword terminal, null for any other.\n"
+      << "    static const char *keywordText(int terminal) { return keywordTexts[terminal]; }\n"
+      << "    // The terminal whose keyword is the `length` chars at `text`, -1 when none is.\n"
+      << "    static int keywordToken(const char *text, int length)\n    {\n"
+      << "        int lo = 0, hi = KeywordCount;\n"
+      << "        while (lo < hi) {\n"
+      << "            const int mid = (lo + hi) / 2;\n"
+      << "            const int c = compareKeyword(keywords[mid].text, text, length);\n"
+      << "            if (c == 0)\n                return keywords[mid].token;\n"
+      << "            if (c < 0)\n                lo = mid + 1;\n            else\n                hi = mid;\n"
+      << "        }\n        return -1;\n    }\n\n"
       << "    // > 0 and not AcceptAction: shift to that state; < 0: reduce by rule -value; 0: error.\n"
       << "    static int action(int state, int terminal)\n    {\n"
       << "        const int slot = actionBase[state] + terminal;\n"
@@ -232,6 +261,16 @@ Output writeCpp(const Grammar &g, const Tables &t, const std::string &className,
       << "    static const " << lhsType << " ruleLhsTable[];\n"
       << "    static const " << lengthType << " ruleLengthTable[];\n"
       << "    static const char *const spellings[];\n"
+      << "    static const char *const keywordTexts[];\n\n"
+      << "private:\n"
+      << "    // Orders a keyword against a counted text as strcmp would against its own copy.\n"
+      << "    static int compareKeyword(const char *keyword, const char *text, int length)\n    {\n"
+      << "        for (int i = 0; i < length; ++i) {\n"
+      << "            const unsigned char k = static_cast<unsigned char>(keyword[i]);\n"
+      << "            const unsigned char t = static_cast<unsigned char>(text[i]);\n"
+      << "            if (k != t)\n                return k < t ? -1 : 1;\n"
+      << "        }\n"
+      << "        return keyword[length] ? 1 : 0;\n    }\n"
       << "};\n\n#endif\n";
 
     std::ostringstream c;
@@ -251,6 +290,16 @@ Output writeCpp(const Grammar &g, const Tables &t, const std::string &className,
     c << "const char *const " << className << "::spellings[] = {\n";
     for (int k = 0; k < terminals; ++k)
         c << "    " << (g.hasSpelling[size_t(k)] ? cString(g.spellings[size_t(k)]) : "nullptr") << ",\n";
+    c << "};\n\n";
+    c << "const " << className << "::Keyword " << className << "::keywords[] = {\n";
+    for (int k : keywords)
+        c << "    {" << cString(g.spellings[size_t(k)]) << ", " << className << "::" << g.names[size_t(k)] << "},\n";
+    if (keywords.empty())
+        c << "    {nullptr, " << className << "::Terminal(0)},\n";
+    c << "};\n\n";
+    c << "const char *const " << className << "::keywordTexts[] = {\n";
+    for (int k = 0; k < terminals; ++k)
+        c << "    " << (g.isKeyword[size_t(k)] ? cString(g.spellings[size_t(k)]) : "nullptr") << ",\n";
     c << "};\n";
     return {h.str(), c.str()};
 }

@@ -13,84 +13,10 @@
 
 #include "corelib/xml/zxmlstream_p.h"
 #include "corelib/xml/zxmlutils_p.h"
-#include "corelib/global/zlogging.h"
 
 #include "zxmlstreamgrammar_p.h"
 
 namespace {
-
-// Rules handled here, numbered as in zxmlstreamgrammar.txt.
-enum {
-    RuleEntityEnd = 11,              // entity_end: ENTITY_END
-    RuleExternalIdSystem = 14,       // opt_external_id: KW_SYSTEM literal
-    RuleExternalIdPublic = 15,       // opt_external_id: KW_PUBLIC public_literal space literal
-    RuleDoctypeOpenExt = 17,         // doctype_open_ext: markup_open KW_DOCTYPE qname space
-    RuleDoctype = 18,                // doctype_decl: markup_open KW_DOCTYPE qname GREATER
-    RuleDoctypeSubset = 19,          // doctype_decl: markup_open KW_DOCTYPE qname internal_subset opt_space GREATER
-    RuleDoctypeExtSubset = 20,       // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
-    RuleDoctypeExt = 21,             // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
-    RuleInternalSubsetOpen = 22,     // internal_subset_open: LBRACKET
-    RuleInternalSubset = 23,         // internal_subset: internal_subset_open markup_list RBRACKET
-    RuleElementDeclOpen = 35,        // element_decl_open: markup_open KW_ELEMENT qname space
-    RulePcdataHash = 41,             // pcdata_hash: HASH
-    RuleAttTypeCdata = 66,           // att_type: KW_CDATA
-    RuleDefaultHash = 76,            // default_hash: HASH
-    RuleAttDefOpen = 81,             // att_def_open: space qname space
-    RuleAttDef = 82,                 // att_def: att_def_open att_type default_decl
-    RuleAttlist = 85,                // attlist_decl: markup_open KW_ATTLIST qname opt_space GREATER
-    RuleAttlistDefs = 86,            // attlist_decl: markup_open KW_ATTLIST qname att_def_list opt_space GREATER
-    RuleEntityDeclOpen = 87,         // entity_decl_open: markup_open KW_ENTITY name space
-    RuleEntityDeclOpenPe = 88,       // entity_decl_open: markup_open KW_ENTITY PERCENT space name space
-    RuleExternalEntitySystem = 89,   // external_entity_decl: entity_decl_open KW_SYSTEM literal
-    RuleExternalEntityPublic = 90,   // external_entity_decl: entity_decl_open KW_PUBLIC public_literal space literal
-    RuleEntityDeclNdata = 91,        // entity_decl: external_entity_decl KW_NDATA name opt_space GREATER
-    RuleEntityDeclExternal = 92,     // entity_decl: external_entity_decl opt_space GREATER
-    RuleEntityDeclInternal = 93,     // entity_decl: entity_decl_open entity_value opt_space GREATER
-    RuleNotationDeclOpen = 100,      // notation_decl_open: markup_open KW_NOTATION name space
-    RuleNotationSystem = 101,        // notation_decl: notation_decl_open KW_SYSTEM literal opt_space GREATER
-    RuleNotationPublic = 102,        // notation_decl: notation_decl_open KW_PUBLIC public_literal opt_space GREATER
-    RuleNotationPublicSystem = 103,  // notation_decl: notation_decl_open KW_PUBLIC public_literal space literal opt_space GREATER
-    RuleAttribute = 227,             // attribute: qname opt_space EQUALS opt_space attribute_value
-    RuleUnresolvedEntity = 237,      // unresolved_entity: ENTITY_UNRESOLVED
-    RuleContentEntityRef = 238,      // content_entity_ref: AMP name SEMICOLON
-    RulePeReference = 239,           // pe_reference: PERCENT name SEMICOLON
-    RuleEntityValueEntityRef = 240,  // entity_value_entity_ref: AMP name SEMICOLON
-    RuleAttributeEntityRef = 241     // attribute_entity_ref: AMP name SEMICOLON
-};
-
-// The numbers above must name the rules they say: a grammar edited out of order would
-// otherwise run the wrong actions silently.
-bool rulesMatchGrammar()
-{
-    using G = ZXmlStreamGrammar;
-    using N = G::Nonterminal;
-    static const struct { int rule; N lhs; int length; } rules[] = {
-        {RuleEntityEnd, N::entity_end, 1}, {RuleExternalIdSystem, N::opt_external_id, 2},
-        {RuleExternalIdPublic, N::opt_external_id, 4}, {RuleDoctypeOpenExt, N::doctype_open_ext, 4},
-        {RuleDoctype, N::doctype_decl, 4}, {RuleDoctypeSubset, N::doctype_decl, 6},
-        {RuleDoctypeExtSubset, N::doctype_decl, 6}, {RuleDoctypeExt, N::doctype_decl, 4},
-        {RuleInternalSubsetOpen, N::internal_subset_open, 1}, {RuleInternalSubset, N::internal_subset, 3},
-        {RuleElementDeclOpen, N::element_decl_open, 4}, {RulePcdataHash, N::pcdata_hash, 1},
-        {RuleAttTypeCdata, N::att_type, 1}, {RuleDefaultHash, N::default_hash, 1},
-        {RuleAttDefOpen, N::att_def_open, 3}, {RuleAttDef, N::att_def, 3},
-        {RuleAttlist, N::attlist_decl, 5}, {RuleAttlistDefs, N::attlist_decl, 6},
-        {RuleEntityDeclOpen, N::entity_decl_open, 4}, {RuleEntityDeclOpenPe, N::entity_decl_open, 6},
-        {RuleExternalEntitySystem, N::external_entity_decl, 3},
-        {RuleExternalEntityPublic, N::external_entity_decl, 5},
-        {RuleEntityDeclNdata, N::entity_decl, 5}, {RuleEntityDeclExternal, N::entity_decl, 3},
-        {RuleEntityDeclInternal, N::entity_decl, 4}, {RuleNotationDeclOpen, N::notation_decl_open, 4},
-        {RuleNotationSystem, N::notation_decl, 5}, {RuleNotationPublic, N::notation_decl, 5},
-        {RuleNotationPublicSystem, N::notation_decl, 7}, {RuleAttribute, N::attribute, 5},
-        {RuleUnresolvedEntity, N::unresolved_entity, 1}, {RuleContentEntityRef, N::content_entity_ref, 3},
-        {RulePeReference, N::pe_reference, 3}, {RuleEntityValueEntityRef, N::entity_value_entity_ref, 3},
-        {RuleAttributeEntityRef, N::attribute_entity_ref, 3},
-    };
-    for (const auto &r : rules) {
-        if (G::ruleLhs(r.rule) != r.lhs || G::ruleLength(r.rule) != r.length)
-            zFatal("ZXmlStreamReader: grammar rule %d is not the one the DTD actions expect", r.rule);
-    }
-    return true;
-}
 
 // A Name of XML 1.0, or with namespaces a QName whose parts are NCNames.
 bool isValidName(const ZStringRef &name, int prefixLength, bool namespaces)
@@ -442,12 +368,11 @@ bool ZXmlStreamReaderPrivate::parameterEntityRef()
 
 bool ZXmlStreamReaderPrivate::dtdAction(int rule)
 {
-    static const bool checked = rulesMatchGrammar();
-    (void)checked;
     const bool dropDeclarations = sawExternalPERef && !standalone;
 
-    switch (rule) {
-    case RuleEntityEnd: // entity_end: ENTITY_END
+    using Rule = ZXmlStreamGrammar::Rule;
+    switch (Rule(rule)) {
+    case Rule::entity_end_ENTITY_END:
         if (!entityRefStack.empty()) {
             entityRefStack.back()->isCurrentlyReferenced = 0;
             entityRefStack.pop_back();
@@ -455,19 +380,19 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         clearSymbol();
         break;
 
-    case RuleExternalIdSystem: // opt_external_id: KW_SYSTEM literal
+    case Rule::opt_external_id_KW_SYSTEM_literal:
         hasExternalSubset = true;
         dtdSystemId = symbolText(2);
         break;
 
-    case RuleExternalIdPublic: // opt_external_id: KW_PUBLIC public_literal space literal
+    case Rule::opt_external_id_KW_PUBLIC_public_literal_space_literal:
         checkPublicIdLiteral(symbolText(2));
         dtdPublicId = symbolText(2);
         dtdSystemId = symbolText(4);
         hasExternalSubset = true;
         break;
 
-    case RuleDoctypeOpenExt: // doctype_open_ext: markup_open KW_DOCTYPE qname space
+    case Rule::doctype_open_ext_markup_open_KW_DOCTYPE_qname_space:
         if (!checkName(3, true))
             return false;
         if (!scanExternalIdKeyword() && inputExhausted)
@@ -475,14 +400,14 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         dtdName = symbolLocalName(3);
         break;
 
-    case RuleDoctype:       // doctype_decl: markup_open KW_DOCTYPE qname GREATER
-    case RuleDoctypeSubset: // doctype_decl: markup_open KW_DOCTYPE qname internal_subset opt_space GREATER
+    case Rule::doctype_decl_markup_open_KW_DOCTYPE_qname_GREATER:
+    case Rule::doctype_decl_markup_open_KW_DOCTYPE_qname_internal_subset_opt_space_GREATER:
         if (!checkName(3, true))
             return false;
         dtdName = symbolLocalName(3);
         [[fallthrough]];
-    case RuleDoctypeExtSubset: // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
-    case RuleDoctypeExt:       // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
+    case Rule::doctype_decl_doctype_open_ext_opt_external_id_opt_space_internal_subset_opt_space_GREATER:
+    case Rule::doctype_decl_doctype_open_ext_opt_external_id_opt_space_GREATER:
         setTokenType(ZXmlStreamReader::DTD);
         if (dtdCharRefs.empty()) {
             text = ZStringRef(&textBuffer, 0, textBuffer.size());
@@ -495,38 +420,38 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         }
         break;
 
-    case RuleInternalSubsetOpen: // internal_subset_open: LBRACKET
+    case Rule::internal_subset_open_LBRACKET:
         scanningDtd = true;
         dtdCharRefs.clear();
         break;
 
-    case RuleInternalSubset: // internal_subset: internal_subset_open markup_list RBRACKET
+    case Rule::internal_subset_internal_subset_open_markup_list_RBRACKET:
         scanningDtd = false;
         break;
 
-    case RuleElementDeclOpen: // element_decl_open: markup_open KW_ELEMENT qname space
+    case Rule::element_decl_open_markup_open_KW_ELEMENT_qname_space:
         if (!checkName(3, true))
             return false;
-        if (!scanKeyword("EMPTY", ZXmlStreamGrammar::KW_EMPTY, false) && !scanKeyword("ANY", ZXmlStreamGrammar::KW_ANY, false)
+        if (!scanKeyword(ZXmlStreamGrammar::KW_EMPTY, false) && !scanKeyword(ZXmlStreamGrammar::KW_ANY, false)
             && inputExhausted)
             return suspendAt(rule);
         break;
 
-    case RulePcdataHash: // pcdata_hash: HASH
-        if (!scanKeyword("PCDATA", ZXmlStreamGrammar::KW_PCDATA, false) && inputExhausted)
+    case Rule::pcdata_hash_HASH:
+        if (!scanKeyword(ZXmlStreamGrammar::KW_PCDATA, false) && inputExhausted)
             return suspendAt(rule);
         break;
 
-    case RuleAttTypeCdata: // att_type: KW_CDATA
+    case Rule::att_type_KW_CDATA:
         lastAttributeIsCData = true;
         break;
 
-    case RuleDefaultHash: // default_hash: HASH
+    case Rule::default_hash_HASH:
         if (!scanDefaultDeclKeyword() && inputExhausted)
             return suspendAt(rule);
         break;
 
-    case RuleAttDefOpen: // att_def_open: space qname space
+    case Rule::att_def_open_space_qname_space:
         if (!checkName(2, true))
             return false;
         sym(1) = sym(2);
@@ -536,7 +461,7 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
             return suspendAt(rule);
         break;
 
-    case RuleAttDef: { // att_def: att_def_open att_type default_decl
+    case Rule::att_def_att_def_open_att_type_default_decl: {
         DtdAttribute a;
         a.isCDATA = lastAttributeIsCData;
         a.qualifiedName = symbolText(1).toString();
@@ -559,8 +484,8 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         break;
     }
 
-    case RuleAttlist:     // attlist_decl: markup_open KW_ATTLIST qname opt_space GREATER
-    case RuleAttlistDefs: { // attlist_decl: markup_open KW_ATTLIST qname att_def_list opt_space GREATER
+    case Rule::attlist_decl_markup_open_KW_ATTLIST_qname_opt_space_GREATER:
+    case Rule::attlist_decl_markup_open_KW_ATTLIST_qname_att_def_list_opt_space_GREATER: {
         if (!checkName(3, true))
             return false;
         if (dropDeclarations) {
@@ -587,22 +512,22 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         break;
     }
 
-    case RuleEntityDeclOpen:   // entity_decl_open: markup_open KW_ENTITY name space
-    case RuleEntityDeclOpenPe: { // entity_decl_open: markup_open KW_ENTITY PERCENT space name space
-        const int k = rule == RuleEntityDeclOpen ? 3 : 5;
+    case Rule::entity_decl_open_markup_open_KW_ENTITY_name_space:
+    case Rule::entity_decl_open_markup_open_KW_ENTITY_PERCENT_space_name_space: {
+        const int k = Rule(rule) == Rule::entity_decl_open_markup_open_KW_ENTITY_name_space ? 3 : 5;
         if (!checkName(k, false))
             return false;
         if (!scanExternalIdKeyword() && inputExhausted)
             return suspendAt(rule);
         EntityDecl e;
         e.name = symbolText(k).toString();
-        e.parameter = rule == RuleEntityDeclOpenPe;
+        e.parameter = Rule(rule) == Rule::entity_decl_open_markup_open_KW_ENTITY_PERCENT_space_name_space;
         e.external = false;
         entityDecls.push_back(e);
         break;
     }
 
-    case RuleExternalEntitySystem: // external_entity_decl: entity_decl_open KW_SYSTEM literal
+    case Rule::external_entity_decl_entity_decl_open_KW_SYSTEM_literal:
         if (!scanNDataKeyword() && inputExhausted)
             return suspendAt(rule);
         if (!entityDecls.empty()) {
@@ -611,7 +536,7 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         }
         break;
 
-    case RuleExternalEntityPublic: // external_entity_decl: entity_decl_open KW_PUBLIC public_literal space literal
+    case Rule::external_entity_decl_entity_decl_open_KW_PUBLIC_public_literal_space_literal:
         if (!scanNDataKeyword() && inputExhausted)
             return suspendAt(rule);
         checkPublicIdLiteral(symbolText(3));
@@ -624,7 +549,7 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         }
         break;
 
-    case RuleEntityDeclNdata: // entity_decl: external_entity_decl KW_NDATA name opt_space GREATER
+    case Rule::entity_decl_external_entity_decl_KW_NDATA_name_opt_space_GREATER:
         if (!checkName(3, false))
             return false;
         if (!entityDecls.empty()) {
@@ -635,8 +560,8 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
             }
         }
         [[fallthrough]];
-    case RuleEntityDeclExternal: // entity_decl: external_entity_decl opt_space GREATER
-    case RuleEntityDeclInternal: { // entity_decl: entity_decl_open entity_value opt_space GREATER
+    case Rule::entity_decl_external_entity_decl_opt_space_GREATER:
+    case Rule::entity_decl_entity_decl_open_entity_value_opt_space_GREATER: {
         if (entityDecls.empty())
             break;
         if (dropDeclarations) {
@@ -644,9 +569,9 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
             break;
         }
         EntityDecl &decl = entityDecls.back();
-        if (rule == RuleEntityDeclInternal)
+        if (Rule(rule) == Rule::entity_decl_entity_decl_open_entity_value_opt_space_GREATER)
             decl.value = symbolText(2).toString();
-        if (decl.value.isNull() && rule == RuleEntityDeclInternal)
+        if (decl.value.isNull() && Rule(rule) == Rule::entity_decl_entity_decl_open_entity_value_opt_space_GREATER)
             decl.value = ZString(ZLatin1String(""));
         ZHash<ZString, Entity> &table = decl.parameter ? parameterEntities : generalEntities;
         if (!table.contains(decl.name)) {
@@ -658,7 +583,7 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         break;
     }
 
-    case RuleNotationDeclOpen: { // notation_decl_open: markup_open KW_NOTATION name space
+    case Rule::notation_decl_open_markup_open_KW_NOTATION_name_space: {
         if (!checkName(3, false))
             return false;
         if (!scanExternalIdKeyword() && inputExhausted)
@@ -669,14 +594,14 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         break;
     }
 
-    case RuleNotationSystem: // notation_decl: notation_decl_open KW_SYSTEM literal opt_space GREATER
+    case Rule::notation_decl_notation_decl_open_KW_SYSTEM_literal_opt_space_GREATER:
         if (!notationDecls.empty()) {
             notationDecls.back().systemId = symbolText(3).toString();
             notationDecls.back().publicId = ZString();
         }
         break;
 
-    case RuleNotationPublic: // notation_decl: notation_decl_open KW_PUBLIC public_literal opt_space GREATER
+    case Rule::notation_decl_notation_decl_open_KW_PUBLIC_public_literal_opt_space_GREATER:
         checkPublicIdLiteral(symbolText(3));
         if (!notationDecls.empty()) {
             notationDecls.back().systemId = ZString();
@@ -684,7 +609,7 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         }
         break;
 
-    case RuleNotationPublicSystem: // notation_decl: notation_decl_open KW_PUBLIC public_literal space literal opt_space GREATER
+    case Rule::notation_decl_notation_decl_open_KW_PUBLIC_public_literal_space_literal_opt_space_GREATER:
         checkPublicIdLiteral(symbolText(3));
         if (!notationDecls.empty()) {
             notationDecls.back().publicId = symbolText(3).toString();
@@ -692,25 +617,25 @@ bool ZXmlStreamReaderPrivate::dtdAction(int rule)
         }
         break;
 
-    case RuleAttribute: // attribute: qname opt_space EQUALS opt_space attribute_value
+    case Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value:
         return attributeAction();
 
-    case RuleUnresolvedEntity: // unresolved_entity: ENTITY_UNRESOLVED
+    case Rule::unresolved_entity_ENTITY_UNRESOLVED:
         return unresolvedEntityAction();
 
-    case RuleContentEntityRef: // content_entity_ref: AMP name SEMICOLON
+    case Rule::content_entity_ref_AMP_name_SEMICOLON:
         return contentEntityRef();
 
-    case RulePeReference: // pe_reference: PERCENT name SEMICOLON
+    case Rule::pe_reference_PERCENT_name_SEMICOLON:
         return parameterEntityRef();
 
-    case RuleEntityValueEntityRef: // entity_value_entity_ref: AMP name SEMICOLON
+    case Rule::entity_value_entity_ref_AMP_name_SEMICOLON:
         extendOverReference();
         if (!checkName(2, false))
             return false;
         break;
 
-    case RuleAttributeEntityRef: // attribute_entity_ref: AMP name SEMICOLON
+    case Rule::attribute_entity_ref_AMP_name_SEMICOLON:
         return attributeEntityRef();
 
     default:

@@ -25,8 +25,6 @@ public:
     // Values read from the input: the low 16 bits are a UTF-16 unit, bits 16 to 23 may
     // carry a grammar token (a bare token when the unit is 0).
     enum { TokenShift = 16, TokenMask = 0xff0000, UnitMask = 0xffff };
-    // The token that makes a marked character plain text.
-    enum { TextToken = 26 };
     // Open elements beyond this are an error, so that deep input cannot exhaust memory.
     enum { MaxElementDepth = 4096 };
 
@@ -78,6 +76,8 @@ public:
     int scanLiteralRun();
     int scanContentRun();
     bool scanKeyword(const char *word, int token, bool requireSpace);
+    // The keyword of a keyword token, as the grammar spells it.
+    bool scanKeyword(int token, bool requireSpace);
     bool scanThrough(const char *delimiter);
     bool scanMarkupKeyword();
     bool scanExternalIdKeyword();

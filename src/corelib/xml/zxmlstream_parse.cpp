@@ -388,7 +388,7 @@ void ZXmlStreamReaderPrivate::reportUnexpectedToken(int token, int state)
 bool ZXmlStreamReaderPrivate::checkXmlDeclStart()
 {
     xmlDeclChecked = true;
-    if (scanKeyword("<?xml", G::XMLDECL_OPEN, true))
+    if (scanKeyword(G::XMLDECL_OPEN, true))
         return true;
     setTokenType(ZXmlStreamReader::StartDocument);
     documentVersion = documentEncoding = ZStringRef();
@@ -484,24 +484,25 @@ static bool startsName(ushort u)
 bool ZXmlStreamReaderPrivate::runAction(int rule)
 {
     using R = ZXmlStreamReader;
-    switch (rule) {
-    case 1: // document: ENTITY_START content
-    case 2: // document: prolog
+    using Rule = G::Rule;
+    switch (Rule(rule)) {
+    case Rule::document_ENTITY_START_content:
+    case Rule::document_prolog:
         setTokenType(R::EndDocument);
         return true;
 
-    case 12: // xml_decl_open: XMLDECL_OPEN
-        if (!scanKeyword("version", G::KW_VERSION, false) && inputExhausted)
+    case Rule::xml_decl_open_XMLDECL_OPEN:
+        if (!scanKeyword(G::KW_VERSION, false) && inputExhausted)
             return suspendAt(rule);
         return true;
 
-    case 13: // xml_decl: xml_decl_open KW_VERSION opt_space EQUALS opt_space literal opt_attributes QUESTION GREATER
+    case Rule::xml_decl_xml_decl_open_KW_VERSION_opt_space_EQUALS_opt_space_literal_opt_attributes_QUESTION_GREATER:
         setTokenType(R::StartDocument);
         documentVersion = symbolText(6);
         applyXmlDeclaration();
         return true;
 
-    case 233: { // start_tag_open: LESS qname
+    case Rule::start_tag_open_LESS_qname: {
         normalizeLiterals = true;
         if (tags.size() >= MaxElementDepth) {
             raiseWellFormedError(tr("Document nested too deeply."));
@@ -524,10 +525,10 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         return true;
     }
 
-    case 234: // empty_element_tag: start_tag_open opt_attributes SLASH GREATER
+    case Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER:
         isEmptyElement = true;
         [[fallthrough]];
-    case 235: // start_tag: start_tag_open opt_attributes GREATER
+    case Rule::start_tag_start_tag_open_opt_attributes_GREATER:
         setTokenType(R::StartElement);
         resolveStartTag();
         if (tags.size() == 1 && hasSeenTag && !inEntityValidation)
@@ -535,7 +536,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         hasSeenTag = true;
         return true;
 
-    case 236: { // end_tag: LESS SLASH qname opt_space GREATER
+    case Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER: {
         setTokenType(R::EndElement);
         if (tags.isEmpty()) {
             raiseWellFormedError(tr("Opening and ending tag mismatch."));
@@ -552,10 +553,10 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         return true;
     }
 
-    case 127: // content_item: content_char
+    case Rule::content_item_content_char:
         isWhitespace = false;
         [[fallthrough]];
-    case 128: // content_item: SPACE
+    case Rule::content_item_SPACE:
         sym(1).length += scanContentRun();
         if (type == R::Invalid)
             return false;
@@ -563,31 +564,31 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
             return suspendAt(rule);
         return true;
 
-    case 137: // char_data: char_data_list
+    case Rule::char_data_char_data_list:
         if (!textBuffer.isEmpty()) {
             setTokenType(R::Characters);
             text = ZStringRef(&textBuffer, 0, textBuffer.size());
         }
         return true;
 
-    case 96: // markup_open: LESS EXCLAM
+    case Rule::markup_open_LESS_EXCLAM:
         if (!scanMarkupKeyword() && inputExhausted)
             return suspendAt(rule);
         return true;
 
-    case 97: // comment_open: markup_open MINUS MINUS
+    case Rule::comment_open_markup_open_MINUS_MINUS:
         if (!scanThrough("--"))
             return suspendAt(rule);
         return true;
 
-    case 98: { // comment: comment_open GREATER
+    case Rule::comment_comment_open_GREATER: {
         setTokenType(R::Comment);
         const int start = sym(1).position + 4;
         text = ZStringRef(&textBuffer, start, textBuffer.size() - 3 - start);
         return true;
     }
 
-    case 99: { // cdata_section: markup_open CDATA_OPEN
+    case Rule::cdata_section_markup_open_CDATA_OPEN: {
         setTokenType(R::Characters);
         isCDATA = true;
         isWhitespace = false;
@@ -598,7 +599,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         return true;
     }
 
-    case 94: { // pi: LESS QUESTION name space
+    case Rule::pi_LESS_QUESTION_name_space: {
         setTokenType(R::ProcessingInstruction);
         processingInstructionTarget = symbolText(3);
         if (!scanThrough("?>"))
@@ -613,14 +614,14 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         return true;
     }
 
-    case 95: // pi: LESS QUESTION name QUESTION GREATER
+    case Rule::pi_LESS_QUESTION_name_QUESTION_GREATER:
         setTokenType(R::ProcessingInstruction);
         processingInstructionTarget = symbolText(3);
         if (processingInstructionTarget.compare(ZLatin1String("xml"), Zo::CaseInsensitive) == 0)
             raiseWellFormedError(tr("Invalid processing instruction name."));
         return true;
 
-    case 242: { // char_ref: AMP HASH char_ref_body SEMICOLON
+    case Rule::char_ref_AMP_HASH_char_ref_body_SEMICOLON: {
         const uint c = decodeCharRef(symbolText(3));
         if (!c) {
             raiseWellFormedError(tr("Invalid character reference."));
@@ -634,7 +635,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         textBuffer.chop(written);
         clearSymbol();
         if (c < 0x10000) {
-            pushBackChar(c | (uint(TextToken) << TokenShift));
+            pushBackChar(c | (uint(G::TEXTCHAR) << TokenShift));
         } else {
             const ZChar pair[2] = {ZChar::highSurrogate(c), ZChar::lowSurrogate(c)};
             pushBackAsText(ZString(pair, 2));
@@ -642,42 +643,42 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         return true;
     }
 
-    case 245: // char_ref_body: char_ref_body TEXTCHAR
-    case 246: // char_ref_body: char_ref_body DIGIT
-    case 142: // apos_literal_body: apos_literal_body literal_run
-    case 143: // apos_literal_body: apos_literal_body QUOT
-    case 146: // quot_literal_body: quot_literal_body literal_run
-    case 147: // quot_literal_body: quot_literal_body APOS
-    case 178: // apos_entity_value_body: apos_entity_value_body entity_value_item
-    case 179: // apos_entity_value_body: apos_entity_value_body QUOT
-    case 182: // quot_entity_value_body: quot_entity_value_body entity_value_item
-    case 183: // quot_entity_value_body: quot_entity_value_body APOS
-    case 215: // apos_attribute_value_body: apos_attribute_value_body attribute_value_item
-    case 216: // apos_attribute_value_body: apos_attribute_value_body QUOT
-    case 219: // quot_attribute_value_body: quot_attribute_value_body attribute_value_item
-    case 220: // quot_attribute_value_body: quot_attribute_value_body APOS
+    case Rule::char_ref_body_char_ref_body_TEXTCHAR:
+    case Rule::char_ref_body_char_ref_body_DIGIT:
+    case Rule::apos_literal_body_apos_literal_body_literal_run:
+    case Rule::apos_literal_body_apos_literal_body_QUOT:
+    case Rule::quot_literal_body_quot_literal_body_literal_run:
+    case Rule::quot_literal_body_quot_literal_body_APOS:
+    case Rule::apos_entity_value_body_apos_entity_value_body_entity_value_item:
+    case Rule::apos_entity_value_body_apos_entity_value_body_QUOT:
+    case Rule::quot_entity_value_body_quot_entity_value_body_entity_value_item:
+    case Rule::quot_entity_value_body_quot_entity_value_body_APOS:
+    case Rule::apos_attribute_value_body_apos_attribute_value_body_attribute_value_item:
+    case Rule::apos_attribute_value_body_apos_attribute_value_body_QUOT:
+    case Rule::quot_attribute_value_body_quot_attribute_value_body_attribute_value_item:
+    case Rule::quot_attribute_value_body_quot_attribute_value_body_APOS:
         sym(1).length += sym(2).length;
         return true;
 
-    case 138: // literal: APOS APOS
-    case 139: // literal: QUOT QUOT
-    case 174: // entity_value: APOS APOS
-    case 175: // entity_value: QUOT QUOT
+    case Rule::literal_APOS_APOS:
+    case Rule::literal_QUOT_QUOT:
+    case Rule::entity_value_APOS_APOS:
+    case Rule::entity_value_QUOT_QUOT:
         clearSymbol();
         return true;
 
-    case 211: // attribute_value: APOS APOS
-    case 212: // attribute_value: QUOT QUOT
+    case Rule::attribute_value_APOS_APOS:
+    case Rule::attribute_value_QUOT_QUOT:
         clearSymbol();
         lastAttributeValue = symbolText(1);
         return true;
 
-    case 140: // literal: APOS apos_literal_body APOS
-    case 141: // literal: QUOT quot_literal_body QUOT
-    case 176: // entity_value: APOS apos_entity_value_body APOS
-    case 177: // entity_value: QUOT quot_entity_value_body QUOT
-    case 213: // attribute_value: APOS apos_attribute_value_body APOS
-    case 214: // attribute_value: QUOT quot_attribute_value_body QUOT
+    case Rule::literal_APOS_apos_literal_body_APOS:
+    case Rule::literal_QUOT_quot_literal_body_QUOT:
+    case Rule::entity_value_APOS_apos_entity_value_body_APOS:
+    case Rule::entity_value_QUOT_quot_entity_value_body_QUOT:
+    case Rule::attribute_value_APOS_apos_attribute_value_body_APOS:
+    case Rule::attribute_value_QUOT_quot_attribute_value_body_QUOT:
         sym(1).position = sym(2).position;
         sym(1).length = sym(2).length;
         sym(1).prefixLength = 0;
@@ -685,31 +686,31 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
             lastAttributeValue = symbolText(1);
         return true;
 
-    case 171: // literal_char: SPACE
+    case Rule::literal_char_SPACE:
         if (normalizeLiterals && !textBuffer.isEmpty())
             textBuffer[textBuffer.size() - 1] = ZLatin1Char(' ');
         return true;
 
-    case 172: // literal_run: literal_char
+    case Rule::literal_run_literal_char:
         sym(1).length += scanLiteralRun();
         if (inputExhausted)
             return suspendAt(rule);
         return true;
 
-    case 173: // public_literal: literal
+    case Rule::public_literal_literal:
         if (!ZXmlUtils::isPublicID(symbolText(1).toString())) {
             raiseWellFormedError(tr("%1 is an invalid PUBLIC identifier.").arg(symbolText(1).toString()));
             return false;
         }
         return true;
 
-    case 258: // space: SPACE
+    case Rule::space_SPACE:
         sym(1).length += scanSpaceRun();
         if (inputExhausted)
             return suspendAt(rule);
         return true;
 
-    case 261: // qname: TEXTCHAR
+    case Rule::qname_TEXTCHAR:
         if (!startsName(sym(1).firstChar)) {
             raiseWellFormedError(tr("Invalid XML name."));
             return false;
@@ -719,7 +720,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
             return suspendAt(rule);
         return true;
 
-    case 262: // name: TEXTCHAR
+    case Rule::name_TEXTCHAR:
         if (!startsName(sym(1).firstChar)) {
             raiseWellFormedError(tr("Invalid XML name."));
             return false;
@@ -729,51 +730,51 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
             return suspendAt(rule);
         return true;
 
-    case 263: // nmtoken: TEXTCHAR
-    case 264: // nmtoken: DIGIT
-    case 265: // nmtoken: DOT
-    case 266: // nmtoken: MINUS
-    case 267: // nmtoken: COLON
+    case Rule::nmtoken_TEXTCHAR:
+    case Rule::nmtoken_DIGIT:
+    case Rule::nmtoken_DOT:
+    case Rule::nmtoken_MINUS:
+    case Rule::nmtoken_COLON:
         sym(1).length += scanNmtokenRun();
         if (inputExhausted)
             return suspendAt(rule);
         return true;
 
-    case 11:  // entity_end: ENTITY_END
-    case 14:  // opt_external_id: KW_SYSTEM literal
-    case 15:  // opt_external_id: KW_PUBLIC public_literal space literal
-    case 17:  // doctype_open_ext: markup_open KW_DOCTYPE qname space
-    case 18:  // doctype_decl: markup_open KW_DOCTYPE qname GREATER
-    case 19:  // doctype_decl: markup_open KW_DOCTYPE qname internal_subset opt_space GREATER
-    case 20:  // doctype_decl: doctype_open_ext opt_external_id opt_space internal_subset opt_space GREATER
-    case 21:  // doctype_decl: doctype_open_ext opt_external_id opt_space GREATER
-    case 22:  // internal_subset_open: LBRACKET
-    case 23:  // internal_subset: internal_subset_open markup_list RBRACKET
-    case 35:  // element_decl_open: markup_open KW_ELEMENT qname space
-    case 41:  // pcdata_hash: HASH
-    case 66:  // att_type: KW_CDATA
-    case 76:  // default_hash: HASH
-    case 81:  // att_def_open: space qname space
-    case 82:  // att_def: att_def_open att_type default_decl
-    case 85:  // attlist_decl: markup_open KW_ATTLIST qname opt_space GREATER
-    case 86:  // attlist_decl: markup_open KW_ATTLIST qname att_def_list opt_space GREATER
-    case 87:  // entity_decl_open: markup_open KW_ENTITY name space
-    case 88:  // entity_decl_open: markup_open KW_ENTITY PERCENT space name space
-    case 89:  // external_entity_decl: entity_decl_open KW_SYSTEM literal
-    case 90:  // external_entity_decl: entity_decl_open KW_PUBLIC public_literal space literal
-    case 91:  // entity_decl: external_entity_decl KW_NDATA name opt_space GREATER
-    case 92:  // entity_decl: external_entity_decl opt_space GREATER
-    case 93:  // entity_decl: entity_decl_open entity_value opt_space GREATER
-    case 100: // notation_decl_open: markup_open KW_NOTATION name space
-    case 101: // notation_decl: notation_decl_open KW_SYSTEM literal opt_space GREATER
-    case 102: // notation_decl: notation_decl_open KW_PUBLIC public_literal opt_space GREATER
-    case 103: // notation_decl: notation_decl_open KW_PUBLIC public_literal space literal opt_space GREATER
-    case 227: // attribute: qname opt_space EQUALS opt_space attribute_value
-    case 237: // unresolved_entity: ENTITY_UNRESOLVED
-    case 238: // content_entity_ref: AMP name SEMICOLON
-    case 239: // pe_reference: PERCENT name SEMICOLON
-    case 240: // entity_value_entity_ref: AMP name SEMICOLON
-    case 241: // attribute_entity_ref: AMP name SEMICOLON
+    case Rule::entity_end_ENTITY_END:
+    case Rule::opt_external_id_KW_SYSTEM_literal:
+    case Rule::opt_external_id_KW_PUBLIC_public_literal_space_literal:
+    case Rule::doctype_open_ext_markup_open_KW_DOCTYPE_qname_space:
+    case Rule::doctype_decl_markup_open_KW_DOCTYPE_qname_GREATER:
+    case Rule::doctype_decl_markup_open_KW_DOCTYPE_qname_internal_subset_opt_space_GREATER:
+    case Rule::doctype_decl_doctype_open_ext_opt_external_id_opt_space_internal_subset_opt_space_GREATER:
+    case Rule::doctype_decl_doctype_open_ext_opt_external_id_opt_space_GREATER:
+    case Rule::internal_subset_open_LBRACKET:
+    case Rule::internal_subset_internal_subset_open_markup_list_RBRACKET:
+    case Rule::element_decl_open_markup_open_KW_ELEMENT_qname_space:
+    case Rule::pcdata_hash_HASH:
+    case Rule::att_type_KW_CDATA:
+    case Rule::default_hash_HASH:
+    case Rule::att_def_open_space_qname_space:
+    case Rule::att_def_att_def_open_att_type_default_decl:
+    case Rule::attlist_decl_markup_open_KW_ATTLIST_qname_opt_space_GREATER:
+    case Rule::attlist_decl_markup_open_KW_ATTLIST_qname_att_def_list_opt_space_GREATER:
+    case Rule::entity_decl_open_markup_open_KW_ENTITY_name_space:
+    case Rule::entity_decl_open_markup_open_KW_ENTITY_PERCENT_space_name_space:
+    case Rule::external_entity_decl_entity_decl_open_KW_SYSTEM_literal:
+    case Rule::external_entity_decl_entity_decl_open_KW_PUBLIC_public_literal_space_literal:
+    case Rule::entity_decl_external_entity_decl_KW_NDATA_name_opt_space_GREATER:
+    case Rule::entity_decl_external_entity_decl_opt_space_GREATER:
+    case Rule::entity_decl_entity_decl_open_entity_value_opt_space_GREATER:
+    case Rule::notation_decl_open_markup_open_KW_NOTATION_name_space:
+    case Rule::notation_decl_notation_decl_open_KW_SYSTEM_literal_opt_space_GREATER:
+    case Rule::notation_decl_notation_decl_open_KW_PUBLIC_public_literal_opt_space_GREATER:
+    case Rule::notation_decl_notation_decl_open_KW_PUBLIC_public_literal_space_literal_opt_space_GREATER:
+    case Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value:
+    case Rule::unresolved_entity_ENTITY_UNRESOLVED:
+    case Rule::content_entity_ref_AMP_name_SEMICOLON:
+    case Rule::pe_reference_PERCENT_name_SEMICOLON:
+    case Rule::entity_value_entity_ref_AMP_name_SEMICOLON:
+    case Rule::attribute_entity_ref_AMP_name_SEMICOLON:
         return dtdAction(rule);
 
     default:

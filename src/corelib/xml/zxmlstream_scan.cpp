@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using G = ZXmlStreamGrammar;
+
 namespace {
 
 enum { BlockSize = 8192 };
@@ -68,7 +70,7 @@ int nameCharClass(ushort u)
 // back as a ready-made BADCTRL token: the grammar rejects it like any other control.
 inline uint ZXmlStreamReaderPrivate::inputUnit(ushort u)
 {
-    return u ? uint(u) : uint(ZXmlStreamGrammar::BADCTRL) << TokenShift;
+    return u ? uint(u) : uint(G::BADCTRL) << TokenShift;
 }
 
 uint ZXmlStreamReaderPrivate::nextChar()
@@ -193,14 +195,14 @@ void ZXmlStreamReaderPrivate::pushBackPlain(const ZString &s, int from)
 void ZXmlStreamReaderPrivate::pushBackAsText(const ZString &s)
 {
     for (int i = s.size() - 1; i >= 0; --i)
-        pushBack.push_back(s.at(i).unicode() | (uint(TextToken) << TokenShift));
+        pushBack.push_back(s.at(i).unicode() | (uint(G::TEXTCHAR) << TokenShift));
 }
 
 void ZXmlStreamReaderPrivate::pushBackReplacement(const ZString &s)
 {
     for (int i = s.size() - 1; i >= 0; --i) {
         const ushort u = s.at(i).unicode();
-        pushBack.push_back(u == '\n' || u == '\r' ? u | (uint(TextToken) << TokenShift) : u);
+        pushBack.push_back(u == '\n' || u == '\r' ? u | (uint(G::TEXTCHAR) << TokenShift) : u);
     }
 }
 
@@ -213,7 +215,7 @@ void ZXmlStreamReaderPrivate::pushBackAttributeReplacement(const ZString &s)
         else if (u == '\n' || u == '\r')
             pushBack.push_back(' ');
         else
-            pushBack.push_back(u | (uint(TextToken) << TokenShift));
+            pushBack.push_back(u | (uint(G::TEXTCHAR) << TokenShift));
     }
 }
 
@@ -454,8 +456,14 @@ int ZXmlStreamReaderPrivate::scanContentRun()
     }
 }
 
+bool ZXmlStreamReaderPrivate::scanKeyword(int token, bool requireSpace)
+{
+    return scanKeyword(G::keywordText(token), token, requireSpace);
+}
+
 bool ZXmlStreamReaderPrivate::scanKeyword(const char *word, int token, bool requireSpace)
 {
+    static_assert(G::KeywordMaxLength <= 16, "a keyword longer than the match buffer");
     uint matched[16];
     int i = 0;
     for (; word[i]; ++i) {
@@ -536,15 +544,15 @@ bool ZXmlStreamReaderPrivate::scanMarkupKeyword()
 {
     switch (ushort(peekNextChar())) {
     case '[':
-        return scanKeyword("[CDATA[", 28, false);
+        return scanKeyword(G::CDATA_OPEN, false);
     case 'D':
-        return scanKeyword("DOCTYPE", 29, true);
+        return scanKeyword(G::KW_DOCTYPE, true);
     case 'E':
-        return scanKeyword("ELEMENT", 30, true) || scanKeyword("ENTITY", 32, true);
+        return scanKeyword(G::KW_ELEMENT, true) || scanKeyword(G::KW_ENTITY, true);
     case 'A':
-        return scanKeyword("ATTLIST", 31, true);
+        return scanKeyword(G::KW_ATTLIST, true);
     case 'N':
-        return scanKeyword("NOTATION", 33, true);
+        return scanKeyword(G::KW_NOTATION, true);
     default:
         return false;
     }
@@ -554,9 +562,9 @@ bool ZXmlStreamReaderPrivate::scanExternalIdKeyword()
 {
     switch (ushort(peekNextChar())) {
     case 'S':
-        return scanKeyword("SYSTEM", 34, true);
+        return scanKeyword(G::KW_SYSTEM, true);
     case 'P':
-        return scanKeyword("PUBLIC", 35, true);
+        return scanKeyword(G::KW_PUBLIC, true);
     default:
         return false;
     }
@@ -569,7 +577,7 @@ bool ZXmlStreamReaderPrivate::scanNDataKeyword()
     const int spaces = scanSpaceRun();
     if (spaces == 0)
         return false;
-    if (scanKeyword("NDATA", 36, true))
+    if (scanKeyword(G::KW_NDATA, true))
         return true;
     // give the whitespace back to the grammar as written
     pushBackPlain(textBuffer, textBuffer.size() - spaces);
@@ -583,11 +591,11 @@ bool ZXmlStreamReaderPrivate::scanDefaultDeclKeyword()
 {
     switch (ushort(peekNextChar())) {
     case 'R':
-        return scanKeyword("REQUIRED", 37, false);
+        return scanKeyword(G::KW_REQUIRED, false);
     case 'I':
-        return scanKeyword("IMPLIED", 38, false);
+        return scanKeyword(G::KW_IMPLIED, false);
     case 'F':
-        return scanKeyword("FIXED", 39, false);
+        return scanKeyword(G::KW_FIXED, false);
     default:
         return false;
     }
@@ -597,14 +605,14 @@ bool ZXmlStreamReaderPrivate::scanAttTypeKeyword()
 {
     switch (ushort(peekNextChar())) {
     case 'C':
-        return scanKeyword("CDATA", 47, true);
+        return scanKeyword(G::KW_CDATA, true);
     case 'I':
-        return scanKeyword("ID", 48, true) || scanKeyword("IDREF", 49, true) || scanKeyword("IDREFS", 50, true);
+        return scanKeyword(G::KW_ID, true) || scanKeyword(G::KW_IDREF, true) || scanKeyword(G::KW_IDREFS, true);
     case 'E':
-        return scanKeyword("ENTITY", 32, true) || scanKeyword("ENTITIES", 51, true);
+        return scanKeyword(G::KW_ENTITY, true) || scanKeyword(G::KW_ENTITIES, true);
     case 'N':
-        return scanKeyword("NOTATION", 33, true) || scanKeyword("NMTOKEN", 52, true)
-            || scanKeyword("NMTOKENS", 53, true);
+        return scanKeyword(G::KW_NOTATION, true) || scanKeyword(G::KW_NMTOKEN, true)
+            || scanKeyword(G::KW_NMTOKENS, true);
     default:
         return false;
     }

@@ -1,8 +1,11 @@
 // The generator on small grammars: which it accepts and refuses, the conflict messages, the
 // languages its tables accept, and agreement with bison on states, rules and conflicts.
 #include "lalr_testutil.h"
+#include "keywordgrammar_tables_p.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -202,6 +205,13 @@ TEST(Lalr, GrammarErrors)
         {"%token 0 END\n%start s\ns: a-b\n", "invalid symbol 'a-b'"},
         {"%token 0 END\n%prec s\n", "line 2: unknown directive"},
         {"", "no tokens declared"},
+        {"%token 0 END\n%keyword 1 IF\n", "line 2: keyword text expected"},
+        {"%token 0 END\n%keyword 1 IF \"\"\n", "line 2: keyword text expected"},
+        {"%token 0 END\n%keyword 1 IF \"i f\"\n", "line 2: keyword text must not hold spaces"},
+        {"%token 0 END\n%keyword 1 IF \"if\"\n%keyword 2 IF2 \"if\"\n", "line 3: keyword \"if\" declared twice"},
+        {"%token 0 END\n%token 1 b\n%token 2 c\n%token 3 b_c\n%start a\na: b c\na: b_c\n",
+         "line 7: rule name a_b_c also names the rule on line 6"},
+        {"%token 0 END\n%token 1 empty\n%start a\na:\na: empty\n", "line 5: rule name a_empty also names"},
     };
     for (const Case &c : cases) {
         lalr::Grammar g;
@@ -227,6 +237,100 @@ TEST(Lalr, ProgramFailsOnConflict)
               std::string::npos)
         << r.output;
     EXPECT_NE(access((dir + "/t.h").c_str(), F_OK), 0);
+}
+
+// The generated names: each rule's enumerator is the number its reduction carries, so an
+// action switching on it sees the rule it names.
+TEST(Lalr, GeneratedRuleNames)
+{
+    using T = KeywordGrammar;
+    using N = T::Nonterminal;
+    const struct
+    {
+        T::Rule rule;
+        int number;
+        N lhs;
+        int length;
+    } rules[] = {
+        {T::Rule::list_list_stmt, 1, N::list, 2},
+        {T::Rule::list_empty, 2, N::list, 0},
+        {T::Rule::stmt_KW_IF_NAME_SEMI, 3, N::stmt, 3},
+        {T::Rule::stmt_KW_IFDEF_NAME_SEMI, 4, N::stmt, 3},
+        {T::Rule::stmt_KW_ELSE_SEMI, 5, N::stmt, 2},
+        {T::Rule::stmt_KW_BLOCK_list_SEMI, 6, N::stmt, 3},
+    };
+    EXPECT_EQ(int(T::RuleCount), 6);
+    for (const auto &r : rules) {
+        SCOPED_TRACE(r.number);
+        EXPECT_EQ(int(r.rule), r.number);
+        EXPECT_EQ(T::ruleLhs(int(r.rule)), r.lhs);
+        EXPECT_EQ(T::ruleLength(int(r.rule)), r.length);
+    }
+    EXPECT_EQ(int(T::KW_IFDEF), 4);
+    EXPECT_EQ(int(T::KW_BLOCK), 6);
+}
+
+// The keyword table: terminals declared as keywords and only those, found by their exact
+// text, including texts that are prefixes of one another and texts read from a longer buffer.
+TEST(Lalr, GeneratedKeywordTable)
+{
+    using T = KeywordGrammar;
+    EXPECT_EQ(int(T::KeywordCount), 4);
+    EXPECT_EQ(int(T::KeywordMaxLength), 7);
+    const struct
+    {
+        const char *text;
+        int length;
+        int token;
+    } lookups[] = {
+        {"if", 2, T::KW_IF},
+        {"ifdef", 5, T::KW_IFDEF},
+        {"else", 4, T::KW_ELSE},
+        {"[block[", 7, T::KW_BLOCK},
+        {"ifdef", 2, T::KW_IF}, // a counted text inside a longer one
+        {"elsewhere", 4, T::KW_ELSE},
+        {"ifd", 3, -1},
+        {"i", 1, -1},
+        {"ifdefs", 6, -1},
+        {"IF", 2, -1},
+        {";", 1, -1}, // a spelling, not a keyword
+        {"", 0, -1},
+        {"zzz", 3, -1},
+    };
+    for (const auto &l : lookups)
+        EXPECT_EQ(T::keywordToken(l.text, l.length), l.token) << l.text << " / " << l.length;
+
+    const char *const texts[] = {nullptr, nullptr, "if", "else", "ifdef", nullptr, "[block["};
+    ASSERT_EQ(int(T::TerminalCount), 7);
+    for (int t = 0; t < T::TerminalCount; ++t) {
+        SCOPED_TRACE(t);
+        if (!texts[t]) {
+            EXPECT_EQ(T::keywordText(t), nullptr);
+            continue;
+        }
+        ASSERT_NE(T::keywordText(t), nullptr);
+        EXPECT_STREQ(T::keywordText(t), texts[t]);
+        EXPECT_STREQ(T::spelling(t), texts[t]); // syntax errors print the keyword
+    }
+    for (int i = 1; i < T::KeywordCount; ++i)
+        EXPECT_LT(std::strcmp(T::keywords[i - 1].text, T::keywords[i].text), 0) << i;
+}
+
+// A grammar without keywords still gives a table that compiles and finds nothing.
+TEST(Lalr, WriterWithoutKeywords)
+{
+    lalr::Grammar g;
+    std::string error;
+    ASSERT_TRUE(lalr::parseGrammar("%token 0 END\n%token 1 X\n%start s\ns: X\ns:\n", &g, &error)) << error;
+    const lalr::Output out = lalr::writeCpp(g, lalr::buildTables(g), "T", "t.h", "t.txt");
+    EXPECT_NE(out.header.find("KeywordCount = 0, KeywordMaxLength = 0"), std::string::npos) << out.header;
+    EXPECT_NE(out.header.find("        s_X = 1,\n        s_empty = 2,\n"), std::string::npos) << out.header;
+    EXPECT_NE(out.source.find("const T::Keyword T::keywords[] = {\n    {nullptr, T::Terminal(0)},\n};"),
+              std::string::npos)
+        << out.source;
+    EXPECT_NE(out.source.find("const char *const T::keywordTexts[] = {\n    nullptr,\n    nullptr,\n};"),
+              std::string::npos)
+        << out.source;
 }
 
 } // namespace

@@ -267,4 +267,35 @@ TEST(LalrXmlGrammar, LookaheadOnlyWhereNeeded)
     EXPECT_GE(p.reads, int(input.size()));
 }
 
+// The reader's scanners take keyword text from this table: every keyword terminal is found by
+// its own text and prints as it, and every terminal with a word for a spelling is a keyword.
+TEST(LalrXmlGrammar, KeywordTableRoundTrips)
+{
+    int keywords = 0;
+    for (int t = 0; t < G::TerminalCount; ++t) {
+        SCOPED_TRACE(t);
+        const char *text = G::keywordText(t);
+        if (!text) {
+            // A word spelling left as a plain token would never be produced by any scanner.
+            const char *spelling = G::spelling(t);
+            bool word = spelling && *spelling;
+            for (const char *c = spelling; word && *c; ++c)
+                word = (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z');
+            EXPECT_FALSE(word) << spelling;
+            continue;
+        }
+        ++keywords;
+        EXPECT_EQ(G::keywordToken(text, int(std::strlen(text))), t) << text;
+        ASSERT_NE(G::spelling(t), nullptr);
+        EXPECT_STREQ(G::spelling(t), text);
+    }
+    EXPECT_EQ(keywords, int(G::KeywordCount));
+    EXPECT_EQ(G::keywordToken("IDREF", 5), int(G::KW_IDREF));
+    EXPECT_EQ(G::keywordToken("IDREFS", 6), int(G::KW_IDREFS));
+    EXPECT_EQ(G::keywordToken("IDREFS", 2), int(G::KW_ID));
+    EXPECT_EQ(G::keywordToken("<?xml", 5), int(G::XMLDECL_OPEN));
+    EXPECT_EQ(G::keywordToken("[CDATA[", 7), int(G::CDATA_OPEN));
+    EXPECT_EQ(G::keywordToken("[a-zA-Z]", 8), -1); // a spelling, not a keyword
+}
+
 } // namespace
