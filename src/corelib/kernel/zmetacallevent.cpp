@@ -1,29 +1,74 @@
 #include "corelib/kernel/zmetacallevent_p.h"
 
+#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetatype.h"
+#include "corelib/thread/zmutex.h"
 #include "corelib/thread/zsemaphore.h"
 
 #include <cstdlib>
+
+bool ZMetaCall::call(ZObject *receiver, void **argv) const
+{
+    if (slotObj_) {
+        slotObj_->call(receiver, argv);
+        return true;
+    }
+    // A receiver whose destructor reached a base class no longer has the method.
+    if (callFunction_ && method_offset_ <= receiver->metaObject()->methodOffset()) {
+        callFunction_(receiver, ZMetaObject::CallInvoke, method_relative_, argv);
+        return true;
+    }
+    return ZMetaObject::metacall(receiver, ZMetaObject::CallInvoke, methodIndex(), argv) < 0;
+}
+
+void ZMetaCall::post(ZObject *receiver, const ZObject *sender, int signalId, const int *argTypes,
+                     int argc, void **argv) const
+{
+    const int nargs = argc + 1;
+    int *types = static_cast<int *>(std::calloc(size_t(nargs), sizeof(int)));
+    void **args = static_cast<void **>(std::calloc(size_t(nargs), sizeof(void *)));
+    Z_CHECK_PTR(types);
+    Z_CHECK_PTR(args);
+    for (int n = 1; n < nargs; ++n) {
+        types[n] = argTypes[n - 1];
+        args[n] = ZMetaType::create(types[n], argv[n]);
+    }
+    ZEventQueue::postEvent(receiver, new ZMetaCallEvent(*this, sender, signalId, nargs, types, args));
+}
+
+void ZMetaCall::postAndWait(ZObject *receiver, const ZObject *sender, int signalId, void **argv,
+                            ZBasicMutex *heldLock) const
+{
+    ZSemaphore semaphore;
+    ZEventQueue::postEvent(receiver,
+                           new ZMetaCallEvent(*this, sender, signalId, 0, nullptr, argv, &semaphore));
+    if (heldLock)
+        heldLock->unlock();
+    semaphore.acquire();
+}
+
+ZMetaCallEvent::ZMetaCallEvent(const ZMetaCall &call, const ZObject *sender, int signalId,
+                               int nargs, int *types, void **args, ZSemaphore *semaphore)
+    : ZEvent(MetaCall), call_(call), sender_(sender), signalId_(signalId), nargs_(nargs),
+      types_(types), args_(args), semaphore_(semaphore)
+{
+}
 
 ZMetaCallEvent::ZMetaCallEvent(ushort method_offset, ushort method_relative,
                                StaticMetaCallFunction callFunction, const ZObject *sender,
                                int signalId, int nargs, int *types, void **args,
                                ZSemaphore *semaphore)
-    : ZEvent(MetaCall), slotObj_(nullptr), sender_(sender), signalId_(signalId), nargs_(nargs),
-      types_(types), args_(args), semaphore_(semaphore), callFunction_(callFunction),
-      method_offset_(method_offset), method_relative_(method_relative)
+    : ZEvent(MetaCall), call_(method_offset, method_relative, callFunction), sender_(sender),
+      signalId_(signalId), nargs_(nargs), types_(types), args_(args), semaphore_(semaphore)
 {
 }
 
 ZMetaCallEvent::ZMetaCallEvent(ZoPrivate::ZSlotObjectBase *slotObject, const ZObject *sender,
                                int signalId, int nargs, int *types, void **args,
                                ZSemaphore *semaphore)
-    : ZEvent(MetaCall), slotObj_(slotObject), sender_(sender), signalId_(signalId), nargs_(nargs),
-      types_(types), args_(args), semaphore_(semaphore), callFunction_(nullptr),
-      method_offset_(0), method_relative_(ushort(-1))
+    : ZEvent(MetaCall), call_(slotObject), sender_(sender), signalId_(signalId), nargs_(nargs),
+      types_(types), args_(args), semaphore_(semaphore)
 {
-    if (slotObj_)
-        slotObj_->ref();
 }
 
 ZMetaCallEvent::~ZMetaCallEvent()
@@ -39,18 +84,10 @@ ZMetaCallEvent::~ZMetaCallEvent()
     // A blocking caller wakes whether the call ran or the event was discarded.
     if (semaphore_)
         semaphore_->release();
-    if (slotObj_)
-        slotObj_->destroyIfLastRef();
+    // call_ drops its slot-object reference after the wake.
 }
 
 void ZMetaCallEvent::placeMetaCall(ZObject *object)
 {
-    if (slotObj_) {
-        slotObj_->call(object, args_);
-    } else if (callFunction_ && method_offset_ <= object->metaObject()->methodOffset()) {
-        callFunction_(object, ZMetaObject::CallInvoke, method_relative_, args_);
-    } else {
-        ZMetaObject::metacall(object, ZMetaObject::CallInvoke, method_offset_ + method_relative_,
-                              args_);
-    }
+    call_.call(object, args_);
 }

@@ -3,10 +3,8 @@
 #include "corelib/kernel/zmetaobject_p.h"
 
 #include "corelib/global/zlogging.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetacallevent_p.h"
 #include "corelib/kernel/zobject_p.h"
-#include "corelib/thread/zsemaphore.h"
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
@@ -183,13 +181,9 @@ bool ZMetaMethod::invoke(ZObject *object, Zo::ConnectionType connectionType,
     Z_ASSERT(ZMetaObjectPrivate::get(mobj)->revision >= 6);
     const ZMetaObject::StaticMetacallFunction callFunction = mobj->d.static_metacall;
 
-    if (connectionType == Zo::DirectConnection) {
-        if (callFunction) {
-            callFunction(object, ZMetaObject::CallInvoke, idx_relative, param);
-            return true;
-        }
-        return ZMetaObject::metacall(object, ZMetaObject::CallInvoke, idx_relative + idx_offset, param) < 0;
-    }
+    const ZMetaCall call(idx_offset, idx_relative, callFunction);
+    if (connectionType == Zo::DirectConnection)
+        return call.call(object, param);
 
     // The event stores offset and index in 16 bits each; a larger one would run another method.
     if (idx_offset > 0xffff || idx_relative > 0xffff) {
@@ -203,36 +197,25 @@ bool ZMetaMethod::invoke(ZObject *object, Zo::ConnectionType connectionType,
             zWarning("ZMetaMethod::invoke: Unable to invoke methods with return values in queued connections");
             return false;
         }
-        int nargs = 1;
-        int *types = static_cast<int *>(std::calloc(size_t(paramCount), sizeof(int)));
-        void **argv = static_cast<void **>(std::calloc(size_t(paramCount), sizeof(void *)));
-        Z_CHECK_PTR(types);
-        Z_CHECK_PTR(argv);
-        for (int i = 1; i < paramCount; ++i) {
-            types[i] = ZMetaType::type(args[i - 1]->name());
-            if (!types[i] && param[i]) {
+        // Every type is known before anything is copied.
+        int types[MaximumParamCount - 1];
+        const int argc = paramCount - 1;
+        for (int i = 0; i < argc; ++i) {
+            types[i] = ZMetaType::type(args[i]->name());
+            if (!types[i] && param[i + 1]) {
                 // The class may know how to register the type.
-                int position = i - 1;
+                int position = i;
                 void *regArgv[] = { &types[i], &position };
                 ZMetaObject::metacall(object, ZMetaObject::CallRegisterArgumentType,
                                       idx_relative + idx_offset, regArgv);
             }
             // Without a type there is no copy: the receiver would get an unset pointer.
             if (!types[i] || types[i] == -1) {
-                zWarning("ZMetaMethod::invoke: Unable to handle unregistered datatype '%s'", args[i - 1]->name());
-                for (int x = 1; x < i; ++x) {
-                    if (types[x] && argv[x])
-                        ZMetaType::destroy(types[x], argv[x]);
-                }
-                std::free(types);
-                std::free(argv);
+                zWarning("ZMetaMethod::invoke: Unable to handle unregistered datatype '%s'", args[i]->name());
                 return false;
             }
-            argv[i] = ZMetaType::create(types[i], param[i]);
-            ++nargs;
         }
-        ZEventQueue::postEvent(object, new ZMetaCallEvent(ushort(idx_offset), ushort(idx_relative),
-                                                          callFunction, nullptr, -1, nargs, types, argv));
+        call.post(object, nullptr, -1, types, argc, param);
         return true;
     }
 
@@ -243,9 +226,6 @@ bool ZMetaMethod::invoke(ZObject *object, Zo::ConnectionType connectionType,
                  mobj->className(), static_cast<void *>(object));
         return false;
     }
-    ZSemaphore semaphore;
-    ZEventQueue::postEvent(object, new ZMetaCallEvent(ushort(idx_offset), ushort(idx_relative), callFunction,
-                                                      nullptr, -1, 0, nullptr, param, &semaphore));
-    semaphore.acquire();
+    call.postAndWait(object, nullptr, -1, param);
     return true;
 }

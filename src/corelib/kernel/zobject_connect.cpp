@@ -7,7 +7,6 @@
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetacallevent_p.h"
 #include "corelib/kernel/zmetatype.h"
-#include "corelib/thread/zsemaphore.h"
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
@@ -1346,14 +1345,12 @@ ZObjectList ZObjectPrivate::senderList() const
 
 namespace {
 
-// The event that carries one emission over c; a blocking caller passes its semaphore.
-ZMetaCallEvent *metaCallEvent(const ZObjectPrivate::Connection *c, const ZObject *sender, int signal,
-                              int nargs, int *types, void **args, ZSemaphore *semaphore = nullptr)
+// The call c makes; read under the sender's lock, which keeps c and its slot object alive.
+ZMetaCall metaCallOf(const ZObjectPrivate::Connection *c)
 {
     if (c->isSlotObject)
-        return new ZMetaCallEvent(c->slotObj, sender, signal, nargs, types, args, semaphore);
-    return new ZMetaCallEvent(c->method_offset, c->method_relative, c->callFunction, sender, signal,
-                              nargs, types, args, semaphore);
+        return ZMetaCall(c->slotObj);
+    return ZMetaCall(c->method_offset, c->method_relative, c->callFunction);
 }
 
 // Posts a copy of the emission to the receiver's thread; the sender's mutex is held.
@@ -1376,19 +1373,10 @@ void queuedActivate(ZObject *sender, int signal, ZObjectPrivate::Connection *c, 
     }
     if (argumentTypes == &directOnlyMarker)
         return;
-    int nargs = 1;
-    while (argumentTypes[nargs - 1])
-        ++nargs;
-
-    int *types = static_cast<int *>(std::calloc(size_t(nargs), sizeof(int)));
-    void **args = static_cast<void **>(std::calloc(size_t(nargs), sizeof(void *)));
-    Z_CHECK_PTR(types);
-    Z_CHECK_PTR(args);
-    for (int n = 1; n < nargs; ++n) {
-        types[n] = argumentTypes[n - 1];
-        args[n] = ZMetaType::create(types[n], argv[n]);
-    }
-    ZEventQueue::postEvent(c->receiver, metaCallEvent(c, sender, signal, nargs, types, args));
+    int argc = 0;
+    while (argumentTypes[argc])
+        ++argc;
+    metaCallOf(c).post(c->receiver, sender, signal, argumentTypes, argc, argv);
 }
 
 } // namespace
@@ -1458,11 +1446,7 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
                     // Built and posted under the lock: the record and its slot object are
                     // still ours to read, and the receiver cannot finish dying before the
                     // event is queued, so its death discards the event and wakes us.
-                    ZSemaphore semaphore;
-                    ZEventQueue::postEvent(
-                        receiver, metaCallEvent(c, sender, signal_index, 0, nullptr, argv, &semaphore));
-                    m->unlock();
-                    semaphore.acquire();
+                    metaCallOf(c).postAndWait(receiver, sender, signal_index, argv, m);
                 }
                 m->lock();
                 if (lists->orphaned)
@@ -1472,30 +1456,18 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
             ZConnectionSenderSwitcher sw;
             if (receiverInSameThread)
                 sw.switchSender(receiver, sender, signal_index);
-            if (c->isSlotObject) {
-                c->slotObj->ref();
-                ZoPrivate::ZSlotObjectBase *obj = c->slotObj;
+            {
+                const ZMetaCall call = metaCallOf(c);
                 m->unlock();
-                obj->call(receiver, argv);
-                obj->destroyIfLastRef();
-                m->lock();
-            } else {
-                const ZObjectPrivate::StaticMetaCallFunction callFunction = c->callFunction;
-                const int method_relative = c->method_relative;
-                const int method_offset = c->method_offset;
-                const int method_index = method_offset + method_relative;
-                m->unlock();
-                if (spy.slot_begin_callback)
-                    spy.slot_begin_callback(receiver, method_index, argv);
-                // A receiver whose destructor reached a base class no longer has the method.
-                if (callFunction && method_offset <= receiver->metaObject()->methodOffset())
-                    callFunction(receiver, ZMetaObject::CallInvoke, method_relative, argv);
-                else
-                    ZMetaObject::metacall(receiver, ZMetaObject::CallInvoke, method_index, argv);
-                if (spy.slot_end_callback)
-                    spy.slot_end_callback(receiver, method_index);
-                m->lock();
-            }
+                // Spies see method calls; functor calls have no method index.
+                const bool spied = !call.isSlotObject();
+                if (spied && spy.slot_begin_callback)
+                    spy.slot_begin_callback(receiver, call.methodIndex(), argv);
+                call.call(receiver, argv);
+                if (spied && spy.slot_end_callback)
+                    spy.slot_end_callback(receiver, call.methodIndex());
+            } // the slot object's reference goes before the lock is taken again
+            m->lock();
             if (lists->orphaned)
                 break;
         } while (c != last && (c = c->nextConnectionList) != nullptr);

@@ -137,6 +137,28 @@ TEST_F(ZMetaObjectInvoke, QueuedArgumentTypesMustBeRegistered)
     EXPECT_EQ(rt.target->calls, 1);
 }
 
+TEST_F(ZMetaObjectInvoke, RefusedQueuedCallLeavesNoCopyOfItsGoodArguments)
+{
+    zRegisterMetaType<CopyCounter>("CopyCounter");
+    ReceiverThread rt;
+    const int aliveBefore = CopyCounter::alive.load();
+    const int copiesBefore = CopyCounter::copies.load();
+    {
+        const CopyCounter c(5);
+        Unqueueable o;
+        WarningCapture warnings;
+        // The first argument is queueable, the second is not: nothing may be posted or kept.
+        EXPECT_FALSE(ZMetaObject::invokeMethod(rt.target, "takeCountedAndOpaque", Zo::QueuedConnection,
+                                               Z_ARG(CopyCounter, c), Z_ARG(Unqueueable, o)));
+        ASSERT_EQ(warnings.all().size(), 1u);
+        EXPECT_EQ(warnings.all()[0], "ZMetaMethod::invoke: Unable to handle unregistered datatype 'Unqueueable'");
+    }
+    rt.drain();
+    EXPECT_EQ(rt.target->calls, 0);
+    EXPECT_EQ(CopyCounter::alive.load(), aliveBefore);
+    EXPECT_EQ(CopyCounter::copies.load(), copiesBefore);
+}
+
 TEST_F(ZMetaObjectInvoke, SameThreadAutoRunsAtOnceAndBlockingWarns)
 {
     Target t;

@@ -80,6 +80,7 @@ public:
     Z_INVOKABLE ZString twice(const ZString &s) { return s + s; }
     Z_INVOKABLE void takeOpaque(Unqueueable o) { lastTag = o.tag; }
     Z_INVOKABLE void takeOnRequest(OnRequest o) { lastTag = o.tag; ++calls; }
+    Z_INVOKABLE void takeCountedAndOpaque(CopyCounter c, Unqueueable o) { lastTag = c.value + o.tag; ++calls; }
 
 Z_SIGNALS:
     void numberChanged(int n);
