@@ -177,8 +177,9 @@ TEST_F(ZThreadPoolTest, AutoDeletedRunnablesAreDeletedOnEveryPath)
     pool.setExpiryTimeout(-1);
     for (int i = 0; i < 3; ++i)
         pool.start(new FunctionRunnable([&ran] { ++ran; }));
-    ASSERT_TRUE(eventually([&] { return pool.activeThreadCount() == 0; }));
-    ASSERT_EQ(idleCount(pool), 3u);
+    // A worker that finishes before the next start takes that task too, and a finished one
+    // may not be back on the idle list yet: wait for an idle worker, not for a count of them.
+    ASSERT_TRUE(eventually([&] { return pool.activeThreadCount() == 0 && idleCount(pool) >= 1u; }));
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(pool.tryStart(new FunctionRunnable([&ran] { ++ran; })));
     ASSERT_TRUE(pool.waitForDone(10000));
