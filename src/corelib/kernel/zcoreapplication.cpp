@@ -55,24 +55,7 @@ std::atomic<bool> quitLockRefEnabled{true};
 // Stands in for a missing or empty command line.
 char *emptyArgv[] = { nullptr };
 
-// Other threads may get here while the application object is going away.
-bool appNotify(ZObject *receiver, ZEvent *event)
-{
-    ZCoreApplication *app = ZCoreApplication::instance();
-    return app ? app->notify(receiver, event) : false;
-}
-
 } // namespace
-
-// Application-object trampolines for the queue: the virtuals are protected.
-struct ZCoreApplicationHooks
-{
-    static bool compressEvent(ZEvent *event, ZObject *receiver, ZPostEventList *list)
-    {
-        ZCoreApplication *app = ZCoreApplication::instance();
-        return app ? app->compressEvent(event, receiver, list) : false;
-    }
-};
 
 ZCoreApplicationPrivate::ZCoreApplicationPrivate(int &aargc, char **aargv, uint flags)
     : ZObjectPrivate(ZO_VERSION),
@@ -159,8 +142,7 @@ void ZCoreApplicationPrivate::init()
 
     ZEventQueue::Application &hooks = ZEventQueue::application();
     hooks.object = z;
-    hooks.notify = &appNotify;
-    hooks.compressEvent = &ZCoreApplicationHooks::compressEvent;
+    hooks.delivery = this;
     hooks.closing = false;
 
     // A list built before the object existed lacks the application's folder.
@@ -264,8 +246,7 @@ ZCoreApplication::~ZCoreApplication()
     ZCoreApplicationPrivate::is_app_running = false;
     ZEventQueue::Application &hooks = ZEventQueue::application();
     hooks.object = nullptr;
-    hooks.notify = nullptr;
-    hooks.compressEvent = nullptr;
+    hooks.delivery = nullptr;
     hooks.closing = true;
 
     // Work still running on the pool may post to or send through the application.
@@ -550,32 +531,15 @@ bool ZCoreApplication::hasPendingEvents()
     return ZEventQueue::hasPendingEvents();
 }
 
-bool ZCoreApplicationPrivate::notify_helper(ZObject *receiver, ZEvent *event)
+// Other threads may get here while the application object is going away.
+bool ZCoreApplicationPrivate::notify(ZObject *receiver, ZEvent *event)
 {
-    return ZEventQueue::notify_helper(receiver, event);
+    ZCoreApplication *app = ZCoreApplication::instance();
+    return app ? app->notify(receiver, event) : false;
 }
 
-bool ZCoreApplicationPrivate::sendThroughApplicationEventFilters(ZObject *receiver, ZEvent *event)
+bool ZCoreApplicationPrivate::compressEvent(ZEvent *event, ZObject *receiver, ZPostEventList *list)
 {
-    return ZEventQueue::sendThroughApplicationEventFilters(receiver, event);
-}
-
-bool ZCoreApplicationPrivate::sendThroughObjectEventFilters(ZObject *receiver, ZEvent *event)
-{
-    return ZEventQueue::sendThroughObjectEventFilters(receiver, event);
-}
-
-void ZCoreApplicationPrivate::checkReceiverThread(ZObject *receiver)
-{
-    ZEventQueue::checkReceiverThread(receiver);
-}
-
-void ZCoreApplicationPrivate::sendPostedEvents(ZObject *receiver, int event_type, ZThreadData *data)
-{
-    ZEventQueue::sendPostedEvents(receiver, event_type, data);
-}
-
-void ZCoreApplicationPrivate::removePostedEvent(ZEvent *event)
-{
-    ZEventQueue::removePostedEvent(event);
+    ZCoreApplication *app = ZCoreApplication::instance();
+    return app ? app->compressEvent(event, receiver, list) : false;
 }

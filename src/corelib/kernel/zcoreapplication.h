@@ -190,7 +190,6 @@ private:
 
     friend class ZEventQueue;
     friend class ZTranslator;
-    friend struct ZCoreApplicationHooks;
 };
 
 // Start-up and clean-up routines: pre-routines run when an application object is

@@ -2,13 +2,14 @@
 #define ZCOREAPPLICATION_P_H
 
 #include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/thread/zatomic.h"
 
 class ZThread;
 class ZThreadData;
 
-class Z_CORE_EXPORT ZCoreApplicationPrivate : public ZObjectPrivate
+class Z_CORE_EXPORT ZCoreApplicationPrivate : public ZObjectPrivate, public ZEventDelivery
 {
     Z_DECLARE_PUBLIC(ZCoreApplication)
 
@@ -44,13 +45,10 @@ public:
     static bool hasLibraryPaths();
     ZString zmljsDebugArgumentsString() const { return zmljsDebugArguments; }
 
-    // Delivery and the posted-event queue.
-    static bool notify_helper(ZObject *receiver, ZEvent *event);
-    static bool sendThroughApplicationEventFilters(ZObject *receiver, ZEvent *event);
-    static bool sendThroughObjectEventFilters(ZObject *receiver, ZEvent *event);
-    static void checkReceiverThread(ZObject *receiver);
-    static void sendPostedEvents(ZObject *receiver, int event_type, ZThreadData *data);
-    static void removePostedEvent(ZEvent *event);
+    // The queue's way into the application object's virtuals.
+    bool notify(ZObject *receiver, ZEvent *event) override;
+    bool compressEvent(ZEvent *event, ZObject *receiver, ZPostEventList *list) override;
+
     static bool isTranslatorInstalled(ZTranslator *translator);
 
     // The application's quit lock.

@@ -1,3 +1,13 @@
+// Delivery in the calling thread.
+//
+// 1. Every event reaches its receiver through the application object's virtual notify
+//    (through ZEventDelivery, which the application object implements), never straight
+//    from the queue: a GUI application overrides notify to see, and take, events before
+//    the receiver and its filters do, and overrides compressEvent to merge its own kinds.
+// 2. ZEventQueue::notify is the core application's notify; ZCoreApplication::notify is
+//    it, and it also serves when no delivery is installed (a stand-in application object).
+// 3. Without an application object nothing is delivered: sendEvent returns false.
+
 #include "corelib/kernel/zeventqueue_p.h"
 
 #include "corelib/global/zlogging.h"
@@ -46,8 +56,8 @@ bool ZEventQueue::notifyInternal(ZObject *receiver, ZEvent *event)
         explicit LevelRaiser(int &l) : level(l) { ++level; }
         ~LevelRaiser() { --level; }
     } raise(data->loopLevel);
-    const Application &app = application();
-    return app.notify ? app.notify(receiver, event) : notify(receiver, event);
+    ZEventDelivery *delivery = application().delivery;
+    return delivery ? delivery->notify(receiver, event) : notify(receiver, event);
 }
 
 bool ZEventQueue::notify(ZObject *receiver, ZEvent *event)

@@ -1,6 +1,7 @@
 #include "corelib/kernel/zeventdispatcher_winrt_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread_p.h"
 #include "corelib/time/zelapsedtimer.h"
@@ -118,7 +119,7 @@ void ZEventDispatcherWinRTPrivate::timerElapsed(zp::ThreadPoolTimer *timer)
     auto it = handleTable.constFind(timer);
     if (it == handleTable.constEnd())
         return;
-    ZEventQueue::postEvent(z_ptr, new ZTimerEvent(it.value()), 0);
+    ZCoreApplication::postEvent(z_ptr, new ZTimerEvent(it.value()), 0);
 }
 
 void ZEventDispatcherWinRTPrivate::deliverTimer(int timerId)
@@ -137,7 +138,7 @@ void ZEventDispatcherWinRTPrivate::deliverTimer(int timerId)
         return;
     record->inEvent = true;
     ZTimerEvent e(record->timerId);
-    ZEventQueue::sendEvent(record->object, &e);
+    ZCoreApplication::sendEvent(record->object, &e);
     // The handler may have killed the timer, and a new one may have taken the id.
     if (ZWinRTTimerRecord *again = timerTable.value(timerId))
         again->inEvent = false;
@@ -203,7 +204,7 @@ bool ZEventDispatcherWinRT::sendPostedEvents(ZEventLoop::ProcessEventsFlags flag
     Z_UNUSED(flags);
     if (!hasPendingEvents())
         return false;
-    ZEventQueue::sendPostedEvents(nullptr, 0);
+    ZCoreApplication::sendPostedEvents(nullptr, 0);
     return true;
 }
 
@@ -248,7 +249,7 @@ void ZEventDispatcherWinRT::registerTimer(int timerId, int interval, Zo::TimerTy
     bool armed = false;
     int error = 0;
     if (interval == 0) {
-        ZEventQueue::postEvent(this, new ZZeroTimerEvent(timerId), 0);
+        ZCoreApplication::postEvent(this, new ZZeroTimerEvent(timerId), 0);
         armed = true;
     } else if (!d->timerFactory) {
         error = ENOSYS;
@@ -383,12 +384,12 @@ bool ZEventDispatcherWinRT::event(ZEvent *e)
             return true;
         record->inEvent = true;
         ZTimerEvent timerEvent(id);
-        ZEventQueue::sendEvent(record->object, &timerEvent);
+        ZCoreApplication::sendEvent(record->object, &timerEvent);
         // Killed in the handler, or the id taken by a new timer whose chain already runs.
         record = d->timerTable.value(id);
         if (record) {
             if (record->interval == 0 && record->inEvent)
-                ZEventQueue::postEvent(this, new ZZeroTimerEvent(id), 0);
+                ZCoreApplication::postEvent(this, new ZZeroTimerEvent(id), 0);
             record->inEvent = false;
         }
         return true;

@@ -122,7 +122,7 @@ int ZEventLoop::exec(ProcessEventsFlags flags)
     // A quit request that came before this loop started does not end it.
     ZObject *app = applicationObject();
     if (app && ZObjectPrivate::get(app)->threadData == data)
-        ZEventQueue::removePostedEvents(app, ZEvent::Quit);
+        ZCoreApplication::removePostedEvents(app, ZEvent::Quit);
 
     while (!d->exitRequested.loadAcquire())
         processEvents(flags | WaitForEvents | InEventLoopExec);
@@ -194,7 +194,7 @@ ZEventLoopLocker::~ZEventLoopLocker()
     case ZEventLoopLockRecord::EventLoop: {
         ZEventLoopPrivate *d = static_cast<ZEventLoopPrivate *>(p->target);
         if (!d->quitLockCount.deref() && d->inExec)
-            ZEventQueue::postEvent(d->z_ptr, new ZEvent(ZEvent::Quit), 0);
+            ZCoreApplication::postEvent(d->z_ptr, new ZEvent(ZEvent::Quit), 0);
         break;
     }
     case ZEventLoopLockRecord::Thread: {
@@ -206,7 +206,7 @@ ZEventLoopLocker::~ZEventLoopLocker()
                 running = d->running;
             }
             if (running)
-                ZEventQueue::postEvent(d->z_ptr, new ZEvent(ZEvent::Quit), 0);
+                ZCoreApplication::postEvent(d->z_ptr, new ZEvent(ZEvent::Quit), 0);
         }
         break;
     }

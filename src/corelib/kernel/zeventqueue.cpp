@@ -99,8 +99,9 @@ void ZEventQueue::postEvent(ZObject *receiver, ZEvent *event, int priority)
     ZPostEventList &list = data->postEventList;
 
     // Merging is the application object's: without one every event is queued.
-    if (rd->postedEvents > 0 && application().compressEvent) {
-        if (application().compressEvent(event, receiver, &list)) {
+    ZEventDelivery *delivery = application().delivery;
+    if (rd->postedEvents > 0 && delivery) {
+        if (delivery->compressEvent(event, receiver, &list)) {
             list.mutex.unlock();
             return;
         }

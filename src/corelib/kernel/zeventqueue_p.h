@@ -1,10 +1,10 @@
 #ifndef ZEVENTQUEUE_P_H
 #define ZEVENTQUEUE_P_H
 
-// Synchronous delivery and the per-thread posted-event queues. The application object
-// forwards its static sendEvent/postEvent family here and installs its virtual notify,
-// its compressEvent and itself as the holder of the application-wide filters. Without an
-// application object nothing is delivered: sendEvent returns false, and a sweep drops
+// Synchronous delivery and the per-thread posted-event queues, behind the application
+// object's static sendEvent/postEvent family. The application object installs itself as
+// the holder of the application-wide filters and as the queue's ZEventDelivery. Without
+// an application object nothing is delivered: sendEvent returns false, and a sweep drops
 // the events it takes off the queue.
 
 #include "corelib/global/zglobal.h"
@@ -14,6 +14,19 @@ class ZObject;
 class ZPostEventList;
 class ZThreadData;
 
+// What the queue asks of the application object: the application's virtual notify and
+// compressEvent, which a GUI application overrides.
+class Z_CORE_EXPORT ZEventDelivery
+{
+public:
+    virtual bool notify(ZObject *receiver, ZEvent *event) = 0;
+    // Called under the list's mutex; true means the event was merged (and deleted).
+    virtual bool compressEvent(ZEvent *event, ZObject *receiver, ZPostEventList *list) = 0;
+
+protected:
+    ~ZEventDelivery() = default;
+};
+
 class Z_CORE_EXPORT ZEventQueue
 {
 public:
@@ -21,8 +34,7 @@ public:
     struct Application
     {
         ZObject *object = nullptr; // holds the application-wide filters
-        bool (*notify)(ZObject *receiver, ZEvent *event) = nullptr;
-        bool (*compressEvent)(ZEvent *event, ZObject *receiver, ZPostEventList *list) = nullptr;
+        ZEventDelivery *delivery = nullptr; // null: the core notify, and no merging
         bool closing = false;
     };
     static Application &application();

@@ -1,6 +1,6 @@
 #include "corelib/kernel/zmetacallevent_p.h"
 
-#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetatype.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/thread/zsemaphore.h"
@@ -33,14 +33,14 @@ void ZMetaCall::post(ZObject *receiver, const ZObject *sender, int signalId, con
         types[n] = argTypes[n - 1];
         args[n] = ZMetaType::create(types[n], argv[n]);
     }
-    ZEventQueue::postEvent(receiver, new ZMetaCallEvent(*this, sender, signalId, nargs, types, args));
+    ZCoreApplication::postEvent(receiver, new ZMetaCallEvent(*this, sender, signalId, nargs, types, args));
 }
 
 void ZMetaCall::postAndWait(ZObject *receiver, const ZObject *sender, int signalId, void **argv,
                             ZBasicMutex *heldLock) const
 {
     ZSemaphore semaphore;
-    ZEventQueue::postEvent(receiver,
+    ZCoreApplication::postEvent(receiver,
                            new ZMetaCallEvent(*this, sender, signalId, 0, nullptr, argv, &semaphore));
     if (heldLock)
         heldLock->unlock();

@@ -2,7 +2,7 @@
 
 #include "corelib/kernel/zabstracteventdispatcher_p.h"
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetacallevent_p.h"
 #include "corelib/thread/zthread_p.h"
 
@@ -62,7 +62,7 @@ ZObjectPrivate::~ZObjectPrivate()
             ZAbstractEventDispatcherPrivate::releaseTimerId(id);
     }
     if (postedEvents)
-        ZEventQueue::removePostedEvents(z_ptr, 0);
+        ZCoreApplication::removePostedEvents(z_ptr, 0);
     if (threadData)
         threadData->deref();
     if (dynamicMeta)
@@ -216,7 +216,7 @@ void ZObjectPrivate::setParent_helper(ZObject *o)
                 parentD->children.removeAt(index);
                 if (sendsChildEvents && parentD->receivesChildEvents) {
                     ZChildEvent e(ZEvent::ChildRemoved, z);
-                    ZEventQueue::sendEvent(parent, &e);
+                    ZCoreApplication::sendEvent(parent, &e);
                 }
             }
         }
@@ -232,7 +232,7 @@ void ZObjectPrivate::setParent_helper(ZObject *o)
         // Widgets send their own child events.
         if (sendsChildEvents && parent->d_func()->receivesChildEvents && !isWidget) {
             ZChildEvent e(ZEvent::ChildAdded, z);
-            ZEventQueue::sendEvent(parent, &e);
+            ZCoreApplication::sendEvent(parent, &e);
         }
     }
     if (!beingDestroyed && !isDeletingChildren && declarativeData
@@ -409,7 +409,7 @@ void ZObject::disconnectNotify(const ZMetaMethod &) {}
 
 void ZObject::deleteLater()
 {
-    ZEventQueue::postEvent(this, new ZDeferredDeleteEvent());
+    ZCoreApplication::postEvent(this, new ZDeferredDeleteEvent());
 }
 
 void zDeleteInEventHandler(ZObject *o)

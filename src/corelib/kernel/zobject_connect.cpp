@@ -4,7 +4,7 @@
 #include "corelib/kernel/zobject_p.h"
 
 #include "corelib/global/zlogging.h"
-#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetacallevent_p.h"
 #include "corelib/kernel/zmetatype.h"
 #include "corelib/thread/zthread.h"
@@ -1061,7 +1061,7 @@ void zo_disconnectDyingObject(ZObjectPrivate *d)
             // here: its own thread is told, unless it is already dying. Posted while the
             // still-linked record keeps its destructor waiting for our mutex.
             if (!senderData->destroying.load(std::memory_order_acquire))
-                ZEventQueue::postEvent(sender, new DisconnectNotifyEvent(int(node->signal_index)));
+                ZCoreApplication::postEvent(sender, new DisconnectNotifyEvent(int(node->signal_index)));
         } else {
             // The sender is ours and alive; the linked record keeps it so while we notify.
             const int signal = int(node->signal_index);

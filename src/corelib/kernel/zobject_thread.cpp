@@ -13,6 +13,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zabstracteventdispatcher_p.h"
 #include "corelib/kernel/zcoreevent.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zthread_p.h"
@@ -103,7 +104,7 @@ void ZObjectPrivate::moveToThread_helper()
     if (isThreadless(threadData))
         ZEventQueue::notify_helper(z, &e);
     else
-        ZEventQueue::sendEvent(z, &e);
+        ZCoreApplication::sendEvent(z, &e);
     // A handler may change the children; read the count on each pass.
     for (int i = 0; i < children.count(); ++i) {
         if (ZObject *child = children.at(i))
@@ -254,7 +255,7 @@ bool ZObject::setProperty(const char *name, const ZVariant &value)
         extra->propertyValues[idx] = value;
     }
     ZDynamicPropertyChangeEvent ev(key);
-    ZEventQueue::sendEvent(this, &ev);
+    ZCoreApplication::sendEvent(this, &ev);
     return false;
 }
 

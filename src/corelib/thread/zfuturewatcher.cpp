@@ -3,7 +3,7 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zthread.h"
 
@@ -29,13 +29,13 @@ void ZFutureWatcherBasePrivate::deliverCallOut(const ZFutureCallOutEvent &callOu
             ZFutureInterfaceRecord::get(z->watchedInterface())->internal_setThrottled(true);
     }
 
-    ZEventQueue::postEvent(z, callOutEvent.clone());
+    ZCoreApplication::postEvent(z, callOutEvent.clone());
 }
 
 void ZFutureWatcherBasePrivate::callOutsDetached()
 {
     Z_Z(ZFutureWatcherBase);
-    ZEventQueue::removePostedEvents(z, ZEvent::FutureCallOut);
+    ZCoreApplication::removePostedEvents(z, ZEvent::FutureCallOut);
 }
 
 void ZFutureWatcherBasePrivate::sendCallOutEvent(ZFutureCallOutEvent *event)

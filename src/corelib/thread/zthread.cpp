@@ -7,7 +7,7 @@
 #include "corelib/kernel/zeventdispatcher_winrt.h"
 #include "corelib/kernel/zeventloop.h"
 #include "corelib/kernel/zeventloop_p.h"
-#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/thread/zthread_p.h"
 #include "corelib/thread/zthreadstorage.h"
 #include "corelib/time/zelapsedtimer.h"
@@ -245,7 +245,7 @@ void ZThreadPrivate::finish(ZThread *thr)
     d->mutex.unlock();
 
     thr->finished(ZThread::ZPrivateSignal());
-    ZEventQueue::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
+    ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
     ZThreadStorageData::finish(&data->storageValues);
 
     d->mutex.lock();
