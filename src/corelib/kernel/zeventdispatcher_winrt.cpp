@@ -24,6 +24,15 @@
 
 namespace {
 
+// A platform timer's expiry, tied to the record that armed it: the timer may be killed while
+// this waits in the queue and its id taken by a new timer, which must not fire early.
+class ZTimerExpiryEvent : public ZTimerEvent
+{
+public:
+    ZTimerExpiryEvent(int timerId, zuint64 serial) : ZTimerEvent(timerId), serial(serial) {}
+    const zuint64 serial;
+};
+
 // Main-thread dispatchers that the main view's queue notifier wakes. The notifier is
 // installed once; entries leave before their dispatcher's data is freed.
 struct CoreNotifierTargets
@@ -119,13 +128,14 @@ void ZEventDispatcherWinRTPrivate::timerElapsed(zp::ThreadPoolTimer *timer)
     auto it = handleTable.constFind(timer);
     if (it == handleTable.constEnd())
         return;
-    ZCoreApplication::postEvent(z_ptr, new ZTimerEvent(it.value()), 0);
+    // The record stays alive while it is in the handle table, and its id and serial never change.
+    ZCoreApplication::postEvent(z_ptr, new ZTimerExpiryEvent(it.value()->timerId, it.value()->serial), 0);
 }
 
-void ZEventDispatcherWinRTPrivate::deliverTimer(int timerId)
+void ZEventDispatcherWinRTPrivate::deliverTimer(int timerId, const zuint64 *serial)
 {
     ZWinRTTimerRecord *record = timerTable.value(timerId);
-    if (!record)
+    if (!record || (serial && record->serial != *serial))
         return;
     // An expiry happened even when its event is not delivered below.
     if (record->interval > 0) {
@@ -246,6 +256,7 @@ void ZEventDispatcherWinRT::registerTimer(int timerId, int interval, Zo::TimerTy
     }
 
     ZWinRTTimerRecord *record = new ZWinRTTimerRecord(timerId, interval, timerType, object);
+    record->serial = ++d->nextSerial;
     bool armed = false;
     int error = 0;
     if (interval == 0) {
@@ -263,7 +274,7 @@ void ZEventDispatcherWinRT::registerTimer(int timerId, int interval, Zo::TimerTy
             d->timerFactory, [d](zp::ThreadPoolTimer *t) { d->timerElapsed(t); }, period, &timer);
         if (!error) {
             record->timer = timer;
-            d->handleTable.insert(timer, timerId);
+            d->handleTable.insert(timer, record);
             armed = true;
         }
     }
@@ -394,9 +405,11 @@ bool ZEventDispatcherWinRT::event(ZEvent *e)
         }
         return true;
     }
-    case ZEvent::Timer:
-        d->deliverTimer(static_cast<ZTimerEvent *>(e)->timerId());
+    case ZEvent::Timer: {
+        const auto *expiry = dynamic_cast<ZTimerExpiryEvent *>(e);
+        d->deliverTimer(static_cast<ZTimerEvent *>(e)->timerId(), expiry ? &expiry->serial : nullptr);
         return ZAbstractEventDispatcher::event(e);
+    }
     default:
         return ZAbstractEventDispatcher::event(e);
     }

@@ -35,6 +35,7 @@ struct ZWinRTTimerRecord : public ZAbstractEventDispatcher::TimerInfo
     ZObject *object;        // not owned
     bool inEvent = false;   // a timer event of this record is being sent
     zp::ThreadPoolTimer *timer = nullptr; // null for zero intervals and failed arming
+    zuint64 serial = 0;     // tells this record from a later one that reuses its id
 };
 
 class Z_CORE_EXPORT ZEventDispatcherWinRTPrivate : public ZAbstractEventDispatcherPrivate
@@ -47,8 +48,9 @@ public:
 
     // The timer table owns the records; it is touched only on the dispatcher's thread.
     ZHash<int, ZWinRTTimerRecord *> timerTable;
+    zuint64 nextSerial = 0;
     // Read by the timer callbacks on the worker thread, hence handleMutex.
-    ZHash<zp::ThreadPoolTimer *, int> handleTable;
+    ZHash<zp::ThreadPoolTimer *, ZWinRTTimerRecord *> handleTable;
     mutable std::mutex handleMutex;
     zp::TimerFactory *timerFactory = nullptr;
     zp::CoreDispatcher *coreDispatcher = nullptr;
@@ -63,7 +65,9 @@ public:
     void releaseRecord(ZWinRTTimerRecord *record);
     void releaseAllRecords();
     void timerElapsed(zp::ThreadPoolTimer *timer);
-    void deliverTimer(int timerId);
+    // serial, when given, must be the record's: an expiry of a killed timer whose id was reused
+    // is dropped.
+    void deliverTimer(int timerId, const zuint64 *serial = nullptr);
 
     // The clock of target times and remainingTime, in ms.
     static zuint64 clockMsecs();

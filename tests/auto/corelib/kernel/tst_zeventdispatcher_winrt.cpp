@@ -564,3 +564,21 @@ TEST_F(ZEventDispatcherWinRTTest, MetaObjectHasOnlyTheClassName)
     EXPECT_TRUE(fx.dispatcher->inherits("ZAbstractEventDispatcher"));
     EXPECT_NE(fx.dispatcher->zo_metacast("ZEventDispatcherWinRT"), nullptr);
 }
+
+TEST_F(ZEventDispatcherWinRTTest, ExpiryOfAKilledTimerNeverReachesANewTimerWithItsId)
+{
+    // The platform timer's expiry waits in the queue while its timer is killed and the id
+    // is registered again with a long interval: that new timer must not fire.
+    InstalledDispatcher fx;
+    TimerReceiver first;
+    TimerReceiver second;
+    const int id = 4711;
+    fx.dispatcher->registerTimer(id, 1, Zo::PreciseTimer, &first);
+    ASSERT_TRUE(ZoTest::waitUntil([&] { return fx.dispatcher->hasPendingEvents(); }));
+    EXPECT_TRUE(fx.dispatcher->unregisterTimer(id));
+    fx.dispatcher->registerTimer(id, 60000, Zo::PreciseTimer, &second);
+    fx.dispatcher->processEvents(ZEventLoop::ProcessAllEvents);
+    EXPECT_TRUE(first.ids.empty());
+    EXPECT_TRUE(second.ids.empty());
+    EXPECT_TRUE(fx.dispatcher->unregisterTimer(id));
+}

@@ -16,6 +16,7 @@
 #include "corelib/time/zelapsedtimer.h"
 
 #include "shared/coreapplicationfixture.h"
+#include "shared/waituntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -124,17 +125,12 @@ protected:
     void SetUp() override { createApplication(false); }
 
     // Runs the event loop until pred holds; false after timeoutMs.
-    template <typename Pred> static bool waitUntil(Pred pred, int timeoutMs = 5000)
+    template <typename Pred> static bool waitUntil(Pred pred, int timeoutMs = ZoTest::LongWaitMs)
     {
-        ZElapsedTimer timer;
-        timer.start();
-        while (!pred()) {
-            if (timer.elapsed() > timeoutMs)
-                return false;
+        return ZoTest::waitUntil([&] {
             ZCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+            return pred();
+        }, timeoutMs);
     }
 
     // Passes through the event loop for about ms milliseconds.
