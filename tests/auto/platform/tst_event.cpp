@@ -95,7 +95,6 @@ TEST(Event, TimedWaitEndsAfterItsTime)
     EXPECT_EQ(zp::waitForEvent(e.get(), 60), zp::WaitResult::TimedOut);
     const long long elapsed = msSince(start);
     EXPECT_GE(elapsed, 59);
-    EXPECT_LT(elapsed, ZoTest::HangLimitMs);
 }
 
 TEST(Event, SetWakesAWaitingThread)

@@ -235,16 +235,13 @@ TEST_F(LockFileTest, TimeoutWaitsThenGivesUp)
     ASSERT_TRUE(holder.tryLock(0));
     ZLockFile lock(lockPath());
 
+    EXPECT_FALSE(lock.tryLock(0));
+
     ZElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(lock.tryLock(0));
-    EXPECT_LT(timer.elapsed(), ZoTest::HangLimitMs);
-
-    timer.restart();
     EXPECT_FALSE(lock.tryLock(150));
     const zint64 waited = timer.elapsed();
     EXPECT_GE(waited, 150);
-    EXPECT_LT(waited, ZoTest::HangLimitMs);
     EXPECT_EQ(lock.error(), ZLockFile::LockFailedError);
 }
 

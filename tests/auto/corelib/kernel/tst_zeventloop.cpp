@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -146,20 +147,22 @@ TEST_F(ZEventLoopTest, ExitFromAnotherThreadEndsExecWithItsCode)
     Runner starter;
     std::thread exiter;
     bool runningInside = false;
+    // The exit comes once the loop is about to sleep, so it must wake the wait.
+    std::atomic<int> blocks{0};
+    const auto counting =
+        ZObject::connect(fx.dispatcher, &ZAbstractEventDispatcher::aboutToBlock, [&] { ++blocks; });
     post(&starter, [&] {
         runningInside = loop.isRunning();
         exiter = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ZoTest::waitUntil([&] { return blocks.load() > 0; });
             loop.exit(3);
         });
     });
-    ZElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(loop.exec(), 3);
     exiter.join();
+    ZObject::disconnect(counting);
     EXPECT_TRUE(runningInside);
     EXPECT_FALSE(loop.isRunning());
-    EXPECT_LT(clock.elapsed(), ZoTest::HangLimitMs);
     EXPECT_TRUE(fx.data->eventLoopStack.empty());
     EXPECT_EQ(fx.data->loopLevel, 0);
 }
@@ -276,19 +279,22 @@ TEST_F(ZEventLoopTest, ProcessEventsWithTimeLimit)
     EXPECT_EQ(delivered, 1);
 
     // With work always pending it stops once the limit has passed; never waits.
+    int blocks = 0;
+    const auto counting =
+        ZObject::connect(fx.dispatcher, &ZAbstractEventDispatcher::aboutToBlock, [&] { ++blocks; });
     Ticker ticker;
     const int id = fx.dispatcher->registerTimer(0, &ticker);
     ZElapsedTimer clock;
     clock.start();
     loop.processEvents(ZEventLoop::WaitForEvents, 40);
     EXPECT_GE(clock.elapsed(), 40);
-    EXPECT_LT(clock.elapsed(), ZoTest::HangLimitMs);
     EXPECT_GT(ticker.ids.size(), 1u);
     fx.dispatcher->unregisterTimer(id);
     // Nothing pending: the first empty pass ends it, the wait flag notwithstanding.
     loop.processEvents(ZEventLoop::ProcessAllEvents, 60000);
     loop.processEvents(ZEventLoop::WaitForEvents, 60000);
-    EXPECT_LT(clock.elapsed(), ZoTest::HangLimitMs);
+    ZObject::disconnect(counting);
+    EXPECT_EQ(blocks, 0); // no pass ever slept
 }
 
 // Lockers released together post one quit, and only to a loop that runs.

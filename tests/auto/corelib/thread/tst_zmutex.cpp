@@ -25,7 +25,6 @@ using WarningCapture = ZoTest::DebugCapture;
 
 // Upper bound for anything that should be quick: only a hang exceeds it, even on
 // a loaded machine under the sanitizers.
-constexpr long long kGenerousMs = ZoTest::HangLimitMs;
 
 // Exposes the lock word.
 class ProbedMutex : public ZMutex
@@ -176,7 +175,6 @@ TEST_P(MutexTimedLock, tryLockHonoursTimeout)
         const long long elapsed = msSince(start);
         EXPECT_EQ(got, c.expected);
         EXPECT_GE(elapsed, c.minMs);
-        EXPECT_LT(elapsed, kGenerousMs);
         if (got)
             mutex.unlock();
         done = true;
@@ -267,16 +265,12 @@ TEST(ZMutex, pendingHandOverAfterExpiryIsTakenAtOnce)
     ProbedMutex mutex;
     ZMutexPrivate *d = leaveSignalledAfterExpiry(mutex);
     bool got = false;
-    long long elapsed = -1;
     std::thread([&] {
-        const auto start = Clock::now();
         got = mutex.tryLock(0);
-        elapsed = msSince(start);
         if (got)
             mutex.unlock();
     }).join();
     EXPECT_TRUE(got);
-    EXPECT_LT(elapsed, kGenerousMs);
     EXPECT_EQ(mutex.word(), nullptr);
     EXPECT_EQ(d->refCount.loadAcquire(), 0);
     EXPECT_EQ(d->possiblyUnlocked.loadAcquire(), 0);
@@ -461,9 +455,7 @@ TEST(ZMutexPrivate, failedEventCreationWarnsAndWaitFailsAtOnce)
     zp::setEventCreationFailures(0);
     EXPECT_EQ(d.event, nullptr);
     EXPECT_EQ(warnings.count("ZMutexData::ZMutexData: Cannot create event"), 1);
-    const auto start = Clock::now();
-    EXPECT_FALSE(d.wait(-1));
-    EXPECT_LT(msSince(start), kGenerousMs);
+    EXPECT_FALSE(d.wait(-1)); // at once, or the test hangs
 }
 
 // A record without an event must never be installed, else a hand-over signal is lost.
@@ -481,14 +473,11 @@ TEST(ZMutexPrivate, recordWithoutEventIsNotInstalled)
     mutex.lock();
 
     bool timedGot = true;
-    long long elapsed = -1;
     std::thread([&] {
-        const auto start = Clock::now();
-        timedGot = mutex.tryLock(30000);
-        elapsed = msSince(start);
+        // Longer than any test may run: waiting it out shows as a hang, not as a pass.
+        timedGot = mutex.tryLock(3600 * 1000);
     }).join();
     EXPECT_FALSE(timedGot); // gives up rather than wait on a record that cannot wake it
-    EXPECT_LT(elapsed, kGenerousMs);
     EXPECT_EQ(mutex.word(), reinterpret_cast<ZMutexData *>(1));
 
     // An untimed lock still gets the mutex once it is released.

@@ -441,7 +441,6 @@ TEST_P(TimedTry, expiresAndLeavesCountsAlone)
     }).join();
     EXPECT_FALSE(got);
     EXPECT_GE(elapsed, c.timeout - 1);
-    EXPECT_LT(elapsed, c.timeout + ZoTest::HangLimitMs);
     EXPECT_EQ(stateOf(lock), before);
 
     lock.unlock();

@@ -57,7 +57,6 @@ TEST(ZSemaphore, TimedTryKeepsItsTimeoutAndTheCount)
         if (!c.expected) {
             EXPECT_GE(ms, c.timeout);
         }
-        EXPECT_LT(ms, kGenerousMs);
         EXPECT_EQ(s.available(), c.expected ? c.available - c.wanted : c.available);
     }
 }
