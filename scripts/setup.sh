@@ -31,6 +31,8 @@ src=$(pwd)
 # rapidjson-dev and nlohmann-json3-dev (header only) are the oracles of the JSON text tests
 # and the baselines of its benchmark.
 # libtbb-dev (TBB's parallel_for) is the baseline of the thread engine benchmark.
+# libsigc++-3.0-dev is the baseline of the emission benchmark, libabsl-dev (Abseil's flat hash map)
+# of the hash benchmark.
 packages=(
   cmake ninja-build g++ ccache python3 pkg-config
   zlib1g-dev libharfbuzz-dev libthai0 libdouble-conversion-dev libssl-dev tzdata
@@ -44,6 +46,7 @@ packages=(
   uuid-dev
   rapidjson-dev nlohmann-json3-dev
   libtbb-dev
+  libsigc++-3.0-dev libabsl-dev
   libgtest-dev libbenchmark-dev libboost-dev
   fonts-dejavu-core fonts-freefont-ttf
   # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
