@@ -1,14 +1,22 @@
 // ZDataStream over an in-memory buffer against a plain byte-vector encoder doing the same
-// big-endian work: one million 32-bit integers, and one million short strings.
+// big-endian work: one million 32-bit integers, and one million short strings. Then ten
+// million 32-bit integers read from a file, against fread of 64 KiB blocks and a byte swap.
 #include "corelib/io/zdatastream.h"
+#include "corelib/io/zfile.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 
+#include "peerratio.h"
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -209,5 +217,76 @@ void BM_ReadStrings_Plain(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * Count);
 }
 BENCHMARK(BM_ReadStrings_Plain)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+const int FileCount = 10000000;
+
+// Ten million big-endian values i * 2654435761 in a temporary file, removed at exit.
+const std::string &intFile()
+{
+    static const std::string name = [] {
+        const char *tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_zdatastream.XXXXXX";
+        const int fd = mkstemp(&pattern[0]);
+        std::vector<uint32_t> block(1 << 16);
+        for (int i = 0; i < FileCount;) {
+            size_t n = 0;
+            for (; n < block.size() && i < FileCount; ++n, ++i)
+                block[n] = __builtin_bswap32(uint32_t(i) * 2654435761u);
+            (void)!::write(fd, block.data(), n * 4);
+        }
+        ::close(fd);
+        atexit([] { ::unlink(intFile().c_str()); });
+        return pattern;
+    }();
+    return name;
+}
+
+int64_t sumWithDataStream(const ZString &name)
+{
+    ZFile file(name);
+    file.open(ZIODevice::ReadOnly);
+    ZDataStream s(&file);
+    int64_t sum = 0;
+    zint32 v;
+    for (int i = 0; i < FileCount; ++i) {
+        s >> v;
+        sum += v;
+    }
+    return s.status() == ZDataStream::Ok ? sum : -1;
+}
+
+int64_t sumWithFread(const char *name)
+{
+    FILE *f = fopen(name, "rb");
+    std::vector<uint32_t> block(65536 / 4);
+    int64_t sum = 0;
+    size_t n;
+    while ((n = fread(block.data(), 4, block.size(), f)) > 0) {
+        for (size_t i = 0; i < n; ++i)
+            sum += int32_t(__builtin_bswap32(block[i]));
+    }
+    fclose(f);
+    return sum;
+}
+
+void BM_ReadInt32File_VsFread(benchmark::State &state)
+{
+    const ZString name = ZString::fromStdString(intFile());
+    if (sumWithDataStream(name) != sumWithFread(intFile().c_str())) {
+        state.SkipWithError("sums differ");
+        return;
+    }
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] { benchmark::DoNotOptimize(sumWithDataStream(name)); });
+        ratio.peer([&] { benchmark::DoNotOptimize(sumWithFread(intFile().c_str())); });
+    }
+    ratio.report(state);
+}
+BENCHMARK(BM_ReadInt32File_VsFread)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
