@@ -271,8 +271,18 @@ ZString ZUtf8Converter::decode(const char *in, int length, ZTextCodec::Converter
 
     int res = 0;
     while (res >= 0 && src < end) {
+        // ASCII runs are copied eight bytes at a time, as in the stateless form.
+        zuint64 eight;
+        if (end - src >= 8 && (std::memcpy(&eight, src, sizeof eight), !(eight & 0x8080808080808080ull))) {
+            for (int i = 0; i < 8; ++i)
+                dst[i] = src[i];
+            dst += 8;
+            src += 8;
+            headerDone = true;
+            continue;
+        }
         const uchar b = *src++;
-        res = decodeSequence(b, dst, src, end);
+        res = decodeSequenceInline(b, dst, src, end);
         if (res >= 0 && !headerDone) {
             headerDone = true;
             if (dst[-1] == 0xFEFF)

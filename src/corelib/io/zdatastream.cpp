@@ -1,5 +1,6 @@
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zbuffer.h"
+#include "corelib/io/ziodevice_p.h"
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zbytearray.h"
 
@@ -27,7 +28,9 @@ inline void warnNoDevice()
 
 template <typename T> inline T byteSwapped(T v)
 {
-    if constexpr (sizeof(T) == 2)
+    if constexpr (sizeof(T) == 1)
+        return v;
+    else if constexpr (sizeof(T) == 2)
         return T(__builtin_bswap16(uint16_t(v)));
     else if constexpr (sizeof(T) == 4)
         return T(__builtin_bswap32(uint32_t(v)));
@@ -124,6 +127,13 @@ void ZDataStream::readValue(T &v)
         warnNoDevice();
         return;
     }
+    // Most values are already in the device's read-ahead buffer: take them from there
+    // without the general read path.
+    T raw;
+    if (ZIODevicePrivate::get(m_device)->readBuffered(reinterpret_cast<char *>(&raw), int(sizeof(T)))) {
+        v = m_noSwap ? raw : byteSwapped(raw);
+        return;
+    }
     if constexpr (sizeof(T) == 1) {
         char c;
         if (!m_device->getChar(&c)) {
@@ -132,7 +142,6 @@ void ZDataStream::readValue(T &v)
         }
         v = T(c);
     } else {
-        T raw;
         if (m_device->read(reinterpret_cast<char *>(&raw), sizeof(T)) != zint64(sizeof(T))) {
             setStatus(ReadPastEnd);
             return;

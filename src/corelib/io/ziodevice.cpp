@@ -498,6 +498,22 @@ ZByteArray ZIODevice::readLine(zint64 maxSize)
         maxSize = INT_MAX;
     }
 
+    Z_D(ZIODevice);
+    // A whole line already buffered is copied out once, at its size. Only where the
+    // general path would neither rewrite line ends (text mode) nor empty the buffer.
+    if (maxSize == 0 && !(d->openMode & Text) && d->buffer.size() > 1) {
+        const char *first = d->buffer.data();
+        const void *eol = memchr(first, '\n', size_t(d->buffer.size() - 1));
+        if (eol) {
+            const int n = int(static_cast<const char *>(eol) - first) + 1;
+            result = ZByteArray(first, n);
+            d->buffer.skip(n);
+            if (!d->isSequential())
+                d->pos += n;
+            return result;
+        }
+    }
+
     zint64 readBytes = 0;
     result.resize(int(maxSize));
     if (result.isEmpty()) {

@@ -33,6 +33,8 @@ public:
     }
     int size() const { return len; }
     bool isEmpty() const { return len == 0; }
+    // The unread bytes, for callers that take small values in place and then skip() them.
+    const char *data() const { return first; }
     void skip(int n)
     {
         if (n >= len) {
@@ -137,6 +139,20 @@ class Z_CORE_EXPORT ZIODevicePrivate : public ZObjectPrivate
 public:
     ZIODevicePrivate();
     virtual ~ZIODevicePrivate();
+    static ZIODevicePrivate *get(ZIODevice *device) { return device->d_func(); }
+
+    // Takes n bytes straight from the read-ahead buffer when read() would do nothing else:
+    // not in text mode, and leaving bytes behind (an emptied buffer makes read() tell the
+    // subclass). False, with nothing taken, otherwise.
+    bool readBuffered(char *data, int n)
+    {
+        if (buffer.size() <= n || (openMode & ZIODevice::Text))
+            return false;
+        memcpy(data, buffer.data(), size_t(n));
+        buffer.skip(n);
+        *pPos += n;
+        return true;
+    }
 
     ZIODevice::OpenMode openMode = ZIODevice::NotOpen;
     ZString errorString;

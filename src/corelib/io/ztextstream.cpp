@@ -10,6 +10,10 @@
 #include <climits>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const int ChunkSize = 16384;
@@ -38,6 +42,27 @@ void resetConverterState(ZTextCodec::ConverterState *state)
 {
     state->~ConverterState();
     new (state) ZTextCodec::ConverterState();
+}
+
+// The index of the first line feed among n units, or -1.
+int findLineFeed(const ZChar *p, int n)
+{
+    const ushort *u = reinterpret_cast<const ushort *>(p);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16('\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(u + i));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, lf));
+        if (mask)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (u[i] == '\n')
+            return i;
+    }
+    return -1;
 }
 
 } // namespace
@@ -223,6 +248,27 @@ bool ZTextStreamPrivate::scan(const ZChar **ptr, int *length, int maxlen, TokenD
             endOffset = string->size();
         }
         chPtr += startOffset;
+
+        if (delimiter == EndOfLine) {
+            // Lines are found with a vector search for the line feed rather than unit by
+            // unit; the result is the loop's below.
+            int avail = endOffset - startOffset;
+            if (maxlen && avail > maxlen - totalSize)
+                avail = maxlen - totalSize;
+            const int at = findLineFeed(chPtr, avail);
+            const int n = at < 0 ? avail : at + 1;
+            if (at >= 0) {
+                const ZChar before = at > 0 ? chPtr[at - 1] : lastChar;
+                foundToken = true;
+                delimSize = before == ZLatin1Char('\r') ? 2 : 1;
+                consumeDelimiter = true;
+            }
+            if (n > 0)
+                lastChar = chPtr[n - 1];
+            totalSize += n;
+            startOffset += n;
+            continue;
+        }
 
         for (; !foundToken && startOffset < endOffset && (!maxlen || totalSize < maxlen); ++startOffset) {
             const ZChar ch = *chPtr++;
