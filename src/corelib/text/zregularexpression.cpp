@@ -114,9 +114,8 @@ void ZRegularExpressionPrivate::discardCompiledPattern()
 void ZRegularExpressionPrivate::compilePattern()
 {
     ZMutexLocker lock(&mutex);
-    if (!needsCompile)
+    if (!needsCompile.load(std::memory_order_relaxed))
         return;
-    needsCompile = false;
     discardCompiledPattern();
 
     const int options = toPcreOptions(patternOptions) | PCRE_UTF16;
@@ -125,12 +124,13 @@ void ZRegularExpressionPrivate::compilePattern()
     const ZString text = pattern;
     compiledPattern = pcre16_compile2(reinterpret_cast<PCRE_SPTR16>(text.utf16()), options, &errorCode,
                                       &compileErrorText, &compileErrorOffset, nullptr);
-    if (!compiledPattern)
-        return;
-    Z_ASSERT(errorCode == 0);
-    Z_ASSERT(studyData.load() == nullptr);
-    compileErrorOffset = -1;
-    getPatternInfo();
+    if (compiledPattern) {
+        Z_ASSERT(errorCode == 0);
+        Z_ASSERT(studyData.load() == nullptr);
+        compileErrorOffset = -1;
+        getPatternInfo();
+    }
+    needsCompile.store(false, std::memory_order_release);
 }
 
 void ZRegularExpressionPrivate::getPatternInfo()
@@ -184,6 +184,9 @@ void ZRegularExpressionPrivate::getPatternInfo()
 void ZRegularExpressionPrivate::optimizePattern()
 {
     Z_ASSERT(compiledPattern);
+    // Studied: nothing left to count or to do, so the mutex stays untouched.
+    if (studyData.loadAcquire())
+        return;
     ZMutexLocker lock(&mutex);
     if (studyData.load())
         return;
@@ -263,7 +266,7 @@ ZString ZRegularExpression::pattern() const
 void ZRegularExpression::setPattern(const ZString &pattern)
 {
     detach();
-    d->needsCompile = true;
+    d->needsCompile.store(true, std::memory_order_relaxed);
     d->pattern = pattern;
 }
 
@@ -275,19 +278,19 @@ ZRegularExpression::PatternOptions ZRegularExpression::patternOptions() const
 void ZRegularExpression::setPatternOptions(PatternOptions options)
 {
     detach();
-    d->needsCompile = true;
+    d->needsCompile.store(true, std::memory_order_relaxed);
     d->patternOptions = options;
 }
 
 bool ZRegularExpression::isValid() const
 {
-    d->compilePattern();
+    d->ensureCompiled();
     return d->compiledPattern != nullptr;
 }
 
 ZString ZRegularExpression::errorString() const
 {
-    d->compilePattern();
+    d->ensureCompiled();
     if (d->compileErrorText)
         return ZCoreApplication::translate("ZRegularExpression", d->compileErrorText);
     return ZCoreApplication::translate("ZRegularExpression", "no error");
@@ -295,7 +298,7 @@ ZString ZRegularExpression::errorString() const
 
 int ZRegularExpression::patternErrorOffset() const
 {
-    d->compilePattern();
+    d->ensureCompiled();
     return d->compileErrorOffset;
 }
 

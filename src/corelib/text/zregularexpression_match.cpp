@@ -58,6 +58,15 @@ ZRegularExpressionMatchPrivate::ZRegularExpressionMatchPrivate(const ZRegularExp
                                                                ZRegularExpression::MatchType matchType,
                                                                ZRegularExpression::MatchOptions matchOptions,
                                                                int capturingCount)
+    : ZRegularExpressionMatchPrivate(*re.d, subject, matchType, matchOptions, capturingCount)
+{
+}
+
+ZRegularExpressionMatchPrivate::ZRegularExpressionMatchPrivate(ZRegularExpressionPrivate &re,
+                                                               const ZString &subject,
+                                                               ZRegularExpression::MatchType matchType,
+                                                               ZRegularExpression::MatchOptions matchOptions,
+                                                               int capturingCount)
     : ref(0),
       regularExpression(re),
       subject(subject),
@@ -71,7 +80,7 @@ ZRegularExpressionMatchPrivate::ZRegularExpressionMatchPrivate(const ZRegularExp
     Z_ASSERT(capturingCount >= 0);
     // PCRE wants two offsets per group plus one working entry per group.
     if (capturingCount > 0)
-        capturedOffsets.resize(capturingCount * 3);
+        capturedOffsets.allocate(capturingCount * 3);
 }
 
 ZRegularExpressionMatchPrivate *ZRegularExpressionPrivate::doMatch(
@@ -82,8 +91,8 @@ ZRegularExpressionMatchPrivate *ZRegularExpressionPrivate::doMatch(
     if (offset < 0)
         offset += subject.size();
 
-    // A handle sharing this private, so the result keeps it alive.
-    const ZRegularExpression re(*const_cast<ZRegularExpressionPrivate *>(this));
+    // The result holds a handle on this private, which keeps it alive.
+    ZRegularExpressionPrivate &re = *const_cast<ZRegularExpressionPrivate *>(this);
 
     if (offset < 0 || offset > subject.size())
         return new ZRegularExpressionMatchPrivate(re, subject, matchType, matchOptions, 0);
@@ -153,13 +162,13 @@ ZRegularExpressionMatchPrivate *ZRegularExpressionPrivate::doMatch(
         result->isValid = true;
         result->hasMatch = true;
         result->capturedGroupCount = pcreResult;
-        result->capturedOffsets.resize(pcreResult * 2);
+        result->capturedOffsets.truncate(pcreResult * 2);
     } else {
         result->hasPartialMatch = pcreResult == PCRE_ERROR_PARTIAL;
         result->isValid = pcreResult == PCRE_ERROR_NOMATCH || pcreResult == PCRE_ERROR_PARTIAL;
         if (pcreResult == PCRE_ERROR_PARTIAL) {
             result->capturedGroupCount = 1;
-            result->capturedOffsets.resize(2);
+            result->capturedOffsets.truncate(2);
         } else {
             result->capturedGroupCount = 0;
             result->capturedOffsets.clear();
@@ -193,7 +202,7 @@ ZRegularExpressionMatch ZRegularExpressionMatchPrivate::nextMatch() const
 ZRegularExpressionMatch ZRegularExpression::match(const ZString &subject, int offset, MatchType matchType,
                                                   MatchOptions matchOptions) const
 {
-    d->compilePattern();
+    d->ensureCompiled();
     ZRegularExpressionMatchPrivate *priv = d->doMatch(subject, offset, matchType, matchOptions, true, nullptr);
     return ZRegularExpressionMatch(*priv);
 }

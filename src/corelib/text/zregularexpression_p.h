@@ -17,6 +17,53 @@
 
 #include <pcre.h>
 
+#include <atomic>
+
+// The offsets PCRE fills for one match. Patterns with up to nine groups keep them in the
+// match itself, so a match costs one allocation.
+class ZRegularExpressionOffsets
+{
+public:
+    ZRegularExpressionOffsets() : m_data(m_inline), m_size(0) {}
+    ~ZRegularExpressionOffsets()
+    {
+        if (m_data != m_inline)
+            ::free(m_data);
+    }
+    Z_DISABLE_COPY(ZRegularExpressionOffsets)
+
+    // Room for n entries, contents undefined; called once, on an empty object.
+    void allocate(int n)
+    {
+        Z_ASSERT(m_size == 0 && n >= 0);
+        if (n > InlineSize) {
+            m_data = static_cast<int *>(::malloc(size_t(n) * sizeof(int)));
+            Z_CHECK_PTR(m_data);
+        }
+        m_size = n;
+    }
+    void truncate(int n)
+    {
+        Z_ASSERT(n >= 0 && n <= m_size);
+        m_size = n;
+    }
+    void clear() { m_size = 0; }
+
+    int size() const { return m_size; }
+    int *data() { return m_data; }
+    int at(int i) const
+    {
+        Z_ASSERT(i >= 0 && i < m_size);
+        return m_data[i];
+    }
+
+private:
+    enum { InlineSize = 30 };
+    int *m_data;
+    int m_size;
+    int m_inline[InlineSize];
+};
+
 struct ZRegularExpressionPrivate
 {
     enum { StudyAfterUseCount = 10 };
@@ -26,6 +73,14 @@ struct ZRegularExpressionPrivate
     ZRegularExpressionPrivate(const ZRegularExpressionPrivate &other);
     ~ZRegularExpressionPrivate();
     ZRegularExpressionPrivate &operator=(const ZRegularExpressionPrivate &) = delete;
+
+    // Compiles when a setter asked for it; once done, readers see the compiled state
+    // through an acquire load without taking the mutex.
+    void ensureCompiled()
+    {
+        if (Z_UNLIKELY(needsCompile.load(std::memory_order_acquire)))
+            compilePattern();
+    }
 
     void compilePattern();
     void discardCompiledPattern();
@@ -54,12 +109,17 @@ struct ZRegularExpressionPrivate
     int capturingCount;
     unsigned int usageCount;
     bool crLfNewlines;
-    bool needsCompile;
+    // Written under the mutex; cleared with a release store once the compiled state is set.
+    std::atomic<bool> needsCompile;
 };
 
 struct ZRegularExpressionMatchPrivate
 {
     ZRegularExpressionMatchPrivate(const ZRegularExpression &re, const ZString &subject,
+                                   ZRegularExpression::MatchType matchType,
+                                   ZRegularExpression::MatchOptions matchOptions, int capturingCount);
+    // Takes its handle straight from the private, saving a handle copy per match.
+    ZRegularExpressionMatchPrivate(ZRegularExpressionPrivate &re, const ZString &subject,
                                    ZRegularExpression::MatchType matchType,
                                    ZRegularExpression::MatchOptions matchOptions, int capturingCount);
 
@@ -69,7 +129,7 @@ struct ZRegularExpressionMatchPrivate
     ZRegularExpression regularExpression;
     ZString subject;
     // (start, end) pairs per group; -1, -1 for a group that took no part.
-    ZVector<int> capturedOffsets;
+    ZRegularExpressionOffsets capturedOffsets;
     ZRegularExpression::MatchType matchType;
     ZRegularExpression::MatchOptions matchOptions;
     int capturedGroupCount;

@@ -1,5 +1,9 @@
 #include "corelib/tools/zcryptographichash_p.h"
 
+#include "corelib/global/zprocessordetection_p.h"
+#include "corelib/text/zbytearray.h"
+
+#include <atomic>
 #include <cstring>
 
 // The published digest algorithms: MD4 (RFC 1320), MD5 (RFC 1321), SHA-1 and SHA-2
@@ -116,6 +120,31 @@ void feed64(unsigned char *buffer, zuint64 &length, const unsigned char *data, s
     }
     for (; len >= 64; data += 64, len -= 64)
         compress(data);
+    if (len)
+        std::memcpy(buffer, data, len);
+}
+
+// As feed64, for block functions that take a run of whole blocks in one call.
+template <typename Blocks>
+void feedBlocks64(unsigned char *buffer, zuint64 &length, const unsigned char *data, size_t len,
+                  Blocks blocks)
+{
+    size_t used = size_t(length % 64);
+    length += len;
+    if (used) {
+        const size_t take = len < 64 - used ? len : 64 - used;
+        std::memcpy(buffer + used, data, take);
+        data += take;
+        len -= take;
+        if (used + take < 64)
+            return;
+        blocks(buffer, 1);
+    }
+    if (len >= 64) {
+        blocks(data, len / 64);
+        data += len & ~size_t(63);
+        len &= 63;
+    }
     if (len)
         std::memcpy(buffer, data, len);
 }
@@ -267,9 +296,80 @@ void sha512Compress(zuint64 *state, const unsigned char *block)
     state[4] += e; state[5] += f; state[6] += g; state[7] += h;
 }
 
+// SHA-1 and SHA-256 on the processor's SHA instructions when it has them; portable code
+// otherwise, or when ZO_NO_CPU_FEATURE names "sha" (or "ssse3" or "sse4.1", which the
+// instruction path also uses). Chosen once, on first use.
+struct ShaBlockFunctions
+{
+    BlockFunction sha1;
+    BlockFunction sha256;
+};
+
+const ShaBlockFunctions portableSha = { sha1BlocksPortable, sha256BlocksPortable };
+const ShaBlockFunctions instructionSha = { sha1BlocksShaNi, sha256BlocksShaNi };
+
+bool detectShaInstructionsUsable()
+{
+    if (!shaInstructionsPresent())
+        return false;
+    return !shaSwitchedOffBy(zgetenv("ZO_NO_CPU_FEATURE"));
+}
+
+std::atomic<const ShaBlockFunctions *> shaFunctions{nullptr};
+
+const ShaBlockFunctions &sha()
+{
+    const ShaBlockFunctions *f = shaFunctions.load(std::memory_order_relaxed);
+    if (Z_UNLIKELY(!f)) {
+        // Concurrent first uses compute and store the same choice.
+        f = shaInstructionsUsable() ? &instructionSha : &portableSha;
+        shaFunctions.store(f, std::memory_order_relaxed);
+    }
+    return *f;
+}
+
 const zuint32 md45H[4] = { 0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u };
 
 } // namespace
+
+void sha1BlocksPortable(zuint32 *state, const unsigned char *data, size_t blocks)
+{
+    for (; blocks; --blocks, data += 64)
+        sha1Compress(state, data);
+}
+
+void sha256BlocksPortable(zuint32 *state, const unsigned char *data, size_t blocks)
+{
+    for (; blocks; --blocks, data += 64)
+        sha256Compress(state, data);
+}
+
+bool shaSwitchedOffBy(const ZByteArray &value)
+{
+    if (value.isEmpty())
+        return false;
+    if (zo_disabledCpuFeatures(value) & (SSSE3 | SSE4_1))
+        return true;
+    // The same rule as the other names: "sha" where the value starts or after a space.
+    ZByteArray text(" ");
+    text += value;
+    return text.contains(" sha");
+}
+
+bool shaInstructionsUsable()
+{
+    static const bool usable = detectShaInstructionsUsable();
+    return usable;
+}
+
+ShaImplementation setShaImplementation(ShaImplementation implementation)
+{
+    const ShaImplementation previous = &sha() == &instructionSha ? ShaImplementation::Instructions
+                                                                  : ShaImplementation::Portable;
+    const bool instructions = implementation == ShaImplementation::Instructions && shaInstructionsUsable();
+    shaFunctions.store(instructions ? &instructionSha : &portableSha, std::memory_order_relaxed);
+    return previous;
+}
 
 void Md4Context::init()
 {
@@ -316,12 +416,14 @@ void Sha1Context::init()
 
 void Sha1Context::update(const unsigned char *data, size_t len)
 {
-    feed64(buffer, length, data, len, [this](const unsigned char *b) { sha1Compress(state, b); });
+    const BlockFunction blocks = sha().sha1;
+    feedBlocks64(buffer, length, data, len, [&](const unsigned char *b, size_t n) { blocks(state, b, n); });
 }
 
 void Sha1Context::finish(unsigned char *digest)
 {
-    pad64(buffer, length, true, [this](const unsigned char *b) { sha1Compress(state, b); });
+    const BlockFunction blocks = sha().sha1;
+    pad64(buffer, length, true, [&](const unsigned char *b) { blocks(state, b, 1); });
     for (int i = 0; i < 5; ++i)
         storeBe32(digest + 4 * i, state[i]);
 }
@@ -335,12 +437,14 @@ void Sha256Context::init(int bytes)
 
 void Sha256Context::update(const unsigned char *data, size_t len)
 {
-    feed64(buffer, length, data, len, [this](const unsigned char *b) { sha256Compress(state, b); });
+    const BlockFunction blocks = sha().sha256;
+    feedBlocks64(buffer, length, data, len, [&](const unsigned char *b, size_t n) { blocks(state, b, n); });
 }
 
 void Sha256Context::finish(unsigned char *digest)
 {
-    pad64(buffer, length, true, [this](const unsigned char *b) { sha256Compress(state, b); });
+    const BlockFunction blocks = sha().sha256;
+    pad64(buffer, length, true, [&](const unsigned char *b) { blocks(state, b, 1); });
     unsigned char full[32];
     for (int i = 0; i < 8; ++i)
         storeBe32(full + 4 * i, state[i]);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+class ZByteArray;
+
 // The running contexts of the digest algorithms. Each keeps its partial block so that data
 // may arrive in pieces; finish() pads and writes the digest and leaves the context spent,
 // so callers finish a copy when they want to go on.
@@ -87,6 +89,28 @@ struct Z_CORE_EXPORT KeccakContext
 };
 
 void keccakF1600(zuint64 lanes[25]);
+
+// Runs `blocks` consecutive 64-byte blocks through a compress function.
+typedef void (*BlockFunction)(zuint32 *state, const unsigned char *data, size_t blocks);
+void sha1BlocksPortable(zuint32 *state, const unsigned char *data, size_t blocks);
+void sha256BlocksPortable(zuint32 *state, const unsigned char *data, size_t blocks);
+// On the processor's SHA instructions; call only when shaInstructionsPresent().
+void sha1BlocksShaNi(zuint32 *state, const unsigned char *data, size_t blocks);
+void sha256BlocksShaNi(zuint32 *state, const unsigned char *data, size_t blocks);
+bool shaInstructionsPresent();
+
+// Whether a ZO_NO_CPU_FEATURE value keeps SHA-1 and SHA-256 off the SHA instructions:
+// it names "sha", or "ssse3" or "sse4.1", which that code also uses.
+Z_CORE_EXPORT bool shaSwitchedOffBy(const ZByteArray &value);
+
+// Whether SHA-1 and SHA-256 may run on the SHA instructions: the processor has them and
+// ZO_NO_CPU_FEATURE (read once) does not switch them off.
+Z_CORE_EXPORT bool shaInstructionsUsable();
+
+// For tests: which code the SHA-1 and SHA-256 contexts run from now on. Instructions
+// falls back to Portable when they are not usable. Returns the previous choice.
+enum class ShaImplementation { Portable, Instructions };
+Z_CORE_EXPORT ShaImplementation setShaImplementation(ShaImplementation implementation);
 
 } // namespace ZoHash
 

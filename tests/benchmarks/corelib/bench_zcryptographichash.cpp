@@ -1,6 +1,8 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/tools/zcryptographichash.h"
 
+#include "../peerratio.h"
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -41,6 +43,29 @@ void BM_OpenSslSha1(benchmark::State &state) { opensslDigest(state, EVP_sha1); }
 void BM_ZoSha256(benchmark::State &state) { zoDigest(state, ZCryptographicHash::AlgorithmSha256); }
 void BM_OpenSslSha256(benchmark::State &state) { opensslDigest(state, EVP_sha256); }
 
+// 64 MiB in one call, ours and EVP_Digest alternating in each round.
+void digestVsOpenSsl(benchmark::State &state, ZCryptographicHash::Algorithm algorithm, const EVP_MD *md)
+{
+    const ZByteArray data = payload(64 << 20);
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] { benchmark::DoNotOptimize(ZCryptographicHash::hash(data, algorithm)); });
+        ratio.peer([&] {
+            EVP_Digest(data.constData(), size_t(data.size()), out, &len, md, nullptr);
+            benchmark::DoNotOptimize(out);
+        });
+    }
+    ratio.report(state);
+}
+
+void BM_Sha1VsOpenSsl(benchmark::State &state) { digestVsOpenSsl(state, ZCryptographicHash::AlgorithmSha1, EVP_sha1()); }
+void BM_Sha256VsOpenSsl(benchmark::State &state)
+{
+    digestVsOpenSsl(state, ZCryptographicHash::AlgorithmSha256, EVP_sha256());
+}
+
 } // namespace
 
 // 64 bytes: per-call overhead; 1 MiB: throughput.
@@ -50,3 +75,5 @@ BENCHMARK(BM_ZoSha1)->Arg(64)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha1)->Arg(64)->Arg(1 << 20);
 BENCHMARK(BM_ZoSha256)->Arg(64)->Arg(1 << 20);
 BENCHMARK(BM_OpenSslSha256)->Arg(64)->Arg(1 << 20);
+BENCHMARK(BM_Sha1VsOpenSsl)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sha256VsOpenSsl)->Iterations(7)->Unit(benchmark::kMillisecond);

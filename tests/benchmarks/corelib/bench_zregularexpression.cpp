@@ -4,6 +4,8 @@
 // ZO_ENABLE_REGEXP_JIT on both sides.
 #include "corelib/text/zregularexpression.h"
 
+#include "../peerratio.h"
+
 #include <benchmark/benchmark.h>
 #include <pcre.h>
 
@@ -151,9 +153,37 @@ void BM_GlobalMatchPcre(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size() * 2);
 }
 
+// One match with captures on the short line, 100k calls a round, ours and pcre16_exec
+// alternating; ours also reads the three captured texts' positions.
+void BM_SingleMatchVsPcre(benchmark::State &state)
+{
+    const ZRegularExpression re(ZString::fromLatin1(patterns[0]));
+    Direct d(patterns[0]);
+    for (int i = 0; i < 10; ++i)
+        re.match(line());
+    const int calls = 100000;
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (int i = 0; i < calls; ++i) {
+                const ZRegularExpressionMatch m = re.match(line());
+                benchmark::DoNotOptimize(m.capturedStart(3));
+            }
+        });
+        ratio.peer([&] {
+            for (int i = 0; i < calls; ++i) {
+                benchmark::DoNotOptimize(d.exec(line(), 0, 0));
+                benchmark::DoNotOptimize(d.ovector[6]);
+            }
+        });
+    }
+    ratio.report(state);
+}
+
 } // namespace
 
 BENCHMARK(BM_MatchZo)->DenseRange(0, 1);
 BENCHMARK(BM_MatchPcre)->DenseRange(0, 1);
 BENCHMARK(BM_GlobalMatchZo)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlobalMatchPcre)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleMatchVsPcre)->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -83,6 +83,13 @@ const MatchCase matchCases[] = {
     {"offset inside a pair", u"x*", 0, u"a\xD83D\xDE00", 2, RE::CompleteMatchOnly, 0},
     {"match from an offset", u"\\d", 0, u"1a2b3", 2, RE::CompleteMatchOnly, 0},
     {"line ends", u"$", RE::MultilineOption, u"a\nb\n", 0, RE::CompleteMatchOnly, 0},
+    // Up to nine groups the offsets live in the match itself, from ten on on the heap.
+    {"nine groups", u"(a)(b)(c)(d)(e)(f)(g)(h)(i)", 0, u"xabcdefghiabcdefghi", 0, RE::CompleteMatchOnly, 0},
+    {"ten groups", u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)", 0, u"abcdefghijabcdefghij", 0, RE::CompleteMatchOnly, 0},
+    {"fourteen groups, last ones unset", u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)(x)?(y)?", 0, u"abcdefghijkl", 0,
+     RE::CompleteMatchOnly, 0},
+    {"twelve groups, partial", u"(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)(l)", 0, u"zzabcdef", 0,
+     RE::PartialAsSoonAsFound, 0},
 };
 
 // What a match result holds, in the oracle's terms.

@@ -228,3 +228,90 @@ TEST(ZCryptographicHash, KeccakOfOneHugeCallEqualsPieces)
         pieces.addData(big.constData() + pos, 1 << 24);
     EXPECT_EQ(whole.result(), pieces.result());
 }
+
+// SHA-1 and SHA-256 run on the processor's SHA instructions when it has them: every case
+// below runs on both code paths, which must give the same digests.
+class ZCryptographicHashShaPaths : public testing::TestWithParam<ZoHash::ShaImplementation>
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == ZoHash::ShaImplementation::Instructions && !ZoHash::shaInstructionsUsable())
+            GTEST_SKIP() << "no SHA instructions on this processor";
+        previous = ZoHash::setShaImplementation(GetParam());
+        // The switch took: the cases really run on the path they name.
+        ASSERT_EQ(ZoHash::setShaImplementation(GetParam()), GetParam());
+    }
+    void TearDown() override { ZoHash::setShaImplementation(previous); }
+
+    ZoHash::ShaImplementation previous = ZoHash::ShaImplementation::Portable;
+};
+
+TEST_P(ZCryptographicHashShaPaths, PublishedVectors)
+{
+    const std::string fourBlocks = "abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmn"
+                                   "hijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu";
+    struct Case { H::Algorithm a; std::string input; const char *digest; } cases[] = {
+        {H::AlgorithmSha1, "", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {H::AlgorithmSha1, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {H::AlgorithmSha1, twoBlocks, "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {H::AlgorithmSha1, fourBlocks, "a49b2446a02c645bf419f995b67091253a04a259"},
+        {H::AlgorithmSha1, millionA, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
+        {H::AlgorithmSha224, "abc", "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7"},
+        {H::AlgorithmSha224, millionA, "20794655980c91d8bbb4c1ea97618a4bf03f42581948b2ee4ee7ad67"},
+        {H::AlgorithmSha256, "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {H::AlgorithmSha256, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {H::AlgorithmSha256, twoBlocks, "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {H::AlgorithmSha256, fourBlocks, "cf5b16a778af8380036ce59e7b0492370b249b11e8f07a51afac45037afee9d1"},
+        {H::AlgorithmSha256, millionA, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.a) << " of " << c.input.size() << " bytes");
+        EXPECT_EQ(hex(H::hash(bytes(c.input), c.a)), c.digest);
+    }
+}
+
+// Lengths 0-4096, whole and in random pieces: runs of blocks, partial blocks before and
+// after them, and padding that spills into a second block.
+TEST_P(ZCryptographicHashShaPaths, RandomLengthsAgreeWithOpenSsl)
+{
+    std::mt19937 rng(28);
+    const struct { H::Algorithm a; const char *name; } algorithms[] = {
+        {H::AlgorithmSha1, "SHA1"}, {H::AlgorithmSha224, "SHA224"}, {H::AlgorithmSha256, "SHA256"},
+    };
+    for (const auto &alg : algorithms) {
+        for (int round = 0; round < 200; ++round) {
+            const int len = round < 130 ? round : int(rng() % 4097);
+            const ZByteArray data = randomBytes(rng, len);
+            const std::string expected = openssl(alg.name, data);
+            ASSERT_EQ(hex(H::hash(data, alg.a)), expected) << alg.name << ' ' << len;
+            H h(alg.a);
+            for (int pos = 0; pos < len;) {
+                const int n = std::min(len - pos, int(rng() % 300));
+                h.addData(data.constData() + pos, n);
+                pos += n;
+            }
+            ASSERT_EQ(hex(h.result()), expected) << alg.name << ' ' << len << " in pieces";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ZCryptographicHashShaPaths,
+                         testing::Values(ZoHash::ShaImplementation::Portable,
+                                         ZoHash::ShaImplementation::Instructions),
+                         [](const testing::TestParamInfo<ZoHash::ShaImplementation> &info) {
+                             return info.param == ZoHash::ShaImplementation::Portable ? "Portable"
+                                                                                      : "Instructions";
+                         });
+
+// Which ZO_NO_CPU_FEATURE values keep SHA-1 and SHA-256 off the SHA instructions.
+TEST(ZCryptographicHash, ShaInstructionsSwitchedOffByName)
+{
+    const struct { const char *value; bool off; } cases[] = {
+        {"", false},         {"sha", true},      {"avx2 sha", true}, {"sha_ni", true},
+        {"ssse3", true},     {"sse4.1", true},   {"sse4.2", false},  {"avx2", false},
+        {"nosha", false},    {"neon  sha", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ZoHash::shaSwitchedOffBy(ZByteArray(c.value)), c.off) << '"' << c.value << '"';
+}
