@@ -70,38 +70,8 @@ int nameCharClass(ushort u)
 
 } // namespace
 
-// 0 means "no more input" to the scanners, so a U+0000 read from the document comes
-// back as a ready-made BADCTRL token: the grammar rejects it like any other control.
-inline uint ZXmlStreamReaderPrivate::inputUnit(ushort u)
-{
-    return u ? uint(u) : uint(G::BADCTRL) << TokenShift;
-}
-
-uint ZXmlStreamReaderPrivate::nextChar()
-{
-    if (!pushBack.empty()) {
-        if (inputExhausted)
-            return 0;
-        const uint c = pushBack.back();
-        pushBack.pop_back();
-        return c;
-    }
-    if (decodedPos < decodedText.size())
-        return inputUnit(decodedText.at(decodedPos++).unicode());
-    return refillBlock();
-}
-
-uint ZXmlStreamReaderPrivate::peekNextChar()
-{
-    if (!pushBack.empty())
-        return inputExhausted ? 0 : pushBack.back();
-    if (decodedPos < decodedText.size())
-        return inputUnit(decodedText.at(decodedPos).unicode());
-    const uint c = refillBlock();
-    if (c)
-        --decodedPos;
-    return c;
-}
+static_assert(int(ZXmlStreamReaderPrivate::BadControlToken) == int(G::BADCTRL),
+              "the bad-control token of the header is the grammar's");
 
 uint ZXmlStreamReaderPrivate::refillBlock()
 {
