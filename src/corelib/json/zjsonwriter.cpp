@@ -1,8 +1,8 @@
 // JSON text writer and the debug output of the JSON classes.
 //
-// Escaping writes into raw room opened at the end of the output (6 bytes per code unit,
-// the longest expansion) and cuts the output back afterwards, so that no text is
-// converted to a ZString on the way.
+// Text is written through a raw pointer into room opened at the end of the output in large
+// steps (strings ask for 6 bytes per code unit, the longest expansion); the output is cut
+// back to what was written at the end. No value goes through a temporary string.
 
 #include "corelib/json/zjsonwriter_p.h"
 
@@ -11,8 +11,11 @@
 #include "corelib/json/zjsondocument.h"
 #include "corelib/json/zjsonobject.h"
 #include "corelib/json/zjsonvalue.h"
+#include "corelib/text/zlocale_tools_p.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace ZJsonPrivate {
@@ -21,10 +24,27 @@ namespace {
 
 const char hexDigits[] = "0123456789abcdef";
 
+// Units below 0x80 that are written as they are: not a control, quote or backslash.
+struct PlainAscii
+{
+    bool plain[128];
+    constexpr PlainAscii() : plain()
+    {
+        for (int u = 0x20; u < 0x80; ++u)
+            plain[u] = u != '"' && u != '\\';
+    }
+};
+constexpr PlainAscii plainAscii;
+
+inline bool isPlainAscii(uint u)
+{
+    return u < 0x80 && plainAscii.plain[u];
+}
+
 // Escapes one unit below 0x80; returns the new write position.
 inline char *escapeAscii(char *out, uint u)
 {
-    if (u >= 0x20 && u != '"' && u != '\\') {
+    if (isPlainAscii(u)) {
         *out++ = char(u);
         return out;
     }
@@ -52,7 +72,9 @@ char *escapeLatin1(char *out, const uchar *s, int n)
 {
     for (const uchar *e = s + n; s < e; ++s) {
         const uint u = *s;
-        if (u < 0x80) {
+        if (isPlainAscii(u)) {
+            *out++ = char(u);
+        } else if (u < 0x80) {
             out = escapeAscii(out, u);
         } else {
             *out++ = char(0xc0 | (u >> 6));
@@ -67,7 +89,9 @@ char *escapeUtf16(char *out, const ushort *s, int n)
     const ushort *e = s + n;
     while (s < e) {
         uint u = *s++;
-        if (u < 0x80) {
+        if (isPlainAscii(u)) {
+            *out++ = char(u);
+        } else if (u < 0x80) {
             out = escapeAscii(out, u);
         } else if (u < 0x800) {
             *out++ = char(0xc0 | (u >> 6));
@@ -90,164 +114,315 @@ char *escapeUtf16(char *out, const ushort *s, int n)
     return out;
 }
 
-// Opens room for n code units at the end of json; returns where to write.
-char *openRoom(ZByteArray &json, int n)
+// The end of the output: a write pointer into json, which is kept larger than what was
+// written until finish() cuts it back.
+class Output
 {
-    const int old = json.size();
-    const zint64 wanted = zint64(old) + 6 * zint64(n);
-    if (wanted > json.capacity()) {
-        const zint64 grown = 2 * zint64(json.capacity());
-        json.reserve(int(wanted > grown ? wanted : grown));
+public:
+    Output(ZByteArray &json, zint64 expected) : m_json(json)
+    {
+        const int used = json.size();
+        m_p = m_end = nullptr;
+        open(used, expected);
     }
-    json.resize(int(wanted));
-    return json.data() + old;
-}
 
-void closeRoom(ZByteArray &json, const char *end)
+    // Makes room for n more bytes.
+    inline char *room(zint64 n)
+    {
+        if (m_end - m_p < n)
+            open(int(m_p - m_json.data()), n);
+        return m_p;
+    }
+    inline void advance(char *p) { m_p = p; }
+
+    inline void put(char c) { *room(1) = c; ++m_p; }
+    template <int N>
+    inline void put(const char (&text)[N])
+    {
+        std::memcpy(room(N - 1), text, N - 1);
+        m_p += N - 1;
+    }
+
+    void finish() { m_json.resize(int(m_p - m_json.constData())); }
+
+private:
+    void open(int used, zint64 n)
+    {
+        zint64 wanted = zint64(used) + n;
+        if (wanted > INT_MAX - 1)
+            zBadAlloc();
+        const zint64 doubled = 2 * zint64(m_json.size());
+        if (doubled > wanted)
+            wanted = doubled > INT_MAX - 1 ? INT_MAX - 1 : doubled;
+        // Reserved, so that cutting back at the end keeps the block.
+        m_json.reserve(int(wanted));
+        m_json.resize(int(wanted));
+        m_p = m_json.data() + used;
+        m_end = m_json.data() + m_json.size();
+    }
+
+    ZByteArray &m_json;
+    char *m_p;
+    char *m_end;
+};
+
+void writeString(Output &out, const char *text, bool latin1)
 {
-    json.resize(int(end - json.constData()));
+    if (latin1) {
+        const Latin1Text t(text);
+        char *p = out.room(6 * zint64(t.length()) + 2);
+        *p++ = '"';
+        p = escapeLatin1(p, reinterpret_cast<const uchar *>(t.data()), t.length());
+        *p++ = '"';
+        out.advance(p);
+    } else {
+        const Utf16Text t(text);
+        char *p = out.room(6 * zint64(t.length()) + 2);
+        *p++ = '"';
+        p = escapeUtf16(p, t.data(), t.length());
+        *p++ = '"';
+        out.advance(p);
+    }
 }
 
-void appendLatin1(ZByteArray &json, const Latin1Text &t)
-{
-    char *out = openRoom(json, t.length());
-    closeRoom(json, escapeLatin1(out, reinterpret_cast<const uchar *>(t.data()), t.length()));
-}
-
-void appendUtf16(ZByteArray &json, const Utf16Text &t)
-{
-    const int n = t.length();
-    char *out = openRoom(json, n);
-    closeRoom(json, escapeUtf16(out, t.data(), n));
-}
-
-inline void appendIndent(ZByteArray &json, int indent)
+inline void writeIndent(Output &out, int indent)
 {
     if (indent > 0) {
-        const int old = json.size();
-        json.resize(old + 4 * indent);
-        std::memset(json.data() + old, ' ', size_t(4 * indent));
+        char *p = out.room(4 * zint64(indent));
+        std::memset(p, ' ', size_t(4 * indent));
+        out.advance(p + 4 * indent);
     }
 }
 
-} // namespace
+void writeArrayContent(Output &out, const Array *a, int indent, bool compact);
+void writeObjectContent(Output &out, const Object *o, int indent, bool compact);
 
-ZByteArray Writer::escapeText(const ZString &s)
-{
-    ZByteArray out;
-    char *p = openRoom(out, s.size());
-    closeRoom(out, escapeUtf16(p, reinterpret_cast<const ushort *>(s.constData()), s.size()));
-    out.squeeze();
-    return out;
-}
-
-void Writer::valueToText(const Base *b, const Value &v, ZByteArray &json, int indent,
-                         bool compact)
+void writeValue(Output &out, const Base *b, const Value &v, int indent, bool compact)
 {
     switch (v.type()) {
     case ZJsonValue::Bool:
-        json += v.toBoolean() ? "true" : "false";
+        if (v.toBoolean())
+            out.put("true");
+        else
+            out.put("false");
         break;
     case ZJsonValue::Double:
         if (v.latinOrIntValue()) {
             // Small integers print the same as their double in 'g' form.
-            json += ZByteArray::number(v.intValue());
+            out.advance(Writer::formatInteger(out.room(Writer::MaxIntegerLength), v.intValue()));
         } else {
             double d;
             std::memcpy(&d, reinterpret_cast<const char *>(b) + v.value(), 8);
             if (std::isfinite(d))
-                json += ZByteArray::number(d, 'g', 17);
+                out.advance(Writer::formatDouble(out.room(Writer::MaxDoubleLength), d));
             else
-                json += "null";
+                out.put("null");
         }
         break;
-    case ZJsonValue::String: {
-        const char *text = reinterpret_cast<const char *>(b) + v.value();
-        json += '"';
-        if (v.latinOrIntValue())
-            appendLatin1(json, Latin1Text(text));
-        else
-            appendUtf16(json, Utf16Text(text));
-        json += '"';
+    case ZJsonValue::String:
+        writeString(out, reinterpret_cast<const char *>(b) + v.value(), v.latinOrIntValue());
         break;
-    }
     case ZJsonValue::Array:
-        json += compact ? "[" : "[\n";
-        arrayContentToText(reinterpret_cast<const Array *>(reinterpret_cast<const char *>(b) + v.value()), json,
-                           indent + (compact ? 0 : 1), compact);
-        appendIndent(json, indent);
-        json += ']';
+        if (compact)
+            out.put('[');
+        else
+            out.put("[\n");
+        writeArrayContent(out, reinterpret_cast<const Array *>(reinterpret_cast<const char *>(b) + v.value()),
+                          indent + (compact ? 0 : 1), compact);
+        writeIndent(out, indent);
+        out.put(']');
         break;
     case ZJsonValue::Object:
-        json += compact ? "{" : "{\n";
-        objectContentToText(reinterpret_cast<const Object *>(reinterpret_cast<const char *>(b) + v.value()), json,
-                            indent + (compact ? 0 : 1), compact);
-        appendIndent(json, indent);
-        json += '}';
+        if (compact)
+            out.put('{');
+        else
+            out.put("{\n");
+        writeObjectContent(out, reinterpret_cast<const Object *>(reinterpret_cast<const char *>(b) + v.value()),
+                           indent + (compact ? 0 : 1), compact);
+        writeIndent(out, indent);
+        out.put('}');
         break;
     default:
-        json += "null";
+        out.put("null");
         break;
     }
 }
 
-void Writer::arrayContentToText(const Array *a, ZByteArray &json, int indent, bool compact)
+void writeArrayContent(Output &out, const Array *a, int indent, bool compact)
 {
     if (!a || !a->length())
         return;
     const uint n = a->length();
     for (uint i = 0; i < n; ++i) {
-        appendIndent(json, indent);
-        valueToText(a, a->slotAt(int(i)), json, indent, compact);
+        writeIndent(out, indent);
+        writeValue(out, a, a->slotAt(int(i)), indent, compact);
         if (i + 1 == n) {
             if (!compact)
-                json += '\n';
+                out.put('\n');
             break;
         }
-        json += compact ? "," : ",\n";
+        if (compact)
+            out.put(',');
+        else
+            out.put(",\n");
     }
 }
 
-void Writer::objectContentToText(const Object *o, ZByteArray &json, int indent, bool compact)
+void writeObjectContent(Output &out, const Object *o, int indent, bool compact)
 {
     if (!o || !o->length())
         return;
     const uint n = o->length();
     for (uint i = 0; i < n; ++i) {
         const Entry *e = o->entryAt(int(i));
-        appendIndent(json, indent);
-        json += '"';
-        if (e->value.latinKey())
-            appendLatin1(json, e->latinKey());
+        writeIndent(out, indent);
+        writeString(out, e->keyData(), e->value.latinKey());
+        if (compact)
+            out.put(':');
         else
-            appendUtf16(json, e->utf16Key());
-        json += compact ? "\":" : "\": ";
-        valueToText(o, e->value, json, indent, compact);
+            out.put(": ");
+        writeValue(out, o, e->value, indent, compact);
         if (i + 1 == n) {
             if (!compact)
-                json += '\n';
+                out.put('\n');
             break;
         }
-        json += compact ? "," : ",\n";
+        if (compact)
+            out.put(',');
+        else
+            out.put(",\n");
     }
+}
+
+} // namespace
+
+char *Writer::formatInteger(char *out, int value)
+{
+    char digits[MaxIntegerLength];
+    char *d = digits + sizeof(digits);
+    uint magnitude = value < 0 ? 0u - uint(value) : uint(value);
+    do {
+        *--d = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *out++ = '-';
+    const size_t n = size_t(digits + sizeof(digits) - d);
+    std::memcpy(out, d, n);
+    return out + n;
+}
+
+// The 'g' form with 17 significant digits in the C locale, laid out as the number
+// conversions of the byte arrays do: trailing zeros dropped, the exponent form when the
+// point would sit before -4 or after the 17th digit, at least two exponent digits.
+char *Writer::formatDouble(char *out, double value)
+{
+    enum { Precision = 17 };
+    int decpt = 0, sign = 0;
+    char *end = nullptr, *buffer = nullptr;
+    const char *digits = zdtoa(value, 2, Precision, &decpt, &sign, &end, &buffer);
+    const int length = int(std::strlen(digits));
+    // -0.0 prints without a minus.
+    if (sign && value != 0.0)
+        *out++ = '-';
+    if (decpt != length && (decpt <= -4 || decpt > Precision)) {
+        *out++ = digits[0];
+        if (length > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, size_t(length - 1));
+            out += length - 1;
+        }
+        *out++ = 'e';
+        int exp = decpt - 1;
+        *out++ = exp < 0 ? '-' : '+';
+        if (exp < 0)
+            exp = -exp;
+        if (exp < 10)
+            *out++ = '0';
+        out = formatInteger(out, exp);
+    } else if (decpt <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', size_t(-decpt));
+        out += -decpt;
+        std::memcpy(out, digits, size_t(length));
+        out += length;
+    } else if (decpt >= length) {
+        std::memcpy(out, digits, size_t(length));
+        out += length;
+        std::memset(out, '0', size_t(decpt - length));
+        out += decpt - length;
+    } else {
+        std::memcpy(out, digits, size_t(decpt));
+        out += decpt;
+        *out++ = '.';
+        std::memcpy(out, digits + decpt, size_t(length - decpt));
+        out += length - decpt;
+    }
+    std::free(buffer);
+    return out;
+}
+
+ZByteArray Writer::escapeText(const ZString &s)
+{
+    ZByteArray out(int(6 * zint64(s.size()) > INT_MAX - 1 ? INT_MAX - 1 : 6 * zint64(s.size())), Zo::Uninitialized);
+    char *end = escapeUtf16(out.data(), reinterpret_cast<const ushort *>(s.constData()), s.size());
+    out.resize(int(end - out.constData()));
+    out.squeeze();
+    return out;
+}
+
+void Writer::valueToText(const Base *b, const Value &v, ZByteArray &json, int indent, bool compact)
+{
+    Output out(json, 64);
+    writeValue(out, b, v, indent, compact);
+    out.finish();
+}
+
+void Writer::arrayContentToText(const Array *a, ZByteArray &json, int indent, bool compact)
+{
+    Output out(json, a ? zint64(a->size) : 16);
+    writeArrayContent(out, a, indent, compact);
+    out.finish();
+}
+
+void Writer::objectContentToText(const Object *o, ZByteArray &json, int indent, bool compact)
+{
+    Output out(json, o ? zint64(o->size) : 16);
+    writeObjectContent(out, o, indent, compact);
+    out.finish();
 }
 
 void Writer::objectToText(const Object *o, ZByteArray &json, int indent, bool compact)
 {
-    json.reserve(json.size() + (o ? int(o->size) : 16));
-    json += compact ? "{" : "{\n";
-    objectContentToText(o, json, indent + (compact ? 0 : 1), compact);
-    appendIndent(json, indent);
-    json += compact ? "}" : "}\n";
+    Output out(json, o ? zint64(o->size) : 16);
+    if (compact)
+        out.put('{');
+    else
+        out.put("{\n");
+    writeObjectContent(out, o, indent + (compact ? 0 : 1), compact);
+    writeIndent(out, indent);
+    if (compact)
+        out.put('}');
+    else
+        out.put("}\n");
+    out.finish();
 }
 
 void Writer::arrayToText(const Array *a, ZByteArray &json, int indent, bool compact)
 {
-    json.reserve(json.size() + (a ? int(a->size) : 16));
-    json += compact ? "[" : "[\n";
-    arrayContentToText(a, json, indent + (compact ? 0 : 1), compact);
-    appendIndent(json, indent);
-    json += compact ? "]" : "]\n";
+    Output out(json, a ? zint64(a->size) : 16);
+    if (compact)
+        out.put('[');
+    else
+        out.put("[\n");
+    writeArrayContent(out, a, indent + (compact ? 0 : 1), compact);
+    writeIndent(out, indent);
+    if (compact)
+        out.put(']');
+    else
+        out.put("]\n");
+    out.finish();
 }
 
 } // namespace ZJsonPrivate

@@ -23,6 +23,12 @@ public:
 
     // The text escaped and encoded as UTF-8, without quotes.
     static ZByteArray escapeText(const ZString &s);
+
+    // Numbers as JSON text writes them, at out (which has room for the longest form);
+    // return the end. A double comes out as ZByteArray::number(value, 'g', 17) does.
+    enum { MaxIntegerLength = 12, MaxDoubleLength = 32 };
+    static char *formatInteger(char *out, int value);
+    static char *formatDouble(char *out, double value);
 };
 
 } // namespace ZJsonPrivate

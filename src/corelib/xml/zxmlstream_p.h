@@ -25,6 +25,8 @@ public:
     // Values read from the input: the low 16 bits are a UTF-16 unit, bits 16 to 23 may
     // carry a grammar token (a bare token when the unit is 0).
     enum { TokenShift = 16, TokenMask = 0xff0000, UnitMask = 0xffff };
+    // The grammar's BADCTRL token, which the inline readers below hand out for U+0000.
+    enum { BadControlToken = 1 };
     // Open elements beyond this are an error, so that deep input cannot exhaust memory.
     enum { MaxElementDepth = 4096 };
 
@@ -57,9 +59,10 @@ public:
     zint64 lineStart;
     zint64 characterOffset;
 
-    uint nextChar();
-    static uint inputUnit(ushort u);
-    uint peekNextChar();
+    // Inline: the parser asks for every token's character through these.
+    inline uint nextChar();
+    static inline uint inputUnit(ushort u);
+    inline uint peekNextChar();
     uint refillBlock();
     inline void pushBackChar(uint c) { pushBack.push_back(c); }
     inline void pushBackToken(int token) { pushBack.push_back(uint(token) << TokenShift); }
@@ -275,5 +278,38 @@ public:
     void normalizeAttributeValue(Symbol &value);
     // --- end of DTD, entities and namespaces ---
 };
+
+// 0 means "no more input" to the scanners, so a U+0000 read from the document comes
+// back as a ready-made BADCTRL token: the grammar rejects it like any other control.
+inline uint ZXmlStreamReaderPrivate::inputUnit(ushort u)
+{
+    return u ? uint(u) : uint(BadControlToken) << TokenShift;
+}
+
+inline uint ZXmlStreamReaderPrivate::nextChar()
+{
+    if (!pushBack.empty()) {
+        if (inputExhausted)
+            return 0;
+        const uint c = pushBack.back();
+        pushBack.pop_back();
+        return c;
+    }
+    if (decodedPos < decodedText.size())
+        return inputUnit(decodedText.constData()[decodedPos++].unicode());
+    return refillBlock();
+}
+
+inline uint ZXmlStreamReaderPrivate::peekNextChar()
+{
+    if (!pushBack.empty())
+        return inputExhausted ? 0 : pushBack.back();
+    if (decodedPos < decodedText.size())
+        return inputUnit(decodedText.constData()[decodedPos].unicode());
+    const uint c = refillBlock();
+    if (c)
+        --decodedPos;
+    return c;
+}
 
 #endif // ZXMLSTREAM_P_H

@@ -235,7 +235,8 @@ bool ZXmlStreamReaderPrivate::parse()
     case R::StartElement:
         name = prefix = qualifiedName = namespaceUri = ZStringRef();
         publicNamespaceDeclarations.clear();
-        attributes.clear();
+        // Emptied in place: the next start tag reuses the block unless a caller still shares it.
+        attributes.resize(0);
         if (isEmptyElement) {
             type = R::EndElement;
             ZXmlStreamTag &tag = popTag();

@@ -20,19 +20,23 @@ inline bool isSpaceUnit(ushort u)
 }
 
 // Units that end a name: markup, whitespace, controls and the ASCII symbols names never hold.
-bool endsName(ushort u)
+struct NameEnds
 {
-    if (u < 0x20 || (u >= 0x7f && u < 0xa0))
-        return true;
-    switch (u) {
-    case ' ': case '!': case '"': case '#': case '%': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case '/': case ';': case '<': case '=': case '>': case '?':
-    case '[': case ']': case '^': case '|': case '$': case '@': case '\\': case '`': case '{':
-    case '}': case '~':
-        return true;
-    default:
-        return false;
+    bool ends[0xa0];
+    constexpr NameEnds() : ends()
+    {
+        for (int u = 0; u < 0xa0; ++u)
+            ends[u] = u < 0x20 || u >= 0x7f;
+        const char symbols[] = " !\"#%&'()*+,/;<=>?[]^|$@\\`{}~";
+        for (const char *s = symbols; *s; ++s)
+            ends[uchar(*s)] = true;
     }
+};
+constexpr NameEnds nameEnds;
+
+inline bool endsName(ushort u)
+{
+    return u < 0xa0 && nameEnds.ends[u];
 }
 
 // 0: not a name character, 1: may start a name, 2: may only continue one.
@@ -66,38 +70,8 @@ int nameCharClass(ushort u)
 
 } // namespace
 
-// 0 means "no more input" to the scanners, so a U+0000 read from the document comes
-// back as a ready-made BADCTRL token: the grammar rejects it like any other control.
-inline uint ZXmlStreamReaderPrivate::inputUnit(ushort u)
-{
-    return u ? uint(u) : uint(G::BADCTRL) << TokenShift;
-}
-
-uint ZXmlStreamReaderPrivate::nextChar()
-{
-    if (!pushBack.empty()) {
-        if (inputExhausted)
-            return 0;
-        const uint c = pushBack.back();
-        pushBack.pop_back();
-        return c;
-    }
-    if (decodedPos < decodedText.size())
-        return inputUnit(decodedText.at(decodedPos++).unicode());
-    return refillBlock();
-}
-
-uint ZXmlStreamReaderPrivate::peekNextChar()
-{
-    if (!pushBack.empty())
-        return inputExhausted ? 0 : pushBack.back();
-    if (decodedPos < decodedText.size())
-        return inputUnit(decodedText.at(decodedPos).unicode());
-    const uint c = refillBlock();
-    if (c)
-        --decodedPos;
-    return c;
-}
+static_assert(int(ZXmlStreamReaderPrivate::BadControlToken) == int(G::BADCTRL),
+              "the bad-control token of the header is the grammar's");
 
 uint ZXmlStreamReaderPrivate::refillBlock()
 {
@@ -243,6 +217,26 @@ int ZXmlStreamReaderPrivate::scanSpaceRun()
 {
     int n = 0;
     for (;;) {
+        // spaces, tabs and line feeds straight from the decoded block
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            for (; i < end; ++i) {
+                const ushort u = p[i].unicode();
+                if (u == '\n') {
+                    ++lineNumber;
+                    lineStart = characterOffset + i + 1;
+                } else if (u != ' ' && u != '\t') {
+                    break;
+                }
+            }
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                n += i - decodedPos;
+                decodedPos = i;
+            }
+        }
         const uint c = nextChar();
         if (c == 0)
             return n;
@@ -269,6 +263,20 @@ int ZXmlStreamReaderPrivate::scanNameRun(int *prefix)
 {
     int n = 0;
     for (;;) {
+        // name characters straight from the decoded block; a colon or the end of the
+        // name is left to the unit-by-unit path below
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            while (i < end && !endsName(p[i].unicode()) && p[i].unicode() != ':')
+                ++i;
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                n += i - decodedPos;
+                decodedPos = i;
+            }
+        }
         const uint c = nextChar();
         if (c == 0) {
             pushBackPlain(textBuffer, textBuffer.size() - n);
@@ -503,7 +511,27 @@ bool ZXmlStreamReaderPrivate::scanThrough(const char *delimiter)
     const zint64 savedLine = lineNumber;
     const zint64 savedLineStart = lineStart;
     const int start = textBuffer.size();
+    const ushort first = uchar(delimiter[0]);
     for (;;) {
+        // ordinary characters straight from the decoded block, up to a possible delimiter
+        if (pushBack.empty() && decodedPos < decodedText.size()) {
+            const ZChar *p = decodedText.constData();
+            const int end = decodedText.size();
+            int i = decodedPos;
+            for (; i < end; ++i) {
+                const ushort u = p[i].unicode();
+                if (u == '\n') {
+                    ++lineNumber;
+                    lineStart = characterOffset + i + 1;
+                } else if (u == first || (u < 0x20 && u != '\t') || u >= 0xfffe) {
+                    break;
+                }
+            }
+            if (i > decodedPos) {
+                textBuffer.append(p + decodedPos, i - decodedPos);
+                decodedPos = i;
+            }
+        }
         const uint c = nextChar();
         const ushort u = ushort(c);
         bool ranOut = c == 0;

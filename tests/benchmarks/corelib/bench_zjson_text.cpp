@@ -4,6 +4,8 @@
 
 #include "corelib/text/zbytearray.h"
 
+#include "../peerratio.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
@@ -115,8 +117,56 @@ void BM_Write_Nlohmann(benchmark::State &state)
     state.SetBytesProcessed(int64_t(bytes));
 }
 
+// Compact writing of a 20 MiB document, ours and the peer alternating in each round.
+const std::string &text20()
+{
+    static const std::string t = generate(20u << 20);
+    return t;
+}
+
+void BM_WriteCompact20MiB_VsRapidJSON(benchmark::State &state)
+{
+    const ZJsonDocument doc = ZJsonDocument::fromJson(ZByteArray(text20().data(), int(text20().size())));
+    rapidjson::Document peer;
+    peer.Parse<rapidjson::kParseFullPrecisionFlag>(text20().data(), text20().size());
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            ZByteArray out = doc.toJson(ZJsonDocument::CompactText);
+            benchmark::DoNotOptimize(out.constData());
+        });
+        ratio.peer([&] {
+            rapidjson::StringBuffer buffer;
+            rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+            peer.Accept(writer);
+            benchmark::DoNotOptimize(buffer.GetString());
+        });
+    }
+    ratio.report(state);
+}
+
+void BM_WriteCompact20MiB_VsNlohmann(benchmark::State &state)
+{
+    const ZJsonDocument doc = ZJsonDocument::fromJson(ZByteArray(text20().data(), int(text20().size())));
+    const nlohmann::json peer = nlohmann::json::parse(text20());
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            ZByteArray out = doc.toJson(ZJsonDocument::CompactText);
+            benchmark::DoNotOptimize(out.constData());
+        });
+        ratio.peer([&] {
+            std::string out = peer.dump();
+            benchmark::DoNotOptimize(out.data());
+        });
+    }
+    ratio.report(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_WriteCompact20MiB_VsRapidJSON)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteCompact20MiB_VsNlohmann)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Zo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_RapidJSON)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Parse_Nlohmann)->Unit(benchmark::kMillisecond);

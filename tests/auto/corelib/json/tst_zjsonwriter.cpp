@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace {
@@ -111,6 +113,77 @@ TEST(ZJsonWriter, Numbers)
         EXPECT_EQ(ZJsonDocument::fromJson(d.toJson(ZJsonDocument::CompactText)).array().at(0).toDouble(),
                   d.array().at(0).toDouble()) << t;
     }
+}
+
+// The writer lays numbers out itself; they must read as the byte array's number forms.
+TEST(ZJsonWriter, NumberFormsMatchByteArrayNumbers)
+{
+    using Writer = ZJsonPrivate::Writer;
+    auto formatted = [](double d) {
+        char buffer[Writer::MaxDoubleLength];
+        char *end = Writer::formatDouble(buffer, d);
+        EXPECT_LE(end - buffer, Writer::MaxDoubleLength);
+        return std::string(buffer, size_t(end - buffer));
+    };
+    auto integer = [](int i) {
+        char buffer[Writer::MaxIntegerLength];
+        char *end = Writer::formatInteger(buffer, i);
+        return std::string(buffer, size_t(end - buffer));
+    };
+    const double edges[] = {
+        0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1e-4, 1e-5, 9.9999999999999991e-5, 0.00012345, 1e16, 1e17,
+        1e18, 123456789012345678.0, 12345678901234567.0, 1e21, 1e22, 1e100, 1e300, 1e308,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 5e-324, 2.5e-7,
+        -50000.123, 1.0 / 3, 2.0 / 3, 100, 1e-10, 1.5e-100, 9007199254740993.0, 4503599627370496.5,
+    };
+    for (double d : edges) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(formatted(d), str(ZByteArray::number(d, 'g', 17)));
+    }
+    const int ints[] = {0, 1, -1, 9, 10, -10, 99, 100, 67108863, -67108864,
+                        std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    for (int i : ints)
+        EXPECT_EQ(integer(i), str(ZByteArray::number(i))) << i;
+
+    // Random bit patterns cover every exponent; random decimals cover short digit strings.
+    std::mt19937_64 rng(28);
+    for (int i = 0; i < 20000; ++i) {
+        const zuint64 bits = rng();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isfinite(d))
+            continue;
+        ASSERT_EQ(formatted(d), str(ZByteArray::number(d, 'g', 17))) << bits;
+        const double decimal = double(zint64(rng() % 2000001) - 1000000) / double(zint64(1) << (rng() % 40));
+        ASSERT_EQ(formatted(decimal), str(ZByteArray::number(decimal, 'g', 17))) << decimal;
+        const int n = int(zuint32(rng()));
+        ASSERT_EQ(integer(n), str(ZByteArray::number(n))) << n;
+    }
+}
+
+// Text far longer than the stored document (escaped controls, long numbers) grows the output
+// many times; what is written stays exact.
+TEST(ZJsonWriter, OutputGrowsPastStoredSize)
+{
+    ZJsonArray a;
+    std::string expected = "[";
+    for (int i = 0; i < 3000; ++i) {
+        if (i)
+            expected += ',';
+        if (i % 3 == 0) {
+            a.append(ZString(ZLatin1String("\x01\x02\x1f")));
+            expected += "\"\\u0001\\u0002\\u001f\"";
+        } else if (i % 3 == 1) {
+            a.append(1.0 / 3);
+            expected += "0.33333333333333331";
+        } else {
+            a.append(-67108864);
+            expected += "-67108864";
+        }
+    }
+    expected += ']';
+    EXPECT_EQ(str(ZJsonDocument(a).toJson(ZJsonDocument::CompactText)), expected);
 }
 
 TEST(ZJsonWriter, TextEscaping)

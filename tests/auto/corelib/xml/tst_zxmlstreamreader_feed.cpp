@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <libxml/xmlreader.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -135,6 +138,106 @@ TEST(ZXmlStreamReaderOracle, MatchesLibxml2)
         std::mt19937 random(7);
         std::uniform_int_distribution<int> size(1, 13);
         EXPECT_EQ(xmltest::readInPieces(doc, [&] { return size(random); }), whole);
+    }
+}
+
+// Names, spaces, comments, CDATA sections and instructions are taken in runs from the decoded
+// block when they can be, and unit by unit otherwise (pieces fed one by one, block ends). Both
+// must give the same tokens, line numbers and errors.
+std::string tokensWithPositions(ZXmlStreamReader &r, const std::string &input, size_t piece)
+{
+    std::string out;
+    size_t fed = 0;
+    for (int limit = 1000000; limit > 0; --limit) {
+        r.readNext();
+        if (r.tokenType() == ZXmlStreamReader::Invalid && r.error() == ZXmlStreamReader::PrematureEnd
+            && fed < input.size()) {
+            const size_t n = std::min(input.size() - fed, piece);
+            r.addData(ZByteArray(input.data() + fed, int(n)));
+            fed += n;
+            continue;
+        }
+        out += xmltest::describe(r) + " @" + std::to_string(r.lineNumber()) + "\n";
+        if (r.tokenType() == ZXmlStreamReader::Invalid || r.tokenType() == ZXmlStreamReader::EndDocument)
+            break;
+    }
+    return out;
+}
+
+std::string randomDocument(std::mt19937 &rng, size_t size, const std::string &flaw)
+{
+    auto pick = [&](std::initializer_list<const char *> list) { return std::string(list.begin()[rng() % list.size()]); };
+    auto name = [&] {
+        std::string n = pick({"a", "item", "p:x", "q:long-name.with_parts", "\xC3\xA9t\xC3\xA9", "n0", "_u"});
+        for (unsigned k = rng() % 4; k; --k)
+            n += pick({"a", "-", ".", "9", "\xC3\xA9"});
+        return n;
+    };
+    auto space = [&] { return pick({" ", "  ", "\n", " \t\n ", "\r\n", "\r", "\n\n  "}); };
+    std::string s = "<?xml version='1.0'?>\n<root xmlns:p='urn:p' xmlns:q='urn:q'>";
+    std::vector<std::string> open;
+    while (s.size() < size) {
+        switch (rng() % 8) {
+        case 0:
+        case 1: {
+            const std::string n = name();
+            s += "<" + n;
+            for (unsigned k = rng() % 3, i = 0; i < k; ++i)
+                s += space() + "a" + std::to_string(i) + space().substr(0, rng() % 2) + "=" + "'v" + space() + "'";
+            if (rng() % 3 == 0) {
+                s += space().substr(0, rng() % 2) + "/>";
+            } else {
+                s += space().substr(0, rng() % 2) + ">";
+                open.push_back(n);
+            }
+            break;
+        }
+        case 2:
+            if (!open.empty()) {
+                s += "</" + open.back() + space().substr(0, rng() % 2) + ">";
+                open.pop_back();
+            }
+            break;
+        case 3:
+            s += "<!--" + pick({"", " c ", "x-y", "a\nb\r\nc", " - ", "\xE2\x82\xAC"}) + "-->";
+            break;
+        case 4:
+            s += "<![CDATA[" + pick({"", "]", "]]", "x]y", "a\r\nb", "<&>", "] ]>"}) + "]]>";
+            break;
+        case 5:
+            s += "<?pi " + pick({"", "d?", "a\nb", "?x"}) + "?>";
+            break;
+        default:
+            s += pick({"text", " ", "\n", "x &amp; y", "\r\n", "\xF0\x9F\x98\x80"});
+            break;
+        }
+        if (!flaw.empty() && rng() % 200 == 0)
+            s += flaw;
+    }
+    while (!open.empty()) {
+        s += "</" + open.back() + ">";
+        open.pop_back();
+    }
+    return s + "</root>";
+}
+
+TEST(ZXmlStreamReaderRuns, WholeAndPieceByPieceAgree)
+{
+    // A flaw inside a name, a comment or a CDATA section ends the document with an error.
+    const std::string flaws[] = {"", "<bad\x01name/>", "<!-- \x02 -->", "<![CDATA[\x03]]>", "<!-- -- -->",
+                                 "<a:b:c/>", "<p:/>", "<a\xC2\x80/>"};
+    std::mt19937 rng(28);
+    for (const std::string &flaw : flaws) {
+        SCOPED_TRACE(flaw);
+        // Larger than a decoded block, so that runs meet block ends.
+        const std::string doc = randomDocument(rng, 20000, flaw);
+        ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+        const std::string expected = tokensWithPositions(whole, doc, 0);
+        EXPECT_NE(expected.find(flaw.empty() ? "ED @" : "ERR "), std::string::npos);
+        for (size_t piece : {size_t(1), size_t(7), size_t(4096)}) {
+            ZXmlStreamReader r;
+            EXPECT_EQ(tokensWithPositions(r, doc, piece), expected) << "pieces of " << piece;
+        }
     }
 }
 
