@@ -3,15 +3,18 @@
 // 1. The value is m x 2^be exactly. k estimates floor(log10(value)) from the binary
 //    exponent; the estimate is never low and at most one too high, and each path
 //    corrects it before the first digit is kept.
-// 2. Paths, cheapest first: an integer below 10^15 is divided exactly in doubles; fixed
-//    modes with few digits are tried in doubles with a running error bound and given up
-//    when the bound cannot decide the last digit; everything else uses exact integers.
+// 2. Paths, cheapest first: an integer below 10^15 is divided exactly in doubles; the
+//    shortest modes and up to 17 significant digits come from one 128-bit multiply
+//    (zdtoa_fast.cpp); fixed modes with few digits are tried in doubles with a running
+//    error bound; each of these gives up when its error could change a digit, and
+//    everything else uses exact integers.
 // 3. On the exact path the digits are quotients of R / S with R / S = value / 10^k; the
 //    shortest modes also carry the half-gaps to the neighbouring doubles (M-, M+) and
 //    stop as soon as the digits so far name a number inside that interval.
 
 #include "corelib/text/zlocale_tools_p.h"
 #include "corelib/text/zbignum_p.h"
+#include "corelib/text/zdtoa_fast_p.h"
 
 #include <cfenv>
 #include <cmath>
@@ -409,6 +412,25 @@ bool nativeDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, 
     return true;
 }
 
+const zuint64 exactPowers[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL
+};
+
+void putDigits(zuint64 digits, DigitWriter &out)
+{
+    char text[20];
+    int n = 0;
+    do {
+        text[n++] = char('0' + digits % 10);
+        digits /= 10;
+    } while (digits);
+    while (n)
+        out.put(text[--n] - '0');
+}
+
 // The exact path.
 void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, DigitWriter &out)
 {
@@ -534,8 +556,10 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
 
 } // namespace
 
-char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
-            char **buffer)
+namespace {
+
+char *convert(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+              char **buffer, bool fastPaths)
 {
     Z_ASSERT(decimalPoint && sign && buffer);
     zuint64 bits;
@@ -599,8 +623,29 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
     if (isInteger && k >= 0 && k <= MaxIntegerPathExponent) {
         integerDigits(value, k, req, out);
         done = true;
-    } else if (req.tryQuick && req.limit >= 0 && req.limit <= MaxQuickDigits
-               && exponentField > 64) {
+    } else if (fastPaths && req.tryQuick && req.mode <= 2 && req.limit <= 17) {
+        zuint64 digits = 0;
+        if (req.mode <= 1) {
+            int exponent;
+            done = ZoPrivate::fastShortestDigits(m, be, fraction == 0 && exponentField > 1, &digits,
+                                                 &exponent);
+            if (done) {
+                int count = 1;
+                while (count < 20 && digits >= exactPowers[count])
+                    ++count;
+                k = exponent + count - 1;
+            }
+        } else {
+            int kk = k;
+            done = ZoPrivate::fastFixedDigits(m, be, req.limit, &kk, &digits);
+            if (done)
+                k = kk;
+        }
+        if (done)
+            putDigits(digits, out);
+    }
+    if (!done && fastPaths && req.tryQuick && req.limit >= 0 && req.limit <= MaxQuickDigits
+        && exponentField > 64) {
         int kk = k;
         if (quickDigits(value, kk, kChecked, req, out)) {
             k = kk;
@@ -619,4 +664,18 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
     if (end)
         *end = last;
     return result;
+}
+
+} // namespace
+
+char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+            char **buffer)
+{
+    return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, true);
+}
+
+char *zdtoaExact(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+                 char **buffer)
+{
+    return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, false);
 }

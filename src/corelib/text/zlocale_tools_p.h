@@ -21,6 +21,10 @@ Z_CORE_EXPORT double zstrtod(const char *text, const char **endPosition, bool *o
 // *buffer alone. The result has no trailing zeros and is never empty.
 Z_CORE_EXPORT char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign,
                           char **end, char **buffer);
+// The same digits as zdtoa by exact integer arithmetic only: the reference that its faster
+// paths are checked against.
+Z_CORE_EXPORT char *zdtoaExact(double value, int mode, int digitCount, int *decimalPoint,
+                               int *sign, char **end, char **buffer);
 
 // Integer readers in the manner of the C library's strtoll/strtoull (base 0 detects
 // "0x" and a leading "0"). *ok says whether a number was read without overflow.
