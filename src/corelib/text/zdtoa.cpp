@@ -559,7 +559,7 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
 namespace {
 
 char *convert(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
-              char **buffer, bool fastPaths)
+              char **buffer, bool fastPaths, char *space = nullptr, int spaceSize = 0)
 {
     Z_ASSERT(decimalPoint && sign && buffer);
     zuint64 bits;
@@ -612,10 +612,13 @@ char *convert(double value, int mode, int digitCount, int *decimalPoint, int *si
 
     Request req = makeRequest(mode, digitCount, k);
     const int capacity = bufferDigits(req);
-    char *result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
-    if (!result)
-        zBadAlloc();
-    *buffer = result;
+    char *result = space;
+    if (capacity >= spaceSize) {
+        result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
+        if (!result)
+            zBadAlloc();
+        *buffer = result;
+    }
     DigitWriter out(result, capacity);
 
     const bool isInteger = be >= 0 || (be > -64 && (m & ((zuint64(1) << -be) - 1)) == 0);
@@ -678,4 +681,10 @@ char *zdtoaExact(double value, int mode, int digitCount, int *decimalPoint, int 
                  char **buffer)
 {
     return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, false);
+}
+
+char *zdtoaInto(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+                char *space, int spaceSize, char **buffer)
+{
+    return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, true, space, spaceSize);
 }
