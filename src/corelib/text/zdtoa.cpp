@@ -558,6 +558,53 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
 
 namespace {
 
+// The multiply-based paths, run before the floating-point environment is touched: they use
+// integers only, and k comes from the binary exponent. Null when they do not apply or cannot
+// decide.
+char *fastDigits(zuint64 m, int be, bool lowerGapHalved, int mode, int digitCount, int *decimalPoint,
+                 char **end, char *space, int spaceSize, char **buffer)
+{
+    if (mode < 0 || mode > 9)
+        mode = 0;
+    zuint64 digits = 0;
+    int k = 0;
+    int capacity = ShortestBufferDigits;
+    if (mode <= 1) {
+        int exponent;
+        if (!ZoPrivate::fastShortestDigits(m, be, lowerGapHalved, &digits, &exponent))
+            return nullptr;
+        int count = 1;
+        while (count < 20 && digits >= exactPowers[count])
+            ++count;
+        k = exponent + count - 1;
+    } else if (mode == 2 || mode == 4) {
+        capacity = zBound(1, digitCount, MaxSignificantDigits);
+        if (capacity > 17)
+            return nullptr;
+        // The value lies in [2^e2, 2^(e2 + 1)), so floor(log10(value)) is this or one less.
+        const int e2 = be + 63 - __builtin_clzll(m);
+        k = ((e2 + 1) * 78913) >> 18;
+        if (!ZoPrivate::fastFixedDigits(m, be, capacity, &k, &digits))
+            return nullptr;
+    } else {
+        return nullptr;
+    }
+    char *result = space;
+    if (capacity >= spaceSize) {
+        result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
+        if (!result)
+            zBadAlloc();
+        *buffer = result;
+    }
+    DigitWriter out(result, capacity);
+    putDigits(digits, out);
+    char *last = out.finish(k);
+    *decimalPoint = k + 1;
+    if (end)
+        *end = last;
+    return result;
+}
+
 char *convert(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
               char **buffer, bool fastPaths, char *space = nullptr, int spaceSize = 0)
 {
@@ -583,9 +630,6 @@ char *convert(double value, int mode, int digitCount, int *decimalPoint, int *si
         return text;
     }
 
-    FloatEnvironmentScope fenvScope;
-    value = std::fabs(value);
-
     zuint64 m;
     int be;
     if (exponentField) {
@@ -595,6 +639,16 @@ char *convert(double value, int mode, int digitCount, int *decimalPoint, int *si
         m = fraction;
         be = -1074;
     }
+    const bool lowerGapHalved = fraction == 0 && exponentField > 1;
+    if (fastPaths) {
+        char *digits = fastDigits(m, be, lowerGapHalved, mode, digitCount, decimalPoint, end, space,
+                                  spaceSize, buffer);
+        if (digits)
+            return digits;
+    }
+
+    FloatEnvironmentScope fenvScope;
+    value = std::fabs(value);
     const int bitLength = 64 - __builtin_clzll(m);
     const double scaled = std::ldexp(double(m), 1 - bitLength); // in [1, 2)
     const int e2 = be + bitLength - 1;
@@ -626,26 +680,6 @@ char *convert(double value, int mode, int digitCount, int *decimalPoint, int *si
     if (isInteger && k >= 0 && k <= MaxIntegerPathExponent) {
         integerDigits(value, k, req, out);
         done = true;
-    } else if (fastPaths && req.tryQuick && req.mode <= 2 && req.limit <= 17) {
-        zuint64 digits = 0;
-        if (req.mode <= 1) {
-            int exponent;
-            done = ZoPrivate::fastShortestDigits(m, be, fraction == 0 && exponentField > 1, &digits,
-                                                 &exponent);
-            if (done) {
-                int count = 1;
-                while (count < 20 && digits >= exactPowers[count])
-                    ++count;
-                k = exponent + count - 1;
-            }
-        } else {
-            int kk = k;
-            done = ZoPrivate::fastFixedDigits(m, be, req.limit, &kk, &digits);
-            if (done)
-                k = kk;
-        }
-        if (done)
-            putDigits(digits, out);
     }
     if (!done && fastPaths && req.tryQuick && req.limit >= 0 && req.limit <= MaxQuickDigits
         && exponentField > 64) {
@@ -657,10 +691,8 @@ char *convert(double value, int mode, int digitCount, int *decimalPoint, int *si
             out.clear();
         }
     }
-    if (!done) {
-        const bool lowerGapHalved = fraction == 0 && exponentField > 1;
+    if (!done)
         bigDigits(m, be, lowerGapHalved, k, req, out);
-    }
 
     char *last = out.finish(k);
     *decimalPoint = k + 1;
