@@ -6,6 +6,7 @@
 #include "corelib/global/zlogging.h"
 #include "corelib/text/zhexdigit_p.h"
 #include "corelib/text/zlocale_data_p.h"
+#include "corelib/text/zlocale_tools_p.h"
 #include "corelib/text/zstring.h"
 #include "corelib/tools/zarraydata_p.h"
 
@@ -260,6 +261,14 @@ ZByteArray &ZByteArray::setNum(double n, char f, int prec)
     const bool upper = f >= 'A' && f <= 'Z';
     if (upper)
         f = char(f - 'A' + 'a');
+    if (f != 'e' && f != 'g')
+        f = 'f';
+    char text[ZoDoubleTextSize];
+    const int length = zo_formatDouble(n, f, prec, upper, text);
+    if (length >= 0) {
+        *this = ZByteArray(text, length);
+        return *this;
+    }
     ZLocaleData::DoubleForm form;
     switch (f) {
     case 'e': form = ZLocaleData::ExponentForm; break;

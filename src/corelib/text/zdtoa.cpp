@@ -3,15 +3,18 @@
 // 1. The value is m x 2^be exactly. k estimates floor(log10(value)) from the binary
 //    exponent; the estimate is never low and at most one too high, and each path
 //    corrects it before the first digit is kept.
-// 2. Paths, cheapest first: an integer below 10^15 is divided exactly in doubles; fixed
-//    modes with few digits are tried in doubles with a running error bound and given up
-//    when the bound cannot decide the last digit; everything else uses exact integers.
+// 2. Paths, cheapest first: an integer below 10^15 is divided exactly in doubles; the
+//    shortest modes and up to 17 significant digits come from one 128-bit multiply
+//    (zdtoa_fast.cpp); fixed modes with few digits are tried in doubles with a running
+//    error bound; each of these gives up when its error could change a digit, and
+//    everything else uses exact integers.
 // 3. On the exact path the digits are quotients of R / S with R / S = value / 10^k; the
 //    shortest modes also carry the half-gaps to the neighbouring doubles (M-, M+) and
 //    stop as soon as the digits so far name a number inside that interval.
 
 #include "corelib/text/zlocale_tools_p.h"
 #include "corelib/text/zbignum_p.h"
+#include "corelib/text/zdtoa_fast_p.h"
 
 #include <cfenv>
 #include <cmath>
@@ -409,6 +412,25 @@ bool nativeDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, 
     return true;
 }
 
+const zuint64 exactPowers[] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL
+};
+
+void putDigits(zuint64 digits, DigitWriter &out)
+{
+    char text[20];
+    int n = 0;
+    do {
+        text[n++] = char('0' + digits % 10);
+        digits /= 10;
+    } while (digits);
+    while (n)
+        out.put(text[--n] - '0');
+}
+
 // The exact path.
 void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, DigitWriter &out)
 {
@@ -534,8 +556,57 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
 
 } // namespace
 
-char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
-            char **buffer)
+namespace {
+
+// The multiply-based paths, run before the floating-point environment is touched: they use
+// integers only, and k comes from the binary exponent. Null when they do not apply or cannot
+// decide.
+char *fastDigits(zuint64 m, int be, bool lowerGapHalved, int mode, int digitCount, int *decimalPoint,
+                 char **end, char *space, int spaceSize, char **buffer)
+{
+    if (mode < 0 || mode > 9)
+        mode = 0;
+    zuint64 digits = 0;
+    int k = 0;
+    int capacity = ShortestBufferDigits;
+    if (mode <= 1) {
+        int exponent;
+        if (!ZoPrivate::fastShortestDigits(m, be, lowerGapHalved, &digits, &exponent))
+            return nullptr;
+        int count = 1;
+        while (count < 20 && digits >= exactPowers[count])
+            ++count;
+        k = exponent + count - 1;
+    } else if (mode == 2 || mode == 4) {
+        capacity = zBound(1, digitCount, MaxSignificantDigits);
+        if (capacity > 17)
+            return nullptr;
+        // The value lies in [2^e2, 2^(e2 + 1)), so floor(log10(value)) is this or one less.
+        const int e2 = be + 63 - __builtin_clzll(m);
+        k = ((e2 + 1) * 78913) >> 18;
+        if (!ZoPrivate::fastFixedDigits(m, be, capacity, &k, &digits))
+            return nullptr;
+    } else {
+        return nullptr;
+    }
+    char *result = space;
+    if (capacity >= spaceSize) {
+        result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
+        if (!result)
+            zBadAlloc();
+        *buffer = result;
+    }
+    DigitWriter out(result, capacity);
+    putDigits(digits, out);
+    char *last = out.finish(k);
+    *decimalPoint = k + 1;
+    if (end)
+        *end = last;
+    return result;
+}
+
+char *convert(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+              char **buffer, bool fastPaths, char *space = nullptr, int spaceSize = 0)
 {
     Z_ASSERT(decimalPoint && sign && buffer);
     zuint64 bits;
@@ -559,9 +630,6 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
         return text;
     }
 
-    FloatEnvironmentScope fenvScope;
-    value = std::fabs(value);
-
     zuint64 m;
     int be;
     if (exponentField) {
@@ -571,6 +639,16 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
         m = fraction;
         be = -1074;
     }
+    const bool lowerGapHalved = fraction == 0 && exponentField > 1;
+    if (fastPaths) {
+        char *digits = fastDigits(m, be, lowerGapHalved, mode, digitCount, decimalPoint, end, space,
+                                  spaceSize, buffer);
+        if (digits)
+            return digits;
+    }
+
+    FloatEnvironmentScope fenvScope;
+    value = std::fabs(value);
     const int bitLength = 64 - __builtin_clzll(m);
     const double scaled = std::ldexp(double(m), 1 - bitLength); // in [1, 2)
     const int e2 = be + bitLength - 1;
@@ -588,10 +666,13 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
 
     Request req = makeRequest(mode, digitCount, k);
     const int capacity = bufferDigits(req);
-    char *result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
-    if (!result)
-        zBadAlloc();
-    *buffer = result;
+    char *result = space;
+    if (capacity >= spaceSize) {
+        result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
+        if (!result)
+            zBadAlloc();
+        *buffer = result;
+    }
     DigitWriter out(result, capacity);
 
     const bool isInteger = be >= 0 || (be > -64 && (m & ((zuint64(1) << -be) - 1)) == 0);
@@ -599,8 +680,9 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
     if (isInteger && k >= 0 && k <= MaxIntegerPathExponent) {
         integerDigits(value, k, req, out);
         done = true;
-    } else if (req.tryQuick && req.limit >= 0 && req.limit <= MaxQuickDigits
-               && exponentField > 64) {
+    }
+    if (!done && fastPaths && req.tryQuick && req.limit >= 0 && req.limit <= MaxQuickDigits
+        && exponentField > 64) {
         int kk = k;
         if (quickDigits(value, kk, kChecked, req, out)) {
             k = kk;
@@ -609,14 +691,32 @@ char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign
             out.clear();
         }
     }
-    if (!done) {
-        const bool lowerGapHalved = fraction == 0 && exponentField > 1;
+    if (!done)
         bigDigits(m, be, lowerGapHalved, k, req, out);
-    }
 
     char *last = out.finish(k);
     *decimalPoint = k + 1;
     if (end)
         *end = last;
     return result;
+}
+
+} // namespace
+
+char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+            char **buffer)
+{
+    return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, true);
+}
+
+char *zdtoaExact(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+                 char **buffer)
+{
+    return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, false);
+}
+
+char *zdtoaInto(double value, int mode, int digitCount, int *decimalPoint, int *sign, char **end,
+                char *space, int spaceSize, char **buffer)
+{
+    return convert(value, mode, digitCount, decimalPoint, sign, end, buffer, true, space, spaceSize);
 }

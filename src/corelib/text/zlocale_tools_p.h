@@ -21,6 +21,24 @@ Z_CORE_EXPORT double zstrtod(const char *text, const char **endPosition, bool *o
 // *buffer alone. The result has no trailing zeros and is never empty.
 Z_CORE_EXPORT char *zdtoa(double value, int mode, int digitCount, int *decimalPoint, int *sign,
                           char **end, char **buffer);
+// The same digits as zdtoa by exact integer arithmetic only: the reference that its faster
+// paths are checked against.
+Z_CORE_EXPORT char *zdtoaExact(double value, int mode, int digitCount, int *decimalPoint,
+                               int *sign, char **end, char **buffer);
+
+// zdtoa into caller-supplied space when the digits fit there (spaceSize includes the
+// terminator); otherwise into a malloc'ed buffer stored in *buffer, which the caller frees.
+// *buffer is left alone when space (or a constant text) is used.
+Z_CORE_EXPORT char *zdtoaInto(double value, int mode, int digitCount, int *decimalPoint, int *sign,
+                              char **end, char *space, int spaceSize, char **buffer);
+
+// The C-locale text of value in form 'e', 'f' or 'g' with the given precision (-1 means
+// 6), in lower case or upper case: the same text as the C locale's double formatting with
+// no width or other flags. Returns the length written to out (no terminator), or -1 when
+// the precision is outside 0..99 and the caller must take the general path.
+enum { ZoDoubleTextSize = 640 };
+Z_CORE_EXPORT int zo_formatDouble(double value, char form, int precision, bool upper,
+                                  char (&out)[ZoDoubleTextSize]);
 
 // Integer readers in the manner of the C library's strtoll/strtoull (base 0 detects
 // "0x" and a leading "0"). *ok says whether a number was read without overflow.

@@ -138,6 +138,12 @@ ZString &ZString::setNum(ulong n, int base)
 ZString &ZString::setNum(double n, char format, int precision)
 {
     const uint flags = asciiIsUpper(format) ? ZLocaleData::UppercaseText : ZLocaleData::NoFlags;
+    const char lower = char(asciiToLower(format));
+    char text[ZoDoubleTextSize];
+    const int length = zo_formatDouble(n, lower == 'e' || lower == 'g' ? lower : 'f', precision,
+                                       flags == ZLocaleData::UppercaseText, text);
+    if (length >= 0)
+        return *this = ZString::fromLatin1(text, length);
     ZLocaleData::DoubleForm form = ZLocaleData::DecimalForm;
     switch (asciiToLower(format)) {
     case 'e': form = ZLocaleData::ExponentForm; break;

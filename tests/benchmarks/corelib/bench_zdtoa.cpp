@@ -1,5 +1,6 @@
 // Decimal conversion against libdouble-conversion: shortest digits and reading them back.
 #include "corelib/text/zlocale_tools_p.h"
+#include "peerratio.h"
 
 #include <benchmark/benchmark.h>
 #include <double-conversion/double-conversion.h>
@@ -144,6 +145,56 @@ void BM_doubleConversionStrtod17Digits(benchmark::State &state)
     runDoubleConversionStrtod(state, makeTexts(state.range(0)));
 }
 
+// Shortest digits of 10M random finite bit patterns, ours and the peer's alternately.
+const std::vector<double> &tenMillionDoubles()
+{
+    static const std::vector<double> values = [] {
+        std::mt19937_64 rng(2024);
+        std::vector<double> v;
+        v.reserve(10000000);
+        while (v.size() < 10000000) {
+            const zuint64 bits = rng();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            if (std::isfinite(d) && d != 0)
+                v.push_back(d);
+        }
+        return v;
+    }();
+    return values;
+}
+
+void BM_ShortestVsDoubleConversion(benchmark::State &state)
+{
+    const std::vector<double> &values = tenMillionDoubles();
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        size_t sum = 0;
+        ratio.ours([&] {
+            for (double d : values) {
+                int point, sign;
+                char *buffer = nullptr;
+                char *end;
+                zdtoa(d, 0, 0, &point, &sign, &end, &buffer);
+                sum += size_t(end - buffer) + size_t(point);
+                std::free(buffer);
+            }
+        });
+        ratio.peer([&] {
+            char buf[DoubleToStringConverter::kBase10MaximalLength + 1];
+            for (double d : values) {
+                bool sign;
+                int length, point;
+                DoubleToStringConverter::DoubleToAscii(d, DoubleToStringConverter::SHORTEST, 0, buf,
+                                                       sizeof buf, &sign, &length, &point);
+                sum += size_t(length) + size_t(point);
+            }
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    ratio.report(state);
+}
+
 } // namespace
 
 // Argument 0: random bit patterns; 1: everyday numbers.
@@ -155,3 +206,4 @@ BENCHMARK(BM_zstrtodShortest)->Arg(0)->Arg(1);
 BENCHMARK(BM_doubleConversionStrtodShortest)->Arg(0)->Arg(1);
 BENCHMARK(BM_zstrtod17Digits)->Arg(0)->Arg(1);
 BENCHMARK(BM_doubleConversionStrtod17Digits)->Arg(0)->Arg(1);
+BENCHMARK(BM_ShortestVsDoubleConversion)->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,10 @@
 // towupper loop over std::u16string, number(double) against snprintf("%g") and
 // std::to_chars, toDouble against strtod. The 8-bit reader under toDouble is timed on its
 // own, which splits the gap into the UTF-16 and locale step and the reader itself.
+#include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 #include "corelib/text/zlocale_tools_p.h"
+#include "peerratio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +14,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <random>
 #include <string>
@@ -166,6 +169,95 @@ void BM_ZstrtodDouble(benchmark::State &state)
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(texts.size()));
 }
 BENCHMARK(BM_ZstrtodDouble);
+
+// 'g' with 17 significant digits over 1M random finite bit patterns, against snprintf("%.17g")
+// and std::to_chars.
+const std::vector<double> &millionDoubles()
+{
+    static const std::vector<double> values = [] {
+        std::mt19937_64 rng(17);
+        std::vector<double> v;
+        v.reserve(1000000);
+        while (v.size() < 1000000) {
+            const zuint64 bits = rng();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            if (std::isfinite(d))
+                v.push_back(d);
+        }
+        return v;
+    }();
+    return values;
+}
+
+size_t snprintf17(const std::vector<double> &values)
+{
+    size_t sum = 0;
+    char buffer[64];
+    for (double d : values)
+        sum += size_t(std::snprintf(buffer, sizeof buffer, "%.17g", d));
+    return sum;
+}
+
+size_t toChars17(const std::vector<double> &values)
+{
+    size_t sum = 0;
+    char buffer[64];
+    for (double d : values)
+        sum += size_t(std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, 17).ptr - buffer);
+    return sum;
+}
+
+void BM_ByteArrayNumber17VsSnprintf(benchmark::State &state)
+{
+    const std::vector<double> &values = millionDoubles();
+    ZoBench::PeerRatio ratio;
+    size_t sum = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (double d : values)
+                sum += size_t(ZByteArray::number(d, 'g', 17).size());
+        });
+        ratio.peer([&] { sum += snprintf17(values); });
+    }
+    benchmark::DoNotOptimize(sum);
+    ratio.report(state);
+}
+BENCHMARK(BM_ByteArrayNumber17VsSnprintf)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_StringNumber17VsSnprintf(benchmark::State &state)
+{
+    const std::vector<double> &values = millionDoubles();
+    ZoBench::PeerRatio ratio;
+    size_t sum = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (double d : values)
+                sum += size_t(ZString::number(d, 'g', 17).size());
+        });
+        ratio.peer([&] { sum += snprintf17(values); });
+    }
+    benchmark::DoNotOptimize(sum);
+    ratio.report(state);
+}
+BENCHMARK(BM_StringNumber17VsSnprintf)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_ByteArrayNumber17VsToChars(benchmark::State &state)
+{
+    const std::vector<double> &values = millionDoubles();
+    ZoBench::PeerRatio ratio;
+    size_t sum = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (double d : values)
+                sum += size_t(ZByteArray::number(d, 'g', 17).size());
+        });
+        ratio.peer([&] { sum += toChars17(values); });
+    }
+    benchmark::DoNotOptimize(sum);
+    ratio.report(state);
+}
+BENCHMARK(BM_ByteArrayNumber17VsToChars)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

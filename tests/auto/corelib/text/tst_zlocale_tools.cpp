@@ -1,8 +1,10 @@
 #include "corelib/text/zlocale_tools_p.h"
+#include "corelib/text/zdtoa_fast_p.h"
 
 #include <double-conversion/double-conversion.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
@@ -434,6 +436,156 @@ TEST(ZDtoa, FixedModesAgainstOracle)
             }
         }
     }
+}
+
+// ---- zdtoa fast paths against the exact path ----------------------------------------
+
+namespace {
+
+Digits exactDtoa(double v, int mode, int count)
+{
+    Digits r;
+    char *buffer = nullptr;
+    char *end = nullptr;
+    const char *s = zdtoaExact(v, mode, count, &r.decimalPoint, &r.sign, &end, &buffer);
+    r.digits.assign(s, size_t(end - s));
+    std::free(buffer);
+    return r;
+}
+
+std::string describe(const Digits &d)
+{
+    return (d.sign ? "-" : "") + d.digits + "e" + std::to_string(d.decimalPoint);
+}
+
+// zdtoa (fast paths first) and the exact path agree in the shortest modes and for the given
+// significant-digit counts.
+void expectSameAsExact(double v, std::initializer_list<int> counts)
+{
+    for (int mode : { 0, 1 })
+        ASSERT_EQ(describe(dtoa(v, mode, 0)), describe(exactDtoa(v, mode, 0)))
+            << std::hexfloat << v << " mode " << mode;
+    for (int count : counts)
+        ASSERT_EQ(describe(dtoa(v, 2, count)), describe(exactDtoa(v, 2, count)))
+            << std::hexfloat << v << " count " << count;
+}
+
+// Values where a decision sits on or next to a boundary: subnormals and the ends of the
+// range, powers of two (narrower gap below) and ten, exact decimals whose digits stop at a
+// half, and integers with long runs of zeros.
+std::vector<double> boundaryDoubles()
+{
+    std::vector<double> values = {
+        5e-324, 1e-323, fromBits(0x000fffffffffffffULL), DBL_MIN, fromBits(0x0010000000000001ULL),
+        DBL_MAX, std::nextafter(DBL_MAX, 0), 1.0, std::nextafter(1.0, 0), std::nextafter(1.0, 2),
+        0.5, 0.25, 0.125, 0.375, 1.5, 2.5, 1234.5, 0.1, 0.3, 1e23, 9007199254740993.0,
+        9007199254740992.0, 1e15, 1e16, 1e17, 1e21, 1e22, 123e20, 5e-5, 4.35, 2.675, 1.005,
+        8.41e21, 5.0e-324 * 3, 1.7976931348623157e308 / 3, 9.5367431640625e-07,
+        0.30000000000000004, 123456789012345678.0, 0.000244140625, 1152921504606846976.0,
+    };
+    for (int e = -1074; e <= 1023; ++e) {
+        const double p = std::ldexp(1.0, e);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, 0));
+        values.push_back(std::nextafter(p, HUGE_VAL));
+    }
+    for (int e = -323; e <= 308; ++e) {
+        const double p = std::pow(10.0, e);
+        values.push_back(p);
+        values.push_back(std::nextafter(p, HUGE_VAL));
+        values.push_back(std::nextafter(p, 0));
+    }
+    // Exact halves at the 17th and 18th digit: odd multiples of small powers of two.
+    for (int e = 1; e <= 60; ++e)
+        for (zuint64 odd : { 1ULL, 3ULL, 12345ULL, 0x1fffffffffffffULL })
+            values.push_back(std::ldexp(double(odd), -e));
+    return values;
+}
+
+} // namespace
+
+TEST(ZDtoaFastPaths, BoundaryValuesMatchExactPath)
+{
+    for (double v : boundaryDoubles()) {
+        expectSameAsExact(v, { 1, 2, 5, 6, 9, 15, 16, 17 });
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(ZDtoaFastPaths, RandomValuesMatchExactPath)
+{
+    // ZO_DTOA_SAMPLES asks for a longer run (for example 100000000 in a Release build).
+    long count = 100000;
+    if (const char *env = std::getenv("ZO_DTOA_SAMPLES"))
+        count = std::max(1L, std::atol(env));
+    std::mt19937_64 rng(7);
+    for (long i = 0; i < count; ++i) {
+        double v;
+        switch (rng() % 4) {
+        case 0:
+            v = fromBits(rng() & 0x000fffffffffffffULL);
+            break;
+        case 1:
+            v = double(rng() % 100000000) / double(1 + rng() % 10000);
+            break;
+        default:
+            v = randomFinite(rng);
+        }
+        if (v == 0)
+            continue;
+        expectSameAsExact(v, { 17, 1 + int(rng() % 17) });
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+// The fast functions themselves decide nearly every random value (a fast path that always
+// gave up would leave the comparisons above with nothing to check), and what they decide is
+// the exact digits.
+TEST(ZDtoaFastPaths, DecideAlmostEveryValue)
+{
+    std::mt19937_64 rng(11);
+    int shortestDecided = 0, fixedDecided = 0;
+    const int samples = 20000;
+    for (int i = 0; i < samples; ++i) {
+        const double v = std::fabs(randomFinite(rng));
+        if (v == 0)
+            continue;
+        const zuint64 bits = bitsOf(v);
+        const int field = int(bits >> 52);
+        const zuint64 fraction = bits & 0x000fffffffffffffULL;
+        const zuint64 m = field ? fraction | (1ULL << 52) : fraction;
+        const int be = field ? field - 1075 : -1074;
+
+        zuint64 digits = 0;
+        int exponent = 0;
+        if (ZoPrivate::fastShortestDigits(m, be, fraction == 0 && field > 1, &digits, &exponent)) {
+            ++shortestDecided;
+            const Digits exact = exactDtoa(v, 0, 0);
+            std::string text = std::to_string(digits);
+            const int point = int(text.size()) + exponent;
+            while (text.size() > 1 && text.back() == '0')
+                text.pop_back();
+            ASSERT_EQ(text + "e" + std::to_string(point), exact.digits + "e" + std::to_string(exact.decimalPoint))
+                << std::hexfloat << v;
+        }
+        // k from the exact digits, plus one: the estimate may be one too high.
+        const Digits exact17 = exactDtoa(v, 2, 17);
+        int k = exact17.decimalPoint - 1 + int(rng() % 2);
+        const int kTrue = exact17.decimalPoint - 1;
+        if (ZoPrivate::fastFixedDigits(m, be, 17, &k, &digits)) {
+            ++fixedDecided;
+            std::string text = std::to_string(digits);
+            ASSERT_EQ(text.size(), 17u);
+            while (text.size() > 1 && text.back() == '0')
+                text.pop_back();
+            ASSERT_EQ(text, exact17.digits) << std::hexfloat << v;
+            ASSERT_EQ(k, kTrue) << std::hexfloat << v;
+        }
+    }
+    EXPECT_GT(shortestDecided, samples * 99 / 100);
+    EXPECT_GT(fixedDecided, samples * 99 / 100);
 }
 
 TEST(ZDtoa, NegativePlacesAgainstPrintf)

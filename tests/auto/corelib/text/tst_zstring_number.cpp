@@ -1,7 +1,10 @@
+#include "corelib/text/zbytearray.h"
+#include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zstring.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -197,3 +200,75 @@ TEST(ZStringNumberFormat, DoublesRoundTrip)
         }
     }
 }
+
+namespace {
+
+// The text the C locale's general formatter gives, which the direct 8-bit number paths
+// must reproduce.
+std::string localeText(double v, char format, int precision)
+{
+    const bool upper = format >= 'A' && format <= 'Z';
+    const char lower = upper ? char(format + 32) : format;
+    const ZLocaleData::DoubleForm form = lower == 'e' ? ZLocaleData::ExponentForm
+        : lower == 'g' ? ZLocaleData::SignificantDigitsForm : ZLocaleData::DecimalForm;
+    return latin1(ZLocaleData::forCLocale()->formatDouble(v, precision, form, -1,
+                                                          upper ? ZLocaleData::UppercaseText : 0u));
+}
+
+void expectLocaleText(double v, char format, int precision)
+{
+    const std::string want = localeText(v, format, precision);
+    const ZByteArray bytes = ZByteArray::number(v, format, precision);
+    ASSERT_EQ(std::string(bytes.constData(), size_t(bytes.size())), want)
+        << std::hexfloat << v << " " << format << " " << precision;
+    ASSERT_EQ(latin1(ZString::number(v, format, precision)), want)
+        << std::hexfloat << v << " " << format << " " << precision;
+}
+
+} // namespace
+
+TEST(ZStringNumberFormat, DoublesMatchLocaleFormatter)
+{
+    // Signs, zeros, specials, the switch between plain and exponent form in 'g', carries
+    // that add a digit, and the ends of the range; precisions beyond 99 or below -1 take the
+    // general path and must still agree.
+    const double values[] = {
+        0.0, -0.0, 1.0, -1.0, 0.5, 0.1, -0.1, 1e-4, 9.99995e-5, 1e-5, 123456.0, 1234567.0,
+        999999.5, 9.9999999, 0.00099999999, 1e15, 1e16, 1e17, 1e21, 1e22, 1e23, 5e-324,
+        -5e-324, DBL_MIN, DBL_MAX, -DBL_MAX, 2.5, 0.125, 1.0 / 3, -2.0 / 3, 299792458.0,
+        -0.0001, 0.001, 1e100, 1e-100, 4.35, 2.675,
+        HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN(),
+    };
+    const char formats[] = { 'e', 'f', 'g', 'E', 'F', 'G', 'x' };
+    const int precisions[] = { -1, 0, 1, 2, 5, 6, 7, 15, 16, 17, 20, 99, 100, 300, -5 };
+    for (double v : values) {
+        for (char format : formats) {
+            for (int precision : precisions) {
+                expectLocaleText(v, format, precision);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST(ZStringNumberFormat, RandomDoublesMatchLocaleFormatter)
+{
+    std::mt19937_64 rng(5);
+    const char formats[] = { 'e', 'f', 'g', 'G' };
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        if (i % 2) {
+            const zuint64 bits = rng();
+            std::memcpy(&v, &bits, sizeof v);
+        } else {
+            v = double(zint64(rng() % 2000000001) - 1000000000) / double(1 + rng() % 100000);
+        }
+        const char format = formats[rng() % 4];
+        const int precision = i % 3 ? 17 : int(rng() % 30) - 1;
+        expectLocaleText(v, format, precision);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
