@@ -10,6 +10,27 @@
 
 namespace {
 
+// Whether text may be an IPv4 address in some accepted form: only number characters
+// (any base, with the prefix, sign and leading blanks the number reader takes) and dots.
+// Names fail at their first letter past 'f' without the reader's copy and conversion.
+bool mayBeIp4(const ZChar *begin, const ZChar *end)
+{
+    for (const ZChar *p = begin; p != end; ++p) {
+        const ushort c = p->unicode();
+        const bool numberChar = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+                || (c | 0x20) == 'x' || c == '.' || c == '+' || c == '-' || c == ' '
+                || (c >= '\t' && c <= '\r');
+        if (!numberChar)
+            return false;
+    }
+    return true;
+}
+
+bool parseIp4IfNumeric(ZIPAddressUtils::IPv4Address &address, const ZChar *begin, const ZChar *end)
+{
+    return mayBeIp4(begin, end) && ZIPAddressUtils::parseIp4(address, begin, end);
+}
+
 inline bool isAsciiHex(ushort c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -132,7 +153,7 @@ bool ZUrlPrivate::setHost(const ZString &value, int from, int iend, ZUrl::Parsin
     }
 
     ZIPAddressUtils::IPv4Address ip4;
-    if (ZIPAddressUtils::parseIp4(ip4, begin, end)) {
+    if (parseIp4IfNumeric(ip4, begin, end)) {
         ZIPAddressUtils::toString(host, ip4);
         return true;
     }
@@ -159,7 +180,7 @@ bool ZUrlPrivate::setHost(const ZString &value, int from, int iend, ZUrl::Parsin
     }
 
     // Name preparation can turn other characters into digits and dots.
-    if (ZIPAddressUtils::parseIp4(ip4, converted.constBegin(), converted.constEnd()))
+    if (parseIp4IfNumeric(ip4, converted.constBegin(), converted.constEnd()))
         ZIPAddressUtils::toString(host, ip4);
     else
         host = converted;

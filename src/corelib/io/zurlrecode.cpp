@@ -82,8 +82,10 @@ inline int decodePercent(const ushort *p, const ushort *end)
     return (hi << 4) | lo;
 }
 
-// Output of one pass. Nothing is allocated until start(); afterwards the string holds room
-// for three characters per input unit not yet consumed, so ordinary writes need no checks.
+// Output of one pass. Nothing is allocated until start(), which takes room for the rest of
+// the input copied as it stands; escapes that need more grow the string as they are
+// written. (Room for the worst case, three characters per unit, made long inputs take
+// three times the memory they need, which the C library then maps and unmaps per call.)
 class RecodeOutput
 {
 public:
@@ -98,27 +100,32 @@ public:
     {
         if (started())
             return;
-        growTo(zint64(origSize) + (pos - inBegin) + 3 * zint64(inEnd - pos));
+        growTo(zint64(origSize) + (inEnd - inBegin) + StartSlack);
         out = base() + origSize;
         for (const ushort *p = inBegin; p != pos; ++p)
             *out++ = *p;
     }
 
-    // Makes room for count characters written for the input units that end at consumedEnd.
+    // Makes room for count characters written for the input units that end at consumedEnd,
+    // and for the rest of the input copied one for one.
     void reserveFor(const ushort *consumedEnd, int count)
     {
-        const int room = int(limit() - out);
-        if (room >= count + 3 * int(inEnd - consumedEnd))
-            return;
-        const zsizetype written = out - base();
-        growTo(zint64(str.size()) + count);
-        out = base() + written;
+        const zint64 needed = zint64(count) + (inEnd - consumedEnd);
+        if (outEnd - out < needed)
+            grow(needed);
     }
 
-    void put(ushort c) { *out++ = c; }
+    void put(ushort c)
+    {
+        if (Z_UNLIKELY(out == outEnd))
+            grow(1);
+        *out++ = c;
+    }
 
     void putPercent(uint byte)
     {
+        if (Z_UNLIKELY(outEnd - out < 3))
+            grow(3);
         out[0] = '%';
         out[1] = ushort(upperHexDigits[(byte >> 4) & 0xf]);
         out[2] = ushort(upperHexDigits[byte & 0xf]);
@@ -141,25 +148,37 @@ public:
         if (started())
             str.truncate(origSize);
         out = nullptr;
+        outEnd = nullptr;
     }
 
 private:
+    enum { StartSlack = 16 };
+
+    // Geometric growth keeps the copying linear however many escapes expand.
+    void grow(zint64 needed)
+    {
+        const zsizetype written = out - base();
+        growTo(zMax(zint64(written) + needed, zint64(str.size()) * 2));
+        out = base() + written;
+    }
+
     // A string cannot hold more than an int counts; refuse rather than wrap around.
     void growTo(zint64 size)
     {
         if (size >= std::numeric_limits<int>::max())
             zBadAlloc();
         str.resize(int(size));
+        outEnd = base() + str.size();
     }
 
     ushort *base() { return reinterpret_cast<ushort *>(str.data()); }
-    ushort *limit() { return base() + str.size(); }
 
     ZString &str;
     const int origSize;
     const ushort *const inBegin;
     const ushort *const inEnd;
     ushort *out = nullptr;
+    ushort *outEnd = nullptr;
 };
 
 // Decodes the percent-encoded UTF-8 sequence whose lead "%XX" (value lead) starts at p.

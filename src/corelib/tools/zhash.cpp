@@ -100,6 +100,12 @@ private:
     zuint64 m_multiplier;
 };
 
+// The multiplier of ZHashData::bucketIndex(), the same remainder as BucketIndexer.
+zuint64 bucketMultiplierFor(int bucketCount)
+{
+    return bucketCount > 0 ? ~zuint64(0) / uint(bucketCount) + 1 : 0;
+}
+
 ZHashData::Node **allocateBuckets(int count)
 {
     return static_cast<ZHashData::Node **>(::operator new(size_t(count) * sizeof(ZHashData::Node *)));
@@ -108,7 +114,8 @@ ZHashData::Node **allocateBuckets(int count)
 } // namespace
 
 const ZHashData ZHashData::shared_null = {
-    nullptr, nullptr, Z_REFCOUNT_INITIALIZE_STATIC, 0, 0, MinimumBits, 0, 0, 0, 1, 0, 0
+    nullptr, nullptr, Z_REFCOUNT_INITIALIZE_STATIC, 0, 0, MinimumBits, 0, 0, 0, 1, 0, 0,
+    0, nullptr, nullptr, nullptr, nullptr
 };
 
 ZHashData &ZHashData::operator=(const ZHashData &other) noexcept
@@ -117,20 +124,65 @@ ZHashData &ZHashData::operator=(const ZHashData &other) noexcept
     return *this;
 }
 
+// Pooled nodes lose the allocator's own checks, so sanitized builds mark free nodes and the
+// unused rest of a chunk as unaddressable themselves.
+#if defined(__SANITIZE_ADDRESS__)
+#  include <sanitizer/asan_interface.h>
+#  define ZO_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#  define ZO_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#  define ZO_POISON(p, n) ((void)(p), (void)(n))
+#  define ZO_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Chunks stay below the C library's mmap threshold, so building and freeing large
+// tables does not map and unmap memory over and over.
+const size_t MaximumChunkBytes = 64 * 1024;
+const int MinimumChunkNodes = 8;
+
+inline size_t chunkHeaderSize(int nodeAlign)
+{
+    return zMax(sizeof(void *), size_t(nodeAlign));
+}
+
+} // namespace
+
 void *ZHashData::allocateNode(int nodeAlign)
 {
-    void *ptr = alignedNodes ? zMallocAligned(size_t(nodeSize), size_t(nodeAlign)) : std::malloc(size_t(nodeSize));
-    if (!ptr)
-        zBadAlloc();
-    return ptr;
+    if (freeNodes) {
+        void *node = freeNodes;
+        ZO_UNPOISON(node, size_t(nodeSize));
+        freeNodes = *static_cast<void **>(node);
+        return node;
+    }
+    if (chunkCursor == chunkEnd) {
+        // Chunks grow with the table: small tables stay small, large ones take few chunks.
+        const size_t header = chunkHeaderSize(nodeAlign);
+        const size_t most = zMax(size_t(1), (MaximumChunkBytes - header) / size_t(nodeSize));
+        const size_t count = zMin(size_t(zMax(size, MinimumChunkNodes)), most);
+        const size_t bytes = header + count * size_t(nodeSize);
+        void *chunk = alignedNodes ? zMallocAligned(bytes, size_t(nodeAlign)) : std::malloc(bytes);
+        if (!chunk)
+            zBadAlloc();
+        *static_cast<void **>(chunk) = chunks;
+        chunks = chunk;
+        chunkCursor = static_cast<char *>(chunk) + header;
+        chunkEnd = chunkCursor + count * size_t(nodeSize);
+        ZO_POISON(chunkCursor, count * size_t(nodeSize));
+    }
+    void *node = chunkCursor;
+    chunkCursor += nodeSize;
+    ZO_UNPOISON(node, size_t(nodeSize));
+    return node;
 }
 
 void ZHashData::freeNode(void *node)
 {
-    if (alignedNodes)
-        zFreeAligned(node);
-    else
-        std::free(node);
+    *static_cast<void **>(node) = freeNodes;
+    freeNodes = node;
+    ZO_POISON(static_cast<char *>(node) + sizeof(void *), size_t(nodeSize) - sizeof(void *));
 }
 
 ZHashData *ZHashData::detach_helper(void (*node_duplicate)(Node *, void *), void (*node_delete)(Node *),
@@ -155,6 +207,11 @@ ZHashData *ZHashData::detach_helper(void (*node_duplicate)(Node *, void *), void
     d->sharable = 1;
     d->alignedNodes = nodeAlign > 8 ? 1 : 0;
     d->reserved = 0;
+    d->bucketMultiplier = bucketMultiplierFor(bucketCount);
+    d->freeNodes = nullptr;
+    d->chunkCursor = nullptr;
+    d->chunkEnd = nullptr;
+    d->chunks = nullptr;
 
     if (bucketCount > 0) {
         try {
@@ -203,10 +260,17 @@ void ZHashData::free_helper(void (*node_delete)(Node *))
             while (cur != e) {
                 Node *next = cur->next;
                 node_delete(cur);
-                freeNode(cur);
                 cur = next;
             }
         }
+    }
+    for (void *chunk = chunks; chunk;) {
+        void *next = *static_cast<void **>(chunk);
+        if (alignedNodes)
+            zFreeAligned(chunk);
+        else
+            std::free(chunk);
+        chunk = next;
     }
     ::operator delete(buckets);
     this->~ZHashData();
@@ -288,6 +352,7 @@ void ZHashData::rehash(int hint)
         buckets[i] = e;
     tableBits = short(bits);
     bucketCount = newCount;
+    bucketMultiplier = bucketMultiplierFor(newCount);
 
     // Runs of equal hashes move whole, so the values of one key stay adjacent and ordered.
     // The old chains are visited in bucket order, so their nodes arrive in no useful memory

@@ -82,6 +82,19 @@ struct Z_CORE_EXPORT ZHashData
     uint sharable : 1;
     uint alignedNodes : 1;
     uint reserved : 30;
+    // h % bucketCount as a multiplication (bucketIndex()); set with bucketCount.
+    zuint64 bucketMultiplier;
+    // Node pool: nodes come from chunks this table owns, and freed ones wait in a list for
+    // reuse. A copy made on detach gets its own pool, so nodes never cross tables.
+    void *freeNodes;
+    char *chunkCursor;
+    char *chunkEnd;
+    void *chunks;
+
+    uint bucketIndex(uint h) const
+    {
+        return uint((static_cast<unsigned __int128>(bucketMultiplier * h) * uint(bucketCount)) >> 64);
+    }
 
     void *allocateNode(int nodeAlign);
     void freeNode(void *node);
@@ -536,7 +549,8 @@ private:
             freeData(d);
         d = x;
     }
-    void freeData(ZHashData *x) { x->free_helper(deleteNode2); }
+    // Pooled nodes go with their chunks: only nodes with a destructor need a visit.
+    void freeData(ZHashData *x) { x->free_helper(std::is_trivially_destructible<Node>::value ? nullptr : deleteNode2); }
     void deleteNode(Node *node)
     {
         deleteNode2(reinterpret_cast<ZHashData::Node *>(node));
@@ -565,7 +579,7 @@ private:
     {
         Node **node;
         if (d->bucketCount) {
-            node = reinterpret_cast<Node **>(&d->buckets[h % uint(d->bucketCount)]);
+            node = reinterpret_cast<Node **>(&d->buckets[d->bucketIndex(h)]);
             Z_ASSERT(*node == e || (*node)->next);
             while (*node != e && !(*node)->same_key(h, akey))
                 node = &(*node)->next;

@@ -1,7 +1,12 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/tools/zhash.h"
 
+#include "../peerratio.h"
+
 #include <benchmark/benchmark.h>
+#ifdef ZO_BENCH_WITH_ABSL
+#include <absl/container/flat_hash_map.h>
+#endif
 
 #include <algorithm>
 #include <random>
@@ -143,6 +148,83 @@ void BM_StdUnorderedMapStringLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Ours against the peers, rounds alternating: 1M shuffled keys inserted into a fresh
+// table (and the table freed), then 2M look-ups in a full table, half of them misses.
+template <typename Map>
+void fillPeer(Map &map, const std::vector<int> &keys)
+{
+    for (int k : keys)
+        map.insert_or_assign(k, k);
+}
+
+template <typename Map>
+long lookUpPeer(const Map &map, const std::vector<int> &keys)
+{
+    long sum = 0;
+    for (int k : keys) {
+        auto a = map.find(k);
+        auto b = map.find(k + 3);
+        sum += (a == map.end() ? 0 : a->second) + (b == map.end() ? 0 : b->second);
+    }
+    return sum;
+}
+
+long lookUpOurs(const ZHash<int, int> &hash, const std::vector<int> &keys)
+{
+    long sum = 0;
+    for (int k : keys)
+        sum += hash.value(k) + hash.value(k + 3);
+    return sum;
+}
+
+template <typename Map>
+void insertVersus(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            ZHash<int, int> hash;
+            for (int k : keys)
+                hash.insert(k, k);
+            benchmark::DoNotOptimize(hash.size());
+        });
+        ratio.peer([&] {
+            Map map;
+            fillPeer(map, keys);
+            benchmark::DoNotOptimize(map.size());
+        });
+    }
+    ratio.report(state);
+}
+
+template <typename Map>
+void lookUpVersus(benchmark::State &state)
+{
+    const std::vector<int> keys = shuffledKeys(int(state.range(0)));
+    ZHash<int, int> hash;
+    for (int k : keys)
+        hash.insert(k, k);
+    Map map;
+    fillPeer(map, keys);
+    long ours = 0, peer = 0;
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] { ours = lookUpOurs(hash, keys); benchmark::DoNotOptimize(ours); });
+        ratio.peer([&] { peer = lookUpPeer(map, keys); benchmark::DoNotOptimize(peer); });
+    }
+    if (ours != peer)
+        state.SkipWithError("the tables disagree");
+    ratio.report(state);
+}
+
+void BM_ZHashInsertVsStd(benchmark::State &state) { insertVersus<std::unordered_map<int, int>>(state); }
+void BM_ZHashLookUpVsStd(benchmark::State &state) { lookUpVersus<std::unordered_map<int, int>>(state); }
+#ifdef ZO_BENCH_WITH_ABSL
+void BM_ZHashInsertVsAbsl(benchmark::State &state) { insertVersus<absl::flat_hash_map<int, int>>(state); }
+void BM_ZHashLookUpVsAbsl(benchmark::State &state) { lookUpVersus<absl::flat_hash_map<int, int>>(state); }
+#endif
+
 } // namespace
 
 // Each pass builds and frees a whole table. At some sizes the C library hands the freed
@@ -160,5 +242,12 @@ BENCHMARK(BM_StdUnorderedMapLookup)->Arg(8210)->Arg(9200)->Arg(11000)->Arg(13000
 BENCHMARK(BM_StdUnorderedMapLookupZHashBuckets)->Arg(10000);
 BENCHMARK(BM_ZHashByteArrayLookup)->Arg(10000);
 BENCHMARK(BM_StdUnorderedMapStringLookup)->Arg(10000);
+
+BENCHMARK(BM_ZHashInsertVsStd)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZHashLookUpVsStd)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);
+#ifdef ZO_BENCH_WITH_ABSL
+BENCHMARK(BM_ZHashInsertVsAbsl)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZHashLookUpVsAbsl)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 #include "corelib/io/zurl.h"
 #include "corelib/text/zstring.h"
 
+#include "../peerratio.h"
+
 #include <benchmark/benchmark.h>
 #include <uriparser/Uri.h>
 
@@ -216,8 +218,61 @@ void BM_UriParserAddBase(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * int64_t(bases.uris.size()));
 }
 
+// The two rows above side by side, rounds alternating: the whole corpus parsed (and freed),
+// then written back to text.
+void BM_ZUrlParseVsUriParser(benchmark::State &state)
+{
+    const std::vector<std::string> &raw = corpus().texts;
+    const std::vector<ZString> texts = zoTexts(raw);
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (const ZString &t : texts) {
+                ZUrl url(t);
+                benchmark::DoNotOptimize(url.isValid());
+            }
+        });
+        ratio.peer([&] {
+            for (const std::string &t : raw) {
+                UriUriA uri{};
+                const char *error = nullptr;
+                benchmark::DoNotOptimize(uriParseSingleUriA(&uri, t.c_str(), &error));
+                uriFreeUriMembersA(&uri);
+            }
+        });
+    }
+    ratio.report(state);
+}
+
+void BM_ZUrlToStringVsUriParser(benchmark::State &state)
+{
+    const std::vector<ZUrl> urls = zoUrls(corpus().texts);
+    const UriList list(corpus().texts);
+    std::vector<char> buffer(4096);
+    ZoBench::PeerRatio ratio;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (const ZUrl &url : urls)
+                benchmark::DoNotOptimize(url.toString());
+        });
+        ratio.peer([&] {
+            for (const UriUriA &uri : list.uris) {
+                int required = 0;
+                uriToStringCharsRequiredA(&uri, &required);
+                if (size_t(required) + 1 > buffer.size())
+                    buffer.resize(size_t(required) + 1);
+                int written = 0;
+                benchmark::DoNotOptimize(uriToStringA(buffer.data(), &uri, required + 1, &written));
+            }
+        });
+    }
+    ratio.report(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_ZUrlParseVsUriParser)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZUrlToStringVsUriParser)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZUrlParse);
 BENCHMARK(BM_UriParserParse);
 BENCHMARK(BM_ZUrlToString);

@@ -33,7 +33,15 @@ const ZString &input(int size)
 {
     static const ZString small = encodedPath(4 * 1024);
     static const ZString large = encodedPath(64 * 1024);
-    return size <= 4 * 1024 ? small : large;
+    static const ZString huge = encodedPath(1024 * 1024);
+    return size <= 4 * 1024 ? small : size <= 64 * 1024 ? large : huge;
+}
+
+// Time per input character, which should not climb with the length of the input.
+void reportNsPerByte(benchmark::State &state, zint64 bytes)
+{
+    state.counters["ns_per_byte"] = benchmark::Counter(double(state.iterations()) * double(bytes),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Decode_Recoder(benchmark::State &state)
@@ -45,6 +53,7 @@ void BM_Decode_Recoder(benchmark::State &state)
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 void BM_Decode_PlainDecoder(benchmark::State &state)
@@ -57,6 +66,7 @@ void BM_Decode_PlainDecoder(benchmark::State &state)
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 void BM_Decode_ByteArrayThenUtf8(benchmark::State &state)
@@ -67,6 +77,7 @@ void BM_Decode_ByteArrayThenUtf8(benchmark::State &state)
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 int hexValue(ushort c)
@@ -101,6 +112,7 @@ void BM_Decode_PlainLoop(benchmark::State &state)
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 // Already in its stored form: scanned without writing.
@@ -113,6 +125,7 @@ void BM_NoChange_Recoder(benchmark::State &state)
                                                   ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent, nullptr));
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 ZString plainDecoded(const ZString &text)
@@ -124,7 +137,8 @@ const ZString &decodedInput(int size)
 {
     static const ZString small = plainDecoded(input(4 * 1024));
     static const ZString large = plainDecoded(input(64 * 1024));
-    return size <= 4 * 1024 ? small : large;
+    static const ZString huge = plainDecoded(input(1024 * 1024));
+    return size <= 4 * 1024 ? small : size <= 64 * 1024 ? large : huge;
 }
 
 void BM_Encode_Recoder(benchmark::State &state)
@@ -137,6 +151,7 @@ void BM_Encode_Recoder(benchmark::State &state)
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 void BM_Encode_Utf8ThenByteArray(benchmark::State &state)
@@ -148,14 +163,15 @@ void BM_Encode_Utf8ThenByteArray(benchmark::State &state)
         benchmark::DoNotOptimize(out.constData());
     }
     state.SetBytesProcessed(state.iterations() * text.size());
+    reportNsPerByte(state, text.size());
 }
 
 } // namespace
 
-BENCHMARK(BM_Decode_Recoder)->Arg(4 * 1024)->Arg(64 * 1024);
-BENCHMARK(BM_Decode_PlainDecoder)->Arg(4 * 1024)->Arg(64 * 1024);
-BENCHMARK(BM_Decode_ByteArrayThenUtf8)->Arg(4 * 1024)->Arg(64 * 1024);
-BENCHMARK(BM_Decode_PlainLoop)->Arg(4 * 1024)->Arg(64 * 1024);
-BENCHMARK(BM_NoChange_Recoder)->Arg(4 * 1024)->Arg(64 * 1024);
-BENCHMARK(BM_Encode_Recoder)->Arg(4 * 1024)->Arg(64 * 1024);
-BENCHMARK(BM_Encode_Utf8ThenByteArray)->Arg(4 * 1024)->Arg(64 * 1024);
+BENCHMARK(BM_Decode_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_Decode_PlainDecoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_Decode_ByteArrayThenUtf8)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_Decode_PlainLoop)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_NoChange_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_Encode_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_Encode_Utf8ThenByteArray)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);

@@ -1,8 +1,13 @@
 #include "corelib/io/zurl.h"
 
+#include "corelib/io/zipaddress_p.h"
+
 #include "tst_zurl_helpers.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
 
 using namespace UrlTest;
 
@@ -139,3 +144,35 @@ TEST(ZUrlHost, ValidatingParseClearsTheAuthorityOfABadHost)
 }
 
 } // namespace
+
+// Hosts skip the IPv4 reader when they hold a character no number form uses: every text
+// the reader accepts, in any base, with sign or blanks, must still become the address.
+TEST(ZUrlHost, EveryTextTheIpv4ReaderAcceptsIsStoredAsTheAddress)
+{
+    std::vector<std::string> hosts = {"127.1", "0x7f.0.0.1", "0X7F.1", "017.0.0.1", "4294967295", "0xffffffff",
+                                      "1.2.3.4", "+1.2.3.4", " 1.2.3.4", "1.2.3.0xA", "0xa", "1.2.3.4.",
+                                      "1..2", "-1", "1.2.3.4x", "09.1", "1.2.3.256", "example12.com", "face.b00c"};
+    std::mt19937 rng(5);
+    const char alphabet[] = "0123456789abcdefABCDEFxX.+- \t0x1.";
+    for (int i = 0; i < 4000; ++i) {
+        std::string h;
+        for (int n = 1 + int(rng() % 12); n > 0; --n)
+            h += alphabet[rng() % (sizeof alphabet - 1)];
+        hosts.push_back(h);
+    }
+    int addresses = 0;
+    for (const std::string &h : hosts) {
+        const ZString text = ZString::fromLatin1(h.c_str());
+        ZIPAddressUtils::IPv4Address ip = 0;
+        if (!ZIPAddressUtils::parseIp4(ip, text.constBegin(), text.constEnd()))
+            continue;
+        ++addresses;
+        ZString expected;
+        ZIPAddressUtils::toString(expected, ip);
+        ZUrl url;
+        url.setHost(text);
+        EXPECT_EQ(url.host().toStdString(), expected.toStdString()) << "host \"" << h << '"';
+    }
+    // The table alone holds a dozen addresses; the random texts add more.
+    EXPECT_GT(addresses, 40);
+}

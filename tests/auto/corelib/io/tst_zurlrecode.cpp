@@ -403,3 +403,44 @@ TEST(ZUrlRecode, Bytes)
         EXPECT_EQ(show(result), c.bytes.isNull() ? std::string("<null>") : show(t(c.expected)));
     }
 }
+
+// The output grows while it is written: a text repeated many times must recode to the
+// recoding of one copy repeated, whatever mix of shrinking and growing escapes it holds,
+// at lengths that cross many growth steps.
+TEST(ZUrlRecode, RepeatedTextRecodesToTheRepeatedRecoding)
+{
+    const char *const pieces[] = {
+        "plain/ascii-path",
+        "%41%e9%C3%A9 x",                // decodes, normalises, leaves an escape as it is
+        "\\u00e9\\u4e2d\\ud83d\\ude00z", // up to nine characters out per unit in
+        "a b\"<>^`{|}",                  // delimiters that get encoded
+        "50% off",                       // malformed: every '%' is repaired
+        "\\ud800x\\udfffy",              // lone surrogates
+    };
+    const int optionSets[] = {0, ZUrl::UnicodeAsPercent | ZUrl::SpacesAsPercent, ZUrl::ReservedDecoded,
+                              ZUrl::FullyDecoded};
+    for (const char *piece : pieces) {
+        const ZString one = t(piece);
+        for (int options : optionSets) {
+            SCOPED_TRACE(show(one) + " options " + std::to_string(options));
+            const ZString oneOut = recoded(one, options);
+            for (int copies : {2, 33, 4000}) {
+                ZString input;
+                ZString expected = ZString::fromLatin1("pre");
+                for (int i = 0; i < copies; ++i) {
+                    input += one;
+                    expected += oneOut;
+                }
+                ZString appendTo = ZString::fromLatin1("pre");
+                const int n = zo_percentRecode(appendTo, input.constBegin(), input.constEnd(), options, nullptr);
+                if (n == 0) {
+                    EXPECT_TRUE(oneOut == one) << copies;
+                    EXPECT_EQ(show(appendTo), "pre") << copies;
+                } else {
+                    EXPECT_EQ(n, expected.size() - 3) << copies;
+                    EXPECT_TRUE(appendTo == expected) << copies;
+                }
+            }
+        }
+    }
+}

@@ -500,6 +500,78 @@ TEST(ZHashTable, ThrowingCopyLeavesTheSourceIntact)
         EXPECT_EQ(h.value(i).v, i);
 }
 
+// Counts live objects: a table must destroy each stored key and value exactly once,
+// whether its node is removed, reused, or goes with the whole table.
+struct Counted
+{
+    static int live;
+    int v;
+    Counted(int x = 0) : v(x) { ++live; }
+    Counted(const Counted &o) : v(o.v) { ++live; }
+    Counted &operator=(const Counted &) = default;
+    ~Counted() { --live; }
+    bool operator==(const Counted &o) const { return v == o.v; }
+};
+int Counted::live = 0;
+uint zHash(const Counted &c, uint seed = 0) noexcept { return ::zHash(c.v, seed); }
+
+TEST(ZHashTable, EveryStoredObjectIsDestroyedOnceThroughRemovalReuseAndCopies)
+{
+    ASSERT_EQ(Counted::live, 0);
+    {
+        std::mt19937 rng(7);
+        ZHash<Counted, Counted> h;
+        ZMultiHash<Counted, Counted> multi;
+        std::vector<ZHash<Counted, Counted>> copies;
+        for (int step = 0; step < 6000; ++step) {
+            const int key = int(rng() % 300);
+            switch (rng() % 6) {
+            case 0:
+            case 1:
+                h.insert(Counted(key), Counted(step));
+                multi.insert(Counted(key), Counted(step));
+                break;
+            case 2:
+                h.remove(Counted(key));
+                multi.remove(Counted(key));
+                break;
+            case 3:
+                h.take(Counted(key));
+                break;
+            case 4:
+                // Copies share until one side writes; then each owns its own nodes.
+                if (copies.size() < 4)
+                    copies.push_back(h);
+                else
+                    copies[rng() % copies.size()].remove(Counted(key));
+                break;
+            case 5:
+                if (!copies.empty() && rng() % 8 == 0)
+                    copies.erase(copies.begin());
+                break;
+            }
+            if (step % 500 == 0) {
+                // Every distinct table holds two objects per entry; shared ones count once.
+                int expected = 2 * h.size() + 2 * multi.size();
+                for (const auto &c : copies) {
+                    bool shared = c.isSharedWith(h);
+                    for (const auto &o : copies) {
+                        if (&o == &c)
+                            break;
+                        shared = shared || c.isSharedWith(o);
+                    }
+                    if (!shared)
+                        expected += 2 * c.size();
+                }
+                ASSERT_EQ(Counted::live, expected) << "step " << step;
+            }
+        }
+        h.clear();
+        EXPECT_EQ(h.size(), 0);
+    }
+    EXPECT_EQ(Counted::live, 0);
+}
+
 struct alignas(64) Wide
 {
     int v = 0;
