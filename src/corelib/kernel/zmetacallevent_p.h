@@ -85,6 +85,15 @@ public:
                    ZSemaphore *semaphore = nullptr);
     ~ZMetaCallEvent() override;
 
+    // A queued call in one heap block: the event, its type and argument tables, and copies
+    // of argv[1..argc] of built-in types (other types are copied to the heap).
+    static ZMetaCallEvent *create(const ZMetaCall &call, const ZObject *sender, int signalId,
+                                  const int *argTypes, int argc, void **argv);
+
+    // Every event of this class, a single block or not, goes back to the global heap whole.
+    static void *operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void *p) { ::operator delete(p); }
+
     int id() const { return call_.methodIndex(); }
     const ZObject *sender() const { return sender_; }
     int signalId() const { return signalId_; }
@@ -93,6 +102,13 @@ public:
     virtual void placeMetaCall(ZObject *object);
 
 private:
+    struct Extra
+    {
+        size_t bytes;
+    };
+    static void *operator new(size_t size, Extra extra) { return ::operator new(size + extra.bytes); }
+    static void operator delete(void *p, Extra) { ::operator delete(p); }
+
     ZMetaCall call_;
     const ZObject *sender_;
     int signalId_;
@@ -100,6 +116,8 @@ private:
     int *types_;
     void **args_;
     ZSemaphore *semaphore_;
+    // Non-null for a single block: arguments below it were built in place.
+    const char *blockEnd_ = nullptr;
 };
 
 #endif // ZMETACALLEVENT_P_H
