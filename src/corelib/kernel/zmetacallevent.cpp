@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 bool ZMetaCall::call(ZObject *receiver, void **argv) const
 {
@@ -84,7 +85,13 @@ int inlineSize(int type)
 
 } // namespace
 
-ZMetaCallEvent *ZMetaCallEvent::create(const ZMetaCall &call, const ZObject *sender, int signalId,
+ZMetaCallEvent::ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId)
+    : ZEvent(MetaCall), call_(std::move(call)), sender_(sender), signalId_(signalId), nargs_(0),
+      types_(nullptr), args_(nullptr), semaphore_(nullptr)
+{
+}
+
+ZMetaCallEvent *ZMetaCallEvent::create(ZMetaCall call, const ZObject *sender, int signalId,
                                        const int *argTypes, int argc, void **argv)
 {
     const int nargs = argc + 1;
@@ -95,7 +102,7 @@ ZMetaCallEvent *ZMetaCallEvent::create(const ZMetaCall &call, const ZObject *sen
         values += alignUp(size_t(std::max(inlineSize(argTypes[n]), 0)));
 
     ZMetaCallEvent *e = new (Extra{ head - sizeof(ZMetaCallEvent) + tables + values })
-        ZMetaCallEvent(call, sender, signalId);
+        ZMetaCallEvent(std::move(call), sender, signalId);
     char *base = reinterpret_cast<char *>(e);
     void **args = reinterpret_cast<void **>(base + head);
     int *types = reinterpret_cast<int *>(args + nargs);

@@ -35,6 +35,13 @@ public:
         if (slotObj_)
             slotObj_->ref();
     }
+    // Takes over the reference, so a call handed to its event costs no count traffic.
+    ZMetaCall(ZMetaCall &&other) noexcept
+        : slotObj_(other.slotObj_), callFunction_(other.callFunction_),
+          method_offset_(other.method_offset_), method_relative_(other.method_relative_)
+    {
+        other.slotObj_ = nullptr;
+    }
     ZMetaCall &operator=(const ZMetaCall &) = delete;
     // The last reference may run the functor's destructor: drop it without locks held.
     ~ZMetaCall()
@@ -87,7 +94,7 @@ public:
 
     // A queued call in one heap block: the event, its type and argument tables, and copies
     // of argv[1..argc] of built-in types (other types are copied to the heap).
-    static ZMetaCallEvent *create(const ZMetaCall &call, const ZObject *sender, int signalId,
+    static ZMetaCallEvent *create(ZMetaCall call, const ZObject *sender, int signalId,
                                   const int *argTypes, int argc, void **argv);
 
     // Every event of this class, a single block or not, goes back to the global heap whole.
@@ -108,6 +115,8 @@ private:
     };
     static void *operator new(size_t size, Extra extra) { return ::operator new(size + extra.bytes); }
     static void operator delete(void *p, Extra) { ::operator delete(p); }
+
+    ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId);
 
     ZMetaCall call_;
     const ZObject *sender_;
