@@ -34,6 +34,7 @@ stress=(
   stress_signals
   stress_threadpool
   stress_mutex
+  stress_wakeup
 )
 stress_seconds=${ZO_STRESS_SECONDS:-3}
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <utility>
 
+#include <pthread.h>
 #include <unistd.h>
 
 namespace zp {
@@ -45,10 +46,32 @@ int captureCoreDispatcher(CoreDispatcher **dispatcher)
     return 0;
 }
 
+namespace {
+
+// Whether this thread is the process's first: -1 until asked. Both ids cost a system call,
+// and every application object and dispatcher asks; a thread never changes its answer except
+// in a child process, where the thread that forked becomes the first one.
+thread_local int t_isMainThread = -1;
+
+void forgetMainThreadInChild()
+{
+    t_isMainThread = -1;
+}
+
+} // namespace
+
 bool isMainViewThread()
 {
-    // The main view belongs to the process's first thread.
-    return ::gettid() == ::getpid();
+    if (t_isMainThread < 0) {
+        static const bool atForkSet = [] {
+            ::pthread_atfork(nullptr, nullptr, &forgetMainThreadInChild);
+            return true;
+        }();
+        (void)atForkSet;
+        // The main view belongs to the process's first thread.
+        t_isMainThread = ::gettid() == ::getpid() ? 1 : 0;
+    }
+    return t_isMainThread == 1;
 }
 
 bool hasThreadAccess(const CoreDispatcher *dispatcher)

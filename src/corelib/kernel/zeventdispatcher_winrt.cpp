@@ -158,6 +158,7 @@ ZEventDispatcherWinRT::ZEventDispatcherWinRT(ZObject *parent)
     : ZAbstractEventDispatcher(*new ZEventDispatcherWinRTPrivate, parent)
 {
     Z_D(ZEventDispatcherWinRT);
+    d->wakesOncePerSleep = true;
     if (!zp::isMainViewThread())
         return;
     zp::CoreDispatcher *core = nullptr;
@@ -196,6 +197,9 @@ bool ZEventDispatcherWinRT::processEvents(ZEventLoop::ProcessEventsFlags flags)
             break;
         if (!(flags & ZEventLoop::WaitForEvents))
             break;
+        // Posts from here on wake us; one that came since the sweep is delivered first.
+        if (!ZEventQueue::readyToSleep(this))
+            continue;
         aboutToBlock();
         d->waitForWakeUp();
         awake();

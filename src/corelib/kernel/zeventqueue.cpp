@@ -1,6 +1,7 @@
 #include "corelib/kernel/zeventqueue_p.h"
 
 #include "corelib/kernel/zabstracteventdispatcher.h"
+#include "corelib/kernel/zabstracteventdispatcher_p.h"
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zcoreevent_p.h"
 #include "corelib/kernel/zobject_p.h"
@@ -114,9 +115,20 @@ void ZEventQueue::postEvent(ZObject *receiver, ZEvent *event, int priority)
     ZEventAccess::setPosted(event, true);
     ++rd->postedEvents;
     data->mayBlock = false;
+    ZAbstractEventDispatcher *dispatcher = data->eventDispatcher.loadAcquire();
+    bool wake = dispatcher != nullptr;
+    if (wake) {
+        // A thread that is awake with events queued looks at the queue again before it
+        // sleeps: only the first post since it found the queue empty wakes it.
+        auto *dd = static_cast<ZAbstractEventDispatcherPrivate *>(ZObjectPrivate::get(dispatcher));
+        if (dd->wakesOncePerSleep) {
+            wake = !dd->postWakeUpSent;
+            dd->postWakeUpSent = true;
+        }
+    }
     list.mutex.unlock();
 
-    if (ZAbstractEventDispatcher *dispatcher = data->eventDispatcher.loadAcquire())
+    if (wake)
         dispatcher->wakeUp();
 }
 
@@ -318,6 +330,17 @@ bool ZEventQueue::hasPendingEvents()
     ZThreadData *data = ZThreadData::current();
     ZAbstractEventDispatcher *dispatcher = data->eventDispatcher.loadAcquire();
     return dispatcher && dispatcher->hasPendingEvents();
+}
+
+bool ZEventQueue::readyToSleep(ZAbstractEventDispatcher *dispatcher)
+{
+    ZThreadData *data = ZThreadData::current();
+    auto *dd = static_cast<ZAbstractEventDispatcherPrivate *>(ZObjectPrivate::get(dispatcher));
+    ZMutexLocker locker(&data->postEventList.mutex);
+    if (int(data->postEventList.entries.size()) > data->postEventList.startOffset)
+        return false;
+    dd->postWakeUpSent = false;
+    return true;
 }
 
 uint zGlobalPostedEventsCount()

@@ -9,6 +9,7 @@
 
 #include "corelib/global/zglobal.h"
 
+class ZAbstractEventDispatcher;
 class ZEvent;
 class ZObject;
 class ZPostEventList;
@@ -64,6 +65,9 @@ public:
     // For the destructor of a still-posted event, from whichever thread deletes it.
     static void removePostedEvent(ZEvent *event);
     static bool hasPendingEvents();
+    // For a dispatcher that sleeps only after this: false when events wait in the calling
+    // thread's queue; true when it is empty, and then the next post wakes the thread.
+    static bool readyToSleep(ZAbstractEventDispatcher *dispatcher);
 };
 
 // Entries from startOffset to the end of the calling thread's list.

@@ -35,6 +35,13 @@ public:
         if (slotObj_)
             slotObj_->ref();
     }
+    // Takes over the reference, so a call handed to its event costs no count traffic.
+    ZMetaCall(ZMetaCall &&other) noexcept
+        : slotObj_(other.slotObj_), callFunction_(other.callFunction_),
+          method_offset_(other.method_offset_), method_relative_(other.method_relative_)
+    {
+        other.slotObj_ = nullptr;
+    }
     ZMetaCall &operator=(const ZMetaCall &) = delete;
     // The last reference may run the functor's destructor: drop it without locks held.
     ~ZMetaCall()
@@ -85,6 +92,15 @@ public:
                    ZSemaphore *semaphore = nullptr);
     ~ZMetaCallEvent() override;
 
+    // A queued call in one heap block: the event, its type and argument tables, and copies
+    // of argv[1..argc] of built-in types (other types are copied to the heap).
+    static ZMetaCallEvent *create(ZMetaCall call, const ZObject *sender, int signalId,
+                                  const int *argTypes, int argc, void **argv);
+
+    // Every event of this class, a single block or not, goes back to the global heap whole.
+    static void *operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void *p) { ::operator delete(p); }
+
     int id() const { return call_.methodIndex(); }
     const ZObject *sender() const { return sender_; }
     int signalId() const { return signalId_; }
@@ -93,6 +109,15 @@ public:
     virtual void placeMetaCall(ZObject *object);
 
 private:
+    struct Extra
+    {
+        size_t bytes;
+    };
+    static void *operator new(size_t size, Extra extra) { return ::operator new(size + extra.bytes); }
+    static void operator delete(void *p, Extra) { ::operator delete(p); }
+
+    ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId);
+
     ZMetaCall call_;
     const ZObject *sender_;
     int signalId_;
@@ -100,6 +125,8 @@ private:
     int *types_;
     void **args_;
     ZSemaphore *semaphore_;
+    // Non-null for a single block: arguments below it were built in place.
+    const char *blockEnd_ = nullptr;
 };
 
 #endif // ZMETACALLEVENT_P_H

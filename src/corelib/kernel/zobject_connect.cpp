@@ -1376,7 +1376,8 @@ void queuedActivate(ZObject *sender, int signal, ZObjectPrivate::Connection *c, 
     int argc = 0;
     while (argumentTypes[argc])
         ++argc;
-    metaCallOf(c).post(c->receiver, sender, signal, argumentTypes, argc, argv);
+    ZCoreApplication::postEvent(c->receiver, ZMetaCallEvent::create(metaCallOf(c), sender, signal,
+                                                                    argumentTypes, argc, argv));
 }
 
 } // namespace

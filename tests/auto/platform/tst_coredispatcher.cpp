@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -127,6 +130,33 @@ TEST_F(CoreDispatcherTest, OnlyTheMainThreadHasAccess)
     EXPECT_TRUE(zp::isMainViewThread());
     zp::processEvents(dispatcher, zp::ProcessOption::AllIfPresent);
     EXPECT_EQ(ran, (std::vector<int>{7}));
+}
+
+// A thread that forks is the first thread of the child, whatever it was in the parent.
+TEST_F(CoreDispatcherTest, AForkingThreadIsTheMainThreadOfItsChild)
+{
+    for (const bool fromMain : { true, false }) {
+        int childStatus = -1;
+        bool parentView = true;
+        auto forkAndAsk = [&] {
+            parentView = zp::isMainViewThread(); // answered, and kept, before the fork
+            const pid_t pid = ::fork();
+            if (pid == 0)
+                ::_exit(zp::isMainViewThread() ? 0 : 1);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            childStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        };
+        if (fromMain) {
+            forkAndAsk();
+        } else {
+            std::thread other(forkAndAsk);
+            other.join();
+        }
+        EXPECT_EQ(parentView, fromMain);
+        EXPECT_EQ(childStatus, 0) << (fromMain ? "main thread" : "other thread");
+        EXPECT_TRUE(zp::isMainViewThread());
+    }
 }
 
 // The notifier is how a waiting loop learns of new callbacks without polling.

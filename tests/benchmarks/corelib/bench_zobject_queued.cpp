@@ -7,9 +7,15 @@
 
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
+#include "../peerratio.h"
+
 #include <benchmark/benchmark.h>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 
 #include <atomic>
 #include <thread>
@@ -124,8 +130,62 @@ void BM_BlockingQueued_Int(benchmark::State &state)
     state.SetItemsProcessed(expected);
 }
 
+// One million queued calls with an int into a thread that waits in its event loop, against
+// boost::asio posts of a lambda with an int to a thread in io_context::run. The poster
+// waits until the last call has run; the receiver's sum catches a lost or doubled call.
+void BM_QueuedIntToLoopVsAsio(benchmark::State &state)
+{
+    const int calls = 1000000;
+    App app;
+    ZThread loop;
+    loop.start();
+    QueuedSender sender;
+    QueuedReceiver receiver;
+    receiver.moveToThread(&loop);
+    ZObject::connect(&sender, &QueuedSender::valueChanged, &receiver, &QueuedReceiver::onValue,
+                     Zo::QueuedConnection);
+
+    boost::asio::io_context io;
+    auto guard = boost::asio::make_work_guard(io);
+    std::thread asioThread([&io] { io.run(); });
+    std::atomic<long long> asioDelivered{ 0 };
+    long long asioSum = 0;
+
+    ZoBench::PeerRatio ratio;
+    long long expected = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        expected += calls;
+        ratio.ours([&] {
+            for (int i = 0; i < calls; ++i)
+                sender.send(1);
+            while (receiver.delivered.load(std::memory_order_acquire) < expected)
+                std::this_thread::yield();
+        });
+        ratio.peer([&] {
+            for (int i = 0; i < calls; ++i) {
+                boost::asio::post(io, [&asioSum, &asioDelivered, v = 1] {
+                    asioSum += v;
+                    asioDelivered.fetch_add(1, std::memory_order_release);
+                });
+            }
+            while (asioDelivered.load(std::memory_order_acquire) < expected)
+                std::this_thread::yield();
+        });
+    }
+    guard.reset();
+    asioThread.join();
+    loop.quit();
+    loop.wait();
+    ok = receiver.sum == expected && asioSum == expected;
+    if (!ok)
+        state.SkipWithError("a call was lost or repeated");
+    ratio.report(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_QueuedIntToLoopVsAsio)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Queued_Int)->Arg(1)->Arg(100)->Arg(1000)->UseRealTime();
 BENCHMARK(BM_Queued_String)->Arg(1000)->UseRealTime();
 BENCHMARK(BM_BlockingQueued_Int)->UseRealTime();

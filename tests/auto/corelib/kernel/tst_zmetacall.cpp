@@ -6,11 +6,17 @@
 
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zmetacallevent_p.h"
+#include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zvariant.h"
+#include "corelib/text/zstringlist.h"
 #include "corelib/thread/zsemaphore.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <random>
 
 namespace {
 
@@ -209,4 +215,121 @@ TEST_F(ZMetaCallThreads, DirectSlotThatDisconnectsOrDeletesStopsLaterQueuedCalls
         if (!c.deleteSender)
             delete sender;
     }
+}
+
+namespace {
+
+// One argument of a queued call, and whether a copy of it equals the original.
+struct ArgCase
+{
+    int type;
+    const void *value;
+};
+
+bool sameValue(int type, const void *a, const void *b)
+{
+    if (type == ZMetaType::type("CopyCounter"))
+        return static_cast<const CopyCounter *>(a)->value == static_cast<const CopyCounter *>(b)->value;
+    return ZVariant(type, a) == ZVariant(type, b);
+}
+
+} // namespace
+
+TEST_F(ZMetaCallThreads, QueuedEventHoldsCopiesEqualToThoseItsTypesCreate)
+{
+    const int i = -7;
+    const double d = -0.0;
+    const bool b = true;
+    const zlonglong big = -9007199254740993LL;
+    const ZString text = ZString::fromUtf8("queued \xc3\xa9t\xc3\xa9");
+    const ZByteArray bytes("\0bytes", 6);
+    const ZStringList list{ ZString::fromLatin1("a"), ZString() };
+    const ZVariant variant(ZString::fromLatin1("inner"));
+    const CopyCounter counted(42);
+    const int aliveAtStart = CopyCounter::alive.load();
+    const std::vector<ArgCase> table = {
+        { ZMetaType::Int, &i },           { ZMetaType::Double, &d },
+        { ZMetaType::Bool, &b },          { ZMetaType::LongLong, &big },
+        { ZMetaType::ZString, &text },    { ZMetaType::ZByteArray, &bytes },
+        { ZMetaType::ZStringList, &list }, { ZMetaType::ZVariant, &variant },
+        { ZMetaType::type("CopyCounter"), &counted },
+    };
+    // Every case alone, then random mixes of up to eight arguments.
+    std::vector<std::vector<int>> picks;
+    for (int k = 0; k < int(table.size()); ++k)
+        picks.push_back({ k });
+    picks.push_back({});
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<int> p(rng() % 9);
+        for (int &k : p)
+            k = int(rng() % table.size());
+        picks.push_back(p);
+    }
+    for (const std::vector<int> &p : picks) {
+        const int argc = int(p.size());
+        std::vector<int> types;
+        std::vector<void *> argv{ nullptr };
+        for (int k : p) {
+            types.push_back(table[size_t(k)].type);
+            argv.push_back(const_cast<void *>(table[size_t(k)].value));
+        }
+        ZMetaCallEvent *e = ZMetaCallEvent::create(ZMetaCall(0, 0, nullptr), nullptr, -1,
+                                                   types.data(), argc, argv.data());
+        for (int n = 1; n <= argc; ++n) {
+            const int type = types[size_t(n - 1)];
+            void *copy = e->args()[n];
+            ASSERT_NE(copy, nullptr) << ZMetaType::typeName(type);
+            EXPECT_NE(copy, argv[size_t(n)]) << ZMetaType::typeName(type);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(copy) % alignof(std::max_align_t), 0u)
+                << ZMetaType::typeName(type);
+            void *created = ZMetaType::create(type, argv[size_t(n)]);
+            EXPECT_TRUE(sameValue(type, copy, created)) << ZMetaType::typeName(type) << " of " << argc;
+            ZMetaType::destroy(type, created);
+        }
+        delete e;
+        // The event freed every copy it made (built-in copies are checked by the leak checker).
+        EXPECT_EQ(CopyCounter::alive.load(), aliveAtStart);
+    }
+}
+
+namespace {
+
+// Releases one unit per user event, in whatever thread it lives in.
+class EventCounter : public ZObject
+{
+public:
+    ZSemaphore arrived;
+    bool event(ZEvent *e) override
+    {
+        if (e->type() != ZEvent::User)
+            return ZObject::event(e);
+        arrived.release();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(ZMetaCallThreads, PostsWakeALoopThatSleptAfterEmptyingItsQueue)
+{
+    ZThread loop;
+    loop.start();
+    EventCounter counter;
+    counter.moveToThread(&loop);
+    // Each round waits until the loop has emptied its queue, so it goes back to sleep and the
+    // next round's first post must wake it; the later posts of a round find it awake.
+    std::mt19937 rng(99);
+    int lost = 0;
+    for (int round = 0; round < 300 && !lost; ++round) {
+        const int burst = 1 + int(rng() % 40);
+        for (int k = 0; k < burst; ++k)
+            ZCoreApplication::postEvent(&counter, new ZEvent(ZEvent::User));
+        if (!counter.arrived.tryAcquire(burst, 20000))
+            lost = round + 1;
+    }
+    loop.quit();
+    loop.wait();
+    EXPECT_EQ(lost, 0) << "events stayed queued behind a sleeping loop in round " << lost;
+    EXPECT_EQ(counter.arrived.available(), 0);
 }
