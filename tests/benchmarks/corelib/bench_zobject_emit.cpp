@@ -256,3 +256,33 @@ void BM_EmitMemberVsSignals2(benchmark::State &state)
 BENCHMARK(BM_EmitMemberVsSignals2)->Arg(1)->Arg(10)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Two threads emitting on one sender, 10 functor slots each: what the sender's lock costs
+// when it is shared. Each thread counts its own deliveries.
+namespace {
+
+thread_local long long deliveredHere = 0;
+EmitSender *sharedSender = nullptr;
+
+void BM_ZObject_SharedSenderTwoThreads(benchmark::State &state)
+{
+    if (state.thread_index() == 0) {
+        sharedSender = new EmitSender;
+        for (int i = 0; i < 10; ++i)
+            ZObject::connect(sharedSender, &EmitSender::valueChanged, sharedSender,
+                             [](int v) { deliveredHere += v; }, Zo::DirectConnection);
+    }
+    deliveredHere = 0;
+    for (auto _ : state)
+        sharedSender->send(1);
+    if (deliveredHere != 10 * static_cast<long long>(state.iterations()))
+        state.SkipWithError("a slot missed or repeated a delivery");
+    if (state.thread_index() == 0) {
+        delete sharedSender;
+        sharedSender = nullptr;
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_ZObject_SharedSenderTwoThreads)->Threads(2)->UseRealTime();
+
+} // namespace
