@@ -1,6 +1,7 @@
 // Emission racing object death: workers emit queued and blocking-queued calls into event-loop
 // threads and back, while receivers and senders die (deleted, deleteLater'ed, deleting
-// themselves mid-emission) and other threads cut connections.
+// themselves mid-emission) and other threads cut connections; direct emissions run while
+// other threads cut the functors they call.
 // Counts: deliveries to dead objects, calls lost to receivers that stayed alive, objects left.
 
 #include "stress/stresscommon.h"
@@ -42,6 +43,9 @@ struct Totals
     std::atomic<long long> lostBlocking{0};
     std::atomic<long long> lostQueued{0};
     std::atomic<long long> neverDied{0};
+    std::atomic<long long> directEmissions{0};
+    std::atomic<long long> directCuts{0};
+    std::atomic<long long> freedFunctorCalls{0};
 };
 
 // Connections that other threads cut at random.
@@ -107,6 +111,52 @@ auto countingSlot(const Probe *context, Counter counter)
         }
         ++*counter;
     };
+}
+
+// Counts itself while alive; reads false once destroyed (for as long as its memory is not
+// reused, and the address sanitizer reports the read anyway).
+struct Canary
+{
+    static std::atomic<long long> &live()
+    {
+        static std::atomic<long long> n{0};
+        return n;
+    }
+    Canary() { ++live(); }
+    ~Canary()
+    {
+        alive = false;
+        --live();
+    }
+    std::atomic<bool> alive{true};
+};
+
+// Emissions call functors without the sender's lock: a functor cut from another thread
+// (through its handle, by signature, or by its context's death) during a direct emission
+// must not be freed before that emission is done with it.
+void cutDuringDirectEmissions(std::mt19937 &rng, Probe *sender, Totals &totals)
+{
+    Probe *context = new Probe;
+    auto canary = std::make_shared<Canary>();
+    Totals *t = &totals;
+    ZMetaObject::Connection c = ZObject::connect(sender, &Probe::fired, context, [canary, t](int) {
+        if (!canary->alive)
+            ++t->freedFunctorCalls;
+    }, Zo::DirectConnection);
+    canary.reset();
+    std::this_thread::yield();
+    switch (rng() % 3) {
+    case 0:
+        ZObject::disconnect(c);
+        break;
+    case 1:
+        ZObject::disconnect(sender, SIGNAL(fired(int)), context, nullptr);
+        break;
+    default:
+        break; // cut as the context dies
+    }
+    delete context;
+    ++totals.directCuts;
 }
 
 // Fates of a receiver in an event-loop thread.
@@ -251,6 +301,27 @@ int main(int argc, char **argv)
     ZoStress::Deadline deadline(options.seconds);
     std::atomic<int> workersLeft{Workers};
     std::vector<std::thread> threads;
+    // Shared by the direct emitters and the threads that cut functors on it.
+    auto directSender = std::make_unique<Probe>();
+    for (int e = 0; e < 2; ++e) {
+        threads.emplace_back([&] {
+            gate.wait();
+            while (!deadline.passed()) {
+                directSender->emitFired(1);
+                ++totals.directEmissions;
+            }
+            ZThreadData::finishCurrentThread();
+        });
+    }
+    for (int c = 0; c < 2; ++c) {
+        threads.emplace_back([&, c] {
+            std::mt19937 rng(unsigned(3000 + c));
+            gate.wait();
+            while (!deadline.passed())
+                cutDuringDirectEmissions(rng, directSender.get(), totals);
+            ZThreadData::finishCurrentThread();
+        });
+    }
     for (int w = 0; w < Workers; ++w) {
         threads.emplace_back([&, w] {
             std::mt19937 rng(unsigned(1000 + w));
@@ -283,6 +354,7 @@ int main(int argc, char **argv)
     for (std::thread &t : threads)
         t.join();
     pool.clear();
+    directSender.reset();
     for (ZThread &t : receiverLoops) {
         t.quit();
         t.wait();
@@ -297,10 +369,14 @@ int main(int argc, char **argv)
     report.work("blocking-queued calls delivered", totals.blockingDelivered);
     report.work("queued calls delivered", totals.queuedDelivered);
     report.work("connections cut by other threads", totals.disconnects);
+    report.work("direct emissions", totals.directEmissions);
+    report.work("functors cut during direct emissions", totals.directCuts);
     report.fault("deliveries to dead objects", registry().deadDeliveries);
     report.fault("blocking calls lost (receiver alive)", totals.lostBlocking);
     report.fault("queued calls lost (receiver alive)", totals.lostQueued);
     report.fault("objects that never died", totals.neverDied);
+    report.fault("calls to freed functors", totals.freedFunctorCalls);
+    report.fault("functors never freed", Canary::live().load());
     report.fault("objects alive at the end", static_cast<long long>(registry().count()));
     return report.finish();
 }

@@ -341,6 +341,43 @@ void ZObjectPrivate::cleanConnectionLists()
     connectionLists->dirty = false;
 }
 
+void ZObjectConnectionListVector::releaseRecords()
+{
+    for (int signal = -1; signal < count(); ++signal) {
+        ZObjectPrivate::ConnectionList &list = (*this)[signal];
+        ZObjectPrivate::Connection *c = list.first;
+        while (c) {
+            ZObjectPrivate::Connection *next = c->nextConnectionList;
+            c->deref();
+            c = next;
+        }
+        list.first = list.last = nullptr;
+    }
+}
+
+namespace {
+
+void dropSlotObjects(const std::vector<ZoPrivate::ZSlotObjectBase *> &slotObjects)
+{
+    for (ZoPrivate::ZSlotObjectBase *slotObj : slotObjects)
+        slotObj->destroyIfLastRef();
+}
+
+} // namespace
+
+void ZObjectConnectionListVector::destroyOrphaned(ZBasicMutex *held)
+{
+    std::vector<ZoPrivate::ZSlotObjectBase *> slotObjects;
+    slotObjects.swap(deferredSlotObjects);
+    releaseRecords();
+    delete this;
+    if (!slotObjects.empty()) {
+        held->unlock();
+        dropSlotObjects(slotObjects);
+        held->lock();
+    }
+}
+
 bool ZObjectPrivate::isSignalConnected(uint signal_index) const
 {
     if (signal_index >= uint(ConnectedSignalBits))
@@ -638,6 +675,7 @@ ZMetaObject::Connection ZObjectPrivate::connectImpl(const ZObject *sender, int s
     c->slotObj = slotObj;
     c->connectionType = uint(type);
     c->isSlotObject = true;
+    c->holdsSlotObject = true;
     c->method_offset = 0;
     c->method_relative = 0;
     if (types) {
@@ -677,7 +715,8 @@ namespace {
 // Cuts the matching records of one list; the sender's mutex is held and may be released
 // and retaken in between (the records stay listed until cleanConnectionLists).
 bool disconnectHelper(ZObjectPrivate::Connection *c, const ZObject *receiver, int method_index,
-                      void **slot, ZBasicMutex *senderMutex, ZMetaObjectPrivate::DisconnectType type)
+                      void **slot, ZBasicMutex *senderMutex, ZMetaObjectPrivate::DisconnectType type,
+                      ZObjectConnectionListVector *lists)
 {
     bool success = false;
     while (c) {
@@ -698,12 +737,14 @@ bool disconnectHelper(ZObjectPrivate::Connection *c, const ZObject *receiver, in
             }
             if (needToUnlock)
                 receiverMutex->unlock();
-            c->receiver = nullptr;
+            c->cut();
             if (c->isSlotObject) {
                 c->isSlotObject = false;
-                senderMutex->unlock();
-                c->slotObj->destroyIfLastRef();
-                senderMutex->lock();
+                if (!lists->deferSlotObject(c->slotObj)) {
+                    senderMutex->unlock();
+                    c->slotObj->destroyIfLastRef();
+                    senderMutex->lock();
+                }
             }
             success = true;
             if (type == ZMetaObjectPrivate::DisconnectOne)
@@ -735,14 +776,15 @@ bool ZMetaObjectPrivate::disconnect(const ZObject *sender, int signal_index, con
     bool success = false;
     if (signal_index < 0) {
         for (int i = -1; i < lists->count(); ++i) {
-            if (disconnectHelper((*lists)[i].first, receiver, method_index, slot, senderMutex, disconnectType)) {
+            if (disconnectHelper((*lists)[i].first, receiver, method_index, slot, senderMutex, disconnectType,
+                                 lists)) {
                 success = true;
                 lists->dirty = true;
             }
         }
     } else if (signal_index < lists->count()) {
         if (disconnectHelper((*lists)[signal_index].first, receiver, method_index, slot, senderMutex,
-                             disconnectType)) {
+                             disconnectType, lists)) {
             success = true;
             lists->dirty = true;
         }
@@ -750,7 +792,7 @@ bool ZMetaObjectPrivate::disconnect(const ZObject *sender, int signal_index, con
     --lists->inUse;
     Z_ASSERT(lists->inUse >= 0);
     if (lists->orphaned && !lists->inUse)
-        delete lists;
+        lists->destroyOrphaned(senderMutex);
     senderMutex->unlock();
 
     if (success) {
@@ -924,9 +966,10 @@ bool ZObject::disconnect(const ZMetaObject::Connection &connection)
         *c->prev = c->next;
         if (c->next)
             c->next->prev = c->prev;
-        c->receiver = nullptr;
+        c->cut();
         if (c->isSlotObject) {
-            slotObj = c->slotObj;
+            if (!lists->deferSlotObject(c->slotObj))
+                slotObj = c->slotObj;
             c->isSlotObject = false;
         }
         if (needToUnlock)
@@ -1003,13 +1046,21 @@ void zo_disconnectDyingObject(ZObjectPrivate *d)
     signalSlotMutex->lock();
 
     if (ZObjectConnectionListVector *lists = d->connectionLists) {
+        // An emission walking the lists (a slot is deleting us) reads records without the
+        // lock: they stay linked until it is done.
+        const bool walked = lists->inUse > 0;
         ++lists->inUse;
         for (int signal = -1; signal < lists->count(); ++signal) {
             ZObjectPrivate::ConnectionList &list = (*lists)[signal];
-            while (ZObjectPrivate::Connection *c = list.first) {
+            ZObjectPrivate::Connection *c = list.first;
+            while (c) {
                 if (!c->receiver) {
-                    list.first = c->nextConnectionList;
-                    c->deref();
+                    ZObjectPrivate::Connection *next = c->nextConnectionList;
+                    if (!walked) {
+                        list.first = next;
+                        c->deref();
+                    }
+                    c = next;
                     continue;
                 }
                 ZBasicMutex *m = signalSlotLock(c->receiver);
@@ -1019,24 +1070,40 @@ void zo_disconnectDyingObject(ZObjectPrivate *d)
                     if (c->next)
                         c->next->prev = c->prev;
                 }
-                c->receiver = nullptr;
+                c->cut();
                 if (needToUnlock)
                     m->unlock();
-                list.first = c->nextConnectionList;
+                ZObjectPrivate::Connection *next = c->nextConnectionList;
+                if (!walked)
+                    list.first = next;
                 if (c->isSlotObject) {
                     c->isSlotObject = false;
-                    signalSlotMutex->unlock();
-                    c->slotObj->destroyIfLastRef();
-                    signalSlotMutex->lock();
+                    if (!lists->deferSlotObject(c->slotObj)) {
+                        signalSlotMutex->unlock();
+                        c->slotObj->destroyIfLastRef();
+                        signalSlotMutex->lock();
+                        // Records appended meanwhile are reached through c's link.
+                        next = c->nextConnectionList;
+                    }
                 }
-                c->deref();
+                if (!walked)
+                    c->deref();
+                c = next;
             }
-            list.last = nullptr;
+            if (!walked)
+                list.last = nullptr;
         }
-        if (!--lists->inUse)
-            delete lists;
-        else
-            lists->orphaned = true; // the emission that still walks it frees it
+        if (!--lists->inUse) {
+            if (walked) {
+                // The walkers left while our mutex was released.
+                d->connectionLists = nullptr;
+                lists->destroyOrphaned(signalSlotMutex);
+            } else {
+                delete lists;
+            }
+        } else {
+            lists->orphaned = true; // the last emission that still walks it frees it
+        }
         d->connectionLists = nullptr;
     }
 
@@ -1076,12 +1143,14 @@ void zo_disconnectDyingObject(ZObjectPrivate *d)
                 continue;
             }
         }
-        node->receiver = nullptr;
-        if (ZObjectConnectionListVector *senderLists = ZObjectPrivate::get(sender)->connectionLists)
+        node->cut();
+        ZObjectConnectionListVector *senderLists = ZObjectPrivate::get(sender)->connectionLists;
+        if (senderLists)
             senderLists->dirty = true;
         ZoPrivate::ZSlotObjectBase *slotObj = nullptr;
         if (node->isSlotObject) {
-            slotObj = node->slotObj;
+            if (!senderLists || !senderLists->deferSlotObject(node->slotObj))
+                slotObj = node->slotObj;
             node->isSlotObject = false;
         }
         node = node->next;
@@ -1380,7 +1449,15 @@ void queuedActivate(ZObject *sender, int signal, ZObjectPrivate::Connection *c, 
                                                                     argumentTypes, argc, argv));
 }
 
+bool receiverInThread(const ZObject *receiver, void *threadId)
+{
+    const ZThreadData *data = ZObjectPrivate::get(receiver)->loadThreadData();
+    return !data || data->threadId.loadAcquire() == threadId;
+}
+
 } // namespace
+
+std::atomic<unsigned> zo_threadAffinityChanges{0};
 
 void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_index, void **argv)
 {
@@ -1412,28 +1489,71 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
         return;
     }
     ++lists->inUse;
+    ++lists->emitting;
 
-    const ZObjectPrivate::ConnectionList *list =
-        signal_index < lists->count() ? &(*lists)[signal_index] : &lists->allsignals;
-    do {
-        ZObjectPrivate::Connection *c = list->first;
+    // Both lists' bounds are taken now: connections added by a slot during this emission
+    // are not delivered by it. While inUse holds, the records up to these bounds stay
+    // linked and allocated, and their links do not change, so the walk itself needs no
+    // lock; it is taken only to read what a disconnect changes (a slot object) and for
+    // posting. Consecutive records that need the same state keep it.
+    struct Bounds
+    {
+        ZObjectPrivate::Connection *first, *last;
+    } bounds[2] = { { nullptr, nullptr }, { lists->allsignals.first, lists->allsignals.last } };
+    if (signal_index < lists->count())
+        bounds[0] = { (*lists)[signal_index].first, (*lists)[signal_index].last };
+    bool locked = true;
+
+    // Whether each receiver lives in this thread, read now under the lock: a receiver of
+    // another thread may be deleted there at any moment, so the walk must not touch it
+    // unlocked. A move to another thread meanwhile makes the walk read again, locked.
+    std::uint64_t inThisThread = 0;
+    int known = 0;
+    for (const Bounds &b : bounds) {
+        for (ZObjectPrivate::Connection *c = b.first; c && known < 64;
+             c = c == b.last ? nullptr : c->nextConnectionList) {
+            if (c->receiver && receiverInThread(c->receiver, currentThreadId))
+                inThisThread |= std::uint64_t(1) << known;
+            ++known;
+        }
+    }
+    const unsigned affinity = zo_threadAffinityChanges.load(std::memory_order_acquire);
+
+    int index = -1;
+    for (const Bounds &b : bounds) {
+        ZObjectPrivate::Connection *c = b.first;
         if (!c)
             continue;
-        // Connections added by a slot during this emission are not delivered by it.
-        ZObjectPrivate::Connection *last = list->last;
         do {
-            if (!c->receiver)
+            ++index;
+            ZObject *const receiver = c->loadReceiver();
+            if (!receiver)
                 continue;
-            ZObject *const receiver = c->receiver;
-            const ZThreadData *receiverData = ZObjectPrivate::get(receiver)->loadThreadData();
-            const bool receiverInSameThread =
-                !receiverData || receiverData->threadId.loadAcquire() == currentThreadId;
-            if ((c->connectionType == Zo::AutoConnection && !receiverInSameThread)
-                || c->connectionType == Zo::QueuedConnection) {
-                queuedActivate(sender, signal_index, c, argv);
-                continue;
+            bool receiverInSameThread;
+            if (index < known && zo_threadAffinityChanges.load(std::memory_order_acquire) == affinity) {
+                receiverInSameThread = inThisThread & (std::uint64_t(1) << index);
+            } else {
+                if (!locked) {
+                    m->lock();
+                    locked = true;
+                }
+                if (!c->receiver)
+                    continue;
+                receiverInSameThread = receiverInThread(receiver, currentThreadId);
             }
-            if (c->connectionType == Zo::BlockingQueuedConnection) {
+            const bool direct = c->connectionType == Zo::DirectConnection
+                || (c->connectionType == Zo::AutoConnection && receiverInSameThread);
+            if (!direct) {
+                if (!locked) {
+                    m->lock();
+                    locked = true;
+                    if (!c->receiver)
+                        continue; // cut while we were unlocked
+                }
+                if (c->connectionType != Zo::BlockingQueuedConnection) {
+                    queuedActivate(sender, signal_index, c, argv);
+                    continue;
+                }
                 if (receiverInSameThread) {
                     // Waiting here would wait for ourselves: the call is skipped.
                     const char *senderClass = sender->metaObject()->className();
@@ -1450,37 +1570,54 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
                     metaCallOf(c).postAndWait(receiver, sender, signal_index, argv, m);
                 }
                 m->lock();
-                if (lists->orphaned)
+                if (lists->orphaned.load(std::memory_order_relaxed))
                     break; // the sender died while we waited
                 continue;
             }
-            ZConnectionSenderSwitcher sw;
-            if (receiverInSameThread)
-                sw.switchSender(receiver, sender, signal_index);
-            {
-                const ZMetaCall call = metaCallOf(c);
+            if (locked) {
                 m->unlock();
-                // Spies see method calls; functor calls have no method index.
-                const bool spied = !call.isSlotObject();
-                if (spied && spy.slot_begin_callback)
+                locked = false;
+            }
+            if (c->holdsSlotObject) {
+                // Not cut when its receiver was read, and a cut now keeps the slot object
+                // until this emission ends (deferSlotObject).
+                ZoPrivate::ZSlotObjectBase *const slotObj = c->slotObj;
+                ZConnectionSenderSwitcher sw;
+                if (receiverInSameThread)
+                    sw.switchSender(receiver, sender, signal_index);
+                // Functor calls have no method index for the spies.
+                slotObj->call(receiver, argv);
+            } else {
+                // A method record's call is fixed when it is made.
+                const ZMetaCall call(c->method_offset, c->method_relative, c->callFunction);
+                ZConnectionSenderSwitcher sw;
+                if (receiverInSameThread)
+                    sw.switchSender(receiver, sender, signal_index);
+                if (spy.slot_begin_callback)
                     spy.slot_begin_callback(receiver, call.methodIndex(), argv);
                 call.call(receiver, argv);
-                if (spied && spy.slot_end_callback)
+                if (spy.slot_end_callback)
                     spy.slot_end_callback(receiver, call.methodIndex());
-            } // the slot object's reference goes before the lock is taken again
-            m->lock();
-            if (lists->orphaned)
+            }
+            // A slot deleted the sender: nothing more is delivered.
+            if (lists->orphaned.load(std::memory_order_acquire))
                 break;
-        } while (c != last && (c = c->nextConnectionList) != nullptr);
-        if (lists->orphaned)
+        } while (c != b.last && (c = c->nextConnectionList) != nullptr);
+        if (lists->orphaned.load(std::memory_order_acquire))
             break;
-    } while (list != &lists->allsignals && ((list = &lists->allsignals), true));
+    }
 
+    if (!locked)
+        m->lock();
     --lists->inUse;
     Z_ASSERT_X(lists->inUse >= 0, "ZMetaObject::activate", "connectionLists->inUse >= 0");
-    if (lists->orphaned && !lists->inUse)
-        delete lists;
+    std::vector<ZoPrivate::ZSlotObjectBase *> cutSlotObjects;
+    if (!--lists->emitting && !lists->deferredSlotObjects.empty())
+        cutSlotObjects.swap(lists->deferredSlotObjects);
+    if (lists->orphaned.load(std::memory_order_relaxed) && !lists->inUse)
+        lists->destroyOrphaned(m);
     m->unlock();
+    dropSlotObjects(cutSlotObjects);
     if (spy.signal_end_callback)
         spy.signal_end_callback(sender, signal_index);
 }

@@ -7,7 +7,8 @@
 // 1. A record lives in its sender's list for its signal and, while connected, in its
 //    receiver's `senders` list. Cutting it nulls `receiver` and unlinks it from `senders`
 //    at once; the sender's list drops it only in cleanConnectionLists, and only while no
-//    walker (`inUse`) has released the lock mid-list.
+//    walker (`inUse`) has released the lock mid-list. A dying sender with walkers leaves
+//    its records linked for the last walker to free.
 // 2. Both lists of an object are guarded by its pool mutex (signalSlotLock); two mutexes
 //    are taken in increasing address, and none is held while user code runs.
 // 3. A record has two references: the sender's list and the handle handed back.
@@ -77,14 +78,23 @@ public:
         ZAtomicInt ref_;
         ushort method_offset;
         ushort method_relative;
+        // Fixed once the record is listed: emission reads them without the lock.
         uint signal_index : 27;
         uint connectionType : 3;
-        uint isSlotObject : 1;
+        uint holdsSlotObject : 1; // the record was made for a slot object
         uint ownArgumentTypes : 1;
+        // Cleared, under the lock, when the slot object's reference is dropped.
+        bool isSlotObject;
 
-        Connection() : nextConnectionList(nullptr), ref_(2), ownArgumentTypes(true) {}
+        Connection()
+            : nextConnectionList(nullptr), ref_(2), holdsSlotObject(false), ownArgumentTypes(true),
+              isSlotObject(false)
+        {}
         ~Connection();
         int method() const { return method_offset + method_relative; }
+        // Emission reads the receiver without the lock; it changes (to null) only under it.
+        ZObject *loadReceiver() const { return __atomic_load_n(&receiver, __ATOMIC_ACQUIRE); }
+        void cut() { __atomic_store_n(&receiver, nullptr, __ATOMIC_RELEASE); }
         void ref() { ref_.ref(); }
         void deref()
         {
@@ -181,10 +191,35 @@ public:
 class ZObjectConnectionListVector : public std::vector<ZObjectPrivate::ConnectionList>
 {
 public:
-    bool orphaned = false;
+    // Set under the lock; an emission checks it without the lock after each direct call.
+    std::atomic<bool> orphaned{false};
     bool dirty = false;
+    // While it is not 0, records stay linked (and allocated) even once cut or orphaned, so
+    // an emission can walk the records it saw under the lock without taking it again.
     int inUse = 0;
+    // Emissions in progress (part of inUse). They call slot objects without the lock and
+    // without a reference, so a slot object cut meanwhile is dropped when the last ends.
+    int emitting = 0;
+    std::vector<ZoPrivate::ZSlotObjectBase *> deferredSlotObjects;
     ZObjectPrivate::ConnectionList allsignals;
+
+    ~ZObjectConnectionListVector() { Z_ASSERT(deferredSlotObjects.empty()); }
+
+    // Drops the lists' references on every record; for a vector orphaned while in use.
+    void releaseRecords();
+    // For a slot object just taken from a cut record, with the lock held: true when an
+    // emission may be calling it, and it is kept for the last one to drop; false when the
+    // caller drops it (outside the lock).
+    bool deferSlotObject(ZoPrivate::ZSlotObjectBase *slotObj)
+    {
+        if (!emitting)
+            return false;
+        deferredSlotObjects.push_back(slotObj);
+        return true;
+    }
+    // Deletes an orphaned vector no longer in use; its deferred slot objects are dropped
+    // with `held` released.
+    void destroyOrphaned(ZBasicMutex *held);
 
     ZObjectPrivate::ConnectionList &operator[](int at)
     {
@@ -232,6 +267,10 @@ struct ZSignalSpyCallbackSet
 };
 extern Z_CORE_EXPORT ZSignalSpyCallbackSet zo_signal_spy_callback_set;
 Z_CORE_EXPORT void zo_register_signal_spy_callbacks(const ZSignalSpyCallbackSet &callback_set);
+
+// Counts moves of objects between threads, so that an emission can tell whether the
+// thread of its receivers, read when it began, still holds.
+extern std::atomic<unsigned> zo_threadAffinityChanges;
 
 // The pool mutex that guards an object's connection lists.
 Z_CORE_EXPORT ZBasicMutex *signalSlotLock(const ZObject *o);

@@ -140,6 +140,7 @@ void ZObjectPrivate::setThreadData_helper(ZThreadData *currentData, ZThreadData 
 
     targetData->ref();
     ZThreadData *old = threadData;
+    zo_threadAffinityChanges.fetch_add(1, std::memory_order_acq_rel);
     __atomic_store_n(&threadData, targetData, __ATOMIC_RELEASE);
     old->deref();
 

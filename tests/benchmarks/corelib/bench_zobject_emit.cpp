@@ -1,11 +1,14 @@
 // Direct emission of an int signal to 1 and 10 slots: ZObject (member function slot, functor
-// slot and string connection) against boost::signals2 and a plain list of std::function.
+// slot and string connection) against boost::signals2, libsigc++ and a plain list of
+// std::function.
 // Every slot adds the value to a counter that is checked after the loop, so a delivery that
 // is lost or doubled fails the run instead of producing a fast figure.
 
 #include "bench_zobject_emit_classes.h"
+#include "peerratio.h"
 
 #include <boost/signals2/signal.hpp>
+#include <sigc++/sigc++.h>
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -119,5 +122,167 @@ void BM_StdFunctionList(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * slots);
 }
 BENCHMARK(BM_StdFunctionList)->Arg(1)->Arg(10);
+
+} // namespace
+
+// ---- ours against libsigc++, alternating in one run ----
+// One round is kEmissions emissions of an int to `slots` receivers, ours then the peer's.
+namespace {
+
+constexpr int kEmissions = 2000000;
+
+// A receiver for the peer with the same slot body as EmitReceiver.
+struct SigcReceiver : sigc::trackable
+{
+    long long sum = 0;
+    void onValue(int v) { sum += v; }
+};
+
+bool checkRound(benchmark::State &state, const std::vector<long long> &sums, long long expected)
+{
+    for (long long s : sums) {
+        if (s != expected) {
+            state.SkipWithError("a slot missed or repeated a delivery");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Member-function slots on both sides.
+void BM_EmitMemberVsSigc(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    EmitSender sender;
+    std::vector<std::unique_ptr<EmitReceiver>> ours;
+    sigc::signal<void(int)> peerSignal;
+    std::vector<std::unique_ptr<SigcReceiver>> peers;
+    for (int i = 0; i < slots; ++i) {
+        ours.push_back(std::make_unique<EmitReceiver>());
+        ZObject::connect(&sender, &EmitSender::valueChanged, ours.back().get(), &EmitReceiver::onValue);
+        peers.push_back(std::make_unique<SigcReceiver>());
+        peerSignal.connect(sigc::mem_fun(*peers.back(), &SigcReceiver::onValue));
+    }
+    ZoBench::PeerRatio ratio;
+    long long rounds = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (int i = 0; i < kEmissions; ++i)
+                sender.send(1);
+        });
+        ratio.peer([&] {
+            for (int i = 0; i < kEmissions; ++i)
+                peerSignal.emit(1);
+        });
+        ++rounds;
+    }
+    std::vector<long long> sums;
+    for (const auto &r : ours)
+        sums.push_back(r->sum);
+    for (const auto &r : peers)
+        sums.push_back(r->sum);
+    if (checkRound(state, sums, rounds * kEmissions))
+        ratio.report(state);
+}
+BENCHMARK(BM_EmitMemberVsSigc)->Arg(1)->Arg(10)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// Functor slots on both sides.
+void BM_EmitFunctorVsSigc(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    EmitSender sender;
+    sigc::signal<void(int)> peerSignal;
+    std::vector<long long> sums(size_t(2 * slots), 0);
+    for (int i = 0; i < slots; ++i) {
+        long long *ourSum = &sums[size_t(i)];
+        ZObject::connect(&sender, &EmitSender::valueChanged, &sender, [ourSum](int v) { *ourSum += v; });
+        long long *peerSum = &sums[size_t(slots + i)];
+        peerSignal.connect([peerSum](int v) { *peerSum += v; });
+    }
+    ZoBench::PeerRatio ratio;
+    long long rounds = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (int i = 0; i < kEmissions; ++i)
+                sender.send(1);
+        });
+        ratio.peer([&] {
+            for (int i = 0; i < kEmissions; ++i)
+                peerSignal.emit(1);
+        });
+        ++rounds;
+    }
+    if (checkRound(state, sums, rounds * kEmissions))
+        ratio.report(state);
+}
+BENCHMARK(BM_EmitFunctorVsSigc)->Arg(1)->Arg(10)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// Member-function slots against boost::signals2, the other peer of the row.
+void BM_EmitMemberVsSignals2(benchmark::State &state)
+{
+    const int slots = int(state.range(0));
+    EmitSender sender;
+    std::vector<std::unique_ptr<EmitReceiver>> ours;
+    boost::signals2::signal<void(int)> peerSignal;
+    std::vector<std::unique_ptr<SigcReceiver>> peers;
+    for (int i = 0; i < slots; ++i) {
+        ours.push_back(std::make_unique<EmitReceiver>());
+        ZObject::connect(&sender, &EmitSender::valueChanged, ours.back().get(), &EmitReceiver::onValue);
+        peers.push_back(std::make_unique<SigcReceiver>());
+        SigcReceiver *r = peers.back().get();
+        peerSignal.connect([r](int v) { r->onValue(v); });
+    }
+    ZoBench::PeerRatio ratio;
+    long long rounds = 0;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            for (int i = 0; i < kEmissions; ++i)
+                sender.send(1);
+        });
+        ratio.peer([&] {
+            for (int i = 0; i < kEmissions; ++i)
+                peerSignal(1);
+        });
+        ++rounds;
+    }
+    std::vector<long long> sums;
+    for (const auto &r : ours)
+        sums.push_back(r->sum);
+    for (const auto &r : peers)
+        sums.push_back(r->sum);
+    if (checkRound(state, sums, rounds * kEmissions))
+        ratio.report(state);
+}
+BENCHMARK(BM_EmitMemberVsSignals2)->Arg(1)->Arg(10)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Two threads emitting on one sender, 10 functor slots each: what the sender's lock costs
+// when it is shared. Each thread counts its own deliveries.
+namespace {
+
+thread_local long long deliveredHere = 0;
+EmitSender *sharedSender = nullptr;
+
+void BM_ZObject_SharedSenderTwoThreads(benchmark::State &state)
+{
+    if (state.thread_index() == 0) {
+        sharedSender = new EmitSender;
+        for (int i = 0; i < 10; ++i)
+            ZObject::connect(sharedSender, &EmitSender::valueChanged, sharedSender,
+                             [](int v) { deliveredHere += v; }, Zo::DirectConnection);
+    }
+    deliveredHere = 0;
+    for (auto _ : state)
+        sharedSender->send(1);
+    if (deliveredHere != 10 * static_cast<long long>(state.iterations()))
+        state.SkipWithError("a slot missed or repeated a delivery");
+    if (state.thread_index() == 0) {
+        delete sharedSender;
+        sharedSender = nullptr;
+    }
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_ZObject_SharedSenderTwoThreads)->Threads(2)->UseRealTime();
 
 } // namespace

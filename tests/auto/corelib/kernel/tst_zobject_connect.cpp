@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -424,6 +425,58 @@ TEST(ZObjectEmission, ReceiverDeletedByItsOwnSlotIsSafe)
     EXPECT_EQ(snd.receivers(SIGNAL(fired())), 1);
 }
 
+// A functor cut by an earlier slot of the same emission is not called, and is freed by the
+// time the emission returns, whichever way it was cut.
+TEST(ZObjectEmission, FunctorCutByAnEarlierSlotIsNotCalledAndIsFreed)
+{
+    enum How { Handle, BySignal, ContextDies, SenderDies };
+    for (How how : { Handle, BySignal, ContextDies, SenderDies }) {
+        SCOPED_TRACE(int(how));
+        Sender *snd = new Sender;
+        Receiver first;
+        Receiver *context = new Receiver;
+        auto token = std::make_shared<int>(0);
+        int calls = 0;
+        ZObject::connect(snd, &Sender::fired, &first, &Receiver::onFired);
+        ZMetaObject::Connection later =
+            ZObject::connect(snd, &Sender::fired, context, [token, &calls] { ++calls; });
+        first.onFiredHook = [&] {
+            switch (how) {
+            case Handle: ZObject::disconnect(later); break;
+            case BySignal: ZObject::disconnect(snd, SIGNAL(fired()), context, nullptr); break;
+            case ContextDies: delete context; context = nullptr; break;
+            case SenderDies: delete snd; snd = nullptr; break;
+            }
+        };
+        snd->emitFired();
+        if (snd)
+            snd->emitFired(); // and stays cut
+        EXPECT_EQ(first.firedCount, how == SenderDies ? 1 : 2);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(token.use_count(), 1);
+        delete context;
+        delete snd;
+    }
+}
+
+// A functor that cuts its own connection goes on using what it captured until it returns.
+TEST(ZObjectEmission, FunctorCuttingItselfKeepsItsCapturesUntilItReturns)
+{
+    Sender snd;
+    Receiver context;
+    auto handle = std::make_shared<ZMetaObject::Connection>();
+    const std::string text(100, 'x'); // on the heap, so a freed copy is reported
+    std::string seen;
+    *handle = ZObject::connect(&snd, &Sender::fired, &context, [handle, text, &seen] {
+        ZObject::disconnect(*handle);
+        seen = text;
+    });
+    snd.emitFired();
+    snd.emitFired();
+    EXPECT_EQ(seen, text);
+    EXPECT_EQ(snd.receivers(SIGNAL(fired())), 0);
+}
+
 TEST(ZObjectEmission, BlockedSignalsReachNoOne)
 {
     Sender snd;
@@ -600,6 +653,55 @@ TEST(ZObjectEmission, ConnectAndDisconnectFromAnotherThreadWhileEmitting)
     EXPECT_LE(steady, emissions);
 }
 
+// Emissions call functors without the lock; functors cut from another thread meanwhile
+// must stay alive while called, and all be freed once the emissions are over.
+TEST(ZObjectEmission, FunctorsCutFromAnotherThreadStayAliveWhileCalled)
+{
+    struct Canary
+    {
+        explicit Canary(std::atomic<int> &live) : live(live) { ++live; }
+        ~Canary()
+        {
+            alive = false;
+            --live;
+        }
+        std::atomic<int> &live;
+        std::atomic<bool> alive{ true };
+    };
+    Sender snd;
+    Receiver context;
+    std::atomic<int> liveCanaries{ 0 };
+    std::atomic<int> deadCalls{ 0 };
+    std::atomic<int> steadyCalls{ 0 };
+    std::atomic<bool> done{ false };
+    // Steady functors around the churning one make each emission last.
+    for (int i = 0; i < 8; ++i)
+        ZObject::connect(&snd, &Sender::fired, &context, [&steadyCalls] { ++steadyCalls; }, Zo::DirectConnection);
+
+    std::thread churn([&] {
+        for (int i = 0; i < 2000; ++i) {
+            auto canary = std::make_shared<Canary>(liveCanaries);
+            ZMetaObject::Connection c = ZObject::connect(&snd, &Sender::fired, &context, [canary, &deadCalls] {
+                if (!canary->alive)
+                    ++deadCalls;
+            }, Zo::DirectConnection);
+            canary.reset();
+            std::this_thread::yield();
+            ZObject::disconnect(c);
+        }
+        done = true;
+    });
+    int emissions = 0;
+    while (!done || emissions < 100) {
+        snd.emitFired();
+        ++emissions;
+    }
+    churn.join();
+    EXPECT_EQ(deadCalls.load(), 0);
+    EXPECT_EQ(liveCanaries.load(), 0);
+    EXPECT_EQ(steadyCalls.load(), 8 * emissions);
+}
+
 TEST(ZObjectConnect, DyingReceiverNotifiesEachSender)
 {
     Sender a, b;
@@ -739,4 +841,47 @@ TEST_F(ZObjectEmissionThreads, ReceiverDyingInItsThreadNotifiesTheSenderInTheSen
     EXPECT_EQ(queuedFor(&sender), 1);
     ZEventQueue::sendPostedEvents();
     EXPECT_EQ(sender.notifications, ZStringList{ ZString::fromLatin1("-valueChanged(int)") });
+}
+
+// Receivers are read once when an emission begins; a slot that moves a later receiver to
+// another thread must still turn its delivery into a posted call. 70 receivers reach past
+// the ones whose thread is read up front.
+TEST_F(ZObjectEmissionThreads, ReceiverMovedAwayByAnEarlierSlotIsPostedNotCalled)
+{
+    struct Case
+    {
+        int receivers;
+        int moved;
+    };
+    for (const Case &tc : { Case{ 3, 2 }, Case{ 70, 1 }, Case{ 70, 68 } }) {
+        SCOPED_TRACE(tc.moved);
+        Sender snd;
+        std::vector<std::unique_ptr<Receiver>> rcv;
+        std::vector<int> order;
+        for (int i = 0; i < tc.receivers; ++i) {
+            rcv.push_back(std::make_unique<Receiver>());
+            ZObject::connect(&snd, &Sender::fired, rcv.back().get(), &Receiver::onFired);
+            rcv.back()->onFiredHook = [&order, i] { order.push_back(i); };
+        }
+        ZThreadData *here = ZThreadData::current();
+        ZThreadData *none = new ZThreadData(0);
+        Receiver *moved = rcv[size_t(tc.moved)].get();
+        rcv[0]->onFiredHook = [&] {
+            order.push_back(0);
+            ZObjectPrivate::get(moved)->moveToThreadData(nullptr, none);
+        };
+        snd.emitFired();
+        std::vector<int> expected;
+        for (int i = 0; i < tc.receivers; ++i) {
+            if (i != tc.moved)
+                expected.push_back(i);
+        }
+        EXPECT_EQ(order, expected);
+        EXPECT_EQ(moved->firedCount, 0);
+
+        // The posted call comes along when the receiver comes back.
+        ZObjectPrivate::get(moved)->moveToThreadData(nullptr, here);
+        ZEventQueue::sendPostedEvents();
+        EXPECT_EQ(moved->firedCount, 1);
+    }
 }
