@@ -78,6 +78,31 @@ public:
     int scanNmtokenRun();
     int scanLiteralRun();
     int scanContentRun();
+    // A start or end tag written plainly and lying whole in the decoded block, as found by
+    // scanSimpleTag: indexes are into decodedText, lines are as after each part.
+    struct SimpleAttribute
+    {
+        int keyStart;
+        int keyLength;
+        int prefixLength;
+        int valueStart;
+        int valueLength;
+        int end;                // after the closing quote
+        zint64 lineNumber;
+        zint64 lineStart;
+    };
+    struct SimpleTag
+    {
+        int nameEnd;
+        int prefixLength;
+        int end;                // after '>'
+        bool isEnd;
+        bool isEmpty;
+        zint64 lineNumber;
+        zint64 lineStart;
+    };
+    std::vector<SimpleAttribute> simpleAttributes;
+    bool scanSimpleTag(SimpleTag &tag);
     bool scanKeyword(const char *word, int token, bool requireSpace);
     // The keyword of a keyword token, as the grammar spells it.
     bool scanKeyword(int token, bool requireSpace);
@@ -135,6 +160,7 @@ public:
     void reportUnexpectedToken(int token, int state);
     bool growStacks();
     int readToken();
+    int readSimpleTag(int state, int lessState);
     uint decodeCharRef(const ZStringRef &body) const;
 
     void setTokenType(ZXmlStreamReader::TokenType t);

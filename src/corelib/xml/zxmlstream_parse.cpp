@@ -312,6 +312,11 @@ bool ZXmlStreamReaderPrivate::parse()
             return true;
         }
         if (act > 0) {
+            if (lookahead == G::LESS) {
+                const int done = readSimpleTag(state, act);
+                if (done)
+                    return done > 0;
+            }
             if (stackTop + 2 >= stackCapacity && !growStacks())
                 return false;
             ++stackTop;
@@ -352,6 +357,123 @@ bool ZXmlStreamReaderPrivate::parse()
         reportUnexpectedToken(lookahead == -1 ? int(G::END) : int(lookahead), state);
         return false;
     }
+}
+
+// Plain start and end tags lying whole in the decoded block skip the parser's steps of one
+// character or run each: they reach the states the tables give and run the same actions, with
+// the input position, lines and working text as the parser would have them at each action.
+// 0: not such a tag, nothing consumed, the parser reads it. Otherwise what parse returns.
+int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
+{
+    using N = G::Nonterminal;
+    using Rule = G::Rule;
+    if (!pushBack.empty() || decodedPos >= decodedText.size() || stackTop + 8 >= stackCapacity)
+        return 0;
+    const bool isEnd = decodedText.constData()[decodedPos].unicode() == '/';
+    int nameFrom = lessState;
+    if (isEnd) {
+        nameFrom = G::action(lessState, G::SLASH);
+        if (nameFrom <= 0 || nameFrom == G::AcceptAction)
+            return 0;
+    }
+    const int nameState = G::action(nameFrom, G::TEXTCHAR);
+    if (nameState <= 0 || nameState == G::AcceptAction || G::needsLookahead(nameState))
+        return 0;
+    const int qnameState = G::gotoState(nameFrom, N::qname);
+    if (!isEnd && G::needsLookahead(qnameState))
+        return 0;
+    SimpleTag t;
+    if (!scanSimpleTag(t))
+        return 0;
+    // the state that reads the closing '>' must reduce without looking further
+    int beforeGreater;
+    if (isEnd) {
+        beforeGreater = G::gotoState(qnameState, N::opt_space);
+    } else {
+        beforeGreater = G::gotoState(G::gotoState(state, N::start_tag_open), N::opt_attributes);
+        if (t.isEmpty) {
+            beforeGreater = G::action(beforeGreater, G::SLASH);
+            if (beforeGreater <= 0 || beforeGreater == G::AcceptAction)
+                return 0;
+        }
+    }
+    const int greaterState = G::action(beforeGreater, G::GREATER);
+    if (greaterState <= 0 || greaterState == G::AcceptAction || G::needsLookahead(greaterState))
+        return 0;
+
+    const ZChar *p = decodedText.constData();
+    const int base = stackTop;
+    const int nameStart = decodedPos + (isEnd ? 1 : 0);
+    const Symbol less = {textBuffer.size(), 1, 0, ushort('<')};
+    textBuffer += ZLatin1Char('<');
+    // The block's units go to the working text in order, each part before its action runs.
+    const int origin = decodedPos;
+    int copied = origin;
+    auto copyThrough = [&](int to) {
+        textBuffer.append(p + copied, to - copied);
+        copied = to;
+    };
+    // Where a unit of the part just copied landed: actions may append between parts.
+    auto at = [&](int index) { return textBuffer.size() - (copied - index); };
+
+    lookahead = -1;
+    Symbol qname = {0, t.nameEnd - nameStart, t.prefixLength, p[nameStart].unicode()};
+    if (isEnd) {
+        copyThrough(t.end);
+        qname.position = at(nameStart);
+        decodedPos = t.end;
+        lineNumber = t.lineNumber;
+        lineStart = t.lineStart;
+        symbolStack[size_t(base + 1)] = less;
+        symbolStack[size_t(base + 2)] = {less.position + 1, 1, 0, ushort('/')};
+        symbolStack[size_t(base + 3)] = qname;
+        if (!runAction(int(Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER)))
+            return -1;
+        ++stackTop;
+        stateStack[size_t(stackTop)] = G::gotoState(state, N::end_tag);
+        return 1;
+    }
+
+    // the parser has read the character after the name when it opens the tag
+    copyThrough(t.nameEnd);
+    qname.position = at(nameStart);
+    decodedPos = t.nameEnd + 1;
+    symbolStack[size_t(base + 1)] = less;
+    symbolStack[size_t(base + 2)] = qname;
+    if (!runAction(int(Rule::start_tag_open_LESS_qname)))
+        return -1;
+
+    // each attribute is taken once its closing quote is read
+    for (const SimpleAttribute &a : simpleAttributes) {
+        copyThrough(a.end);
+        const Symbol key = {at(a.keyStart), a.keyLength, a.prefixLength, p[a.keyStart].unicode()};
+        Symbol value = {at(a.valueStart), a.valueLength, 0, p[a.valueStart - 1].unicode()};
+        if (!a.valueLength)
+            value.position = textBuffer.size();
+        lastAttributeValue = ZStringRef(&textBuffer, value.position, value.length);
+        decodedPos = a.end;
+        lineNumber = a.lineNumber;
+        lineStart = a.lineStart;
+        stackTop = base + 2;
+        symbolStack[size_t(base + 3)] = key;
+        symbolStack[size_t(base + 7)] = value;
+        if (!runAction(int(Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value)))
+            return -1;
+    }
+
+    copyThrough(t.end);
+    decodedPos = t.end;
+    lineNumber = t.lineNumber;
+    lineStart = t.lineStart;
+    stackTop = base;
+    symbolStack[size_t(base + 1)] = less;
+    const Rule rule = t.isEmpty ? Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER
+                                : Rule::start_tag_start_tag_open_opt_attributes_GREATER;
+    if (!runAction(int(rule)))
+        return -1;
+    ++stackTop;
+    stateStack[size_t(stackTop)] = G::gotoState(state, t.isEmpty ? N::empty_element_tag : N::start_tag);
+    return 1;
 }
 
 void ZXmlStreamReaderPrivate::reportUnexpectedToken(int token, int state)

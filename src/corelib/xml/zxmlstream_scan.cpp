@@ -645,3 +645,115 @@ bool ZXmlStreamReaderPrivate::scanAttTypeKeyword()
         return false;
     }
 }
+
+// Reads, without consuming anything, the tag after a '<' when it has the plain shape
+// "<name (S name S? = S? 'value')* S? [/]>" or "</name S? >" and ends inside the decoded
+// block. Names follow the rules of scanNameRun; values hold no reference, '<', control or
+// non-character, so the parser would take them as written. False: let the parser read it.
+bool ZXmlStreamReaderPrivate::scanSimpleTag(SimpleTag &tag)
+{
+    const ZChar *p = decodedText.constData();
+    const int n = decodedText.size();
+    int i = decodedPos;
+    zint64 line = lineNumber;
+    zint64 start = lineStart;
+
+    auto name = [&](int *prefix) {
+        if (i >= n)
+            return false;
+        const ushort first = p[i].unicode();
+        if (!(first >= 0x80 || first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))
+            || first >= 0xfffe)
+            return false;
+        const int from = i++;
+        *prefix = 0;
+        for (;;) {
+            while (i < n && !endsName(p[i].unicode()) && p[i].unicode() != ':')
+                ++i;
+            if (i >= n)
+                return false;
+            if (p[i].unicode() != ':')
+                return true;
+            // a second colon or "p:" with nothing after it is the parser's to report
+            if (*prefix || i + 1 >= n || endsName(p[i + 1].unicode()) || p[i + 1].unicode() == ':')
+                return false;
+            *prefix = i - from + 1;
+            ++i;
+        }
+    };
+    auto spaces = [&] {
+        const int from = i;
+        for (; i < n; ++i) {
+            const ushort u = p[i].unicode();
+            if (u == '\n') {
+                ++line;
+                start = characterOffset + i + 1;
+            } else if (u != ' ' && u != '\t') {
+                break;
+            }
+        }
+        return i - from;
+    };
+
+    tag.isEnd = i < n && p[i].unicode() == '/';
+    if (tag.isEnd)
+        ++i;
+    if (!name(&tag.prefixLength))
+        return false;
+    tag.nameEnd = i;
+    simpleAttributes.clear();
+    tag.isEmpty = false;
+    for (;;) {
+        const int space = spaces();
+        if (i >= n)
+            return false;
+        const ushort u = p[i].unicode();
+        if (u == '>') {
+            ++i;
+            break;
+        }
+        if (tag.isEnd)
+            return false;
+        if (u == '/') {
+            if (i + 1 >= n || p[i + 1].unicode() != '>')
+                return false;
+            tag.isEmpty = true;
+            i += 2;
+            break;
+        }
+        if (!space)
+            return false;
+        SimpleAttribute a;
+        a.keyStart = i;
+        if (!name(&a.prefixLength))
+            return false;
+        a.keyLength = i - a.keyStart;
+        spaces();
+        if (i >= n || p[i].unicode() != '=')
+            return false;
+        ++i;
+        spaces();
+        if (i >= n)
+            return false;
+        const ushort quote = p[i].unicode();
+        if (quote != '"' && quote != '\'')
+            return false;
+        a.valueStart = ++i;
+        for (; i < n; ++i) {
+            const ushort v = p[i].unicode();
+            if (v == quote || v == '&' || v == '<' || v < 0x20 || v >= 0xfffe)
+                break;
+        }
+        if (i >= n || p[i].unicode() != quote)
+            return false;
+        a.valueLength = i - a.valueStart;
+        a.end = ++i;
+        a.lineNumber = line;
+        a.lineStart = start;
+        simpleAttributes.push_back(a);
+    }
+    tag.end = i;
+    tag.lineNumber = line;
+    tag.lineStart = start;
+    return true;
+}

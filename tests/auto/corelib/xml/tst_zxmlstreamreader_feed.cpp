@@ -242,3 +242,33 @@ TEST(ZXmlStreamReaderRuns, WholeAndPieceByPieceAgree)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ZXmlStreamReaderRuns, TagFaultsAgreeWholeAndPieceByPiece)
+{
+    // Whole input reads plain tags in one step, one-unit pieces through the parser's
+    // character steps: both must stop at the same fault, token and line.
+    const std::string flaws[] = {"<e xmlns:p=''/>",
+                                 "<e\n u:x='1'/>",
+                                 "<e x='1'\n\tx=\"2\"/>",
+                                 "<e xmlns:r='urn:p' p:x='1' r:x='2'/>",
+                                 "<e x:1='v'/>",
+                                 "<p:1e/>",
+                                 "<e\n xmlns='http://www.w3.org/2000/xmlns/'/>",
+                                 "<e></f\n>",
+                                 "<u:e/>",
+                                 "<e a='x\"y' b=\"x'y\" c='' d=\"\"\n/><e a='<'/>"};
+    std::mt19937 rng(29);
+    for (const std::string &flaw : flaws) {
+        SCOPED_TRACE(flaw);
+        const std::string doc = randomDocument(rng, 12000, flaw);
+        ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+        const std::string expected = tokensWithPositions(whole, doc, 0);
+        EXPECT_NE(expected.find("ERR "), std::string::npos);
+        ZXmlStreamReader r;
+        EXPECT_EQ(tokensWithPositions(r, doc, 1), expected);
+    }
+}
+
+} // namespace
