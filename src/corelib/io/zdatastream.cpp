@@ -11,12 +11,6 @@
 // 2. Length-prefixed data grows block by block as it arrives, so a corrupt length costs
 //    at most one block beyond the bytes present.
 
-class ZDataStreamPrivate
-{
-public:
-    ZDataStream::FloatingPointPrecision floatingPointPrecision = ZDataStream::DoublePrecision;
-};
-
 namespace {
 
 const int MaxBlock = 1024 * 1024;
@@ -87,6 +81,8 @@ void ZDataStream::setDevice(ZIODevice *device)
         m_ownsDevice = false;
     }
     m_device = device;
+    if (d)
+        d->readAhead = nullptr;
 }
 
 bool ZDataStream::atEnd() const
@@ -127,6 +123,8 @@ void ZDataStream::readValue(T &v)
         warnNoDevice();
         return;
     }
+    if (!d || !d->readAhead)
+        attachReadAhead();
     // Most values are already in the device's read-ahead buffer: take them from there
     // without the general read path.
     T raw;
@@ -170,36 +168,51 @@ void ZDataStream::writeValue(T v)
     }
 }
 
-ZDataStream &ZDataStream::operator>>(zint8 &i)
+void ZDataStream::attachReadAhead()
 {
-    readValue(i);
-    return *this;
+    if (!d)
+        d = new ZDataStreamPrivate;
+    ZIODevicePrivate *device = ZIODevicePrivate::get(m_device);
+    d->readAhead = &device->buffer;
+    d->pos = &device->pPos;
+    d->mode = &device->openMode;
 }
 
-ZDataStream &ZDataStream::operator>>(zint16 &i)
+void ZDataStream::readFromDevice(zint8 &v)
 {
-    readValue(i);
-    return *this;
+    readValue(v);
 }
 
-ZDataStream &ZDataStream::operator>>(zint32 &i)
+void ZDataStream::readFromDevice(zint16 &v)
 {
-    readValue(i);
-    return *this;
+    readValue(v);
 }
 
-ZDataStream &ZDataStream::operator>>(zint64 &i)
+void ZDataStream::readFromDevice(zint32 &v)
+{
+    readValue(v);
+}
+
+void ZDataStream::readFromDevice(zint64 &v)
 {
     if (m_version < 6) {
         // Old streams carry two 32-bit halves, the high one first.
         zuint32 high, low;
         *this >> high >> low;
-        i = zint64((zuint64(high) << 32) | low);
+        v = zint64((zuint64(high) << 32) | low);
     } else {
-        readValue(i);
+        readValue(v);
     }
-    return *this;
 }
+
+// The readers above are inline now; binaries built when they were not still call the
+// library's copies.
+namespace {
+[[gnu::used]] ZDataStream &(ZDataStream::*const keepInt8)(zint8 &) = &ZDataStream::operator>>;
+[[gnu::used]] ZDataStream &(ZDataStream::*const keepInt16)(zint16 &) = &ZDataStream::operator>>;
+[[gnu::used]] ZDataStream &(ZDataStream::*const keepInt32)(zint32 &) = &ZDataStream::operator>>;
+[[gnu::used]] ZDataStream &(ZDataStream::*const keepInt64)(zint64 &) = &ZDataStream::operator>>;
+} // namespace
 
 ZDataStream &ZDataStream::operator>>(bool &i)
 {

@@ -45,13 +45,37 @@ public:
     int version() const { return m_version; }
     void setVersion(int version) { m_version = version; }
 
-    ZDataStream &operator>>(zint8 &i);
+    // Values already in the device's read-ahead buffer are taken in place, inline; the rest
+    // goes through the device's read(). Exported: the library keeps copies for binaries built
+    // when these were out of line.
+    Z_CORE_EXPORT ZDataStream &operator>>(zint8 &i)
+    {
+        if (!takeBuffered(i))
+            readFromDevice(i);
+        return *this;
+    }
     ZDataStream &operator>>(zuint8 &i) { return *this >> reinterpret_cast<zint8 &>(i); }
-    ZDataStream &operator>>(zint16 &i);
+    Z_CORE_EXPORT ZDataStream &operator>>(zint16 &i)
+    {
+        if (!takeBuffered(i))
+            readFromDevice(i);
+        return *this;
+    }
     ZDataStream &operator>>(zuint16 &i) { return *this >> reinterpret_cast<zint16 &>(i); }
-    ZDataStream &operator>>(zint32 &i);
+    Z_CORE_EXPORT ZDataStream &operator>>(zint32 &i)
+    {
+        if (!takeBuffered(i))
+            readFromDevice(i);
+        return *this;
+    }
     ZDataStream &operator>>(zuint32 &i) { return *this >> reinterpret_cast<zint32 &>(i); }
-    ZDataStream &operator>>(zint64 &i);
+    Z_CORE_EXPORT ZDataStream &operator>>(zint64 &i)
+    {
+        // Streams before version 6 carry two 32-bit halves: the out-of-line path splits them.
+        if (m_version < 6 || !takeBuffered(i))
+            readFromDevice(i);
+        return *this;
+    }
     ZDataStream &operator>>(zuint64 &i) { return *this >> reinterpret_cast<zint64 &>(i); }
     ZDataStream &operator>>(bool &i);
     ZDataStream &operator>>(float &f);
@@ -81,6 +105,12 @@ public:
     int skipRawData(int len);
 
 private:
+    template <typename T> bool takeBuffered(T &v);
+    void readFromDevice(zint8 &v);
+    void readFromDevice(zint16 &v);
+    void readFromDevice(zint32 &v);
+    void readFromDevice(zint64 &v);
+    void attachReadAhead();
     template <typename T> void readValue(T &v);
     template <typename T> void writeValue(T v);
 
@@ -92,5 +122,42 @@ private:
     int m_version;
     Status m_status;
 };
+
+class ZDataStreamPrivate
+{
+public:
+    ZDataStream::FloatingPointPrecision floatingPointPrecision = ZDataStream::DoublePrecision;
+    // The device's read-ahead bytes, its position and its mode, where small values are taken
+    // in place. Set by the first read through the device, dropped when the device changes.
+    ZIODeviceReadAhead *readAhead = nullptr;
+    zint64 *const *pos = nullptr;
+    const ZIODevice::OpenMode *mode = nullptr;
+};
+
+// Takes the value when the device's read() would do nothing but copy it from the buffer:
+// not in text mode (carriage returns are dropped there), and with bytes left over (emptying
+// the buffer makes read() tell the device). False, with nothing taken, otherwise.
+template <typename T>
+inline bool ZDataStream::takeBuffered(T &v)
+{
+    const ZDataStreamPrivate *p = d;
+    if (!p || !p->readAhead || p->readAhead->len <= int(sizeof(T)) || (*p->mode & ZIODevice::Text))
+        return false;
+    ZIODeviceReadAhead *buffer = p->readAhead;
+    T raw;
+    __builtin_memcpy(&raw, buffer->first, sizeof(T));
+    buffer->first += sizeof(T);
+    buffer->len -= int(sizeof(T));
+    **p->pos += zint64(sizeof(T));
+    if constexpr (sizeof(T) == 1)
+        v = raw;
+    else if constexpr (sizeof(T) == 2)
+        v = m_noSwap ? raw : T(__builtin_bswap16(zuint16(raw)));
+    else if constexpr (sizeof(T) == 4)
+        v = m_noSwap ? raw : T(__builtin_bswap32(zuint32(raw)));
+    else
+        v = m_noSwap ? raw : T(__builtin_bswap64(zuint64(raw)));
+    return true;
+}
 
 #endif // ZDATASTREAM_H

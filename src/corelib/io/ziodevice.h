@@ -12,6 +12,14 @@
 
 class ZIODevicePrivate;
 
+// The unread bytes of a device's read-ahead buffer, in place. Lets readers of small values
+// (ZDataStream) take them without a call into the device; only ZIODevice changes them.
+struct ZIODeviceReadAhead
+{
+    char *first = nullptr;
+    int len = 0;
+};
+
 class Z_CORE_EXPORT ZIODevice : public ZObject
 {
     Z_OBJECT

@@ -15,7 +15,7 @@
 enum { ZIODEVICE_BUFFERSIZE = 16384 };
 
 // A linear read-ahead buffer: bytes [first, first + len) of the block [buf, buf + capacity).
-class Z_CORE_EXPORT ZIODevicePrivateLinearBuffer
+class Z_CORE_EXPORT ZIODevicePrivateLinearBuffer : public ZIODeviceReadAhead
 {
 public:
     ZIODevicePrivateLinearBuffer() = default;
@@ -126,8 +126,6 @@ private:
     enum FreeSpacePos { FreeSpaceAtStart, FreeSpaceAtEnd };
     void makeSpace(size_t required, FreeSpacePos where);
 
-    int len = 0;
-    char *first = nullptr;
     char *buf = nullptr;
     size_t capacity = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -29,6 +30,36 @@ protected:
     zint64 readData(char *data, zint64 maxSize) override
     {
         const zint64 n = std::min<zint64>(maxSize, m_data.size() - m_pos);
+        std::memcpy(data, m_data.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    zint64 writeData(const char *, zint64) override { return -1; }
+
+private:
+    ZByteArray m_data;
+    zint64 m_pos = 0;
+};
+
+// A buffered random-access device over fixed bytes: reads fill the read-ahead buffer, and
+// the base re-seeks it when the position moved past what it delivered.
+class MemoryDevice : public ZIODevice
+{
+public:
+    explicit MemoryDevice(const ZByteArray &data) : m_data(data) { open(ReadOnly); }
+    zint64 size() const override { return m_data.size(); }
+    bool seek(zint64 pos) override
+    {
+        if (!ZIODevice::seek(pos))
+            return false;
+        m_pos = pos;
+        return true;
+    }
+
+protected:
+    zint64 readData(char *data, zint64 maxSize) override
+    {
+        const zint64 n = std::max<zint64>(0, std::min<zint64>(maxSize, m_data.size() - m_pos));
         std::memcpy(data, m_data.constData() + m_pos, size_t(n));
         m_pos += n;
         return n;
@@ -61,7 +92,10 @@ zuint64 expectedValue(const ZByteArray &ref, int at, int n, bool bigEndian)
 
 // Random reads of every width and both byte orders, with raw reads and push-backs in
 // between; each value must be the bytes at the reference cursor, and pos() must follow.
-void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPos, unsigned seed)
+// A random-access device also gets seeks (back, forward inside and past the buffered
+// bytes), resets and close/reopen between reads.
+void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPos, unsigned seed,
+                          bool randomAccess = false)
 {
     std::mt19937 rng(seed);
     ZDataStream s(device);
@@ -70,7 +104,7 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
         if (rng() % 2)
             s.setByteOrder(rng() % 2 ? ZDataStream::BigEndian : ZDataStream::LittleEndian);
         const bool big = s.byteOrder() == ZDataStream::BigEndian;
-        const int op = int(rng() % 7);
+        const int op = int(rng() % (randomAccess ? 10 : 7));
         SCOPED_TRACE(testing::Message() << "at " << at << " op " << op);
         switch (op) {
         case 0: {
@@ -121,6 +155,27 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
                 --at;
             }
             break;
+        case 7: {
+            // Mostly short hops, which stay inside the buffered bytes.
+            const int to = rng() % 2 ? std::max(0, std::min(ref.size() - 8, at + int(rng() % 64) - 16))
+                                     : int(rng() % unsigned(ref.size() - 8));
+            ASSERT_TRUE(device->seek(to));
+            at = to;
+            break;
+        }
+        case 8:
+            if (rng() % 50 == 0) {
+                ASSERT_TRUE(device->reset());
+                at = 0;
+            }
+            break;
+        case 9:
+            if (rng() % 50 == 0) {
+                device->close();
+                ASSERT_TRUE(device->open(ZIODevice::ReadOnly));
+                at = 0;
+            }
+            break;
         }
         if (checkPos) {
             ASSERT_EQ(device->pos(), at);
@@ -151,6 +206,18 @@ TEST(ZStreamReadAhead, DataStreamValuesMatchTheBytesAcrossRefills)
         checkDataStreamReads(&pipe, bytes, false, 2);
     }
     {
+        SCOPED_TRACE("buffered random-access device");
+        MemoryDevice memory(bytes);
+        checkDataStreamReads(&memory, bytes, true, 4, true);
+    }
+    {
+        SCOPED_TRACE("random-access buffer, seeking");
+        ZBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(ZIODevice::ReadOnly);
+        checkDataStreamReads(&buffer, bytes, true, 5, true);
+    }
+    {
         // Text mode drops every carriage return before the values are formed.
         SCOPED_TRACE("text mode");
         ZByteArray withoutCr = bytes;
@@ -160,6 +227,51 @@ TEST(ZStreamReadAhead, DataStreamValuesMatchTheBytesAcrossRefills)
         buffer.open(ZIODevice::ReadOnly | ZIODevice::Text);
         checkDataStreamReads(&buffer, withoutCr, false, 3);
     }
+}
+
+// A stream keeps no view of a device's buffered bytes beyond what the device itself says
+// now: a mode switched with bytes buffered, or another device set, changes the next value.
+TEST(ZStreamReadAhead, DataStreamFollowsModeAndDeviceChanges)
+{
+    const ZByteArray first("\x01\x02\x03\x04\r\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f"
+                           "\x10\x11\x12\x13\x14\x15\x16\x17", 24);
+    MemoryDevice a(first);
+    ZDataStream s(&a);
+    zint32 v = 0;
+    s >> v; // fills a's buffer with all 24 bytes
+    EXPECT_EQ(v, 0x01020304);
+
+    a.setTextModeEnabled(true);
+    s >> v;
+    EXPECT_EQ(v, 0x05060708) << "the carriage return is dropped in text mode";
+    EXPECT_EQ(a.pos(), 9);
+    a.setTextModeEnabled(false);
+    s >> v;
+    EXPECT_EQ(v, 0x090a0b0c);
+
+    MemoryDevice b(ZByteArray("\xa0\xa1\xa2\xa3\xa4\xa5\xa6\xa7\xa8\xa9", 10));
+    s.setDevice(&b);
+    s >> v;
+    EXPECT_EQ(zuint32(v), 0xa0a1a2a3u);
+    EXPECT_EQ(a.pos(), 13) << "the first device is left alone";
+    EXPECT_EQ(b.pos(), 4);
+
+    s.setDevice(&a);
+    zint8 c = 0;
+    s >> c;
+    EXPECT_EQ(c, 0x0d);
+    s.setByteOrder(ZDataStream::LittleEndian);
+    zint16 h = 0;
+    s >> h;
+    EXPECT_EQ(h, 0x0f0e);
+    zint64 w = 0;
+    s >> w;
+    EXPECT_EQ(w, 0x1716151413121110);
+    s >> c;
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(s.status(), ZDataStream::ReadPastEnd);
+    EXPECT_EQ(a.pos(), 24);
+    EXPECT_EQ(b.pos(), 4);
 }
 
 // Lines of every kind: empty, CR LF, lone CR, non-ASCII, and longer than a buffer.
