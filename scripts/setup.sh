@@ -81,6 +81,8 @@ export CCACHE_DIR=${CCACHE_DIR:-${HOME:-/root}/.cache/zo-ccache}
 export CCACHE_BASEDIR=$src
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-10G}
+# The tests share a precompiled header; ccache caches the files that use it only with these.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros}
 
 test_options=(-DZO_BUILD_TESTS=OFF -DZO_BUILD_BENCHMARKS=OFF)
 if [ "$build_tests" = ON ]; then
