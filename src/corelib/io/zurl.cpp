@@ -39,6 +39,28 @@ ZString escapePercentSigns(const ZString &input)
     return output;
 }
 
+// Index of c in [from, end) of text, or -1. The searches of the string class run on to the
+// end of the URL, which costs a scan of the rest for every delimiter that is absent.
+int indexIn(const ZString &text, ushort c, int from, int end)
+{
+    const ushort *data = reinterpret_cast<const ushort *>(text.constData());
+    for (int i = from; i < end; ++i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+int lastIndexIn(const ZString &text, ushort c, int from, int end)
+{
+    const ushort *data = reinterpret_cast<const ushort *>(text.constData());
+    for (int i = end - 1; i >= from; --i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
 inline bool isHex(ushort c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -94,11 +116,11 @@ ZString errorMessage(ZUrlPrivate::ErrorCode errorCode, const ZString &errorSourc
 // text before the first '@'.
 bool findAuthorityPassword(const ZString &auth, int from, int end, int *passwordFrom, int *passwordTo)
 {
-    const int at = auth.indexOf(ZLatin1Char('@'), from);
-    if (at == -1 || at >= end)
+    const int at = indexIn(auth, '@', from, end);
+    if (at == -1)
         return false;
-    const int colon = auth.indexOf(ZLatin1Char(':'), from);
-    if (colon == -1 || colon >= at)
+    const int colon = indexIn(auth, ':', from, at);
+    if (colon == -1)
         return false;
     *passwordFrom = colon + 1;
     *passwordTo = at;
@@ -305,21 +327,18 @@ void ZUrlPrivate::setAuthority(const ZString &auth, int from, int end, ZUrl::Par
     int hostEnd = end;
     int colonIndex = -1;
     {
-        const int at = auth.indexOf(ZLatin1Char('@'), from);
-        if (at != -1 && at < end) {
+        const int at = indexIn(auth, '@', from, end);
+        if (at != -1) {
             setUserInfo(auth, from, at);
             if (mode == ZUrl::ValidatingMode && !validateComponent(UserInfo, auth, from, at))
                 goto error;
             from = at + 1;
         }
 
-        colonIndex = auth.lastIndexOf(ZLatin1Char(':'), end - 1);
-        if (colonIndex < from)
-            colonIndex = -1;
+        colonIndex = lastIndexIn(auth, ':', from, end);
         if (colonIndex != -1 && from < end && auth.at(from) == ZLatin1Char('[')) {
             // The colons of an IP literal are no port separator.
-            const int closingBracket = auth.indexOf(ZLatin1Char(']'), from);
-            if (closingBracket == -1 || closingBracket > colonIndex)
+            if (indexIn(auth, ']', from, colonIndex) == -1)
                 colonIndex = -1;
         }
 
@@ -371,8 +390,8 @@ error:
 
 void ZUrlPrivate::setUserInfo(const ZString &userInfo, int from, int end)
 {
-    int delimIndex = userInfo.indexOf(ZLatin1Char(':'), from);
-    if (delimIndex == -1 || delimIndex > end)
+    int delimIndex = indexIn(userInfo, ':', from, end);
+    if (delimIndex == -1)
         delimIndex = end;
     setUserName(userInfo, from, delimIndex);
 
@@ -463,8 +482,8 @@ void ZUrlPrivate::parse(const ZString &url, ZUrl::ParsingMode parsingMode)
     int passwordTo = -1;
     if (hierEnd - hierStart >= 2 && data[hierStart] == '/' && data[hierStart + 1] == '/') {
         const int authorityStart = hierStart + 2;
-        int authorityEnd = url.indexOf(ZLatin1Char('/'), authorityStart);
-        if (authorityEnd == -1 || authorityEnd > hierEnd)
+        int authorityEnd = indexIn(url, '/', authorityStart, hierEnd);
+        if (authorityEnd == -1)
             authorityEnd = hierEnd;
         setAuthority(url, authorityStart, authorityEnd, parsingMode);
         findAuthorityPassword(url, authorityStart, authorityEnd, &passwordFrom, &passwordTo);

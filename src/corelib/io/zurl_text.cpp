@@ -122,8 +122,16 @@ void ZUrlPrivate::appendAuthority(ZString &appendTo, Options options, Section ap
     }
     appendHost(appendTo, options);
     if (!options.testFlag(ZUrl::OmitPort) && port != -1) {
-        appendTo += ZLatin1Char(':');
-        appendTo += ZString::number(port);
+        // Written digit by digit: a number string would be one more allocation per URL.
+        ZChar digits[6];
+        int first = 6;
+        uint value = uint(port);
+        do {
+            digits[--first] = ZChar(ushort('0' + value % 10));
+            value /= 10;
+        } while (value);
+        digits[--first] = ZLatin1Char(':');
+        appendTo.append(digits + first, 6 - first);
     }
 }
 
