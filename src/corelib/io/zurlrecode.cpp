@@ -442,10 +442,17 @@ int zo_percentRecode(ZString &appendTo, const ZChar *begin, const ZChar *end, in
         }
     }
     const bool unicodeAsPercent = options & ZUrl::UnicodeAsPercent;
+    const zuint64 low = encodes.bits[0];
+    const zuint64 high = encodes.bits[1];
     const ushort *firstChange = first;
     for (; firstChange != last; ++firstChange) {
-        const ushort c = *firstChange;
-        if (c < 0x80 ? encodes.test(c) : unicodeAsPercent)
+        const uint c = *firstChange;
+        if (c >= 0x80) {
+            if (unicodeAsPercent)
+                break;
+            continue;
+        }
+        if (((c & 64 ? high : low) >> (c & 63)) & 1)
             break;
     }
     if (firstChange == last)
