@@ -12,6 +12,8 @@
 #include "corelib/io/zdir_p.h"
 #include "corelib/io/zurlrecode_p.h"
 
+#include <cstddef>
+
 // Decode-only lists used when storing a component and when writing it on its own;
 // each later list is a suffix of the user-name list.
 const ushort zo_userNameInIsolation[] = {
@@ -23,6 +25,35 @@ const ushort *const zo_queryInIsolation = zo_userNameInIsolation + 6;
 const ushort *const zo_fragmentInIsolation = zo_userNameInIsolation + 7;
 
 namespace {
+
+// The schemes most URLs use, as static strings: storing one takes a reference instead of
+// an allocation and a copy per URL.
+struct StaticScheme
+{
+    ZStringData header;
+    ushort units[6];
+};
+
+const StaticScheme httpScheme = {
+    { { Z_REFCOUNT_INITIALIZE_STATIC, 4, 0, 0, zptrdiff(sizeof(ZStringData)) } }, { 'h', 't', 't', 'p', 0, 0 }
+};
+const StaticScheme httpsScheme = {
+    { { Z_REFCOUNT_INITIALIZE_STATIC, 5, 0, 0, zptrdiff(sizeof(ZStringData)) } }, { 'h', 't', 't', 'p', 's', 0 }
+};
+static_assert(offsetof(StaticScheme, units) == sizeof(ZStringData), "units follow the header");
+
+// value[0, len) in lower case, or a null string when it is not a common scheme.
+ZString commonScheme(const ushort *value, int len)
+{
+    const StaticScheme *scheme = len == 4 ? &httpScheme : len == 5 ? &httpsScheme : nullptr;
+    if (!scheme)
+        return ZString();
+    for (int i = 0; i < len; ++i) {
+        if (value[i] != scheme->units[i])
+            return ZString();
+    }
+    return ZString(ZStringDataPtr{const_cast<ZStringData *>(&scheme->header)});
+}
 
 void storeComponent(ZString &out, const ZString &value, int from, int end, const ushort *actions)
 {
@@ -297,7 +328,10 @@ bool ZUrlPrivate::setScheme(const ZString &value, int len, bool doSetError)
         return false;
     }
 
-    scheme = value.left(len);
+    if (needsLowercasing == -1)
+        scheme = commonScheme(p, len);
+    if (scheme.isNull())
+        scheme = value.left(len);
     if (needsLowercasing != -1) {
         ZChar *s = scheme.data();
         for (int i = 0; i <= needsLowercasing; ++i) {
