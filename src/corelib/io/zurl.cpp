@@ -12,6 +12,8 @@
 #include "corelib/io/zdir_p.h"
 #include "corelib/io/zurlrecode_p.h"
 
+#include <cstddef>
+
 // Decode-only lists used when storing a component and when writing it on its own;
 // each later list is a suffix of the user-name list.
 const ushort zo_userNameInIsolation[] = {
@@ -23,6 +25,35 @@ const ushort *const zo_queryInIsolation = zo_userNameInIsolation + 6;
 const ushort *const zo_fragmentInIsolation = zo_userNameInIsolation + 7;
 
 namespace {
+
+// The schemes most URLs use, as static strings: storing one takes a reference instead of
+// an allocation and a copy per URL.
+struct StaticScheme
+{
+    ZStringData header;
+    ushort units[6];
+};
+
+const StaticScheme httpScheme = {
+    { { Z_REFCOUNT_INITIALIZE_STATIC, 4, 0, 0, zptrdiff(sizeof(ZStringData)) } }, { 'h', 't', 't', 'p', 0, 0 }
+};
+const StaticScheme httpsScheme = {
+    { { Z_REFCOUNT_INITIALIZE_STATIC, 5, 0, 0, zptrdiff(sizeof(ZStringData)) } }, { 'h', 't', 't', 'p', 's', 0 }
+};
+static_assert(offsetof(StaticScheme, units) == sizeof(ZStringData), "units follow the header");
+
+// value[0, len) in lower case, or a null string when it is not a common scheme.
+ZString commonScheme(const ushort *value, int len)
+{
+    const StaticScheme *scheme = len == 4 ? &httpScheme : len == 5 ? &httpsScheme : nullptr;
+    if (!scheme)
+        return ZString();
+    for (int i = 0; i < len; ++i) {
+        if (value[i] != scheme->units[i])
+            return ZString();
+    }
+    return ZString(ZStringDataPtr{const_cast<ZStringData *>(&scheme->header)});
+}
 
 void storeComponent(ZString &out, const ZString &value, int from, int end, const ushort *actions)
 {
@@ -37,6 +68,28 @@ ZString escapePercentSigns(const ZString &input)
     ZString output = input;
     output.replace(ZLatin1Char('%'), ZLatin1String("%25"));
     return output;
+}
+
+// Index of c in [from, end) of text, or -1. The searches of the string class run on to the
+// end of the URL, which costs a scan of the rest for every delimiter that is absent.
+int indexIn(const ZString &text, ushort c, int from, int end)
+{
+    const ushort *data = reinterpret_cast<const ushort *>(text.constData());
+    for (int i = from; i < end; ++i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
+}
+
+int lastIndexIn(const ZString &text, ushort c, int from, int end)
+{
+    const ushort *data = reinterpret_cast<const ushort *>(text.constData());
+    for (int i = end - 1; i >= from; --i) {
+        if (data[i] == c)
+            return i;
+    }
+    return -1;
 }
 
 inline bool isHex(ushort c)
@@ -94,11 +147,11 @@ ZString errorMessage(ZUrlPrivate::ErrorCode errorCode, const ZString &errorSourc
 // text before the first '@'.
 bool findAuthorityPassword(const ZString &auth, int from, int end, int *passwordFrom, int *passwordTo)
 {
-    const int at = auth.indexOf(ZLatin1Char('@'), from);
-    if (at == -1 || at >= end)
+    const int at = indexIn(auth, '@', from, end);
+    if (at == -1)
         return false;
-    const int colon = auth.indexOf(ZLatin1Char(':'), from);
-    if (colon == -1 || colon >= at)
+    const int colon = indexIn(auth, ':', from, at);
+    if (colon == -1)
         return false;
     *passwordFrom = colon + 1;
     *passwordTo = at;
@@ -275,7 +328,10 @@ bool ZUrlPrivate::setScheme(const ZString &value, int len, bool doSetError)
         return false;
     }
 
-    scheme = value.left(len);
+    if (needsLowercasing == -1)
+        scheme = commonScheme(p, len);
+    if (scheme.isNull())
+        scheme = value.left(len);
     if (needsLowercasing != -1) {
         ZChar *s = scheme.data();
         for (int i = 0; i <= needsLowercasing; ++i) {
@@ -305,21 +361,18 @@ void ZUrlPrivate::setAuthority(const ZString &auth, int from, int end, ZUrl::Par
     int hostEnd = end;
     int colonIndex = -1;
     {
-        const int at = auth.indexOf(ZLatin1Char('@'), from);
-        if (at != -1 && at < end) {
+        const int at = indexIn(auth, '@', from, end);
+        if (at != -1) {
             setUserInfo(auth, from, at);
             if (mode == ZUrl::ValidatingMode && !validateComponent(UserInfo, auth, from, at))
                 goto error;
             from = at + 1;
         }
 
-        colonIndex = auth.lastIndexOf(ZLatin1Char(':'), end - 1);
-        if (colonIndex < from)
-            colonIndex = -1;
+        colonIndex = lastIndexIn(auth, ':', from, end);
         if (colonIndex != -1 && from < end && auth.at(from) == ZLatin1Char('[')) {
             // The colons of an IP literal are no port separator.
-            const int closingBracket = auth.indexOf(ZLatin1Char(']'), from);
-            if (closingBracket == -1 || closingBracket > colonIndex)
+            if (indexIn(auth, ']', from, colonIndex) == -1)
                 colonIndex = -1;
         }
 
@@ -371,8 +424,8 @@ error:
 
 void ZUrlPrivate::setUserInfo(const ZString &userInfo, int from, int end)
 {
-    int delimIndex = userInfo.indexOf(ZLatin1Char(':'), from);
-    if (delimIndex == -1 || delimIndex > end)
+    int delimIndex = indexIn(userInfo, ':', from, end);
+    if (delimIndex == -1)
         delimIndex = end;
     setUserName(userInfo, from, delimIndex);
 
@@ -463,8 +516,8 @@ void ZUrlPrivate::parse(const ZString &url, ZUrl::ParsingMode parsingMode)
     int passwordTo = -1;
     if (hierEnd - hierStart >= 2 && data[hierStart] == '/' && data[hierStart + 1] == '/') {
         const int authorityStart = hierStart + 2;
-        int authorityEnd = url.indexOf(ZLatin1Char('/'), authorityStart);
-        if (authorityEnd == -1 || authorityEnd > hierEnd)
+        int authorityEnd = indexIn(url, '/', authorityStart, hierEnd);
+        if (authorityEnd == -1)
             authorityEnd = hierEnd;
         setAuthority(url, authorityStart, authorityEnd, parsingMode);
         findAuthorityPassword(url, authorityStart, authorityEnd, &passwordFrom, &passwordTo);

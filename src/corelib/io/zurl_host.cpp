@@ -158,6 +158,12 @@ bool ZUrlPrivate::setHost(const ZString &value, int from, int iend, ZUrl::Parsin
         return true;
     }
 
+    // A name already in normal form is kept as it stands, without a conversion's copies.
+    if (zo_isPreparedAsciiDomain(begin, len, LeadingDot::Forbidden)) {
+        host = (from == 0 && len == value.size()) ? value : value.mid(from, len);
+        return true;
+    }
+
     if (mode == ZUrl::LenientMode) {
         // A percent-encoded host is decoded and then held to the strict rules.
         ZString recoded;

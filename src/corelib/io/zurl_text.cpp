@@ -62,6 +62,41 @@ void appendComponentOutput(ZString &appendTo, const ZString &value, ZUrl::Format
     recodeInto(appendTo, value, options, actions);
 }
 
+// Whether value holds only units that no recoding changes when the component options are
+// ReservedAsPercent alone (the whole URL's default) and the list is one of the whole-URL
+// ones, which encode only '?' and '#': letters, digits and "-._~!$&'()*+,;=:@/". Such a
+// component is copied without a call to the recoder.
+bool isPlainUrlText(const ZString &value, ZUrl::FormattingOptions options)
+{
+    constexpr zuint64 punctuation = (zuint64(1) << '-') | (zuint64(1) << '.') | (zuint64(1) << '!')
+            | (zuint64(1) << '$') | (zuint64(1) << '&') | (zuint64(1) << '\'') | (zuint64(1) << '(')
+            | (zuint64(1) << ')') | (zuint64(1) << '*') | (zuint64(1) << '+') | (zuint64(1) << ',')
+            | (zuint64(1) << ';') | (zuint64(1) << '=') | (zuint64(1) << ':') | (zuint64(1) << '/')
+            | (zuint64(0x3ff) << '0');
+    constexpr zuint64 letters = (zuint64(0x3ffffff) << ('A' - 64)) | (zuint64(0x3ffffff) << ('a' - 64))
+            | (zuint64(1) << ('_' - 64)) | (zuint64(1) << ('~' - 64)) | (zuint64(1) << ('@' - 64));
+    if ((int(options) & componentBits) != ZUrl::ReservedAsPercent)
+        return false;
+    const ushort *p = reinterpret_cast<const ushort *>(value.constData());
+    const ushort *const end = p + value.size();
+    for (; p != end; ++p) {
+        const uint c = *p;
+        if (c >= 0x80 || !((((c & 64) ? letters : punctuation) >> (c & 63)) & 1))
+            return false;
+    }
+    return true;
+}
+
+// A component written into the whole URL; actions is one of the whole-URL lists.
+void appendUrlComponent(ZString &appendTo, const ZString &value, ZUrl::FormattingOptions options,
+                        const ushort *actions)
+{
+    if (isPlainUrlText(value, options))
+        appendTo += value;
+    else
+        appendComponentOutput(appendTo, value, options, actions);
+}
+
 } // namespace
 
 // ---- private writers ----
@@ -122,13 +157,31 @@ void ZUrlPrivate::appendAuthority(ZString &appendTo, Options options, Section ap
     }
     appendHost(appendTo, options);
     if (!options.testFlag(ZUrl::OmitPort) && port != -1) {
-        appendTo += ZLatin1Char(':');
-        appendTo += ZString::number(port);
+        // Written digit by digit: a number string would be one more allocation per URL.
+        ZChar digits[6];
+        int first = 6;
+        uint value = uint(port);
+        do {
+            digits[--first] = ZChar(ushort('0' + value % 10));
+            value /= 10;
+        } while (value);
+        digits[--first] = ZLatin1Char(':');
+        appendTo.append(digits + first, 6 - first);
     }
 }
 
 void ZUrlPrivate::appendPath(ZString &appendTo, Options options, Section appendingTo) const
 {
+    const bool inUrl = appendingTo == FullUrl || delimitersAsPercent(options);
+    const ushort *actions = inUrl ? pathInUrl : zo_pathInIsolation;
+    // A copy costs two atomic reference counts; only the path options need one.
+    if (!(options & (ZUrl::CleanPathSegments | ZUrl::OmitFileName | ZUrl::DropTrailingSlashes))) {
+        if (inUrl)
+            appendUrlComponent(appendTo, path, options, actions);
+        else
+            appendComponentOutput(appendTo, path, options, actions);
+        return;
+    }
     ZString thePath = path;
     if (options.testFlag(ZUrl::CleanPathSegments))
         thePath = normalizeSegments(path);
@@ -142,16 +195,15 @@ void ZUrlPrivate::appendPath(ZString &appendTo, Options options, Section appendi
         while (thePath.size() > 1 && thePath.endsWith(ZLatin1Char('/')))
             thePath.chop(1);
     }
-    appendComponentOutput(appendTo, thePath, options,
-                          appendingTo == FullUrl || delimitersAsPercent(options)
-                          ? pathInUrl : zo_pathInIsolation);
+    appendComponentOutput(appendTo, thePath, options, actions);
 }
 
 void ZUrlPrivate::appendQuery(ZString &appendTo, Options options, Section appendingTo) const
 {
-    appendComponentOutput(appendTo, query, options,
-                          appendingTo == FullUrl || delimitersAsPercent(options)
-                          ? queryInUrl : zo_queryInIsolation);
+    if (appendingTo == FullUrl || delimitersAsPercent(options))
+        appendUrlComponent(appendTo, query, options, queryInUrl);
+    else
+        appendComponentOutput(appendTo, query, options, zo_queryInIsolation);
 }
 
 void ZUrlPrivate::appendFragment(ZString &appendTo, Options options, Section appendingTo) const
@@ -163,7 +215,10 @@ void ZUrlPrivate::appendFragment(ZString &appendTo, Options options, Section app
         actions = nullptr;
     else
         actions = zo_fragmentInIsolation;
-    appendComponentOutput(appendTo, fragment, options, actions);
+    if (actions != zo_fragmentInIsolation)
+        appendUrlComponent(appendTo, fragment, options, actions);
+    else
+        appendComponentOutput(appendTo, fragment, options, actions);
 }
 
 // ---- whole URL ----

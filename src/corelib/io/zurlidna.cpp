@@ -224,6 +224,34 @@ bool zo_checkLdhLabel(const ZChar *units, int count)
     return true;
 }
 
+bool zo_isPreparedAsciiDomain(const ZChar *units, int count, LeadingDot leadingDot)
+{
+    const ushort *in = reinterpret_cast<const ushort *>(units);
+    int labelStart = 0;
+    for (int i = 0; i <= count; ++i) {
+        const ushort c = i < count ? in[i] : ushort('.');
+        if (c != '.') {
+            if (uint(c - 'a') < 26u || uint(c - '0') < 10u || c == '-' || c == '_')
+                continue;
+            return false;
+        }
+        const int length = i - labelStart;
+        if (length == 0) {
+            // A trailing dot ends the name; an empty label elsewhere is an error, or the
+            // lone leading dot of a suffix.
+            if (i == count && count > 0)
+                return true;
+            if (i != 0 || leadingDot == LeadingDot::Forbidden)
+                return false;
+        } else if (length > 63 || in[labelStart] == '-' || in[i - 1] == '-'
+                   || hasAcePrefix(units + labelStart, length)) {
+            return false;
+        }
+        labelStart = i + 1;
+    }
+    return count > 0;
+}
+
 void zo_punycodeEncode(const ZChar *units, int count, ZString &output)
 {
     const int outputStart = output.size();
@@ -348,6 +376,9 @@ bool zo_idnAllowedForDomain(const ZString &domain)
 ZString zo_convertDomain(const ZString &domain, DomainConversion conversion, LeadingDot leadingDot)
 {
     if (domain.isEmpty())
+        return domain;
+    // Hosts are nearly always in this form already.
+    if (zo_isPreparedAsciiDomain(domain.constData(), domain.size(), leadingDot))
         return domain;
 
     const bool showUnicode = conversion == DomainConversion::DisplayForm

@@ -14,6 +14,11 @@ enum class LeadingDot { Allowed = 0, Forbidden = 1 };
 // Converts a domain label by label; an empty string means failure.
 Z_CORE_EXPORT ZString zo_convertDomain(const ZString &domain, DomainConversion conversion, LeadingDot leadingDot);
 
+// Whether [units, units + count) is a domain that conversion hands back unchanged in either
+// form: lower-case ASCII labels of letters, digits, '-' and '_' that pass the LDH rules, no
+// "xn--" label, and no empty label other than a trailing one (or a lone dot when allowed).
+Z_CORE_EXPORT bool zo_isPreparedAsciiDomain(const ZChar *units, int count, LeadingDot leadingDot);
+
 // Nameprep in place from position from to the end; on failure text is cut back to from.
 Z_CORE_EXPORT void zo_nameprepLabel(ZString &text, int from);
 

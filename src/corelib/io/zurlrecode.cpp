@@ -54,6 +54,37 @@ constexpr uchar reservedMask[96] = {
 
 constexpr char upperHexDigits[] = "0123456789ABCDEF";
 
+// The Encode entries of an action table as bits over U+0000 to U+007F (controls always
+// encode): a unit whose bit is clear and that is not above ASCII is left as it stands.
+struct EncodeBits
+{
+    zuint64 bits[2];
+
+    constexpr void set(uint c, bool on)
+    {
+        const zuint64 bit = zuint64(1) << (c & 63);
+        bits[c >> 6] = on ? (bits[c >> 6] | bit) : (bits[c >> 6] & ~bit);
+    }
+    constexpr bool test(uint c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
+};
+
+constexpr EncodeBits defaultEncodeBits()
+{
+    EncodeBits b{{~zuint64(0) >> 32, 0}};
+    for (uint c = 0x20; c < 0x80; ++c)
+        b.set(c, defaultActionTable[c - 0x20] == E);
+    return b;
+}
+
+// The entries ReservedDecoded turns into Decode.
+constexpr EncodeBits reservedDecodedBits()
+{
+    EncodeBits b{{0, 0}};
+    for (uint c = 0x20; c < 0x80; ++c)
+        b.set(c, reservedMask[c - 0x20] == 0);
+    return b;
+}
+
 inline int fromHex(ushort c)
 {
     if (c >= '0' && c <= '9')
@@ -391,6 +422,42 @@ int zo_percentRecode(ZString &appendTo, const ZChar *begin, const ZChar *end, in
     if (options == ZUrl::FullyDecoded)
         return plainDecode(appendTo, first, last);
 
+    // Most components need no change: find that with a bit test per unit before the
+    // action table is built. The bits follow the same rules as the table below, so the
+    // pass can start at the first unit that may change.
+    constexpr EncodeBits defaults = defaultEncodeBits();
+    constexpr EncodeBits reserved = reservedDecodedBits();
+    EncodeBits encodes = defaults;
+    if (options & ZUrl::ReservedDecoded) {
+        encodes.bits[0] &= ~reserved.bits[0];
+        encodes.bits[1] &= ~reserved.bits[1];
+    }
+    if (!(options & ZUrl::SpacesAsPercent))
+        encodes.set(' ', false);
+    if (modifications) {
+        for (const ushort *m = modifications; *m; ++m) {
+            const uint c = *m & 0xff;
+            if (c >= 0x20 && c <= 0x7f)
+                encodes.set(c, (*m >> 8) == E);
+        }
+    }
+    const bool unicodeAsPercent = options & ZUrl::UnicodeAsPercent;
+    const zuint64 low = encodes.bits[0];
+    const zuint64 high = encodes.bits[1];
+    const ushort *firstChange = first;
+    for (; firstChange != last; ++firstChange) {
+        const uint c = *firstChange;
+        if (c >= 0x80) {
+            if (unicodeAsPercent)
+                break;
+            continue;
+        }
+        if (((c & 64 ? high : low) >> (c & 63)) & 1)
+            break;
+    }
+    if (firstChange == last)
+        return 0;
+
     uchar actionTable[96];
     for (int i = 0; i < 96; ++i)
         actionTable[i] = defaultActionTable[i];
@@ -410,7 +477,7 @@ int zo_percentRecode(ZString &appendTo, const ZChar *begin, const ZChar *end, in
     }
 
     RecodeOutput output(appendTo, first, last);
-    if (!recodePass(output, first, last, options, actionTable, false)) {
+    if (!recodePass(output, firstChange, last, options, actionTable, false)) {
         output.discard();
         recodePass(output, first, last, options, actionTable, true);
     }

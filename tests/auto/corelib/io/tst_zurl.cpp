@@ -520,3 +520,34 @@ TEST(ZUrl, PrivateDataWithoutComponentsIsEmpty)
 }
 
 } // namespace
+
+// Common schemes are kept as shared read-only strings: writing to a copy, or changing the
+// URL, must leave every other URL's scheme alone.
+TEST(ZUrl, SchemeCopiesAreIndependent)
+{
+    const struct
+    {
+        const char *url;
+        const char *scheme;
+    } cases[] = {
+        {"http://h/", "http"}, {"https://h/", "https"}, {"HTTP://h/", "http"}, {"hTtPs://h/", "https"},
+        {"htt://h/", "htt"}, {"httpsx://h/", "httpsx"}, {"httq://h/", "httq"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        ZUrl first(z(c.url));
+        const ZUrl second(z(c.url));
+        EXPECT_EQ(s(first.scheme()), c.scheme);
+
+        ZString written = first.scheme();
+        written[0] = ZChar('x');
+        written.append(ZChar('y'));
+        EXPECT_EQ(s(first.scheme()), c.scheme);
+
+        first.setScheme(z("ftp"));
+        EXPECT_EQ(s(first.toString()), "ftp://h/");
+        EXPECT_EQ(s(second.scheme()), c.scheme);
+        EXPECT_EQ(s(second.toString()), std::string(c.scheme) + "://h/");
+        EXPECT_EQ(s(ZUrl(z(c.url)).scheme()), c.scheme);
+    }
+}

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using namespace UrlTest;
 
 namespace {
@@ -230,3 +233,46 @@ TEST(ZUrlText, ByteArrayMembers)
 }
 
 } // namespace
+
+// Components of plain URL characters are copied into the whole URL without recoding. Spaces
+// aside, SpacesAsPercent writes the same text through the recoder, so both must agree;
+// the texts mix plain characters with ones the recoder writes differently.
+TEST(ZUrlText, PlainComponentsAreWrittenAsTheRecoderWrites)
+{
+    static const char plain[] = "aZ09-._~!$&'()*+,;=:@/";
+    static const char *const others[] = {"?", "#", "%41", "%25", "%2F", "%zz", "\"", "<", "`", "{", "[", "]",
+                                         "\x7f", "\xc3\xa9", "%C3%A9", "\x01"};
+    std::mt19937 rng(20261220u);
+    // Every other URL is plain only, so the copy is taken for all three of its components.
+    auto component = [&](bool plainOnly) {
+        std::string text;
+        const int length = int(rng() % 16);
+        for (int i = 0; i < length; ++i) {
+            if (plainOnly || rng() % 6)
+                text += plain[rng() % (sizeof plain - 1)];
+            else
+                text += others[rng() % (sizeof others / sizeof others[0])];
+        }
+        return text;
+    };
+    for (int i = 0; i < 400; ++i) {
+        const std::string path = "/" + component(i % 2);
+        const std::string query = component(i % 2);
+        const std::string fragment = component(i % 2);
+        ZUrl url;
+        url.setScheme(z("s"));
+        url.setHost(z("h"));
+        url.setPath(z(path.c_str()), ZUrl::LenientMode);
+        url.setQuery(z(query.c_str()), ZUrl::LenientMode);
+        url.setFragment(z(fragment.c_str()), ZUrl::LenientMode);
+        ASSERT_TRUE(url.isValid()) << path << " " << s(url.errorString());
+        SCOPED_TRACE(path + " ? " + query + " # " + fragment);
+        const std::string written = s(url.toString());
+        EXPECT_EQ(written, s(url.toString(ZUrl::SpacesAsPercent)));
+        EXPECT_EQ(written, s(ZUrl(url.toString()).toString()));
+        if (i % 2) {
+            // The path setter cleans its segments; plain text is otherwise written as given.
+            EXPECT_EQ(written, "s://h" + s(url.path()) + "?" + query + "#" + fragment);
+        }
+    }
+}

@@ -616,3 +616,95 @@ TEST(ZUrlIdnaOracle, SupplementaryCharactersAreEncodedAsUnits)
         EXPECT_EQ(s(display(ZString::fromLatin1(ours.c_str()))), s(domain));
     }
 }
+
+namespace {
+
+// ASCII domains near the edges of the normal form: label lengths, hyphens at the ends,
+// "xn--" labels, empty labels, upper case.
+ZString randomAsciiDomain(std::mt19937 &rng)
+{
+    static const char units[] = "abnxz09-_.";
+    ZString text;
+    const unsigned shape = rng() % 10;
+    if (shape == 0)
+        text = ZString(62 + int(rng() % 3), ZChar('q'));
+    else if (shape == 1)
+        text = ZString::fromLatin1("xn--");
+    const int length = int(rng() % 12);
+    for (int i = 0; i < length; ++i)
+        text.append(ZChar(ushort(uchar(units[rng() % (sizeof units - 1)]))));
+    if (rng() % 4 == 0)
+        text.append(ZString::fromLatin1(".com"));
+    if (rng() % 8 == 0)
+        text.append(ZChar('.'));
+    if (rng() % 10 == 0)
+        text.prepend(ZChar('.'));
+    if (rng() % 10 == 0)
+        text.append(ZChar('A'));
+    return text;
+}
+
+// The same domain in a form the normal-form check refuses, so conversion takes its full path:
+// one letter in upper case, else one dot as an ideographic full stop. Null when neither applies.
+ZString slowPathVariant(const ZString &domain)
+{
+    ZString variant = domain;
+    for (int i = 0; i < variant.size(); ++i) {
+        const ushort c = variant.at(i).unicode();
+        if (c >= 'a' && c <= 'z') {
+            variant[i] = ZChar(ushort(c - 0x20));
+            return variant;
+        }
+    }
+    const int dot = variant.indexOf(ZChar('.'));
+    if (dot == -1)
+        return ZString();
+    variant[dot] = ZChar(ushort(0x3002));
+    return variant;
+}
+
+} // namespace
+
+// Domains the normal-form check accepts convert to themselves, and the full conversion of the
+// same name agrees, in both forms and with either leading-dot rule; a URL host takes the same.
+TEST(ZUrlIdna, PreparedAsciiDomainsMatchTheFullConversion)
+{
+    std::vector<ZString> domains;
+    for (const char *d : {"a", "a.", ".", ".a", "a..b", "..", "a-b.c_d", "-a.b", "a-.b", "xn--a", "xn--abcd",
+                          "xn-a.com", "1.2.3.4", "0x7f.1", "www.example.com", "A.com", "a.b.", "_"})
+        domains.push_back(ZString::fromLatin1(d));
+    domains.push_back(ZString(63, ZChar('a')) + ZString::fromLatin1(".de"));
+    domains.push_back(ZString(64, ZChar('a')) + ZString::fromLatin1(".de"));
+    std::mt19937 rng(20261219u);
+    for (int i = 0; i < 400; ++i)
+        domains.push_back(randomAsciiDomain(rng));
+
+    int accepted = 0;
+    for (const ZString &domain : domains) {
+        SCOPED_TRACE(s(domain));
+        const ZString variant = slowPathVariant(domain);
+        for (LeadingDot dot : {LeadingDot::Forbidden, LeadingDot::Allowed}) {
+            if (!zo_isPreparedAsciiDomain(domain.constData(), domain.size(), dot))
+                continue;
+            ++accepted;
+            for (DomainConversion form : {DomainConversion::AceForm, DomainConversion::DisplayForm}) {
+                EXPECT_EQ(s(zo_convertDomain(domain, form, dot)), s(domain));
+                if (!variant.isNull()) {
+                    EXPECT_EQ(s(zo_convertDomain(variant, form, dot)), s(domain));
+                }
+            }
+        }
+        if (variant.isNull())
+            continue;
+        for (ZUrl::ParsingMode mode : {ZUrl::LenientMode, ZUrl::ValidatingMode}) {
+            const ZUrl direct(ZString::fromLatin1("http://") + domain + ZString::fromLatin1("/p"), mode);
+            const ZUrl full(ZString::fromLatin1("http://") + variant + ZString::fromLatin1("/p"), mode);
+            EXPECT_EQ(direct.isValid(), full.isValid());
+            EXPECT_EQ(s(direct.host()), s(full.host()));
+            EXPECT_EQ(s(direct.toString()), s(full.toString()));
+        }
+    }
+    // The table alone holds names of both kinds.
+    EXPECT_GT(accepted, 20);
+    EXPECT_LT(accepted, 2 * int(domains.size()));
+}

@@ -444,3 +444,67 @@ TEST(ZUrlRecode, RepeatedTextRecodesToTheRepeatedRecoding)
         }
     }
 }
+
+namespace {
+
+// Mostly plain URL text, with now and then an escape, a character some table encodes, a
+// control or a unit above ASCII, so the first change falls anywhere in the text.
+ZString mostlyPlainText(std::mt19937 &rng)
+{
+    static const char plain[] = "abcXYZ019-._~!$&'()*+,;=:@/?#[] ";
+    static const char *const pieces[] = {"%41", "%7e", "%25", "%C3%A9", "%zz", "%4", "%", "\"", "<", "`",
+                                         "{", "|", "^", "\\", "\x7f", "\x01", "\x1f"};
+    ZString text;
+    const int length = int(rng() % 32);
+    for (int i = 0; i < length; ++i) {
+        const unsigned kind = rng() % 20;
+        if (kind < 16)
+            text.append(ZChar(ushort(uchar(plain[rng() % (sizeof plain - 1)]))));
+        else if (kind < 18)
+            text.append(ZString::fromLatin1(pieces[rng() % (sizeof pieces / sizeof pieces[0])]));
+        else if (kind < 19)
+            text.append(ZChar(ushort(0xE9 + rng() % 0x3000)));
+        else
+            text.append(ZChar(ushort(0xD800 + rng() % 0x800)));
+    }
+    return text;
+}
+
+} // namespace
+
+// A leading control character makes the recoder change the text from its first unit, so the
+// recoding of "\x01" + text runs the whole pass; it must be "%01" followed by what the text
+// alone recodes to (the text itself when the recoder reports no change).
+TEST(ZUrlRecode, UnchangedTextIsFoundAsTheFullPassWouldFindIt)
+{
+    static const char modifiable[] = " !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~aZ0\x7F";
+    std::vector<ZString> texts = {
+        t(""), t("abc"), t("a b"), t("a\"b"), t("%"), t("%41"), t("%7e"), t("%C3%A9"), t("caf%C3%A9"),
+        t("x%zz"), t("a`b"), t("\\u00e9t\\u00e9"), t("p\\ud800q"), t("\\ud83d\\ude00"), t("end\\u007f"),
+        t("/path/to?q=1#f"), t("[::1]"), t("{x}|y^z<w>"),
+    };
+    std::mt19937 rng(20261218u);
+    for (int i = 0; i < 300; ++i)
+        texts.push_back(mostlyPlainText(rng));
+
+    const ZString lead = t("\\u0001");
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const ZString &text = texts[i];
+        std::vector<ushort> mods;
+        for (int k = int(i % 4) * 2; k > 0; --k)
+            mods.push_back(ushort((rng() % 3) << 8 | uchar(modifiable[rng() % (sizeof modifiable - 1)])));
+        mods.push_back(0);
+        const ZString led = lead + text;
+        for (int bits = 0; bits < 128; ++bits) {
+            const int options = bits << 20;
+            if (options == ZUrl::FullyDecoded)
+                continue;
+            SCOPED_TRACE(show(text) + " options " + std::to_string(options) + " modifications "
+                         + std::to_string(mods.size() - 1));
+            const ushort *m = mods.size() > 1 ? mods.data() : nullptr;
+            ZString whole;
+            ASSERT_GT(zo_percentRecode(whole, led.constBegin(), led.constEnd(), options, m), 0);
+            ASSERT_EQ(show(whole), "%01" + ZoTest::toEscapedUnits(recoded(text, options, m)));
+        }
+    }
+}
