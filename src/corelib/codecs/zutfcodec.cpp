@@ -130,6 +130,23 @@ ZByteArray ZUtf8Converter::encode(const ZChar *in, int length)
     return result;
 }
 
+namespace {
+
+// Copies eight bytes as UTF-16 units and moves both pointers on when all eight are ASCII.
+inline bool copyAsciiEight(const uchar *&src, const uchar *end, ushort *&dst)
+{
+    zuint64 eight;
+    if (end - src < 8 || (std::memcpy(&eight, src, sizeof eight), eight & 0x8080808080808080ull))
+        return false;
+    for (int i = 0; i < 8; ++i)
+        dst[i] = src[i];
+    dst += 8;
+    src += 8;
+    return true;
+}
+
+} // namespace
+
 ZString ZUtf8Converter::decode(const char *in, int length)
 {
     ZString result(length, Zo::Uninitialized);
@@ -146,13 +163,7 @@ ZString ZUtf8Converter::decode(const char *in, int length)
         // what decodeSequence gives.
         const uchar b = *src;
         if (b < 0x80) {
-            zuint64 eight;
-            if (end - src >= 8 && (std::memcpy(&eight, src, sizeof eight), !(eight & 0x8080808080808080ull))) {
-                for (int i = 0; i < 8; ++i)
-                    dst[i] = src[i];
-                dst += 8;
-                src += 8;
-            } else {
+            if (!copyAsciiEight(src, end, dst)) {
                 *dst++ = b;
                 ++src;
             }
@@ -272,12 +283,7 @@ ZString ZUtf8Converter::decode(const char *in, int length, ZTextCodec::Converter
     int res = 0;
     while (res >= 0 && src < end) {
         // ASCII runs are copied eight bytes at a time, as in the stateless form.
-        zuint64 eight;
-        if (end - src >= 8 && (std::memcpy(&eight, src, sizeof eight), !(eight & 0x8080808080808080ull))) {
-            for (int i = 0; i < 8; ++i)
-                dst[i] = src[i];
-            dst += 8;
-            src += 8;
+        if (copyAsciiEight(src, end, dst)) {
             headerDone = true;
             continue;
         }

@@ -393,36 +393,35 @@ void Writer::objectContentToText(const Object *o, ZByteArray &json, int indent, 
     out.finish();
 }
 
+namespace {
+
+// The text of an array or object document: its brackets around its content.
+template <typename Container, typename WriteContent>
+void containerToText(const Container *c, ZByteArray &json, int indent, bool compact, char open,
+                     char close, WriteContent writeContent)
+{
+    Output out(json, c ? zint64(c->size) : 16);
+    out.put(open);
+    if (!compact)
+        out.put('\n');
+    writeContent(out, c, indent + (compact ? 0 : 1), compact);
+    writeIndent(out, indent);
+    out.put(close);
+    if (!compact)
+        out.put('\n');
+    out.finish();
+}
+
+} // namespace
+
 void Writer::objectToText(const Object *o, ZByteArray &json, int indent, bool compact)
 {
-    Output out(json, o ? zint64(o->size) : 16);
-    if (compact)
-        out.put('{');
-    else
-        out.put("{\n");
-    writeObjectContent(out, o, indent + (compact ? 0 : 1), compact);
-    writeIndent(out, indent);
-    if (compact)
-        out.put('}');
-    else
-        out.put("}\n");
-    out.finish();
+    containerToText(o, json, indent, compact, '{', '}', writeObjectContent);
 }
 
 void Writer::arrayToText(const Array *a, ZByteArray &json, int indent, bool compact)
 {
-    Output out(json, a ? zint64(a->size) : 16);
-    if (compact)
-        out.put('[');
-    else
-        out.put("[\n");
-    writeArrayContent(out, a, indent + (compact ? 0 : 1), compact);
-    writeIndent(out, indent);
-    if (compact)
-        out.put(']');
-    else
-        out.put("]\n");
-    out.finish();
+    containerToText(a, json, indent, compact, '[', ']', writeArrayContent);
 }
 
 } // namespace ZJsonPrivate

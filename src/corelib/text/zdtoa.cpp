@@ -554,6 +554,19 @@ void bigDigits(zuint64 m, int be, bool lowerGapHalved, int &k, Request &req, Dig
     }
 }
 
+// Where the digits go: the caller's space when they fit, else a block the caller frees
+// (returned in *buffer).
+char *digitSpace(char *space, int spaceSize, int capacity, char **buffer)
+{
+    if (capacity < spaceSize)
+        return space;
+    char *result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
+    if (!result)
+        zBadAlloc();
+    *buffer = result;
+    return result;
+}
+
 } // namespace
 
 namespace {
@@ -589,13 +602,7 @@ char *fastDigits(zuint64 m, int be, bool lowerGapHalved, int mode, int digitCoun
     } else {
         return nullptr;
     }
-    char *result = space;
-    if (capacity >= spaceSize) {
-        result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
-        if (!result)
-            zBadAlloc();
-        *buffer = result;
-    }
+    char *result = digitSpace(space, spaceSize, capacity, buffer);
     DigitWriter out(result, capacity);
     putDigits(digits, out);
     char *last = out.finish(k);
@@ -666,13 +673,7 @@ char *convert(double value, int mode, int digitCount, int *decimalPoint, int *si
 
     Request req = makeRequest(mode, digitCount, k);
     const int capacity = bufferDigits(req);
-    char *result = space;
-    if (capacity >= spaceSize) {
-        result = static_cast<char *>(std::malloc(size_t(capacity) + 1));
-        if (!result)
-            zBadAlloc();
-        *buffer = result;
-    }
+    char *result = digitSpace(space, spaceSize, capacity, buffer);
     DigitWriter out(result, capacity);
 
     const bool isInteger = be >= 0 || (be > -64 && (m & ((zuint64(1) << -be) - 1)) == 0);

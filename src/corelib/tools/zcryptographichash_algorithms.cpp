@@ -12,9 +12,8 @@
 
 namespace ZoHash {
 
-namespace {
-
-const zuint32 sha256K[64] = {
+// Shared with the instruction path, which loads it 16 bytes at a time.
+alignas(16) const zuint32 sha256RoundConstants[64] = {
     0x428a2f98u, 0x71374491u, 0xb5c0fbcfu, 0xe9b5dba5u, 0x3956c25bu, 0x59f111f1u, 0x923f82a4u, 0xab1c5ed5u,
     0xd807aa98u, 0x12835b01u, 0x243185beu, 0x550c7dc3u, 0x72be5d74u, 0x80deb1feu, 0x9bdc06a7u, 0xc19bf174u,
     0xe49b69c1u, 0xefbe4786u, 0x0fc19dc6u, 0x240ca1ccu, 0x2de92c6fu, 0x4a7484aau, 0x5cb0a9dcu, 0x76f988dau,
@@ -24,6 +23,9 @@ const zuint32 sha256K[64] = {
     0x19a4c116u, 0x1e376c08u, 0x2748774cu, 0x34b0bcb5u, 0x391c0cb3u, 0x4ed8aa4au, 0x5b9cca4fu, 0x682e6ff3u,
     0x748f82eeu, 0x78a5636fu, 0x84c87814u, 0x8cc70208u, 0x90befffau, 0xa4506cebu, 0xbef9a3f7u, 0xc67178f2u,
 };
+
+namespace {
+
 const zuint32 sha224H[8] = {
     0xc1059ed8u, 0x367cd507u, 0x3070dd17u, 0xf70e5939u, 0xffc00b31u, 0x68581511u, 0x64f98fa7u, 0xbefa4fa4u,
 };
@@ -102,29 +104,7 @@ inline void storeBe64(unsigned char *p, zuint64 v)
 inline void storeLe64(unsigned char *p, zuint64 v)
 { storeLe32(p, zuint32(v)); storeLe32(p + 4, zuint32(v >> 32)); }
 
-// Feeds whole 64-byte blocks to compress, keeping the rest in buffer.
-template <typename Compress>
-void feed64(unsigned char *buffer, zuint64 &length, const unsigned char *data, size_t len,
-            Compress compress)
-{
-    size_t used = size_t(length % 64);
-    length += len;
-    if (used) {
-        const size_t take = len < 64 - used ? len : 64 - used;
-        std::memcpy(buffer + used, data, take);
-        data += take;
-        len -= take;
-        if (used + take < 64)
-            return;
-        compress(buffer);
-    }
-    for (; len >= 64; data += 64, len -= 64)
-        compress(data);
-    if (len)
-        std::memcpy(buffer, data, len);
-}
-
-// As feed64, for block functions that take a run of whole blocks in one call.
+// Feeds whole 64-byte blocks to blocks(data, count) in runs, keeping the rest in buffer.
 template <typename Blocks>
 void feedBlocks64(unsigned char *buffer, zuint64 &length, const unsigned char *data, size_t len,
                   Blocks blocks)
@@ -261,7 +241,7 @@ void sha256Compress(zuint32 *state, const unsigned char *block)
 #pragma GCC unroll 64
     for (int i = 0; i < 64; ++i) {
         const zuint32 t1 = h + (rotr32(e, 6) ^ rotr32(e, 11) ^ rotr32(e, 25))
-                           + ((e & f) ^ (~e & g)) + sha256K[i] + w[i];
+                           + ((e & f) ^ (~e & g)) + sha256RoundConstants[i] + w[i];
         const zuint32 t2 = (rotr32(a, 2) ^ rotr32(a, 13) ^ rotr32(a, 22))
                            + ((a & b) ^ (a & c) ^ (b & c));
         h = g; g = f; f = e; e = d + t1;
@@ -379,7 +359,10 @@ void Md4Context::init()
 
 void Md4Context::update(const unsigned char *data, size_t len)
 {
-    feed64(buffer, length, data, len, [this](const unsigned char *b) { md4Compress(state, b); });
+    feedBlocks64(buffer, length, data, len, [this](const unsigned char *b, size_t n) {
+        for (; n; --n, b += 64)
+            md4Compress(state, b);
+    });
 }
 
 void Md4Context::finish(unsigned char *digest)
@@ -397,7 +380,10 @@ void Md5Context::init()
 
 void Md5Context::update(const unsigned char *data, size_t len)
 {
-    feed64(buffer, length, data, len, [this](const unsigned char *b) { md5Compress(state, b); });
+    feedBlocks64(buffer, length, data, len, [this](const unsigned char *b, size_t n) {
+        for (; n; --n, b += 64)
+            md5Compress(state, b);
+    });
 }
 
 void Md5Context::finish(unsigned char *digest)

@@ -12,6 +12,8 @@ class ZByteArray;
 // so callers finish a copy when they want to go on.
 namespace ZoHash {
 
+extern const zuint32 sha256RoundConstants[64];
+
 // MD4 and MD5 share the little-endian Merkle-Damgard frame.
 struct Md4Context
 {
