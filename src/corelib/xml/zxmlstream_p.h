@@ -161,6 +161,7 @@ public:
     bool growStacks();
     int readToken();
     int readSimpleTag(int state, int lessState);
+    bool readSimpleText(int shiftState);
     uint decodeCharRef(const ZStringRef &body) const;
 
     void setTokenType(ZXmlStreamReader::TokenType t);

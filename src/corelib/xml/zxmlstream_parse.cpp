@@ -316,6 +316,8 @@ bool ZXmlStreamReaderPrivate::parse()
                 const int done = readSimpleTag(state, act);
                 if (done)
                     return done > 0;
+            } else if (readSimpleText(act)) {
+                continue;
             }
             if (stackTop + 2 >= stackCapacity && !growStacks())
                 return false;
@@ -474,6 +476,97 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     ++stackTop;
     stateStack[size_t(stackTop)] = G::gotoState(state, t.isEmpty ? N::empty_element_tag : N::start_tag);
     return 1;
+}
+
+// A run of text lying whole in the decoded block and ending at '<' or '&' skips the parser's
+// steps from shifting its first character to reading the markup after it: the stack, the
+// working text, the lines and isWhitespace end as the shift, the reductions to char_data_list
+// and the content run's scan would leave them, with the markup read as the lookahead.
+// Anything else (a ']' that may close "]]>", a carriage return, a control, the block's end,
+// pushed-back text) is left to the parser. False: nothing consumed.
+bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
+{
+    using N = G::Nonterminal;
+    using Rule = G::Rule;
+    if (!pushBack.empty() || scanningDtd || inputExhausted || !lookaheadChar || stackTop + 4 >= stackCapacity)
+        return false;
+    if (G::needsLookahead(shiftState))
+        return false;
+    const int state = stateStack[size_t(stackTop)];
+    int rule = G::defaultReduction(shiftState);
+    bool isChar = false;
+    if (rule > 0 && G::ruleLhs(rule) == N::content_char && G::ruleLength(rule) == 1) {
+        const int charState = G::gotoState(state, N::content_char);
+        if (G::needsLookahead(charState))
+            return false;
+        rule = G::defaultReduction(charState);
+        if (rule != int(Rule::content_item_content_char))
+            return false;
+        isChar = true;
+    } else if (rule != int(Rule::content_item_SPACE)) {
+        return false;
+    }
+    const int itemState = G::gotoState(state, N::content_item);
+    if (G::needsLookahead(itemState))
+        return false;
+    const int listRule = G::defaultReduction(itemState);
+    if (listRule <= 0 || G::ruleLhs(listRule) != N::char_data_list)
+        return false;
+    const int length = G::ruleLength(listRule);
+    if (length < 1 || length > 2)
+        return false;
+    // with two symbols the list goes on from the one under the item
+    const int listFrom = length == 2 ? stackTop - 1 : stackTop;
+    if (listFrom < 0)
+        return false;
+    const int listState = G::gotoState(stateStack[size_t(listFrom)], N::char_data_list);
+    if (!G::needsLookahead(listState))
+        return false;
+
+    // the same run the content scanner takes from the block
+    const ZChar *p = decodedText.constData();
+    const int end = decodedText.size();
+    int i = decodedPos;
+    zint64 line = lineNumber;
+    zint64 start = lineStart;
+    bool onlySpace = true;
+    for (; i < end; ++i) {
+        const ushort u = p[i].unicode();
+        if (u == ' ' || u == '\t')
+            continue;
+        if (u == '\n') {
+            ++line;
+            start = characterOffset + i + 1;
+            continue;
+        }
+        if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
+            break;
+        onlySpace = false;
+    }
+    if (i >= end || (p[i].unicode() != '<' && p[i].unicode() != '&'))
+        return false;
+    const int markup = p[i].unicode() == '<' ? int(G::LESS) : int(G::AMP);
+    if (G::action(listState, markup) == 0)
+        return false;
+
+    // the shifted character and the run after it make one content item
+    Symbol &item = symbolStack[size_t(stackTop + 1)];
+    item.position = textBuffer.size();
+    item.length = 1 + (i - decodedPos);
+    item.prefixLength = 0;
+    item.firstChar = lookaheadChar;
+    textBuffer += ZChar(lookaheadChar);
+    textBuffer.append(p + decodedPos, i - decodedPos);
+    if (isChar || !onlySpace)
+        isWhitespace = false;
+    lineNumber = line;
+    lineStart = start;
+    decodedPos = i + 1;
+    stackTop = listFrom + 1;
+    stateStack[size_t(stackTop)] = listState;
+    lookahead = short(markup);
+    lookaheadChar = p[i].unicode();
+    return true;
 }
 
 void ZXmlStreamReaderPrivate::reportUnexpectedToken(int token, int state)

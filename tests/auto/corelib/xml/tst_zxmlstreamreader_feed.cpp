@@ -272,3 +272,75 @@ TEST(ZXmlStreamReaderRuns, TagFaultsAgreeWholeAndPieceByPiece)
 }
 
 } // namespace
+
+namespace {
+
+// Every token with its line, column and offset: a run of text taken in one step must leave
+// the position where the parser's character steps leave it.
+std::string tokensWithColumns(ZXmlStreamReader &r, const std::string &input, size_t piece)
+{
+    std::string out;
+    size_t fed = 0;
+    for (int limit = 1000000; limit > 0; --limit) {
+        r.readNext();
+        if (r.tokenType() == ZXmlStreamReader::Invalid && r.error() == ZXmlStreamReader::PrematureEnd
+            && fed < input.size()) {
+            const size_t n = std::min(input.size() - fed, piece);
+            r.addData(ZByteArray(input.data() + fed, int(n)));
+            fed += n;
+            continue;
+        }
+        out += xmltest::describe(r) + " @" + std::to_string(r.lineNumber()) + ":" + std::to_string(r.columnNumber())
+            + "/" + std::to_string(r.characterOffset()) + "\n";
+        if (r.tokenType() == ZXmlStreamReader::Invalid || r.tokenType() == ZXmlStreamReader::EndDocument)
+            break;
+    }
+    return out;
+}
+
+TEST(ZXmlStreamReaderRuns, TextRunsAgreeWholeAndPieceByPiece)
+{
+    // Whole input takes text ending at '<' or '&' in one step; one-unit pieces never hold the
+    // markup after the text, so they go through the parser's steps. The second group must be
+    // refused by the one-step path and still read the same.
+    const char *const bodies[] = {
+        // taken in one step
+        "plain text", " ", "\n  \t\n", "a", "1", ">", "x>y", "caf\xC3\xA9 \xF0\x9F\x98\x80", "a &amp; b",
+        "&amp;after", "&#65;bc", "&#x20; &#10;", "before&lt;", "-=/;:,.?!'\"#%()|+*", "\n\n<b/>\n\n", "<b>in</b> out",
+        " \t <b/> x",
+        // refused: a ']' that may start "]]>", carriage returns, controls, non-characters
+        "]", "a]b", "]]", "x]]y", "]>", "a\rb", "\r\n", "\r", "  \r  \n", "\xEF\xBF\xBE", "a\x01z", "a]]>b", "\n]]>",
+        "a\x0b"};
+    for (const char *body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string doc = std::string("<?xml version='1.0'?>\n<r>") + body + "<e/>" + body + "</r>";
+        ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+        const std::string expected = tokensWithColumns(whole, doc, 0);
+        ZXmlStreamReader r;
+        EXPECT_EQ(tokensWithColumns(r, doc, 1), expected);
+        EXPECT_NE(expected.find(" @"), std::string::npos);
+    }
+    // text-heavy documents larger than a block, in random pieces as well
+    std::mt19937 rng(30);
+    for (const std::string flaw : {"", "]]>", "\x02", "&bogus;", "&#0;"}) {
+        SCOPED_TRACE(flaw);
+        std::string doc = "<?xml version='1.0'?>\n<root>";
+        while (doc.size() < 30000) {
+            doc += std::string(bodies[rng() % 17]);
+            if (rng() % 5 == 0)
+                doc += rng() % 2 ? "<x a='1'>t</x>" : "<!-- c -->";
+            if (!flaw.empty() && rng() % 300 == 0)
+                doc += flaw;
+        }
+        doc += "</root>";
+        ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+        const std::string expected = tokensWithColumns(whole, doc, 0);
+        EXPECT_NE(expected.find(flaw.empty() ? "ED @" : "ERR "), std::string::npos);
+        for (size_t piece : {size_t(1), size_t(13), size_t(5000)}) {
+            ZXmlStreamReader r;
+            EXPECT_EQ(tokensWithColumns(r, doc, piece), expected) << "pieces of " << piece;
+        }
+    }
+}
+
+} // namespace
