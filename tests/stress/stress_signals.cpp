@@ -8,7 +8,6 @@
 #include "stress_signals.h"
 
 #include "corelib/kernel/zcoreapplication.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
@@ -90,7 +89,7 @@ bool pumpUntil(Pred pred)
     while (!pred()) {
         if (std::chrono::steady_clock::now() >= end)
             return false;
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
@@ -333,7 +332,7 @@ int main(int argc, char **argv)
                     emitFromLoop(rng, &senderLoops[rng() % 2], &receiverLoops[rng() % 2], pool, totals);
                 ++totals.iterations;
             }
-            ZEventQueue::sendPostedEvents();
+            ZCoreApplication::sendPostedEvents();
             ZThreadData::finishCurrentThread();
             --workersLeft;
         });

@@ -62,8 +62,16 @@ int main(int argc, char **argv)
                 std::this_thread::yield();
                 break;
             default:
-                if (counter.received.load(std::memory_order_relaxed) == posted.load(std::memory_order_relaxed))
-                    sleepsSeen.fetch_add(1, std::memory_order_relaxed);
+                // Now and then wait for the receiver to deliver all posted so far, so that it
+                // goes back to sleep while this thread is about to post again; on a slow
+                // machine the pauses alone may never let it catch up.
+                if (rng() % 8 == 0) {
+                    const long long target = posted.load();
+                    while (counter.received.load() < target && !deadline.passed())
+                        std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    if (counter.received.load() >= target)
+                        sleepsSeen.fetch_add(1, std::memory_order_relaxed);
+                }
                 std::this_thread::sleep_for(std::chrono::microseconds(rng() % 200));
                 break;
             }

@@ -2,9 +2,9 @@
 // posted first and delivered in one pass, and posted by another thread while the receiver's
 // thread waits in its dispatcher. Each run checks that every event arrived exactly once.
 
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zeventdispatcher_winrt.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread_p.h"
 
 #include <benchmark/benchmark.h>
@@ -54,7 +54,7 @@ void BM_PostThenDeliver1M(benchmark::State &state)
     for (auto _ : state) {
         receiver.events = 0;
         for (int i = 0; i < EventCount; ++i)
-            ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+            ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
         installed.dispatcher->processEvents(ZEventLoop::ProcessAllEvents);
         if (receiver.events != EventCount) {
             state.SkipWithError("an event was lost or delivered twice");
@@ -72,7 +72,7 @@ void BM_PostFromOtherThreadWhileWaiting1M(benchmark::State &state)
         receiver.events = 0;
         std::thread poster([&] {
             for (int i = 0; i < EventCount; ++i)
-                ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+                ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
         });
         while (receiver.events < EventCount)
             installed.dispatcher->processEvents(ZEventLoop::WaitForEvents);

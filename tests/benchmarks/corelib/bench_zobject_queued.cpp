@@ -6,7 +6,6 @@
 #include "bench_zobject_queued_classes.h"
 
 #include "corelib/kernel/zcoreapplication.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
@@ -32,10 +31,10 @@ public:
             QueuedReceiver r;
             receiver.store(&r, std::memory_order_release);
             while (!stop.load(std::memory_order_acquire)) {
-                ZEventQueue::sendPostedEvents();
+                ZCoreApplication::sendPostedEvents();
                 std::this_thread::yield();
             }
-            ZEventQueue::sendPostedEvents();
+            ZCoreApplication::sendPostedEvents();
             finalSum = r.sum;
             receiver.store(nullptr);
             ZThreadData::finishCurrentThread();

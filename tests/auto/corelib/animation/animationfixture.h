@@ -5,6 +5,7 @@
 // driver; step() delivers the queued requests, then moves the clock.
 
 #include "corelib/animation/zabstractanimation.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
 
 #include "shared/coreapplicationfixture.h"

@@ -7,6 +7,7 @@
 // tells them. Every test leaves the thread's unified timer idle for the next one.
 
 #include "corelib/animation/zunifiedtimer_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
 
 #include "shared/coreapplicationfixture.h"

@@ -1,4 +1,5 @@
 #include "corelib/animation/zunifiedtimer_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zeventloop.h"
 #include "corelib/kernel/ztimer.h"
 #include "corelib/thread/zthread.h"

@@ -1,4 +1,5 @@
 #include "corelib/io/zbuffer.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetaobject.h"
 
 #include "shared/coreapplicationfixture.h"

@@ -8,6 +8,7 @@
 
 #include "corelib/io/ziodevice.h"
 #include "corelib/io/zurl.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/plugin/zuuid.h"
 #include "corelib/text/zlocale.h"

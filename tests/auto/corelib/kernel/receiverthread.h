@@ -6,7 +6,7 @@
 
 #include "zmetacall_testclasses.h"
 
-#include "corelib/kernel/zeventqueue_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/thread/zthread_p.h"
 
 #include <chrono>
@@ -70,20 +70,20 @@ private:
                 std::function<void()> fn = job;
                 lock.unlock();
                 fn();
-                ZEventQueue::sendPostedEvents();
+                ZCoreApplication::sendPostedEvents();
                 lock.lock();
                 done = requested;
                 cv.notify_all();
             } else if (freeRunning && !quit) {
                 lock.unlock();
-                ZEventQueue::sendPostedEvents();
+                ZCoreApplication::sendPostedEvents();
                 lock.lock();
             }
             if (quit)
                 break;
         }
         lock.unlock();
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         delete target;
         ZThreadData::finishCurrentThread();
     }

@@ -1,7 +1,6 @@
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreapplication_p.h"
 #include "corelib/kernel/zeventloop.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/thread/zthread.h"
 #include "corelib/thread/zthread_p.h"
 
@@ -339,7 +338,7 @@ TEST_F(ZCoreApplicationExecTest, LockersOfTheApplicationAndOfAThreadQuitThemWhen
     }
     // The quit goes to the thread object, which lives in this thread.
     EXPECT_FALSE(thread.wait(0));
-    ZEventQueue::sendPostedEvents(&thread, ZEvent::Quit);
+    ZCoreApplication::sendPostedEvents(&thread, ZEvent::Quit);
     EXPECT_TRUE(thread.wait(5000));
     EXPECT_TRUE(thread.isFinished());
 }

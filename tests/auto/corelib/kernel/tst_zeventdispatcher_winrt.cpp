@@ -1,6 +1,7 @@
+#include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zeventdispatcher_winrt.h"
 #include "corelib/kernel/zeventdispatcher_winrt_p.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/time/zelapsedtimer.h"
 #include "platform/coredispatcher.h"
@@ -89,8 +90,8 @@ TEST_F(ZEventDispatcherWinRTTest, PassWithoutWaitDeliversWhatIsPosted)
     EXPECT_FALSE(fx.dispatcher->hasPendingEvents());
     EXPECT_FALSE(fx.dispatcher->processEvents(ZEventLoop::ProcessAllEvents));
 
-    ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
-    ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+    ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
+    ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
     EXPECT_TRUE(fx.dispatcher->hasPendingEvents());
     EXPECT_TRUE(fx.dispatcher->processEvents(ZEventLoop::ProcessAllEvents));
     EXPECT_EQ(receiver.events, 2);
@@ -115,7 +116,7 @@ TEST_F(ZEventDispatcherWinRTTest, WaitEndsWhenAnotherThreadPosts)
     timer.start();
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+        ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
     });
     const bool result = fx.dispatcher->processEvents(ZEventLoop::WaitForEvents);
     poster.join();
@@ -143,7 +144,7 @@ TEST_F(ZEventDispatcherWinRTTest, InterruptEndsWaitAndIsClearedOnReturn)
     Counted receiver;
     std::thread poster([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+        ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
     });
     EXPECT_TRUE(fx.dispatcher->processEvents(ZEventLoop::WaitForEvents));
     poster.join();
@@ -186,7 +187,7 @@ TEST_F(ZEventDispatcherWinRTTest, MainThreadRunsQueuedPlatformCallbacks)
         zp::runAsync(core, [&] {
             ranOn = std::this_thread::get_id();
             // Platform callbacks alone never end a wait; a posted event does.
-            ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+            ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
         });
     });
     // No interrupter: only the queue notifier can wake this wait.
@@ -210,7 +211,7 @@ TEST_F(ZEventDispatcherWinRTTest, MissingCoreDispatcherIsCriticalOnMainThreadOnl
 
         // Without it the passes still deliver posted events.
         Counted receiver;
-        ZEventQueue::postEvent(&receiver, new ZEvent(ZEvent::User));
+        ZCoreApplication::postEvent(&receiver, new ZEvent(ZEvent::User));
         EXPECT_TRUE(fx.dispatcher->processEvents(ZEventLoop::ProcessAllEvents));
         EXPECT_EQ(receiver.events, 1);
     }

@@ -1,3 +1,4 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zeventloop.h"
 #include "corelib/kernel/zabstracteventdispatcher_p.h"
 #include "corelib/kernel/zbasictimer.h"
@@ -60,7 +61,7 @@ protected:
 
 void post(Runner *receiver, std::function<void()> action)
 {
-    ZEventQueue::postEvent(receiver, new ActionEvent(std::move(action)));
+    ZCoreApplication::postEvent(receiver, new ActionEvent(std::move(action)));
 }
 
 // Stands in for the application object while alive: the event loop only asks whether one
@@ -72,7 +73,7 @@ public:
     ~ApplicationStandIn()
     {
         ZEventQueue::application().object = nullptr;
-        ZEventQueue::removePostedEvents(&object);
+        ZCoreApplication::removePostedEvents(&object);
     }
     Runner object;
 };
@@ -234,9 +235,9 @@ TEST_F(ZEventLoopTest, ExecRefusedWhileRunningOrWhenTheThreadMustQuit)
 TEST_F(ZEventLoopTest, QuitEventsBeforeAndDuringExec)
 {
     ZEventLoop loop;
-    ZEventQueue::postEvent(&app.object, new ZEvent(ZEvent::Quit));
+    ZCoreApplication::postEvent(&app.object, new ZEvent(ZEvent::Quit));
     Runner r;
-    post(&r, [&] { ZEventQueue::postEvent(&loop, new ZEvent(ZEvent::Quit)); });
+    post(&r, [&] { ZCoreApplication::postEvent(&loop, new ZEvent(ZEvent::Quit)); });
     loop.exit(7); // forgotten when exec starts
     EXPECT_EQ(loop.exec(), 0);
     EXPECT_EQ(app.object.quitEvents, 0);

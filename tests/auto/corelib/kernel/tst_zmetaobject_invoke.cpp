@@ -5,6 +5,7 @@
 #include "receiverthread.h"
 #include "warningcapture.h"
 
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/ztranslator.h"
 
 #include <gtest/gtest.h>
@@ -178,7 +179,7 @@ TEST_F(ZMetaObjectInvoke, SameThreadAutoRunsAtOnceAndBlockingWarns)
     // Queued to the own thread: runs when the thread delivers its posted events.
     EXPECT_TRUE(ZMetaObject::invokeMethod(&t, "one", Zo::QueuedConnection, Z_ARG(int, 5)));
     EXPECT_EQ(t.values, std::vector<int>{ 3 });
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(t.values, (std::vector<int>{ 3, 5 }));
 }
 
@@ -253,7 +254,7 @@ TEST_F(ZMetaObjectInvoke, MethodIndexBeyondSixteenBitsIsNotQueued)
                   "ZMetaMethod::invoke: Unable to invoke Tail::run() across threads: method index %d is beyond 65535",
                   ZObject::staticMetaObject.methodCount() + 70000);
     EXPECT_EQ(warnings.all()[0], expected);
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(tailCalls, 1);
 }
 

@@ -5,8 +5,8 @@
 #include "zobject_testclasses.h"
 #include "warningcapture.h"
 
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/text/zregexp.h"
 
@@ -284,7 +284,7 @@ TEST_F(ZObjectFiltersWithApplication, DestroyedEventFilterIsSkippedAndSwept)
     EXPECT_TRUE(filters.at(0).isNull());
 
     ZEvent e(ZEvent::User);
-    ZEventQueue::sendEvent(&o, &e);
+    ZCoreApplication::sendEvent(&o, &e);
     EXPECT_EQ(deadSeen, 0);
     EXPECT_EQ(liveSeen, 1);
     o.installEventFilter(&live);

@@ -7,6 +7,7 @@
 #include "shared/waituntil.h"
 #include "warningcapture.h"
 
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zobject_p.h"
 
 #include <gtest/gtest.h>
@@ -839,7 +840,7 @@ TEST_F(ZObjectEmissionThreads, ReceiverDyingInItsThreadNotifiesTheSenderInTheSen
     // Nothing ran in the dying receiver's thread: the sender could have been dying in ours.
     EXPECT_TRUE(sender.notifications.isEmpty());
     EXPECT_EQ(queuedFor(&sender), 1);
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(sender.notifications, ZStringList{ ZString::fromLatin1("-valueChanged(int)") });
 }
 
@@ -881,7 +882,7 @@ TEST_F(ZObjectEmissionThreads, ReceiverMovedAwayByAnEarlierSlotIsPostedNotCalled
 
         // The posted call comes along when the receiver comes back.
         ZObjectPrivate::get(moved)->moveToThreadData(nullptr, here);
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         EXPECT_EQ(moved->firedCount, 1);
     }
 }

@@ -1,6 +1,6 @@
 #include "corelib/kernel/zabstracteventdispatcher_p.h"
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/kernel/ztimer.h"
 #include "corelib/thread/zthread.h"
@@ -85,7 +85,7 @@ TEST(ZObjectTimer, StartRegistersWithTheThreadsDispatcherAndKillReleasesTheId)
 
         // Timer events reach timerEvent with their id.
         ZTimerEvent e(b);
-        ZEventQueue::sendEvent(&o, &e);
+        ZCoreApplication::sendEvent(&o, &e);
         EXPECT_EQ(o.timerIds, std::vector<int>{ b });
     });
 }
@@ -304,7 +304,7 @@ public:
                   changed.wait(g, [this] { return deliverRequests > delivered || stop; });
                   if (deliverRequests > delivered) {
                       g.unlock();
-                      ZEventQueue::sendPostedEvents();
+                      ZCoreApplication::sendPostedEvents();
                       g.lock();
                       ++delivered;
                       changed.notify_all();
@@ -363,9 +363,9 @@ TEST(ZObjectThreadAffinity, PostedEventsOfTheTreeMoveAndAreDeliveredInTheNewThre
     TimerReceiver *root = new TimerReceiver;
     TimerReceiver *child = new TimerReceiver(root);
     TimerReceiver stays;
-    ZEventQueue::postEvent(root, new ZEvent(ZEvent::User));
-    ZEventQueue::postEvent(child, new ZEvent(ZEvent::User));
-    ZEventQueue::postEvent(&stays, new ZEvent(ZEvent::User));
+    ZCoreApplication::postEvent(root, new ZEvent(ZEvent::User));
+    ZCoreApplication::postEvent(child, new ZEvent(ZEvent::User));
+    ZCoreApplication::postEvent(&stays, new ZEvent(ZEvent::User));
 
     ZObjectPrivate::get(root)->moveToThreadData(nullptr, peer.data);
     EXPECT_EQ(ZObjectPrivate::get(root)->threadData, peer.data);
@@ -375,7 +375,7 @@ TEST(ZObjectThreadAffinity, PostedEventsOfTheTreeMoveAndAreDeliveredInTheNewThre
     EXPECT_EQ(countOf(root->eventTypes, int(ZEvent::ThreadChange)), 1);
     EXPECT_EQ(countOf(child->eventTypes, int(ZEvent::ThreadChange)), 1);
 
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(countOf(stays.eventTypes, UserEvent), 1);
     EXPECT_EQ(countOf(root->eventTypes, UserEvent), 0);
     EXPECT_EQ(countOf(child->eventTypes, UserEvent), 0);
@@ -397,15 +397,15 @@ TEST(ZObjectThreadAffinity, ThreadlessObjectsMayBeTakenByTheCallingThread)
     EXPECT_EQ(o.thread(), nullptr);
 
     // Posted while thread-less: the event waits in that record, and comes along.
-    ZEventQueue::postEvent(&o, new ZEvent(ZEvent::User));
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::postEvent(&o, new ZEvent(ZEvent::User));
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(countOf(o.eventTypes, UserEvent), 0);
 
     WarningCapture warnings;
     ZObjectPrivate::get(&o)->moveToThreadData(nullptr, here);
     EXPECT_TRUE(warnings.all().empty());
     EXPECT_EQ(ZObjectPrivate::get(&o)->threadData, here);
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(countOf(o.eventTypes, UserEvent), 1);
 }
 

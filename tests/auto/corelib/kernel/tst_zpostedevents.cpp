@@ -1,3 +1,4 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zcoreevent_p.h"
 #include "corelib/kernel/zeventqueue_p.h"
@@ -85,8 +86,8 @@ class ZPostedEventsTest : public CoreApplicationFixture
 protected:
     void TearDown() override
     {
-        ZEventQueue::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
+        ZCoreApplication::sendPostedEvents();
         CoreApplicationFixture::TearDown();
     }
 };
@@ -112,9 +113,9 @@ TEST_F(ZPostedEventsTest, DeliveredByPriorityThenArrival)
         SCOPED_TRACE(c.name);
         Recorder r;
         for (size_t i = 0; i < c.priorities.size(); ++i)
-            ZEventQueue::postEvent(&r, new TaggedEvent(int(i)), c.priorities[i]);
+            ZCoreApplication::postEvent(&r, new TaggedEvent(int(i)), c.priorities[i]);
         EXPECT_EQ(postedCount(&r), int(c.priorities.size()));
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         EXPECT_EQ(r.tags, c.expected);
         EXPECT_EQ(postedCount(&r), 0);
         EXPECT_EQ(zGlobalPostedEventsCount(), 0u);
@@ -126,35 +127,35 @@ TEST_F(ZPostedEventsTest, EventPostedDuringSweepWaitsForTheNextOne)
     Recorder r;
     r.onEvent = [&r](ZEvent *e) {
         if (static_cast<TaggedEvent *>(e)->tag == 0)
-            ZEventQueue::postEvent(&r, new TaggedEvent(9), 100);
+            ZCoreApplication::postEvent(&r, new TaggedEvent(9), 100);
     };
-    ZEventQueue::postEvent(&r, new TaggedEvent(0));
-    ZEventQueue::postEvent(&r, new TaggedEvent(1));
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::postEvent(&r, new TaggedEvent(0));
+    ZCoreApplication::postEvent(&r, new TaggedEvent(1));
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(r.tags, (std::vector<int>{0, 1}));
     r.onEvent = nullptr;
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(r.tags, (std::vector<int>{0, 1, 9}));
 }
 
 TEST_F(ZPostedEventsTest, MergesTimerQuitAndDeferredDeleteOnly)
 {
     Recorder r;
-    ZEventQueue::postEvent(&r, new ZTimerEvent(7));
-    ZEventQueue::postEvent(&r, new ZTimerEvent(7)); // merged
-    ZEventQueue::postEvent(&r, new ZTimerEvent(8));
-    ZEventQueue::postEvent(&r, new ZEvent(ZEvent::Quit));
-    ZEventQueue::postEvent(&r, new ZEvent(ZEvent::Quit)); // merged
-    ZEventQueue::postEvent(&r, new TaggedEvent(1));
-    ZEventQueue::postEvent(&r, new TaggedEvent(2)); // user events never merge
+    ZCoreApplication::postEvent(&r, new ZTimerEvent(7));
+    ZCoreApplication::postEvent(&r, new ZTimerEvent(7)); // merged
+    ZCoreApplication::postEvent(&r, new ZTimerEvent(8));
+    ZCoreApplication::postEvent(&r, new ZEvent(ZEvent::Quit));
+    ZCoreApplication::postEvent(&r, new ZEvent(ZEvent::Quit)); // merged
+    ZCoreApplication::postEvent(&r, new TaggedEvent(1));
+    ZCoreApplication::postEvent(&r, new TaggedEvent(2)); // user events never merge
     EXPECT_EQ(postedCount(&r), 5);
 
     // Merging is per receiver.
     Recorder other;
-    ZEventQueue::postEvent(&other, new ZTimerEvent(7));
+    ZCoreApplication::postEvent(&other, new ZTimerEvent(7));
     EXPECT_EQ(postedCount(&other), 1);
 
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(r.types, (std::vector<int>{ZEvent::Timer, ZEvent::Timer, ZEvent::Quit, ZEvent::User, ZEvent::User}));
     EXPECT_EQ(other.types, (std::vector<int>{ZEvent::Timer}));
 
@@ -164,7 +165,7 @@ TEST_F(ZPostedEventsTest, MergesTimerQuitAndDeferredDeleteOnly)
     doomed->deleteLater();
     doomed->deleteLater(); // merged: a second delivery would be a double delete
     EXPECT_EQ(postedCount(doomed), 1);
-    ZEventQueue::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
+    ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
     EXPECT_TRUE(destroyed);
 }
 
@@ -176,14 +177,14 @@ TEST_F(ZPostedEventsTest, ObjectFiltersRunLastInstalledFirst)
     r.installEventFilter(&a);
     r.installEventFilter(&b);
     TaggedEvent e(1);
-    ZEventQueue::sendEvent(&r, &e);
+    ZCoreApplication::sendEvent(&r, &e);
     EXPECT_EQ(log, (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(r.tags, (std::vector<int>{1}));
 
     // B claims: neither A nor the receiver sees it.
     log.clear();
     b.claim = true;
-    EXPECT_TRUE(ZEventQueue::sendEvent(&r, &e));
+    EXPECT_TRUE(ZCoreApplication::sendEvent(&r, &e));
     EXPECT_EQ(log, (std::vector<std::string>{"B"}));
     EXPECT_EQ(r.tags, (std::vector<int>{1}));
     b.claim = false;
@@ -194,7 +195,7 @@ TEST_F(ZPostedEventsTest, ObjectFiltersRunLastInstalledFirst)
         r.removeEventFilter(&b);
         r.removeEventFilter(&a);
     };
-    ZEventQueue::sendEvent(&r, &e);
+    ZCoreApplication::sendEvent(&r, &e);
     EXPECT_EQ(log, (std::vector<std::string>{"B"}));
     EXPECT_EQ(r.tags, (std::vector<int>{1, 1}));
 
@@ -205,7 +206,7 @@ TEST_F(ZPostedEventsTest, ObjectFiltersRunLastInstalledFirst)
         r.installEventFilter(&gone);
         r.removeEventFilter(&gone);
     }
-    ZEventQueue::sendEvent(&r, &e);
+    ZCoreApplication::sendEvent(&r, &e);
     EXPECT_TRUE(log.empty());
 }
 
@@ -215,22 +216,22 @@ TEST_F(ZPostedEventsTest, DeliveryRaisesLoopLevelAndWidgetsGetNothing)
     const int level = data->loopLevel;
     Recorder r;
     TaggedEvent e(3);
-    EXPECT_TRUE(ZEventQueue::sendEvent(&r, &e)); // a user event is handled by customEvent
+    EXPECT_TRUE(ZCoreApplication::sendEvent(&r, &e)); // a user event is handled by customEvent
     ASSERT_EQ(r.levels.size(), 1u);
     EXPECT_EQ(r.levels[0], level + 1);
     EXPECT_EQ(data->loopLevel, level);
 
     ZTimerEvent timer(4);
-    EXPECT_TRUE(ZEventQueue::sendEvent(&r, &timer)); // handled by timerEvent
+    EXPECT_TRUE(ZCoreApplication::sendEvent(&r, &timer)); // handled by timerEvent
     ZEvent unhandled(ZEvent::Quit);
-    EXPECT_FALSE(ZEventQueue::sendEvent(&r, &unhandled));
+    EXPECT_FALSE(ZCoreApplication::sendEvent(&r, &unhandled));
 
     WarningCapture warnings;
-    EXPECT_TRUE(ZEventQueue::sendEvent(nullptr, &e));
+    EXPECT_TRUE(ZCoreApplication::sendEvent(nullptr, &e));
     EXPECT_EQ(warnings.all(), (std::vector<std::string>{"ZCoreApplication::notify: Unexpected null receiver"}));
 
     ZEventAccess::setSpontaneous(&e, true);
-    ZEventQueue::sendEvent(&r, &e);
+    ZCoreApplication::sendEvent(&r, &e);
     EXPECT_FALSE(e.spontaneous());
     ZEventQueue::sendSpontaneousEvent(&r, &e);
     EXPECT_TRUE(e.spontaneous());
@@ -243,10 +244,10 @@ TEST_F(ZPostedEventsTest, DeferredDeleteWaitsForItsLoopLevel)
     Recorder *outside = new Recorder;
     outside->destroyedFlag = &destroyed;
     outside->deleteLater();
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_FALSE(destroyed);
     EXPECT_EQ(postedCount(outside), 1);
-    ZEventQueue::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
+    ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
     EXPECT_TRUE(destroyed);
 
     // Posted by a handler that then runs a nested sweep: survives the nested sweep, and
@@ -259,14 +260,14 @@ TEST_F(ZPostedEventsTest, DeferredDeleteWaitsForItsLoopLevel)
         if (e->type() != ZEvent::User)
             return;
         inside->deleteLater();
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         survivedNested = !destroyed;
     };
-    ZEventQueue::postEvent(inside, new TaggedEvent(1));
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::postEvent(inside, new TaggedEvent(1));
+    ZCoreApplication::sendPostedEvents();
     EXPECT_TRUE(survivedNested);
     EXPECT_FALSE(destroyed); // posted behind the running sweep's end
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_TRUE(destroyed);
 }
 
@@ -275,11 +276,11 @@ TEST_F(ZPostedEventsTest, RecursiveSweepDeliversEachEventOnce)
     Recorder r;
     r.onEvent = [](ZEvent *e) {
         if (static_cast<TaggedEvent *>(e)->tag == 1)
-            ZEventQueue::sendPostedEvents();
+            ZCoreApplication::sendPostedEvents();
     };
     for (int i = 0; i < 4; ++i)
-        ZEventQueue::postEvent(&r, new TaggedEvent(i));
-    ZEventQueue::sendPostedEvents();
+        ZCoreApplication::postEvent(&r, new TaggedEvent(i));
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(r.tags, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(zGlobalPostedEventsCount(), 0u);
 }
@@ -291,14 +292,14 @@ TEST_F(ZPostedEventsTest, RemovingInsideASweepKeepsEntriesUntilCompaction)
     a.onEvent = [&](ZEvent *e) {
         if (static_cast<TaggedEvent *>(e)->tag != 0)
             return;
-        ZEventQueue::removePostedEvents(&b);
+        ZCoreApplication::removePostedEvents(&b);
         duringCount = zGlobalPostedEventsCount();
     };
-    ZEventQueue::postEvent(&a, new TaggedEvent(0));
-    ZEventQueue::postEvent(&b, new TaggedEvent(1));
-    ZEventQueue::postEvent(&b, new TaggedEvent(2));
-    ZEventQueue::postEvent(&a, new TaggedEvent(3));
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::postEvent(&a, new TaggedEvent(0));
+    ZCoreApplication::postEvent(&b, new TaggedEvent(1));
+    ZCoreApplication::postEvent(&b, new TaggedEvent(2));
+    ZCoreApplication::postEvent(&a, new TaggedEvent(3));
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(duringCount, 3u); // b's two entries are spent, still in the list
     EXPECT_TRUE(b.tags.empty());
     EXPECT_EQ(postedCount(&b), 0);
@@ -306,19 +307,19 @@ TEST_F(ZPostedEventsTest, RemovingInsideASweepKeepsEntriesUntilCompaction)
     EXPECT_EQ(zGlobalPostedEventsCount(), 0u);
 
     // Outside a sweep the list is compacted at once; a type filter spares other types.
-    ZEventQueue::postEvent(&a, new TaggedEvent(4));
-    ZEventQueue::postEvent(&a, new ZTimerEvent(5));
-    ZEventQueue::removePostedEvents(&a, ZEvent::Timer);
+    ZCoreApplication::postEvent(&a, new TaggedEvent(4));
+    ZCoreApplication::postEvent(&a, new ZTimerEvent(5));
+    ZCoreApplication::removePostedEvents(&a, ZEvent::Timer);
     EXPECT_EQ(zGlobalPostedEventsCount(), 1u);
     EXPECT_EQ(postedCount(&a), 1);
 
     // Destroying the receiver drops what is still queued for it.
     {
         Recorder dying;
-        ZEventQueue::postEvent(&dying, new TaggedEvent(6));
+        ZCoreApplication::postEvent(&dying, new TaggedEvent(6));
     }
     EXPECT_EQ(zGlobalPostedEventsCount(), 1u);
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(a.tags, (std::vector<int>{0, 3, 4}));
 }
 
@@ -327,15 +328,15 @@ TEST_F(ZPostedEventsTest, QueuedEventDeletedByHandIsNeverDelivered)
     Recorder r;
     r.setObjectName(ZString::fromLatin1("target"));
     TaggedEvent *e = new TaggedEvent(1);
-    ZEventQueue::postEvent(&r, e);
-    ZEventQueue::postEvent(&r, new TaggedEvent(2));
+    ZCoreApplication::postEvent(&r, e);
+    ZCoreApplication::postEvent(&r, new TaggedEvent(2));
     WarningCapture warnings;
     delete e;
     ASSERT_EQ(warnings.all().size(), 1u);
     EXPECT_EQ(warnings.all()[0],
               "ZCoreApplication::removePostedEvent: Event of type 1000 deleted while posted to ZObject target");
     EXPECT_EQ(postedCount(&r), 1);
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(r.tags, (std::vector<int>{2}));
 }
 
@@ -361,7 +362,7 @@ TEST_F(ZPostedEventsTest, EventDeletedFromAnotherThreadLeavesTheReceiversQueue)
         std::unique_lock<std::mutex> lock(m);
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return stage == 2; }));
         countAfterDelete = postedCount(&r);
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         delivered = r.tags;
         lock.unlock();
         ZThreadData::finishCurrentThread();
@@ -371,8 +372,8 @@ TEST_F(ZPostedEventsTest, EventDeletedFromAnotherThreadLeavesTheReceiversQueue)
         ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return stage == 1; }));
     }
     TaggedEvent *e = new TaggedEvent(1);
-    ZEventQueue::postEvent(receiver, e);
-    ZEventQueue::postEvent(receiver, new TaggedEvent(2));
+    ZCoreApplication::postEvent(receiver, e);
+    ZCoreApplication::postEvent(receiver, new TaggedEvent(2));
     {
         WarningCapture warnings;
         delete e; // from this thread, not the receiver's
@@ -396,14 +397,14 @@ TEST_F(ZPostedEventsTest, PostsFromManyThreadsAllArriveInEachPostersOrder)
     for (int t = 0; t < Threads; ++t) {
         posters.emplace_back([&r, t] {
             for (int i = 0; i < PerThread; ++i)
-                ZEventQueue::postEvent(&r, new TaggedEvent(t * PerThread + i));
+                ZCoreApplication::postEvent(&r, new TaggedEvent(t * PerThread + i));
             ZThreadData::finishCurrentThread();
         });
     }
     for (auto &p : posters)
         p.join();
     EXPECT_EQ(postedCount(&r), Threads * PerThread);
-    ZEventQueue::sendPostedEvents(&r);
+    ZCoreApplication::sendPostedEvents(&r);
     ASSERT_EQ(r.tags.size(), size_t(Threads * PerThread));
     std::vector<int> last(Threads, -1);
     for (int tag : r.tags) {
@@ -415,15 +416,15 @@ TEST_F(ZPostedEventsTest, PostsFromManyThreadsAllArriveInEachPostersOrder)
 TEST_F(ZPostedEventsTest, ErrorsAreWarnedAndEventsFreed)
 {
     WarningCapture warnings;
-    ZEventQueue::postEvent(nullptr, new TaggedEvent(1)); // deleted; LeakSanitizer would see it
+    ZCoreApplication::postEvent(nullptr, new TaggedEvent(1)); // deleted; LeakSanitizer would see it
     EXPECT_EQ(warnings.all(), (std::vector<std::string>{"ZCoreApplication::postEvent: Unexpected null receiver"}));
 
     warnings.clear();
     Recorder *foreign = nullptr;
     std::thread maker([&foreign] { foreign = new Recorder; });
     maker.join();
-    ZEventQueue::postEvent(foreign, new TaggedEvent(1));
-    ZEventQueue::sendPostedEvents(foreign);
+    ZCoreApplication::postEvent(foreign, new TaggedEvent(1));
+    ZCoreApplication::sendPostedEvents(foreign);
     EXPECT_EQ(warnings.all(),
               (std::vector<std::string>{
                   "ZCoreApplication::sendPostedEvents: Cannot send posted events for objects in another thread"}));
@@ -439,13 +440,13 @@ TEST_F(ZPostedEventsTest, HandlerExceptionLeavesTheQueueConsistent)
             throw std::runtime_error("handler failed");
     };
     for (int i = 0; i < 3; ++i)
-        ZEventQueue::postEvent(&r, new TaggedEvent(i));
-    EXPECT_THROW(ZEventQueue::sendPostedEvents(), std::runtime_error);
+        ZCoreApplication::postEvent(&r, new TaggedEvent(i));
+    EXPECT_THROW(ZCoreApplication::sendPostedEvents(), std::runtime_error);
     EXPECT_EQ(r.tags, (std::vector<int>{0, 1}));
     EXPECT_EQ(postedCount(&r), 1);
     EXPECT_EQ(ZThreadData::current()->postEventList.recursion, 0);
     EXPECT_EQ(ZThreadData::current()->postEventList.startOffset, 0);
-    ZEventQueue::sendPostedEvents();
+    ZCoreApplication::sendPostedEvents();
     EXPECT_EQ(r.tags, (std::vector<int>{0, 1, 2}));
 }
 
@@ -460,19 +461,19 @@ TEST_F(ZPostedEventsTest, ApplicationFiltersRunFirstAndOnlyInTheirThread)
     Recorder r;
     r.installEventFilter(&own);
     TaggedEvent e(1);
-    ZEventQueue::sendEvent(&r, &e);
+    ZCoreApplication::sendEvent(&r, &e);
     EXPECT_EQ(log, (std::vector<std::string>{"app", "own"}));
 
     // The application object itself: its filters run once, as application filters.
     log.clear();
-    ZEventQueue::sendEvent(app.get(), &e);
+    ZCoreApplication::sendEvent(app.get(), &e);
     EXPECT_EQ(log, (std::vector<std::string>{"app"}));
 
     log.clear();
     std::thread other([&log] {
         Recorder foreign;
         TaggedEvent fe(2);
-        ZEventQueue::sendEvent(&foreign, &fe);
+        ZCoreApplication::sendEvent(&foreign, &fe);
         EXPECT_EQ(foreign.tags, (std::vector<int>{2}));
         ZThreadData::finishCurrentThread();
     });

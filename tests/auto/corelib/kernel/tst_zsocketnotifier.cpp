@@ -1,7 +1,7 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zsocketnotifier.h"
 
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 
 #include "recordingdispatcher.h"
@@ -91,9 +91,9 @@ TEST(ZSocketNotifier, ActivationEventsEmitEvenWhenDisabled)
             ZEvent e(c.type);
             if (c.type == ZEvent::Timer) {
                 ZTimerEvent te(99);
-                EXPECT_EQ(ZEventQueue::sendEvent(&n, &te), c.handled);
+                EXPECT_EQ(ZCoreApplication::sendEvent(&n, &te), c.handled);
             } else {
-                EXPECT_EQ(ZEventQueue::sendEvent(&n, &e), c.handled) << int(c.type);
+                EXPECT_EQ(ZCoreApplication::sendEvent(&n, &e), c.handled) << int(c.type);
             }
         }
         EXPECT_EQ(seen, (std::vector<int>{ 11, 11 }));
@@ -105,17 +105,17 @@ TEST(ZSocketNotifier, ThreadChangeDisablesNowAndReenablesThroughAQueuedCall)
     withRecordingDispatcher([](RecordingDispatcher &dispatcher) {
         ZSocketNotifier n(5, ZSocketNotifier::Read);
         ZEvent change(ZEvent::ThreadChange);
-        ZEventQueue::sendEvent(&n, &change);
+        ZCoreApplication::sendEvent(&n, &change);
         EXPECT_FALSE(n.isEnabled());
         EXPECT_EQ(dispatcher.notifierCalls, (Calls{ "register socket", "unregister socket" }));
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         EXPECT_TRUE(n.isEnabled());
         EXPECT_EQ(dispatcher.notifierCalls.back(), "register socket");
 
         // A disabled notifier stays disabled.
         n.setEnabled(false);
-        ZEventQueue::sendEvent(&n, &change);
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendEvent(&n, &change);
+        ZCoreApplication::sendPostedEvents();
         EXPECT_FALSE(n.isEnabled());
     });
 }

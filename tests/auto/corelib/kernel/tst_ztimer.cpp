@@ -1,7 +1,7 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/ztimer.h"
 
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/zvariant.h"
 #include "corelib/time/zelapsedtimer.h"
@@ -96,10 +96,10 @@ TEST(ZTimerState, OnlyItsOwnTimerEventsEmitTimeout)
         ZObject::connect(&t, SIGNAL(timeout()), &r, SLOT(hit()));
         t.start(10);
         ZTimerEvent other(t.timerId() + 1000);
-        ZEventQueue::sendEvent(&t, &other);
+        ZCoreApplication::sendEvent(&t, &other);
         EXPECT_EQ(r.hits, 0);
         ZTimerEvent own(t.timerId());
-        ZEventQueue::sendEvent(&t, &own);
+        ZCoreApplication::sendEvent(&t, &own);
         EXPECT_EQ(r.hits, 1);
         EXPECT_TRUE(t.isActive());
     });

@@ -1,7 +1,7 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zwineventnotifier.h"
 
 #include "corelib/kernel/zcoreevent.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 
 #include "recordingdispatcher.h"
@@ -42,16 +42,16 @@ TEST(ZWinEventNotifier, HandleConstructionRegistersAndSetHandleDisables)
         std::vector<HANDLE> seen;
         ZObject::connect(&n, &ZWinEventNotifier::activated, [&seen](HANDLE h) { seen.push_back(h); });
         ZEvent act(ZEvent::WinEventAct);
-        EXPECT_TRUE(ZEventQueue::sendEvent(&n, &act));
+        EXPECT_TRUE(ZCoreApplication::sendEvent(&n, &act));
         ZEvent other(ZEvent::User);
-        EXPECT_FALSE(ZEventQueue::sendEvent(&n, &other));
+        EXPECT_FALSE(ZCoreApplication::sendEvent(&n, &other));
         EXPECT_EQ(seen, std::vector<HANDLE>{ &a });
 
         n.setEnabled(true);
         ZEvent change(ZEvent::ThreadChange);
-        ZEventQueue::sendEvent(&n, &change);
+        ZCoreApplication::sendEvent(&n, &change);
         EXPECT_FALSE(n.isEnabled());
-        ZEventQueue::sendPostedEvents();
+        ZCoreApplication::sendPostedEvents();
         EXPECT_TRUE(n.isEnabled());
         EXPECT_EQ(dispatcher.notifierCalls,
                   (Calls{ "register event", "unregister event", "register event", "unregister event",

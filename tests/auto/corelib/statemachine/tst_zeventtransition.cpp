@@ -1,3 +1,4 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zobject_p.h"
 #include "corelib/statemachine/zeventtransition_p.h"
 #include "corelib/statemachine/zstate.h"

@@ -1,3 +1,4 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/statemachine/zstate.h"
 #include "corelib/statemachine/zstatemachine_p.h"
 #include "corelib/thread/zthread.h"

@@ -4,6 +4,7 @@
 
 #include "enginefixture.h"
 
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/statemachine/zabstracttransition.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "corelib/thread/zfuturewatcher.h"
 #include "corelib/thread/zfuturewatcher_p.h"
 
 #include "corelib/kernel/zeventloop.h"
-#include "corelib/kernel/zeventqueue_p.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/thread/zsemaphore.h"
 #include "corelib/thread/zthread.h"
@@ -51,7 +51,7 @@ public:
     // Delivers what is queued for the watcher, in this (its) thread.
     std::vector<std::string> deliver()
     {
-        ZEventQueue::sendPostedEvents(watcher, 0);
+        ZCoreApplication::sendPostedEvents(watcher, 0);
         std::vector<std::string> out;
         out.swap(seen);
         return out;
@@ -250,7 +250,7 @@ TEST_F(ZFutureWatcherTest, ProducerIsThrottledWhileTooManyResultsWait)
     EXPECT_FALSE(f.isThrottled());
     f.reportResult(4); // the fifth finds four waiting
     EXPECT_TRUE(f.isThrottled());
-    ZEventQueue::sendPostedEvents(&w, 0);
+    ZCoreApplication::sendPostedEvents(&w, 0);
     // handling the second of the five leaves fewer than the limit waiting
     EXPECT_EQ(throttledAtSignal, (std::vector<bool>{true, false, false, false, false}));
     EXPECT_FALSE(f.isThrottled());
@@ -282,7 +282,7 @@ TEST_F(ZFutureWatcherTest, ThrottlingHoldsAFastProducerToTheReceiver)
         f.reportFinished();
     });
     const bool finished = ZoTest::waitUntil([&] {
-        ZEventQueue::sendPostedEvents(&w, 0);
+        ZCoreApplication::sendPostedEvents(&w, 0);
         return w.isFinished();
     });
     if (!finished)
@@ -324,13 +324,13 @@ TEST_F(ZFutureWatcherTest, PerIndexSignalOnlyWithAReceiver)
     ZObject::connect(&w, &ZFutureWatcherBase::resultReadyAt, [&](int i) { indices.push_back(i); });
     EXPECT_EQ(d->resultAtConnected.load(), 1);
     f.reportResults(ZVector<int>() << 1 << 2 << 3);
-    ZEventQueue::sendPostedEvents(&w, 0);
+    ZCoreApplication::sendPostedEvents(&w, 0);
     EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
     // Disconnecting by handle does not notify; by signal it does.
     ZObject::disconnect(&w, &ZFutureWatcherBase::resultReadyAt);
     EXPECT_EQ(d->resultAtConnected.load(), 0);
     f.reportResult(4);
-    ZEventQueue::sendPostedEvents(&w, 0);
+    ZCoreApplication::sendPostedEvents(&w, 0);
     EXPECT_EQ(indices.size(), 3u);
 }
 
@@ -360,7 +360,7 @@ TEST_F(ZFutureWatcherTest, DestroyedWatcherLeavesTheFutureUsable)
         w.setFuture(f.future());
         f.setPaused(true);
         f.reportResult(1);
-        ZEventQueue::sendPostedEvents(&w, 0); // held while paused, freed with the watcher
+        ZCoreApplication::sendPostedEvents(&w, 0); // held while paused, freed with the watcher
         f.reportResult(2); // still queued when the watcher goes
     }
     f.setPaused(false);
