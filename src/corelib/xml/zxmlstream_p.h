@@ -103,6 +103,7 @@ public:
     };
     std::vector<SimpleAttribute> simpleAttributes;
     bool scanSimpleTag(SimpleTag &tag);
+    int scanTextRun(int from, zint64 &line, zint64 &start, bool &onlySpace) const;
     bool scanKeyword(const char *word, int token, bool requireSpace);
     // The keyword of a keyword token, as the grammar spells it.
     bool scanKeyword(int token, bool requireSpace);

@@ -526,23 +526,10 @@ bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
     // the same run the content scanner takes from the block
     const ZChar *p = decodedText.constData();
     const int end = decodedText.size();
-    int i = decodedPos;
     zint64 line = lineNumber;
     zint64 start = lineStart;
     bool onlySpace = true;
-    for (; i < end; ++i) {
-        const ushort u = p[i].unicode();
-        if (u == ' ' || u == '\t')
-            continue;
-        if (u == '\n') {
-            ++line;
-            start = characterOffset + i + 1;
-            continue;
-        }
-        if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
-            break;
-        onlySpace = false;
-    }
+    const int i = scanTextRun(decodedPos, line, start, onlySpace);
     if (i >= end || (p[i].unicode() != '<' && p[i].unicode() != '&'))
         return false;
     const int markup = p[i].unicode() == '<' ? int(G::LESS) : int(G::AMP);

@@ -383,6 +383,31 @@ int ZXmlStreamReaderPrivate::scanLiteralRun()
     }
 }
 
+// Plain text of the decoded block from index from: stops at the first '<', '&', ']' (a
+// possible "]]>"), control or non-character, or at the block's end, and returns that index.
+// Counts the line feeds passed into line and lineStart; onlySpace is cleared by any other
+// character. The content scanner and the parser's text step take the same run.
+int ZXmlStreamReaderPrivate::scanTextRun(int from, zint64 &line, zint64 &start, bool &onlySpace) const
+{
+    const ZChar *p = decodedText.constData();
+    const int end = decodedText.size();
+    int i = from;
+    for (; i < end; ++i) {
+        const ushort u = p[i].unicode();
+        if (u == ' ' || u == '\t')
+            continue;
+        if (u == '\n') {
+            ++line;
+            start = characterOffset + i + 1;
+            continue;
+        }
+        if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
+            break;
+        onlySpace = false;
+    }
+    return i;
+}
+
 int ZXmlStreamReaderPrivate::scanContentRun()
 {
     int n = 0;
@@ -390,22 +415,8 @@ int ZXmlStreamReaderPrivate::scanContentRun()
         // plain text straight from the decoded block, taken in one piece
         if (pushBack.empty() && decodedPos < decodedText.size()) {
             const ZChar *p = decodedText.constData();
-            const int end = decodedText.size();
-            int i = decodedPos;
             bool onlySpace = true;
-            for (; i < end; ++i) {
-                const ushort u = p[i].unicode();
-                if (u == ' ' || u == '\t')
-                    continue;
-                if (u == '\n') {
-                    ++lineNumber;
-                    lineStart = characterOffset + i + 1;
-                    continue;
-                }
-                if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
-                    break;
-                onlySpace = false;
-            }
+            const int i = scanTextRun(decodedPos, lineNumber, lineStart, onlySpace);
             if (i > decodedPos) {
                 textBuffer.append(p + decodedPos, i - decodedPos);
                 n += i - decodedPos;
