@@ -1,4 +1,3 @@
-#include "corelib/time/zelapsedtimer.h"
 #include "corelib/time/zdatetimeparser_p.h"
 
 #include "../../../shared/messagecapture.h"
@@ -62,6 +61,20 @@ struct Editor : P
     ZDateTime getMinimum() const override { return minimum; }
     ZDateTime getMaximum() const override { return maximum; }
     int cursorPosition() const override { return cursor; }
+    // Every section reading and completion step asks for the locale: counting the reads
+    // measures the parser's work without a clock, and past stepLimit (when set) a runaway
+    // search stops at once instead of running for minutes.
+    ZLocale locale() const override
+    {
+        if (++localeReads > stepLimit && stepLimit > 0)
+            throw TooManySteps();
+        return parserLocale;
+    }
+    struct TooManySteps
+    {
+    };
+    mutable long long localeReads = 0;
+    long long stepLimit = 0;
 };
 
 } // namespace
@@ -586,30 +599,33 @@ TEST_F(DateTimeParse, CompletionSearchIsBounded)
     EXPECT_EQ(str(text), "Mo,08.01.2024");
 
     e.minimum = dt(2024, 1, 10);
-    ZElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 50; ++i) {
-        text = u("mo,08.01.2024");
-        cursor = 1;
-        const P::StateNode r = e.parse(text, cursor, dt(2024, 1, 10), false);
-        ASSERT_EQ(r.state, P::Invalid);
-        for (const char *t : {"x", "::", "1:", "a b"})
-            EXPECT_FALSE(e.potentialValue(u(t), 40, 50, 0, dt(2024, 1, 10), 0)) << t;
-        // A sign may become readable; its completions then end once they pass 50.
-        e.potentialValue(u("+"), 40, 50, 0, dt(2024, 1, 10), 0);
+    e.localeReads = 0;
+    // About 200 steps a round here; enumerating the weekday's completions takes millions.
+    e.stepLimit = 50 * 1000;
+    try {
+        for (int i = 0; i < 50; ++i) {
+            text = u("mo,08.01.2024");
+            cursor = 1;
+            const P::StateNode r = e.parse(text, cursor, dt(2024, 1, 10), false);
+            ASSERT_EQ(r.state, P::Invalid);
+            for (const char *t : {"x", "::", "1:", "a b"})
+                EXPECT_FALSE(e.potentialValue(u(t), 40, 50, 0, dt(2024, 1, 10), 0)) << t;
+            // A sign may become readable; its completions then end once they pass 50.
+            e.potentialValue(u("+"), 40, 50, 0, dt(2024, 1, 10), 0);
+        }
+    } catch (const Editor::TooManySteps &) {
+        ADD_FAILURE() << "the completion search took more than " << e.stepLimit << " steps";
     }
-    EXPECT_LT(timer.elapsed(), 5000);
 }
 
-// Random texts against random formats: the parser never hangs and never crashes.
-TEST_F(DateTimeParse, RandomTextsParseQuickly)
+// Random texts against random formats: the parser never crashes, and every parse takes a
+// few steps per section (an unbounded completion search takes millions).
+TEST_F(DateTimeParse, RandomTextsParseInFewSteps)
 {
     const char *formats[] = {"dddd dd.MM.yyyy", "MMMM d yy", "hh:mm:ss.zzz ap", "H:m AP",
                              "ddd MMM d yyyy HH:mm", "d M y z", "'x'yyyy'y'MM"};
     const char alphabet[] = "0123456789 .:-apmAPMjunedsoTWFxy'";
     std::mt19937 rng(12);
-    ZElapsedTimer timer;
-    timer.start();
     int acceptable = 0;
     for (int round = 0; round < 3000; ++round) {
         Editor e(ZVariant::DateTime);
@@ -630,12 +646,18 @@ TEST_F(DateTimeParse, RandomTextsParseQuickly)
         ZString text = u(s.c_str());
         int cursor = int(rng() % 21) - 1;
         const ZDateTime current(ZDate(2024, 1, 10), ZTime(12, 0), Zo::UTC);
-        const P::StateNode r = e.parse(text, cursor, current, round % 5 == 0);
+        e.stepLimit = 2000;
+        P::StateNode r;
+        try {
+            r = e.parse(text, cursor, current, round % 5 == 0);
+        } catch (const Editor::TooManySteps &) {
+            ADD_FAILURE() << "'" << s << "' took more than " << e.stepLimit << " steps";
+            continue;
+        }
         EXPECT_EQ(str(r.text), str(text)) << s;
         if (r.state == P::Acceptable)
             ++acceptable;
     }
-    EXPECT_LT(timer.elapsed(), 30000);
     RecordProperty("acceptable", acceptable);
 }
 

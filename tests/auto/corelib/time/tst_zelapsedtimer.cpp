@@ -30,6 +30,14 @@ zint64 startValueOf(const ZElapsedTimer &t)
     return fields[0];
 }
 
+// The monotonic clock in whole milliseconds, as the tick count truncates it.
+zint64 monotonicMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return zint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 // Spins (no sleeping) until the timer reports at least ms milliseconds.
 void spinUntil(const ZElapsedTimer &t, zint64 ms)
 {
@@ -44,6 +52,7 @@ protected:
     {
         zp::setPerformanceFrequencyFails(false);
         zp::setPerformanceCounterFails(false);
+        zp::setPerformanceCounterTicks(nullptr, 0);
         zp::setDebugOutputHook(nullptr);
         zo_resetElapsedTimerClock();
     }
@@ -86,12 +95,10 @@ TEST_F(ElapsedTimerTest, MeasuresAndRestarts)
     spinUntil(t, 2);
     const zint64 ns = t.nsecsElapsed();
     EXPECT_GE(ns, 2000000);
-    EXPECT_LT(ns, 2000000000);
     EXPECT_GE(t.elapsed(), 2);
     EXPECT_TRUE(t.hasExpired(0));
     EXPECT_TRUE(t.hasExpired(1));
     EXPECT_FALSE(t.hasExpired(-1));
-    EXPECT_FALSE(t.hasExpired(60000));
 
     const ZElapsedTimer before = t;
     const zint64 passed = t.restart();
@@ -101,7 +108,30 @@ TEST_F(ElapsedTimerTest, MeasuresAndRestarts)
     EXPECT_LE(std::abs(t.msecsSinceReference() - before.msecsSinceReference() - passed), 1);
     EXPECT_TRUE(before < t);
     EXPECT_FALSE(t < before);
-    EXPECT_LT(t.elapsed(), passed + 1000);
+}
+
+// Upper bounds on the real clock fail on a loaded machine: these readings are fed instead.
+TEST_F(ElapsedTimerTest, ExpiryAndRestartOnFedReadings)
+{
+    const zint64 start = 5000 * Frequency;
+    const zint64 restartAt = start + 61 * Frequency + 7; // 7 ticks: under a millisecond
+    const long long ticks[] = {
+        start,                             // start()
+        start + 59999 * Frequency / 1000,  // hasExpired(60000) at 59.999 s
+        start + 60001 * Frequency / 1000,  // hasExpired(60000) at 60.001 s
+        restartAt,                         // restart()
+        restartAt + 3 * Frequency / 1000,  // elapsed() 3 ms later
+    };
+    zp::setPerformanceCounterTicks(ticks, int(sizeof ticks / sizeof *ticks));
+    ZElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(t.hasExpired(60000));
+    EXPECT_TRUE(t.hasExpired(60000));
+    const ZElapsedTimer before = t;
+    EXPECT_EQ(t.restart(), 61000);
+    EXPECT_EQ(before.msecsTo(t), 61000);
+    EXPECT_EQ(t.elapsed(), 3);
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 0);
 }
 
 TEST_F(ElapsedTimerTest, DifferencesAndOrder)
@@ -136,14 +166,13 @@ TEST_F(ElapsedTimerTest, TickCountWithoutCounterFrequency)
     zp::setPerformanceFrequencyFails(true);
     zo_resetElapsedTimerClock();
     EXPECT_EQ(ZElapsedTimer::clockType(), ZElapsedTimer::TickCounterClock);
+    // The reading is the millisecond tick count, taken between two reads of the clock.
+    const zint64 beforeMs = monotonicMs();
     ZElapsedTimer t;
     t.start();
-    // The reading is the millisecond tick count.
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const zint64 nowMs = zint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-    EXPECT_LE(nowMs - startValueOf(t), 5);
-    EXPECT_GE(nowMs - startValueOf(t), 0);
+    const zint64 afterMs = monotonicMs();
+    EXPECT_GE(startValueOf(t), beforeMs);
+    EXPECT_LE(startValueOf(t), afterMs);
     spinUntil(t, 1);
     const zint64 ns = t.nsecsElapsed();
     EXPECT_GE(ns, 1000000);
@@ -174,12 +203,10 @@ TEST_F(ElapsedTimerTest, TickCountMSecsFollowsTheClock)
     for (bool counter : { true, false }) {
         zp::setPerformanceFrequencyFails(!counter);
         zo_resetElapsedTimerClock();
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        const zint64 ms = zint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+        const zint64 beforeMs = monotonicMs();
         const int tick = zo_tickCountMSecs();
-        const int diff = int(zuint32(tick) - zuint32(ms)); // both wrap at 32 bits
-        EXPECT_GE(diff, 0) << counter;
-        EXPECT_LE(diff, 50) << counter;
+        const zint64 afterMs = monotonicMs();
+        // Both wrap at 32 bits: the tick lies between the two reads of the clock.
+        EXPECT_LE(zuint32(tick) - zuint32(beforeMs), zuint32(afterMs) - zuint32(beforeMs)) << counter;
     }
 }
