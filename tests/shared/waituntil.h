@@ -14,10 +14,6 @@ using Clock = std::chrono::steady_clock;
 // A limit for waiting on work that another thread will surely finish; never a speed bound.
 constexpr int LongWaitMs = 60000;
 
-// Upper bound for a call that should return at once or after its own short limit. Only a
-// hang, or waiting out a limit of half a minute or more, exceeds it, loaded or sanitized.
-constexpr int HangLimitMs = 20000;
-
 inline long long msSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();

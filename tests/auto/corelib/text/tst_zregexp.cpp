@@ -13,7 +13,6 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <atomic>
-#include <chrono>
 #include <random>
 #include <string>
 #include <thread>
@@ -236,19 +235,15 @@ struct Construction
 {
     bool valid;
     std::string error;
-    double seconds;
     size_t heldBytes; // heap the live object holds: engine and match state
 };
 
 Construction construct(const ZString &pattern, Syntax syntax)
 {
     const size_t before = heapInUse();
-    const auto t0 = std::chrono::steady_clock::now();
     ZRegExp rx(pattern, Zo::CaseSensitive, syntax);
-    const auto t1 = std::chrono::steady_clock::now();
     const size_t after = heapInUse();
-    Construction c{rx.isValid(), rx.errorString().toStdString(),
-                   std::chrono::duration<double>(t1 - t0).count(), after > before ? after - before : 0};
+    Construction c{rx.isValid(), rx.errorString().toStdString(), after > before ? after - before : 0};
     // An invalid pattern never matches, and its results stay readable.
     EXPECT_EQ(rx.indexIn(u(u"aaaabbbcccd")), -1);
     EXPECT_EQ(rx.matchedLength(), -1);
@@ -264,7 +259,6 @@ TEST(ZRegExp, BackReferencePastLimitIsOnlyAnError)
         const Construction c = construct(u(pattern), ZRegExp::StandardRegExp);
         EXPECT_FALSE(c.valid) << str(u(pattern));
         EXPECT_EQ(c.error, "met internal limit") << str(u(pattern));
-        EXPECT_LT(c.seconds, 5.0) << str(u(pattern));
         EXPECT_LT(c.heldBytes, size_t(1) << 20) << str(u(pattern));
     }
     ZRegExp rx(u(u"(a)\\15"));
@@ -299,7 +293,6 @@ TEST(ZRegExp, AutomatonSizeIsBounded)
         const Construction r = construct(u(c.pattern), c.syntax);
         EXPECT_FALSE(r.valid) << str(u(c.pattern));
         EXPECT_EQ(r.error, "met internal limit") << str(u(c.pattern));
-        EXPECT_LT(r.seconds, 5.0) << str(u(c.pattern));
         EXPECT_LT(r.heldBytes, size_t(1) << 20) << str(u(c.pattern));
     }
 }

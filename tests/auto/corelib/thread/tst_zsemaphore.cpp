@@ -14,7 +14,7 @@ using ZoTest::Clock;
 using ZoTest::msSince;
 using ZoTest::waitUntil;
 
-constexpr int kGenerousMs = ZoTest::HangLimitMs;
+constexpr int kGenerousMs = ZoTest::LongWaitMs;
 
 } // namespace
 
@@ -64,27 +64,25 @@ TEST(ZSemaphore, TimedTryKeepsItsTimeoutAndTheCount)
 TEST(ZSemaphore, TimedTryIsNotExtendedByUselessWakeUps)
 {
     // Releases that never make enough keep waking the waiter; its time-out
-    // still runs from the call, not from the last wake-up.
-    // The wake-ups stop after kWakeUpsMs, so a time-out restarted at each
-    // wake-up shows as a call that lasts that long instead of a hang.
-    constexpr long long kWakeUpsMs = ZoTest::HangLimitMs;
+    // still runs from the call, not from the last wake-up. The wake-ups go on
+    // until the call returns, so a time-out restarted at each one shows as a
+    // hang rather than as a wall-clock bound that a loaded machine could miss.
     ZSemaphore s(0);
     std::atomic<bool> done{false};
-    const auto start = Clock::now();
     std::thread releaser([&] {
-        while (!done.load() && msSince(start) < kWakeUpsMs) {
+        while (!done.load()) {
             s.release(1);
             s.acquire(1);
             std::this_thread::yield();
         }
     });
+    const auto start = Clock::now();
     const bool got = s.tryAcquire(2, 200);
     const long long ms = msSince(start);
     done = true;
     releaser.join();
     EXPECT_FALSE(got);
     EXPECT_GE(ms, 200);
-    EXPECT_LT(ms, kWakeUpsMs);
     EXPECT_EQ(s.available(), 0);
 }
 
