@@ -213,6 +213,30 @@ void ZXmlStreamReaderPrivate::countLine()
     lineStart = characterOffset + decodedPos;
 }
 
+namespace {
+
+// The end of a run in the decoded block p[from, end): the first unit that stop() accepts, or
+// end. Line feeds never stop a run; each is counted into line and lineStart (offset is the
+// block's first character offset in the document).
+template <typename Stop>
+inline int runEnd(const ZChar *p, int from, int end, zint64 offset, zint64 &line, zint64 &lineStart,
+                  Stop stop)
+{
+    int i = from;
+    for (; i < end; ++i) {
+        const ushort u = p[i].unicode();
+        if (u == '\n') {
+            ++line;
+            lineStart = offset + i + 1;
+        } else if (stop(u)) {
+            break;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
 int ZXmlStreamReaderPrivate::scanSpaceRun()
 {
     int n = 0;
@@ -220,17 +244,8 @@ int ZXmlStreamReaderPrivate::scanSpaceRun()
         // spaces, tabs and line feeds straight from the decoded block
         if (pushBack.empty() && decodedPos < decodedText.size()) {
             const ZChar *p = decodedText.constData();
-            const int end = decodedText.size();
-            int i = decodedPos;
-            for (; i < end; ++i) {
-                const ushort u = p[i].unicode();
-                if (u == '\n') {
-                    ++lineNumber;
-                    lineStart = characterOffset + i + 1;
-                } else if (u != ' ' && u != '\t') {
-                    break;
-                }
-            }
+            const int i = runEnd(p, decodedPos, decodedText.size(), characterOffset, lineNumber, lineStart,
+                                 [](ushort u) { return u != ' ' && u != '\t'; });
             if (i > decodedPos) {
                 textBuffer.append(p + decodedPos, i - decodedPos);
                 n += i - decodedPos;
@@ -389,23 +404,15 @@ int ZXmlStreamReaderPrivate::scanLiteralRun()
 // character. The content scanner and the parser's text step take the same run.
 int ZXmlStreamReaderPrivate::scanTextRun(int from, zint64 &line, zint64 &start, bool &onlySpace) const
 {
-    const ZChar *p = decodedText.constData();
-    const int end = decodedText.size();
-    int i = from;
-    for (; i < end; ++i) {
-        const ushort u = p[i].unicode();
-        if (u == ' ' || u == '\t')
-            continue;
-        if (u == '\n') {
-            ++line;
-            start = characterOffset + i + 1;
-            continue;
-        }
-        if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
-            break;
-        onlySpace = false;
-    }
-    return i;
+    return runEnd(decodedText.constData(), from, decodedText.size(), characterOffset, line, start,
+                  [&onlySpace](ushort u) {
+                      if (u == ' ' || u == '\t')
+                          return false;
+                      if (u == '<' || u == '&' || u == ']' || u < 0x20 || u >= 0xfffe)
+                          return true;
+                      onlySpace = false;
+                      return false;
+                  });
 }
 
 int ZXmlStreamReaderPrivate::scanContentRun()
@@ -527,17 +534,8 @@ bool ZXmlStreamReaderPrivate::scanThrough(const char *delimiter)
         // ordinary characters straight from the decoded block, up to a possible delimiter
         if (pushBack.empty() && decodedPos < decodedText.size()) {
             const ZChar *p = decodedText.constData();
-            const int end = decodedText.size();
-            int i = decodedPos;
-            for (; i < end; ++i) {
-                const ushort u = p[i].unicode();
-                if (u == '\n') {
-                    ++lineNumber;
-                    lineStart = characterOffset + i + 1;
-                } else if (u == first || (u < 0x20 && u != '\t') || u >= 0xfffe) {
-                    break;
-                }
-            }
+            const int i = runEnd(p, decodedPos, decodedText.size(), characterOffset, lineNumber, lineStart,
+                                 [first](ushort u) { return u == first || (u < 0x20 && u != '\t') || u >= 0xfffe; });
             if (i > decodedPos) {
                 textBuffer.append(p + decodedPos, i - decodedPos);
                 decodedPos = i;
