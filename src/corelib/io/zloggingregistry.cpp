@@ -1,15 +1,26 @@
 #include "corelib/io/zloggingregistry_p.h"
 
+#include "corelib/codecs/ztextcodec.h"
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/global/zlogging.h"
+#include "corelib/io/zabstractfileengine.h"
+#include "corelib/io/zabstractfileengine_p.h"
 #include "corelib/io/zdir.h"
 #include "corelib/io/zfile.h"
 #include "corelib/io/zstandardpaths.h"
 #include "corelib/io/ztextstream.h"
+#include "corelib/kernel/zenvironment_p.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstringlist.h"
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,12 +52,184 @@ void logLoading(const ZString &path)
         .debug("Loading \"%s\" ...", ZDir::toNativeSeparators(path).toUtf8().constData());
 }
 
-ZVector<ZLoggingFilterRule> parseRules(const ZString &content, const ZString &section)
+ZVector<ZLoggingFilterRule> parseRules(const ZString &content, const ZString &section,
+                                       int *malformed = nullptr)
 {
     ZLoggingSettingsParser parser;
     parser.setSection(section);
     parser.setContent(content);
+    if (malformed)
+        *malformed = parser.malformedLines();
     return parser.rules();
+}
+
+// A variable's value (empty when unset) read without a heap block in the common case.
+class EnvValue
+{
+public:
+    explicit EnvValue(const char *name)
+    {
+        size_t needed = 0;
+        const int result = zo_getenv_s(&needed, small, sizeof small, name);
+        if (result == 0) {
+            text = small;
+            length = strlen(small);
+        } else if (result == 34) {
+            const ZByteArray value = zgetenv(name);
+            large.assign(value.constData(), size_t(value.size()));
+            text = large.c_str();
+            length = large.size();
+        }
+    }
+    bool operator==(const std::string &other) const
+    {
+        return other.size() == length && memcmp(other.data(), text, length) == 0;
+    }
+    std::string toStdString() const { return std::string(text, length); }
+
+private:
+    char small[256];
+    std::string large;
+    const char *text = "";
+    size_t length = 0;
+};
+
+// Every construction of the application looks for the configuration file, and most find
+// none. The candidate paths follow only the XDG variables, HOME, the standard paths' test
+// mode and the locale codec, so they are worked out again only when one of those changed;
+// each init still tests every candidate on disk, so a file that appears is seen at once.
+// A found file's rules are kept with its stat identity and reused while that identity
+// holds, except for a file written in the last seconds (a rewrite within the file system's
+// timestamp granularity could keep size and times), a file with malformed lines (their
+// warnings come again with every read) and a path a file-engine handler takes over.
+struct ConfigFileSource
+{
+    struct Candidate
+    {
+        ZString path;
+        ZByteArray nativePath;
+    };
+
+    std::mutex mutex;
+    bool candidatesKnown = false;
+    std::string xdgConfigHome, home, xdgConfigDirs;
+    bool testMode = false;
+    ZTextCodec *codec = nullptr;
+    std::vector<Candidate> candidates;
+
+    bool rulesKnown = false;
+    ZString rulesPath;
+    ZTextCodec *rulesCodec = nullptr;
+    struct stat rulesIdentity = {};
+    ZVector<ZLoggingFilterRule> rules;
+
+    std::atomic<int> reads{0};
+};
+
+ConfigFileSource &configFileSource()
+{
+    static ConfigFileSource source;
+    return source;
+}
+
+const char configFileName[] = "ZoProject/zologging.ini";
+
+// Lets two stats of one path tell whether the file may have changed in between.
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Written long enough ago that a later write must move its modification time.
+bool settled(const struct stat &st)
+{
+    const time_t margin = 2; // coarser than any local file system's timestamps
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return false;
+    return st.st_mtim.tv_sec + margin < now.tv_sec;
+}
+
+bool takenByHandler(const ZString &path)
+{
+    ZAbstractFileEngine *engine = zo_handlerCreate(path);
+    delete engine;
+    return engine != nullptr;
+}
+
+// The rules of the first configuration file found, as ZStandardPaths::locate finds it.
+ZVector<ZLoggingFilterRule> readConfigFileRules()
+{
+    ConfigFileSource &source = configFileSource();
+    const EnvValue xdgConfigHome("XDG_CONFIG_HOME");
+    const EnvValue home("HOME");
+    const EnvValue xdgConfigDirs("XDG_CONFIG_DIRS");
+    const bool testMode = ZStandardPaths::isTestModeEnabled();
+    ZTextCodec *const codec = ZTextCodec::codecForLocale();
+
+    std::unique_lock<std::mutex> locker(source.mutex);
+    if (!source.candidatesKnown || !(xdgConfigHome == source.xdgConfigHome) || !(home == source.home)
+        || !(xdgConfigDirs == source.xdgConfigDirs) || testMode != source.testMode
+        || codec != source.codec) {
+        source.candidates.clear();
+        const ZString fileName = ZLatin1String(configFileName);
+        for (const ZString &dir : ZStandardPaths::standardLocations(ZStandardPaths::SharedConfigurationLocation)) {
+            const ZString path = dir + ZLatin1Char('/') + fileName;
+            source.candidates.push_back({ path, path.toLocal8Bit() });
+        }
+        source.xdgConfigHome = xdgConfigHome.toStdString();
+        source.home = home.toStdString();
+        source.xdgConfigDirs = xdgConfigDirs.toStdString();
+        source.testMode = testMode;
+        source.codec = codec;
+        source.candidatesKnown = true;
+    }
+
+    const ConfigFileSource::Candidate *found = nullptr;
+    struct stat st;
+    for (const ConfigFileSource::Candidate &candidate : source.candidates) {
+        if (::stat(candidate.nativePath.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found = &candidate;
+            break;
+        }
+    }
+    if (!found)
+        return ZVector<ZLoggingFilterRule>();
+    const ZString path = found->path;
+
+    if (source.rulesKnown && source.rulesPath == path && source.rulesCodec == codec
+        && sameFile(source.rulesIdentity, st) && !takenByHandler(path)) {
+        const ZVector<ZLoggingFilterRule> rules = source.rules;
+        locker.unlock();
+        if (loggingDebug())
+            logLoading(path);
+        return rules;
+    }
+    source.rulesKnown = false;
+    source.rules.clear();
+    locker.unlock();
+
+    // Read and parsed outside the lock: the parser may log.
+    ZString content;
+    if (!readTextFile(path, &content))
+        return ZVector<ZLoggingFilterRule>();
+    source.reads.fetch_add(1, std::memory_order_relaxed);
+    if (loggingDebug())
+        logLoading(path);
+    int malformed = 0;
+    const ZVector<ZLoggingFilterRule> rules = parseRules(content, ZString(), &malformed);
+
+    if (malformed == 0 && settled(st) && !takenByHandler(path)) {
+        locker.lock();
+        source.rulesKnown = true;
+        source.rulesPath = path;
+        source.rulesCodec = codec;
+        source.rulesIdentity = st;
+        source.rules = rules;
+    }
+    return rules;
 }
 
 } // namespace
@@ -115,6 +298,7 @@ int ZLoggingFilterRule::pass(const ZString &categoryName, ZoMsgType type) const
 void ZLoggingSettingsParser::setContent(const ZString &content)
 {
     parsedRules.clear();
+    malformed = 0;
     const ZStringList lines = content.split(ZLatin1Char('\n'));
     for (const ZString &rawLine : lines) {
         ZString line = rawLine.simplified();
@@ -142,6 +326,7 @@ void ZLoggingSettingsParser::setContent(const ZString &content)
         if (rule.matchKind != ZLoggingFilterRule::Invalid && value != -1) {
             parsedRules.append(rule);
         } else {
+            ++malformed;
             ZMessageLogger(__FILE__, __LINE__, "ZLoggingSettingsParser::setContent", "zo.core.logging")
                 .warning("Ignoring malformed logging rule: '%s'", line.toUtf8().constData());
         }
@@ -195,32 +380,35 @@ void ZLoggingRegistry::setApiRules(const ZString &content)
     updateRules();
 }
 
+int ZLoggingRegistry::configFileReads()
+{
+    return configFileSource().reads.load(std::memory_order_relaxed);
+}
+
 void ZLoggingRegistry::init()
 {
     ZVector<ZLoggingFilterRule> env;
-    const ZByteArray rulesFile = zgetenv("ZO_LOGGING_CONF");
-    ZString content;
-    if (!rulesFile.isEmpty()) {
-        const ZString path = ZFile::decodeName(rulesFile);
-        if (readTextFile(path, &content)) {
-            if (loggingDebug())
-                logLoading(path);
-            env = parseRules(content, ZString());
+    // Most processes set neither variable: test before copying.
+    if (!zEnvironmentVariableIsEmpty("ZO_LOGGING_CONF")) {
+        const ZByteArray rulesFile = zgetenv("ZO_LOGGING_CONF");
+        ZString content;
+        if (!rulesFile.isEmpty()) {
+            const ZString path = ZFile::decodeName(rulesFile);
+            if (readTextFile(path, &content)) {
+                if (loggingDebug())
+                    logLoading(path);
+                env = parseRules(content, ZString());
+            }
         }
     }
-    const ZByteArray rulesText = zgetenv("ZO_LOGGING_RULES");
-    if (!rulesText.isEmpty())
-        env += parseRules(ZString::fromLocal8Bit(rulesText.constData(), rulesText.size()),
-                          ZLatin1String(rulesSection));
-
-    ZVector<ZLoggingFilterRule> config;
-    const ZString configFile = ZStandardPaths::locate(ZStandardPaths::SharedConfigurationLocation,
-                                                      ZLatin1String("ZoProject/zologging.ini"));
-    if (!configFile.isEmpty() && readTextFile(configFile, &content)) {
-        if (loggingDebug())
-            logLoading(configFile);
-        config = parseRules(content, ZString());
+    if (!zEnvironmentVariableIsEmpty("ZO_LOGGING_RULES")) {
+        const ZByteArray rulesText = zgetenv("ZO_LOGGING_RULES");
+        if (!rulesText.isEmpty())
+            env += parseRules(ZString::fromLocal8Bit(rulesText.constData(), rulesText.size()),
+                              ZLatin1String(rulesSection));
     }
+
+    const ZVector<ZLoggingFilterRule> config = readConfigFileRules();
 
     ZMutexLocker locker(&registryMutex);
     // Rebuild also when a source went away, so that init reflects the sources as they are now.

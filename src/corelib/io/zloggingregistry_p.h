@@ -41,10 +41,13 @@ public:
     // One rule per line; "[Rules]" opens the only section that counts.
     void setContent(const ZString &content);
     ZVector<ZLoggingFilterRule> rules() const { return parsedRules; }
+    // Lines of the last content that were warned about as malformed.
+    int malformedLines() const { return malformed; }
 
 private:
     ZString section;
     ZVector<ZLoggingFilterRule> parsedRules;
+    int malformed = 0;
 };
 
 class Z_CORE_EXPORT ZLoggingRegistry
@@ -59,6 +62,10 @@ public:
     void init();
 
     void setApiRules(const ZString &content);
+
+    // How many times init has read and parsed the configuration file, for tests: an
+    // unchanged file is taken from the last read.
+    static int configFileReads();
 
     ZLoggingCategory::CategoryFilter installFilter(ZLoggingCategory::CategoryFilter filter);
 

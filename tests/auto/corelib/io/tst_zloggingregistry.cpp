@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -311,4 +314,112 @@ TEST_F(LoggingRules, RulesFileThroughFileLayer)
 
     unlink(utf16File.c_str());
     rmdir(dir.c_str());
+}
+
+namespace {
+
+// Sets a file's modification time to `age` seconds ago, as a file left alone that long.
+void age(const std::string &path, int seconds)
+{
+    struct timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+} // namespace
+
+// init looks for the configuration file every time, but parses it again only when it may
+// have changed: its identity (device, inode, size, times) moved, or it was written so
+// recently that a rewrite could have kept them.
+TEST_F(LoggingRules, ConfigFileReadAgainOnlyWhenChanged)
+{
+    const std::string home = makeTempDir();
+    ASSERT_FALSE(home.empty());
+    const std::string file = home + "/ZoProject/zologging.ini";
+    ASSERT_EQ(mkdir((home + "/ZoProject").c_str(), 0700), 0);
+    zputenv("XDG_CONFIG_HOME", ZByteArray(home.c_str()));
+    zputenv("XDG_CONFIG_DIRS", ZByteArray("/nonexistent-zo-test"));
+    zunsetenv("ZO_LOGGING_CONF");
+    zunsetenv("ZO_LOGGING_RULES");
+    ZLoggingCategory ab("a.b");
+    ZLoggingRegistry *registry = ZLoggingRegistry::instance();
+
+    // Each step: optionally rewrite the file (then age it), init, and check what was read.
+    const struct {
+        const char *step;
+        const char *content; // null: leave the file alone
+        int ageSeconds;      // 0: keep the time the write gave
+        int reads;           // parses this init adds
+        bool debug;
+    } steps[] = {
+        { "first look", "[Rules]\na.b.debug=false\n", 3600, 1, false },
+        { "unchanged", nullptr, 0, 0, false },
+        { "unchanged again", nullptr, 0, 0, false },
+        { "same size, other time", "[Rules]\na.c.debug=false\n", 1800, 1, true },
+        { "unchanged after the change", nullptr, 0, 0, true },
+        { "same size and time, new inode", "[Rules]\na.b.debug=false\n", 1800, 1, false },
+        { "just written", "[Rules]\na.b.debug=true\n", 0, 1, true },
+        { "recent files are not trusted", nullptr, 0, 1, true },
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        if (s.content) {
+            // A new file renamed over the old one, as editors save.
+            const std::string temp = file + ".new";
+            writeFile(temp, s.content);
+            if (s.ageSeconds)
+                age(temp, s.ageSeconds);
+            ASSERT_EQ(rename(temp.c_str(), file.c_str()), 0);
+        }
+        const int before = ZLoggingRegistry::configFileReads();
+        registry->init();
+        EXPECT_EQ(ZLoggingRegistry::configFileReads() - before, s.reads);
+        EXPECT_EQ(ab.isDebugEnabled(), s.debug);
+    }
+
+    // A file that goes away takes its rules with it; one that comes back is read.
+    unlink(file.c_str());
+    registry->init();
+    EXPECT_TRUE(ab.isDebugEnabled());
+    writeFile(file, "[Rules]\na.b.debug=false\n");
+    age(file, 3600);
+    registry->init();
+    EXPECT_FALSE(ab.isDebugEnabled());
+
+    // Moving the home folder's variable points the search elsewhere at the next init.
+    zputenv("XDG_CONFIG_HOME", ZByteArray("/nonexistent-zo-test"));
+    registry->init();
+    EXPECT_TRUE(ab.isDebugEnabled());
+    zputenv("XDG_CONFIG_HOME", ZByteArray(home.c_str()));
+    registry->init();
+    EXPECT_FALSE(ab.isDebugEnabled());
+
+    unlink(file.c_str());
+    rmdir((home + "/ZoProject").c_str());
+    rmdir(home.c_str());
+}
+
+// Malformed lines warn at every read, so a file with them is never taken from the last read.
+TEST_F(LoggingRules, ConfigFileWithMalformedLinesWarnsEveryTime)
+{
+    const std::string home = makeTempDir();
+    ASSERT_FALSE(home.empty());
+    const std::string file = home + "/ZoProject/zologging.ini";
+    ASSERT_EQ(mkdir((home + "/ZoProject").c_str(), 0700), 0);
+    writeFile(file, "[Rules]\na.b.debug=false\na.c=yes\n");
+    age(file, 3600);
+    zputenv("XDG_CONFIG_HOME", ZByteArray(home.c_str()));
+    zputenv("XDG_CONFIG_DIRS", ZByteArray("/nonexistent-zo-test"));
+    ZLoggingCategory ab("a.b");
+    for (int i = 0; i < 2; ++i) {
+        ZoTest::WarningCapture warnings;
+        ZLoggingRegistry::instance()->init();
+        EXPECT_EQ(warnings.last(), "Ignoring malformed logging rule: 'a.c=yes'") << i;
+        EXPECT_FALSE(ab.isDebugEnabled()) << i;
+    }
+    unlink(file.c_str());
+    rmdir((home + "/ZoProject").c_str());
+    rmdir(home.c_str());
 }
