@@ -1,5 +1,6 @@
 #include "corelib/io/zloggingcategory.h"
 #include "corelib/io/zloggingregistry_p.h"
+#include "corelib/io/zstandardpaths.h"
 
 #include "corelib/text/zbytearray.h"
 
@@ -422,4 +423,72 @@ TEST_F(LoggingRules, ConfigFileWithMalformedLinesWarnsEveryTime)
     unlink(file.c_str());
     rmdir((home + "/ZoProject").c_str());
     rmdir(home.c_str());
+}
+
+// The folders searched are remembered between inits; every variable they follow, and the
+// test mode, must still move the search exactly as ZStandardPaths::locate moves.
+TEST_F(LoggingRules, ConfigFileSearchFollowsLocate)
+{
+    const std::string root = makeTempDir();
+    ASSERT_FALSE(root.empty());
+    const std::string userDir = root + "/.config/ZoProject";
+    const std::string systemDir = root + "/sys/ZoProject";
+    for (const std::string &d : { root + "/.config", userDir, root + "/sys", systemDir })
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+    writeFile(userDir + "/zologging.ini", "[Rules]\na.b.debug=false\n");
+    writeFile(systemDir + "/zologging.ini", "[Rules]\na.c.debug=false\n");
+    const ZByteArray savedHome = zgetenv("HOME");
+    const std::string sys = root + "/sys";
+
+    const struct {
+        const char *name;
+        std::string configHome, home, configDirs; // empty: unset
+        bool testMode;
+    } cases[] = {
+        // Each case changes one thing from the one before it.
+        { "home's folder", "", root, "/nonexistent-zo-test", false },
+        { "test mode", "", root, "/nonexistent-zo-test", true },
+        { "test mode off again", "", root, "/nonexistent-zo-test", false },
+        { "HOME elsewhere", "", "/nonexistent-zo-test", "/nonexistent-zo-test", false },
+        { "HOME back", "", root, "/nonexistent-zo-test", false },
+        { "absolute XDG_CONFIG_HOME wins", "/nonexistent-zo-test", root, "/nonexistent-zo-test", false },
+        { "relative XDG_CONFIG_HOME ignored", "rel", root, "/nonexistent-zo-test", false },
+        { "explicit XDG_CONFIG_HOME", root + "/.config/", "/nonexistent-zo-test", "", false },
+        { "system folder", "", "/nonexistent-zo-test", sys, false },
+        { "system folder later in the list", "", "/nonexistent-zo-test", "/nonexistent-zo-test:" + sys + "/", false },
+        { "relative system folder ignored", "", "/nonexistent-zo-test", "rel:sys", false },
+        { "user folder before system folder", "", root, sys, false },
+    };
+    zunsetenv("ZO_LOGGING_CONF");
+    zunsetenv("ZO_LOGGING_RULES");
+    ZLoggingCategory ab("a.b");
+    ZLoggingCategory ac("a.c");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto set = [](const char *name, const std::string &value) {
+            if (value.empty())
+                zunsetenv(name);
+            else
+                zputenv(name, ZByteArray(value.c_str()));
+        };
+        set("XDG_CONFIG_HOME", c.configHome);
+        set("HOME", c.home);
+        set("XDG_CONFIG_DIRS", c.configDirs);
+        ZStandardPaths::setTestModeEnabled(c.testMode);
+        const ZString found = ZStandardPaths::locate(ZStandardPaths::SharedConfigurationLocation,
+                                                     ZString::fromLatin1("ZoProject/zologging.ini"));
+        ZLoggingRegistry::instance()->init();
+        ZStandardPaths::setTestModeEnabled(false);
+        EXPECT_EQ(ab.isDebugEnabled(), !found.startsWith(ZString::fromUtf8(userDir.c_str())));
+        EXPECT_EQ(ac.isDebugEnabled(), !found.startsWith(ZString::fromUtf8(systemDir.c_str())));
+    }
+
+    if (savedHome.isEmpty())
+        zunsetenv("HOME");
+    else
+        zputenv("HOME", savedHome);
+    unlink((userDir + "/zologging.ini").c_str());
+    unlink((systemDir + "/zologging.ini").c_str());
+    for (const std::string &d : { userDir, root + "/.config", systemDir, sys, root })
+        rmdir(d.c_str());
 }
