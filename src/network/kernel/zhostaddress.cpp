@@ -464,7 +464,7 @@ uint zHash(const ZHostAddress &key, uint seed)
 {
     ZHostAddressPrivate *d = ZHostAddressPrivate::of(key);
     d->ensureParsed();
-    return ::zHash(ZByteArray::fromRawData(reinterpret_cast<const char *>(d->ipv6), 16), seed);
+    return zHash(ZByteArray::fromRawData(reinterpret_cast<const char *>(d->ipv6), 16), seed);
 }
 
 ZDebug operator<<(ZDebug debug, const ZHostAddress &address)
