@@ -52,6 +52,8 @@ packages=(
   # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
   # are the baselines of its benchmark; never linked into the library
   libxml2-dev libexpat1-dev
+  # Network interfaces: iproute2's "ip -json addr" is the oracle of the interface tests
+  iproute2
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -133,7 +135,7 @@ cmake -S examples/hello -B "$build/example" -G Ninja \
   -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
 cmake --build "$build/example"
-for example in cmdline events plugin; do
+for example in cmdline events interfaces plugin; do
   cmake -S "examples/$example" -B "$build/example-$example" -G Ninja \
     -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"

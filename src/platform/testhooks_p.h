@@ -55,6 +55,13 @@ ZP_EXPORT const LocaleAnswers *setLocaleAnswerHook(const LocaleAnswers *hook);
 // File locks: from now on lockFile fails with error; 0 makes it work again.
 ZP_EXPORT void setFileLockFails(int error);
 
+// Network interfaces: from now on networkInterfaces answers a copy of list[0..count-1]
+// (count 0: no interface); a negative count scans the kernel again.
+struct InterfaceInfo;
+ZP_EXPORT void setFixedNetworkInterfaces(const InterfaceInfo *list, int count);
+// Number of interface scans so far, for tests that check nothing is cached.
+ZP_EXPORT int networkInterfaceScanCount();
+
 } // namespace zp
 
 #endif
