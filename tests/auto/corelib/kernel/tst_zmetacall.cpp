@@ -14,9 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -333,3 +339,129 @@ TEST_F(ZMetaCallThreads, PostsWakeALoopThatSleptAfterEmptyingItsQueue)
     EXPECT_EQ(lost, 0) << "events stayed queued behind a sleeping loop in round " << lost;
     EXPECT_EQ(counter.arrived.available(), 0);
 }
+
+namespace {
+
+ZMetaCallEvent *intCall(int *value)
+{
+    static const int types[] = { ZMetaType::Int };
+    void *argv[] = { nullptr, value };
+    return ZMetaCallEvent::create(ZMetaCall(0, 0, nullptr), nullptr, -1, types, 1, argv);
+}
+
+// Runs fn in a new thread and waits for it; the thread's exit flushes its cached blocks.
+template <typename Fn>
+void inThread(Fn fn)
+{
+    std::thread(fn).join();
+}
+
+} // namespace
+
+// Queued calls are allocated by the emitting thread and freed by the receiving one; the
+// freed blocks must come back to allocating threads, or every call pays the heap twice.
+TEST(ZMetaCallEventBlocks, BlocksFreedInOneThreadServeAllocationsInAnother)
+{
+    // A parked thread takes every block already on the shared stack, so what follows
+    // sees only this test's blocks.
+    struct Holder
+    {
+        std::mutex m;
+        std::condition_variable cv;
+        bool parked = false, release = false;
+        std::thread thread;
+        Holder()
+        {
+            thread = std::thread([this] {
+                int one = 1;
+                ZMetaCallEvent *held = intCall(&one);
+                std::unique_lock<std::mutex> lock(m);
+                parked = true;
+                cv.notify_all();
+                cv.wait(lock, [this] { return release; });
+                delete held;
+            });
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [this] { return parked; });
+        }
+        ~Holder()
+        {
+            {
+                std::lock_guard<std::mutex> lock(m);
+                release = true;
+            }
+            cv.notify_all();
+            thread.join();
+        }
+    } holder;
+    ASSERT_EQ(zMetaCallEventSharedBlocks(), 0);
+
+    std::vector<ZMetaCallEvent *> events;
+    for (int i = 0; i < 64; ++i)
+        events.push_back(intCall(&i));
+    std::set<const void *> freed(events.begin(), events.end());
+    inThread([&] {
+        for (ZMetaCallEvent *e : events)
+            delete e;
+    });
+    EXPECT_EQ(zMetaCallEventSharedBlocks(), 64);
+
+    const void *reused = nullptr;
+    int value = 0;
+    inThread([&] {
+        int seven = 7;
+        ZMetaCallEvent *e = intCall(&seven);
+        reused = e;
+        value = *static_cast<int *>(e->args()[1]);
+        delete e;
+    });
+    EXPECT_EQ(freed.count(reused), 1u);
+    EXPECT_EQ(value, 7); // a recycled block holds the new call's argument, not the old one's
+}
+
+TEST(ZMetaCallEventBlocks, TheSharedStackStaysBoundedAfterABurst)
+{
+    const int burst = ZMetaCallEvent::RecycledBlocksLimit * 2 + 100;
+    std::vector<ZMetaCallEvent *> events;
+    int v = 3;
+    for (int i = 0; i < burst; ++i)
+        events.push_back(intCall(&v));
+    inThread([&] {
+        for (ZMetaCallEvent *e : events)
+            delete e;
+    });
+    EXPECT_LE(zMetaCallEventSharedBlocks(), ZMetaCallEvent::RecycledBlocksLimit);
+    // Blocks cached by a thread that ended are freed or shared, never lost (the leak checker
+    // sees the rest): allocations keep working from any thread.
+    inThread([&] {
+        ZMetaCallEvent *e = intCall(&v);
+        EXPECT_EQ(*static_cast<int *>(e->args()[1]), 3);
+        delete e;
+    });
+}
+
+TEST(ZMetaCallEventBlocks, AnEventFromAThreadThatEndedIsFreedElsewhere)
+{
+    ZMetaCallEvent *e = nullptr;
+    int v = 11;
+    inThread([&] { e = intCall(&v); });
+    EXPECT_EQ(*static_cast<int *>(e->args()[1]), 11);
+    delete e;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A recycled block keeps the sanitizer's view of freed memory: touching a deleted event
+// is caught as it would be on the heap.
+TEST(ZMetaCallEventBlocksDeathTest, ADeletedEventIsUnaddressable)
+{
+    EXPECT_DEATH(
+        {
+            int v = 5;
+            ZMetaCallEvent *e = intCall(&v);
+            volatile const int *arg = static_cast<const int *>(e->args()[1]);
+            delete e;
+            std::printf("%d\n", *arg);
+        },
+        "use-after-poison|heap-use-after-free");
+}
+#endif
