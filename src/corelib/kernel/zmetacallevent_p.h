@@ -97,13 +97,9 @@ public:
     static ZMetaCallEvent *create(ZMetaCall call, const ZObject *sender, int signalId,
                                   const int *argTypes, int argc, void **argv);
 
-    // Small events are recycled between threads (see zmetacallevent.cpp); every event of
-    // this class, a single block or not, goes back whole.
-    static void *operator new(size_t size) { return allocateBlock(size); }
-    static void operator delete(void *p) { freeBlock(p); }
-
-    // Recycled blocks kept process-wide for reuse; beyond this, freed blocks go to the heap.
-    static constexpr int RecycledBlocksLimit = 4096;
+    // Every event of this class, a single block or not, goes back to the global heap whole.
+    static void *operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void *p) { ::operator delete(p); }
 
     int id() const { return call_.methodIndex(); }
     const ZObject *sender() const { return sender_; }
@@ -117,10 +113,8 @@ private:
     {
         size_t bytes;
     };
-    static void *operator new(size_t size, Extra extra) { return allocateBlock(size + extra.bytes); }
-    static void operator delete(void *p, Extra) { freeBlock(p); }
-    static void *allocateBlock(size_t bytes);
-    static void freeBlock(void *p) noexcept;
+    static void *operator new(size_t size, Extra extra) { return ::operator new(size + extra.bytes); }
+    static void operator delete(void *p, Extra) { ::operator delete(p); }
 
     ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId);
 
@@ -134,8 +128,5 @@ private:
     // Non-null for a single block: arguments below it were built in place.
     const char *blockEnd_ = nullptr;
 };
-
-// Blocks on the process-wide stack of recycled event blocks, for tests.
-Z_CORE_EXPORT int zMetaCallEventSharedBlocks();
 
 #endif // ZMETACALLEVENT_P_H
