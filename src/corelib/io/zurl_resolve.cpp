@@ -103,15 +103,18 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
             t.d->host = d->host;
             t.d->port = d->port;
             t.d->presentSections = d->presentSections & ZUrlPrivate::Authority;
+            t.d->urlFormSections = d->urlFormSections & ZUrlPrivate::UserInfo;
 
             if (relative.d->path.isEmpty()) {
                 t.d->path = d->path;
                 if (relative.d->hasQuery()) {
                     t.d->query = relative.d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
+                    t.d->urlFormSections |= relative.d->urlFormSections & ZUrlPrivate::Query;
                 } else if (d->hasQuery()) {
                     t.d->query = d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
+                    t.d->urlFormSections |= d->urlFormSections & ZUrlPrivate::Query;
                 }
             } else {
                 t.d->path = relative.d->path.startsWith(ZLatin1Char('/'))
@@ -120,6 +123,7 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
                 if (relative.d->hasQuery()) {
                     t.d->query = relative.d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
+                    t.d->urlFormSections |= relative.d->urlFormSections & ZUrlPrivate::Query;
                 }
             }
         }
@@ -131,12 +135,16 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
         t.d->flags |= d->flags & ZUrlPrivate::IsLocalFile;
     }
     t.d->fragment = relative.d->fragment;
+    t.d->urlFormSections = uchar((t.d->urlFormSections & ~ZUrlPrivate::Fragment)
+                                 | (relative.d->urlFormSections & ZUrlPrivate::Fragment));
     if (relative.d->hasFragment())
         t.d->presentSections |= ZUrlPrivate::Fragment;
     else
         t.d->presentSections &= uchar(~ZUrlPrivate::Fragment);
 
     ZUrlPrivate::removeDotSegments(&t.d->path);
+    // The path may be merged from two texts and has lost its dot segments.
+    t.d->noteUrlForm(ZUrlPrivate::Path);
     return t;
 }
 
