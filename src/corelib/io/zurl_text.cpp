@@ -186,11 +186,13 @@ inline ushort *writeUnits(ushort *out, const ZString &text)
 bool ZUrlPrivate::isUrlFormText(Section section, const ZChar *begin, const ZChar *end)
 {
     const UnitSet &units = urlFormUnits(section);
+    const zuint64 low = units.bits[0];
+    const zuint64 high = units.bits[1];
     const ushort *p = reinterpret_cast<const ushort *>(begin);
     const ushort *const last = reinterpret_cast<const ushort *>(end);
     for (; p != last; ++p) {
         const uint c = *p;
-        if (c < 0x80 && units.contains(c))
+        if (c < 0x80 && (((c & 64 ? high : low) >> (c & 63)) & 1))
             return false;
     }
     return true;
