@@ -2,7 +2,8 @@
 //
 //  1. Parsing finds every delimiter in one left-to-right scan that stops at the first '#'.
 //  2. Components are stored through the recoder with option 0 and the component's
-//     "alone" list, so a text that needs no change is kept as a plain substring.
+//     "alone" list, so a text that needs no change is kept as a plain substring; a text
+//     without any unit the recoder would look at is found by one scan and skips it.
 //  3. Every public setter drops the error record first: the record describes the
 //     latest operation only, and its first error wins.
 

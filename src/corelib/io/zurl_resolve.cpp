@@ -107,6 +107,7 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
 
             if (relative.d->path.isEmpty()) {
                 t.d->path = d->path;
+                t.d->urlFormSections |= d->urlFormSections & ZUrlPrivate::Path;
                 if (relative.d->hasQuery()) {
                     t.d->query = relative.d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
@@ -117,9 +118,12 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
                     t.d->urlFormSections |= d->urlFormSections & ZUrlPrivate::Query;
                 }
             } else {
-                t.d->path = relative.d->path.startsWith(ZLatin1Char('/'))
-                        ? relative.d->path
-                        : ZUrlPrivate::mergeWithBasePath(d, relative.d->path);
+                const bool absolutePath = relative.d->path.startsWith(ZLatin1Char('/'));
+                t.d->path = absolutePath ? relative.d->path : ZUrlPrivate::mergeWithBasePath(d, relative.d->path);
+                // A merge joins the texts at a '/', which keeps every escape whole.
+                if ((relative.d->urlFormSections & ZUrlPrivate::Path)
+                        && (absolutePath || d->path.isEmpty() || (d->urlFormSections & ZUrlPrivate::Path)))
+                    t.d->urlFormSections |= ZUrlPrivate::Path;
                 if (relative.d->hasQuery()) {
                     t.d->query = relative.d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
@@ -142,9 +146,8 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
     else
         t.d->presentSections &= uchar(~ZUrlPrivate::Fragment);
 
+    // Whole segments go with their '/': the path keeps its URL form.
     ZUrlPrivate::removeDotSegments(&t.d->path);
-    // The path may be merged from two texts and has lost its dot segments.
-    t.d->noteUrlForm(ZUrlPrivate::Path);
     return t;
 }
 

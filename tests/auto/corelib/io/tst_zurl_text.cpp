@@ -289,11 +289,12 @@ void expectRecodedText(const ZUrl &url, const std::string &how)
 }
 
 // Pieces of component text: plain units, escapes the recoder decodes, keeps, repairs or
-// normalises, and literal units the stored form keeps but the whole URL encodes.
+// normalises (halves of one UTF-8 sequence too, which a path must not join across a
+// removed segment), and literal units the stored form keeps but the whole URL encodes.
 const char *const textPieces[] = {
     "a", "Z", "0", "-", ".", "~", "!", "$", "&", "'", "(", "*", "+", ",", ";", "=", ":", "@", "/",
     "%41", "%25", "%2F", "%3F", "%23", "%22", "%5B", "%40", "%3A", "%26", "%20", "%7F", "%c3%a9",
-    "%C3%A9", "%FF", "%E2%82", "%zz", "%", "\"", "<", ">", "`", "{", "|", "}", "^", "\\", "[", "]",
+    "%C3%A9", "%C3", "%A9", "%FF", "%E2%82", "%zz", "%", "\"", "<", ">", "`", "{", "|", "}", "^", "\\", "[", "]",
     " ", "\x7f", "\xc3\xa9", "\xf0\x9f\x98\x80", "?", "#"
 };
 
