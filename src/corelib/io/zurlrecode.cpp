@@ -113,15 +113,18 @@ inline int decodePercent(const ushort *p, const ushort *end)
     return (hi << 4) | lo;
 }
 
-// Room for a recoded text in the caller's string. A fresh result gets a block of exactly
-// the size asked for, not one rounded up to a power of two; the caller's own text is grown
-// as any append grows it. Returns where the appended text starts.
+// Room for a recoded text in the caller's string. A fresh long result (one the C library
+// would map on its own) gets a block of exactly the size asked for, not one rounded up to
+// a power of two; short ones keep the rounded block, whose slack saves growing while
+// escapes expand, and the caller's own text is grown as any append grows it. Returns where
+// the appended text starts.
 ushort *openOutput(ZString &str, int origSize, zint64 size, bool &ownBlock)
 {
+    enum { LongText = 32 * 1024 };
     // A string cannot hold more than an int counts; refuse rather than wrap around.
     if (size >= std::numeric_limits<int>::max())
         zBadAlloc();
-    ownBlock = origSize == 0 && str.capacity() < size;
+    ownBlock = origSize == 0 && size >= LongText && str.capacity() < size;
     if (ownBlock)
         str = ZString(int(size), Zo::Uninitialized);
     else
