@@ -128,30 +128,6 @@ void BM_NoChange_Recoder(benchmark::State &state)
     reportNsPerByte(state, text.size());
 }
 
-// 4 KiB pieces of the 1 MiB path, taken in turn from the first state.range(0) of them: one
-// piece repeated lets the branch predictor learn its escapes, sixteen (128 KiB of input)
-// still sit in the core's cache, 256 spread over the whole text as the 1 MiB run does.
-void BM_NoChange_RecoderPieces(benchmark::State &state)
-{
-    const ZString &text = input(1024 * 1024);
-    const int pieces = int(state.range(0));
-    const int size = 4 * 1024;
-    int next = 0;
-    for (auto _ : state) {
-        const ZChar *begin = text.constBegin() + zsizetype(next) * size;
-        next = next + 1 == pieces ? 0 : next + 1;
-        // A cut escape would make the recoder repair and rewrite the whole piece.
-        const ZChar *end = begin + size;
-        while (end[-1] == u'%' || end[-2] == u'%')
-            --end;
-        ZString out;
-        benchmark::DoNotOptimize(zo_percentRecode(out, begin, end,
-                                                  ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent, nullptr));
-    }
-    state.SetBytesProcessed(state.iterations() * size);
-    reportNsPerByte(state, size);
-}
-
 ZString plainDecoded(const ZString &text)
 {
     return ZString::fromUtf8(ZByteArray::fromPercentEncoding(text.toLatin1()));
@@ -163,6 +139,44 @@ const ZString &decodedInput(int size)
     static const ZString large = plainDecoded(input(64 * 1024));
     static const ZString huge = plainDecoded(input(1024 * 1024));
     return size <= 4 * 1024 ? small : size <= 64 * 1024 ? large : huge;
+}
+
+// 4 KiB pieces of a 1 MiB text, recoded in turn from the first state.range(0) of them: one
+// piece repeated lets the branch predictor learn its escapes, sixteen (128 KiB of input)
+// still sit in the core's cache, 256 spread over the whole text as the 1 MiB run does.
+void recodePieces(benchmark::State &state, const ZString &text, int options)
+{
+    const int pieces = int(state.range(0));
+    const int size = 4 * 1024;
+    int next = 0;
+    for (auto _ : state) {
+        const ZChar *begin = text.constBegin() + zsizetype(next) * size;
+        next = next + 1 == pieces ? 0 : next + 1;
+        // A cut escape would make the recoder repair and rewrite the whole piece.
+        const ZChar *end = begin + size;
+        while (end[-1] == u'%' || end[-2] == u'%')
+            --end;
+        ZString out;
+        benchmark::DoNotOptimize(zo_percentRecode(out, begin, end, options, nullptr));
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    reportNsPerByte(state, size);
+}
+
+void BM_Decode_RecoderPieces(benchmark::State &state)
+{
+    recodePieces(state, input(1024 * 1024), 0);
+}
+
+void BM_NoChange_RecoderPieces(benchmark::State &state)
+{
+    recodePieces(state, input(1024 * 1024), ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent);
+}
+
+void BM_Encode_RecoderPieces(benchmark::State &state)
+{
+    recodePieces(state, decodedInput(1024 * 1024), ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent);
 }
 
 void BM_Encode_Recoder(benchmark::State &state)
@@ -200,3 +214,5 @@ BENCHMARK(BM_NoChange_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
 BENCHMARK(BM_Encode_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
 BENCHMARK(BM_Encode_Utf8ThenByteArray)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
 BENCHMARK(BM_NoChange_RecoderPieces)->Arg(1)->Arg(16)->Arg(256);
+BENCHMARK(BM_Decode_RecoderPieces)->Arg(1)->Arg(16)->Arg(256);
+BENCHMARK(BM_Encode_RecoderPieces)->Arg(1)->Arg(16)->Arg(256);
