@@ -2,6 +2,7 @@
 
 #include "corelib/io/zurl.h"
 
+#include <cstring>
 #include <limits>
 
 // Percent-encoding recoder of URL components.
@@ -216,14 +217,23 @@ public:
 private:
     enum { StartSlack = 16 };
 
-    // Geometric growth keeps the copying linear however many escapes expand.
+    // Geometric growth keeps the copying linear however many escapes expand. A block of our
+    // own grows to exactly twice its size: the result then always fills more than half of
+    // it, so finish() never copies it again, where a block rounded up to a power of two
+    // would often be left more than half empty.
     void grow(zint64 needed)
     {
         const zsizetype written = out - base();
         const zint64 size = zMax(zint64(written) + needed, zint64(str.size()) * 2);
         if (size >= std::numeric_limits<int>::max())
             zBadAlloc();
-        str.resize(int(size));
+        if (ownBlock) {
+            ZString bigger(int(size), Zo::Uninitialized);
+            std::memcpy(bigger.data(), str.constData(), size_t(written) * sizeof(ushort));
+            str.swap(bigger);
+        } else {
+            str.resize(int(size));
+        }
         out = base() + written;
         outEnd = base() + str.size();
     }
