@@ -8,6 +8,8 @@
 #include "corelib/text/zstringref.h"
 #include "corelib/thread/zthreadstorage.h"
 
+#include <atomic>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,6 +34,11 @@ struct ZPcreJitStack
 typedef ZThreadStorage<ZPcreJitStack *> ZPcreJitStacks;
 Z_GLOBAL_STATIC(ZPcreJitStacks, perThreadJitStacks)
 
+// Threads that ever made a stack. PCRE asks for the stack on every JIT match; while no
+// thread has one, the answer needs no look-up in thread storage. A thread sees its own
+// increment, which is all its own answer depends on.
+std::atomic<int> jitStacksMade{0};
+
 int execWithJitStackRetry(const pcre16 *code, const pcre16_extra *extra, PCRE_SPTR16 subject, int length,
                           int startOffset, int options, int *ovector, int ovecsize)
 {
@@ -41,6 +48,7 @@ int execWithJitStackRetry(const pcre16 *code, const pcre16_extra *extra, PCRE_SP
         // A thread with an entry, even an empty one, never retries.
         if (stacks && !stacks->hasLocalData()) {
             stacks->setLocalData(new ZPcreJitStack);
+            jitStacksMade.fetch_add(1, std::memory_order_relaxed);
             result = pcre16_exec(code, extra, subject, length, startOffset, options, ovector, ovecsize);
         }
     }
@@ -78,6 +86,8 @@ bool isCheckedUtf16(const ushort *units, int length, int offset)
 
 pcre16_jit_stack *zo_regularexpression_jitStackForCurrentThread(void *)
 {
+    if (jitStacksMade.load(std::memory_order_relaxed) == 0)
+        return nullptr;
     ZPcreJitStacks *stacks = perThreadJitStacks();
     if (stacks && stacks->hasLocalData())
         return stacks->localData()->stack;
