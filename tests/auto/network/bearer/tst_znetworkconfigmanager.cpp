@@ -4,9 +4,12 @@
 #include "corelib/kernel/ztimer.h"
 #include "corelib/thread/zthread.h"
 #include "network/bearer/znetworkconfigmanager.h"
+#include "corelib/kernel/zvariant.h"
+#include "network/bearer/znetworksession.h"
 #include "corelib/kernel/zcoreevent.h"
 #include "shared/childcheck.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -379,4 +382,48 @@ TEST(ConfigManagerFromWorker, registersShutdownOnlyWhenTheMainThreadDeletesItsHe
     // once the main thread has deleted the helper object.
     EXPECT_EXIT(workerCreationChild(false), testing::ExitedWithCode(0), "");
     EXPECT_EXIT(workerCreationChild(true), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConfigManagerTest, queriesAndSessionsFromManyThreadsWhileTheEngineChanges)
+{
+    ZNetworkConfigurationManager manager;
+    add("sn", C::ServiceNetwork, Discovered, C::BearerUnknown);
+    std::atomic<bool> stop{false};
+    std::atomic<int> found{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&stop, &found] {
+            do {
+                ZNetworkConfigurationManager local;
+                for (const ZNetworkConfiguration &c : local.allConfigurations()) {
+                    if (!c.name().isEmpty())
+                        ++found;
+                    c.bearerTypeName();
+                    c.children();
+                }
+                local.defaultConfiguration().state();
+                local.isOnline();
+                const ZNetworkConfiguration ap = local.configurationFromIdentifier(zs("ap1"));
+                ZNetworkSession session(ap);
+                session.state();
+                session.sessionProperty(zs("ActiveConfiguration"));
+            } while (!stop.load());
+        });
+    }
+    const ZString sn = zs("sn");
+    for (int round = 0; round < 40; ++round) {
+        add("ap1", C::AccessPoint, Discovered, C::BearerWLAN);
+        add("ap2", C::AccessPoint, Discovered, C::BearerEthernet);
+        const ZString ap1 = zs("ap1");
+        const int key = round;
+        call("addMember", Z_ARG(ZString, sn), Z_ARG(int, key), Z_ARG(ZString, ap1));
+        setState("ap1", Active);
+        remove("ap1");
+        remove("ap2");
+    }
+    stop = true;
+    for (std::thread &reader : readers)
+        reader.join();
+    EXPECT_GT(found.load(), 0) << "the readers saw at least the service network";
+    EXPECT_TRUE(pumpUntil([&] { return !manager.isOnline(); }));
 }
