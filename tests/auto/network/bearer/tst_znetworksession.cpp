@@ -159,8 +159,10 @@ TEST_F(SessionTest, ownPropertiesAreReadOnlyAndOthersReachTheBackend)
     EXPECT_EQ(zs("y"), session.sessionProperty(zs("activeconfiguration")).toString());
     EXPECT_TRUE(session.sessionProperty(zs("ConnectInBackground")).toBool());
 
-    // Once the requested configuration is gone, nothing is answered.
+    // Once the requested configuration is gone, nothing is answered. The manager marks it
+    // invalid when the engine's report reaches the bearer thread.
     remove("ap");
+    ASSERT_TRUE(pumpUntil([&] { return !session.configuration().isValid(); }));
     EXPECT_FALSE(session.sessionProperty(zs("ActiveConfiguration")).isValid());
     EXPECT_FALSE(session.sessionProperty(zs("ConnectInBackground")).isValid());
 }

@@ -106,9 +106,11 @@ void TestBearerEngine::removeConfiguration(const ZString &identifier)
 
 void TestBearerEngine::addMember(const ZString &network, int key, const ZString &member)
 {
-    ZNetworkConfigurationPrivatePointer parent = find(network);
+    // Both looked up first: the engine's lock comes before a record's.
+    const ZNetworkConfigurationPrivatePointer parent = find(network);
+    const ZNetworkConfigurationPrivatePointer child = find(member);
     ZMutexLocker locker(&parent->mutex);
-    parent->members.insert(unsigned(key), find(member));
+    parent->members.insert(unsigned(key), child);
 }
 
 void TestBearerEngine::setPreferred(const ZString &identifier)
