@@ -174,7 +174,6 @@ void ZDataStream::attachReadAhead()
         d = new ZDataStreamPrivate;
     ZIODevicePrivate *device = ZIODevicePrivate::get(m_device);
     d->readAhead = &device->buffer;
-    d->pos = &device->pPos;
     d->mode = &device->openMode;
 }
 

@@ -127,10 +127,10 @@ class ZDataStreamPrivate
 {
 public:
     ZDataStream::FloatingPointPrecision floatingPointPrecision = ZDataStream::DoublePrecision;
-    // The device's read-ahead bytes, its position and its mode, where small values are taken
-    // in place. Set by the first read through the device, dropped when the device changes.
+    // The device's read-ahead bytes and its mode, where small values are taken in place (the
+    // device counts them into its position later). Set by the first read through the device,
+    // dropped when the device changes.
     ZIODeviceReadAhead *readAhead = nullptr;
-    zint64 *const *pos = nullptr;
     const ZIODevice::OpenMode *mode = nullptr;
 };
 
@@ -141,14 +141,15 @@ template <typename T>
 inline bool ZDataStream::takeBuffered(T &v)
 {
     const ZDataStreamPrivate *p = d;
-    if (!p || !p->readAhead || p->readAhead->len <= int(sizeof(T)) || (*p->mode & ZIODevice::Text))
+    if (!p || !p->readAhead)
         return false;
     ZIODeviceReadAhead *buffer = p->readAhead;
+    char *first = buffer->first;
+    if (buffer->end - first <= zptrdiff(sizeof(T)) || (*p->mode & ZIODevice::Text))
+        return false;
     T raw;
-    __builtin_memcpy(&raw, buffer->first, sizeof(T));
-    buffer->first += sizeof(T);
-    buffer->len -= int(sizeof(T));
-    **p->pos += zint64(sizeof(T));
+    __builtin_memcpy(&raw, first, sizeof(T));
+    buffer->first = first + sizeof(T);
     if constexpr (sizeof(T) == 1)
         v = raw;
     else if constexpr (sizeof(T) == 2)

@@ -9,21 +9,24 @@
 
 void ZIODevicePrivateLinearBuffer::makeSpace(size_t required, FreeSpacePos where)
 {
+    settle();
+    const size_t len = size_t(size());
     size_t newCapacity = std::max(capacity, size_t(ZIODEVICE_BUFFERSIZE));
     while (newCapacity < required)
         newCapacity *= 2;
-    const size_t moveOffset = (where == FreeSpaceAtEnd) ? 0 : newCapacity - size_t(len);
+    const size_t moveOffset = (where == FreeSpaceAtEnd) ? 0 : newCapacity - len;
     if (newCapacity > capacity) {
         char *newBuf = new char[newCapacity];
         if (len > 0)
-            memcpy(newBuf + moveOffset, first, size_t(len));
+            memcpy(newBuf + moveOffset, first, len);
         delete[] buf;
         buf = newBuf;
         capacity = newCapacity;
     } else if (len > 0) {
-        memmove(buf + moveOffset, first, size_t(len));
+        memmove(buf + moveOffset, first, len);
     }
-    first = buf + moveOffset;
+    first = counted = buf + moveOffset;
+    end = first + len;
 }
 
 ZIODevicePrivate::ZIODevicePrivate() : pPos(&pos), pDevicePos(&devicePos) {}
@@ -59,6 +62,7 @@ bool ZIODevicePrivate::checkWritable() const
 
 bool ZIODevicePrivate::syncDevicePosition()
 {
+    settlePos();
     if (pos != devicePos && !isSequential())
         return z_func()->seek(pos);
     return true;
@@ -105,6 +109,7 @@ ZIODevice::OpenMode ZIODevice::openMode() const
 void ZIODevice::setOpenMode(OpenMode openMode)
 {
     Z_D(ZIODevice);
+    d->settlePos();
     d->openMode = openMode;
     d->accessMode = ZIODevicePrivate::Unset;
     d->firstRead = true;
@@ -150,11 +155,11 @@ bool ZIODevice::isWritable() const
 bool ZIODevice::open(OpenMode mode)
 {
     Z_D(ZIODevice);
+    d->buffer.clear();
     d->openMode = mode;
     d->pPos = &d->pos;
     d->pDevicePos = &d->devicePos;
     d->pos = (mode & Append) ? size() : zint64(0);
-    d->buffer.clear();
     d->accessMode = ZIODevicePrivate::Unset;
     d->firstRead = true;
     return true;
@@ -166,17 +171,19 @@ void ZIODevice::close()
     if (d->openMode == NotOpen)
         return;
     aboutToClose();
+    d->buffer.clear();
     d->openMode = NotOpen;
     d->errorString.clear();
     d->pos = 0;
     d->seqDumpPos = 0;
-    d->buffer.clear();
     d->firstRead = true;
 }
 
 zint64 ZIODevice::pos() const
 {
-    return d_func()->pos;
+    Z_D(const ZIODevice);
+    d->settlePos();
+    return d->pos;
 }
 
 zint64 ZIODevice::size() const
@@ -199,6 +206,7 @@ bool ZIODevice::seek(zint64 pos)
         zWarning("ZIODevice::seek: Invalid pos: %d", int(pos));
         return false;
     }
+    d->settlePos();
     const zint64 offset = pos - d->pos;
     d->pos = pos;
     d->devicePos = pos;
@@ -224,8 +232,10 @@ bool ZIODevice::reset()
 zint64 ZIODevice::bytesAvailable() const
 {
     Z_D(const ZIODevice);
-    if (!d->isSequential())
+    if (!d->isSequential()) {
+        d->settlePos();
         return std::max(size() - d->pos, zint64(0));
+    }
     return d->buffer.size();
 }
 
@@ -252,6 +262,7 @@ bool ZIODevice::waitForBytesWritten(int)
 zint64 ZIODevice::read(char *data, zint64 maxSize)
 {
     Z_D(ZIODevice);
+    d->settlePos();
 
     // One byte: served from the read buffer when it can be.
     if (maxSize == 1) {
@@ -401,6 +412,7 @@ ZByteArray ZIODevice::read(zint64 maxSize)
 ZByteArray ZIODevice::readAll()
 {
     Z_D(ZIODevice);
+    d->settlePos();
     ZByteArray result;
     zint64 readBytes = 0;
     if (!(d->openMode & Text) && !d->buffer.isEmpty()) {
@@ -436,6 +448,7 @@ ZByteArray ZIODevice::readAll()
 zint64 ZIODevice::readLine(char *data, zint64 maxSize)
 {
     Z_D(ZIODevice);
+    d->settlePos();
     if (maxSize < 2) {
         zWarning("ZIODevice::readLine: Called with maxSize < 2");
         return -1;
