@@ -111,6 +111,7 @@ void ZIODevice::setOpenMode(OpenMode openMode)
     Z_D(ZIODevice);
     d->settlePos();
     d->openMode = openMode;
+    d->buffer.textMode = openMode & Text;
     d->accessMode = ZIODevicePrivate::Unset;
     d->firstRead = true;
     d->pPos = &d->pos;
@@ -130,6 +131,7 @@ void ZIODevice::setTextModeEnabled(bool enabled)
         d->openMode |= Text;
     else
         d->openMode &= ~Text;
+    d->buffer.textMode = enabled;
 }
 
 bool ZIODevice::isTextModeEnabled() const
@@ -157,6 +159,7 @@ bool ZIODevice::open(OpenMode mode)
     Z_D(ZIODevice);
     d->buffer.clear();
     d->openMode = mode;
+    d->buffer.textMode = mode & Text;
     d->pPos = &d->pos;
     d->pDevicePos = &d->devicePos;
     d->pos = (mode & Append) ? size() : zint64(0);
@@ -173,6 +176,7 @@ void ZIODevice::close()
     aboutToClose();
     d->buffer.clear();
     d->openMode = NotOpen;
+    d->buffer.textMode = false;
     d->errorString.clear();
     d->pos = 0;
     d->seqDumpPos = 0;

@@ -19,6 +19,9 @@ struct ZIODeviceReadAhead
 {
     char *first = nullptr;
     char *end = nullptr;
+    // The device is in text mode: readers leave the bytes to read(), which drops carriage
+    // returns. A copy of the mode's flag, kept beside the bytes so a reader loads one line.
+    bool textMode = false;
 };
 
 class Z_CORE_EXPORT ZIODevice : public ZObject
