@@ -248,6 +248,10 @@ TEST(ZStreamReadAhead, DataStreamValuesMatchTheBytesAcrossRefills)
         buffer.setData(bytes);
         buffer.open(ZIODevice::ReadOnly | ZIODevice::Text);
         checkDataStreamReads(&buffer, withoutCr, false, 3);
+        // The same through a read-ahead buffer, which in text mode still holds the CRs.
+        SCOPED_TRACE("buffered sequential device, text mode");
+        PipeDevice pipe(bytes, ZIODevice::Text);
+        checkDataStreamReads(&pipe, withoutCr, false, 6);
     }
 }
 
