@@ -60,14 +60,6 @@ bool ZIODevicePrivate::checkWritable() const
     return false;
 }
 
-bool ZIODevicePrivate::syncDevicePosition()
-{
-    settlePos();
-    if (pos != devicePos && !isSequential())
-        return z_func()->seek(pos);
-    return true;
-}
-
 zint64 ZIODevicePrivate::peek(char *data, zint64 maxSize)
 {
     const zint64 readBytes = z_func()->read(data, maxSize);
@@ -266,7 +258,7 @@ bool ZIODevice::waitForBytesWritten(int)
 zint64 ZIODevice::read(char *data, zint64 maxSize)
 {
     Z_D(ZIODevice);
-    d->settlePos();
+    // Bytes taken inline are counted by the buffer's own operations and the position check.
 
     // One byte: served from the read buffer when it can be.
     if (maxSize == 1) {
@@ -310,6 +302,7 @@ zint64 ZIODevice::read(char *data, zint64 maxSize)
                 if (!d->checkReadable())
                     return -1;
                 d->firstRead = false;
+                d->settlePos();
                 if (d->isSequential()) {
                     d->pPos = &d->seqDumpPos;
                     d->pDevicePos = &d->seqDumpPos;

@@ -199,7 +199,14 @@ public:
     virtual zint64 peek(char *data, zint64 maxSize);
 
     // Re-seeks a random-access device whose position drifted; false when that fails.
-    bool syncDevicePosition();
+    // Inline: every read and write passes here.
+    bool syncDevicePosition()
+    {
+        settlePos();
+        if (pos != devicePos && !isSequential())
+            return z_func()->seek(pos);
+        return true;
+    }
     // Warn and fail when the mode forbids it.
     bool checkReadable() const;
     bool checkWritable() const;
