@@ -313,7 +313,9 @@ bool ZXmlStreamReaderPrivate::parse()
         }
         if (act > 0) {
             if (lookahead == G::LESS) {
-                const int done = readSimpleTag(state, act);
+                const bool isSection = decodedPos < decodedText.size()
+                    && decodedText.constData()[decodedPos].unicode() == '!';
+                const int done = isSection ? readSimpleSection(state, act) : readSimpleTag(state, act);
                 if (done)
                     return done > 0;
             } else if (readSimpleText(act)) {
@@ -442,7 +444,10 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     decodedPos = t.nameEnd + 1;
     symbolStack[size_t(base + 1)] = less;
     symbolStack[size_t(base + 2)] = qname;
-    if (!runAction(int(Rule::start_tag_open_LESS_qname)))
+    nameKnownValid = t.plainName;
+    const bool opened = runAction(int(Rule::start_tag_open_LESS_qname));
+    nameKnownValid = false;
+    if (!opened)
         return -1;
 
     // each attribute is taken once its closing quote is read
@@ -459,7 +464,10 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         stackTop = base + 2;
         symbolStack[size_t(base + 3)] = key;
         symbolStack[size_t(base + 7)] = value;
-        if (!runAction(int(Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value)))
+        nameKnownValid = a.plainName;
+        const bool taken = runAction(int(Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value));
+        nameKnownValid = false;
+        if (!taken)
             return -1;
     }
 
@@ -475,6 +483,106 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         return -1;
     ++stackTop;
     stateStack[size_t(stackTop)] = G::gotoState(state, t.isEmpty ? N::empty_element_tag : N::start_tag);
+    return 1;
+}
+
+// Comments and CDATA sections lying whole in the decoded block skip the parser's steps from
+// the '<' to the closing '>': the stack reaches the state the tables give, the working text
+// holds the markup as written, lines are counted and the token is set as the actions would.
+// Whatever the section scan stops at (a control, a carriage return, a non-character) and a
+// "--" that does not close the comment are left to the parser. 0: nothing consumed.
+int ZXmlStreamReaderPrivate::readSimpleSection(int state, int lessState)
+{
+    using N = G::Nonterminal;
+    using Rule = G::Rule;
+    if (!pushBack.empty() || scanningDtd || stackTop + 4 >= stackCapacity)
+        return 0;
+    const ZChar *p = decodedText.constData();
+    const int n = decodedText.size();
+    const int from = decodedPos;   // at the '!'
+    auto startsWith = [&](int at, const char *word) {
+        for (; *word; ++word, ++at) {
+            if (at >= n || p[at].unicode() != uchar(*word))
+                return false;
+        }
+        return true;
+    };
+    const bool isComment = startsWith(from, "!--");
+    if (!isComment && !startsWith(from, "![CDATA["))
+        return 0;
+
+    // the steps the tables would take, each reducing without looking further where the
+    // parser would reduce
+    auto shift = [](int at, int token) {
+        const int next = G::action(at, token);
+        return next > 0 && next != G::AcceptAction ? next : 0;
+    };
+    auto reducesTo = [](int at, Rule rule) {
+        return at && !G::needsLookahead(at) && G::defaultReduction(at) == int(rule);
+    };
+    if (!reducesTo(shift(lessState, G::EXCLAM), Rule::markup_open_LESS_EXCLAM))
+        return 0;
+    const int open = G::gotoState(state, N::markup_open);
+    int finalState;
+    if (isComment) {
+        const int first = shift(open, G::MINUS);
+        if (!first || !reducesTo(shift(first, G::MINUS), Rule::comment_open_markup_open_MINUS_MINUS))
+            return 0;
+        if (!reducesTo(shift(G::gotoState(state, N::comment_open), G::GREATER), Rule::comment_comment_open_GREATER))
+            return 0;
+        finalState = G::gotoState(state, N::comment);
+    } else {
+        if (!reducesTo(shift(open, G::CDATA_OPEN), Rule::cdata_section_markup_open_CDATA_OPEN))
+            return 0;
+        finalState = G::gotoState(state, N::cdata_section);
+    }
+
+    // the body up to the first "--" or "]]>", as the delimiter scan finds it
+    zint64 line = lineNumber;
+    zint64 start = lineStart;
+    const ushort close = isComment ? '-' : ']';
+    int i = from + (isComment ? 3 : 8);
+    for (;; ++i) {
+        if (i >= n)
+            return 0;
+        const ushort u = p[i].unicode();
+        if (u == '\n') {
+            ++line;
+            start = characterOffset + i + 1;
+        } else if ((u < 0x20 && u != '\t') || u >= 0xfffe) {
+            return 0;
+        } else if (u == close && i + 2 < n && p[i + 1].unicode() == close) {
+            if (isComment || p[i + 2].unicode() == '>')
+                break;
+        } else if (u == close && i + 2 >= n) {
+            return 0;   // the delimiter may go on in the next block
+        }
+    }
+    // after "--" only '>' may follow
+    if (p[i + 2].unicode() != '>')
+        return 0;
+    const int end = i + 3;
+
+    const Symbol less = {textBuffer.size(), 1, 0, ushort('<')};
+    textBuffer += ZLatin1Char('<');
+    textBuffer.append(p + from, end - from);
+    decodedPos = end;
+    lineNumber = line;
+    lineStart = start;
+    lookahead = -1;
+    symbolStack[size_t(stackTop + 1)] = less;
+    if (isComment) {
+        if (!runAction(int(Rule::comment_comment_open_GREATER)))
+            return -1;
+    } else {
+        // the section's action, its delimiter scan done above
+        setTokenType(ZXmlStreamReader::Characters);
+        isCDATA = true;
+        isWhitespace = false;
+        text = ZStringRef(&textBuffer, less.position + 9, textBuffer.size() - 3 - (less.position + 9));
+    }
+    ++stackTop;
+    stateStack[size_t(stackTop)] = finalState;
     return 1;
 }
 
@@ -721,7 +829,7 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         prefix = tag.namespaceDeclaration.prefix;
         name = tag.name;
         qualifiedName = tag.qualifiedName;
-        if ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name)) {
+        if (!nameKnownValid && ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name))) {
             raiseWellFormedError(tr("Invalid XML name."));
             return false;
         }
