@@ -409,14 +409,25 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     const int base = stackTop;
     const int nameStart = decodedPos + (isEnd ? 1 : 0);
     const Symbol less = {textBuffer.size(), 1, 0, ushort('<')};
-    textBuffer += ZLatin1Char('<');
     // The block's units go to the working text in order, each part before its action runs.
+    // Without attribute declarations no action appends to the working text, so the whole tag
+    // goes in one copy, with the '<' before it when the block holds it.
     const int origin = decodedPos;
     int copied = origin;
     auto copyThrough = [&](int to) {
-        textBuffer.append(p + copied, to - copied);
-        copied = to;
+        if (to > copied) {
+            textBuffer.append(p + copied, to - copied);
+            copied = to;
+        }
     };
+    if (origin > 0 && p[origin - 1].unicode() == '<') {
+        copied = origin - 1;
+        copyThrough(dtdAttributeIndex.isEmpty() ? t.end : origin);
+    } else {
+        textBuffer += ZLatin1Char('<');
+        if (dtdAttributeIndex.isEmpty())
+            copyThrough(t.end);
+    }
     // Where a unit of the part just copied landed: actions may append between parts.
     auto at = [&](int index) { return textBuffer.size() - (copied - index); };
 
@@ -456,7 +467,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         const Symbol key = {at(a.keyStart), a.keyLength, a.prefixLength, p[a.keyStart].unicode()};
         Symbol value = {at(a.valueStart), a.valueLength, 0, p[a.valueStart - 1].unicode()};
         if (!a.valueLength)
-            value.position = textBuffer.size();
+            value.position = at(a.end);
         lastAttributeValue = ZStringRef(&textBuffer, value.position, value.length);
         decodedPos = a.end;
         lineNumber = a.lineNumber;
@@ -650,8 +661,12 @@ bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
     item.length = 1 + (i - decodedPos);
     item.prefixLength = 0;
     item.firstChar = lookaheadChar;
-    textBuffer += ZChar(lookaheadChar);
-    textBuffer.append(p + decodedPos, i - decodedPos);
+    if (decodedPos > 0 && p[decodedPos - 1].unicode() == lookaheadChar) {
+        textBuffer.append(p + decodedPos - 1, i - decodedPos + 1);   // the shifted unit is still in the block
+    } else {
+        textBuffer += ZChar(lookaheadChar);
+        textBuffer.append(p + decodedPos, i - decodedPos);
+    }
     if (isChar || !onlySpace)
         isWhitespace = false;
     lineNumber = line;
@@ -819,13 +834,13 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
             raiseWellFormedError(tr("Document nested too deeply."));
             return false;
         }
-        const ZStringRef qname = symbolText(2);
-        const ZStringRef qprefix = symbolPrefix(2);
-        const ZStringRef local = symbolLocalName(2);
+        const Symbol &q = sym(2);
         ZXmlStreamTag &tag = pushTag();
-        tag.namespaceDeclaration.prefix = storeTagString(qprefix);
-        tag.name = storeTagString(local);
-        tag.qualifiedName = storeTagString(qname);
+        // one copy of the qualified name; the prefix and the local name are parts of it
+        tag.qualifiedName = storeTagString(symbolText(2));
+        const int stored = tag.qualifiedName.position();
+        tag.namespaceDeclaration.prefix = ZStringRef(&tagStrings, stored, q.prefixLength ? q.prefixLength - 1 : 0);
+        tag.name = ZStringRef(&tagStrings, stored + q.prefixLength, q.length - q.prefixLength);
         prefix = tag.namespaceDeclaration.prefix;
         name = tag.name;
         qualifiedName = tag.qualifiedName;
