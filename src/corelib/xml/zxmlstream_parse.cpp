@@ -319,6 +319,8 @@ bool ZXmlStreamReaderPrivate::parse()
                 if (done)
                     return done > 0;
             } else if (readSimpleText(act)) {
+                if (type != R::NoToken)
+                    return true;
                 continue;
             }
             if (stackTop + 2 >= stackCapacity && !growStacks())
@@ -600,7 +602,8 @@ int ZXmlStreamReaderPrivate::readSimpleSection(int state, int lessState)
 // A run of text lying whole in the decoded block and ending at '<' or '&' skips the parser's
 // steps from shifting its first character to reading the markup after it: the stack, the
 // working text, the lines and isWhitespace end as the shift, the reductions to char_data_list
-// and the content run's scan would leave them, with the markup read as the lookahead.
+// and the content run's scan would leave them, with the markup read as the lookahead; when
+// that markup ends the text, the Characters token is made as the next step would make it.
 // Anything else (a ']' that may close "]]>", a carriage return, a control, the block's end,
 // pushed-back text) is left to the parser. False: nothing consumed.
 bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
@@ -676,6 +679,16 @@ bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
     stateStack[size_t(stackTop)] = listState;
     lookahead = short(markup);
     lookaheadChar = p[i].unicode();
+    // The markup ends the text: the list becomes the token here rather than in one more step.
+    const int next = G::action(listState, markup);
+    if (next < 0 && -next == int(Rule::char_data_char_data_list)) {
+        const int from = stackTop - G::ruleLength(-next);
+        stackTop = from;
+        if (!runAction(-next))
+            return true;
+        ++stackTop;
+        stateStack[size_t(stackTop)] = G::gotoState(stateStack[size_t(from)], N::char_data);
+    }
     return true;
 }
 
