@@ -158,6 +158,9 @@ public:
     void reset();
     bool parse();
     bool runAction(int rule);
+    bool openStartTag();
+    bool closeStartTag(bool empty);
+    bool closeEndTag();
     bool checkXmlDeclStart();
     void applyXmlDeclaration();
     void reportUnexpectedToken(int token, int state);

@@ -372,7 +372,6 @@ bool ZXmlStreamReaderPrivate::parse()
 int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
 {
     using N = G::Nonterminal;
-    using Rule = G::Rule;
     if (!pushBack.empty() || decodedPos >= decodedText.size() || stackTop + 8 >= stackCapacity)
         return 0;
     const bool isEnd = decodedText.constData()[decodedPos].unicode() == '/';
@@ -444,7 +443,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         symbolStack[size_t(base + 1)] = less;
         symbolStack[size_t(base + 2)] = {less.position + 1, 1, 0, ushort('/')};
         symbolStack[size_t(base + 3)] = qname;
-        if (!runAction(int(Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER)))
+        if (!closeEndTag())
             return -1;
         ++stackTop;
         stateStack[size_t(stackTop)] = G::gotoState(state, N::end_tag);
@@ -458,7 +457,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     symbolStack[size_t(base + 1)] = less;
     symbolStack[size_t(base + 2)] = qname;
     nameKnownValid = t.plainName;
-    const bool opened = runAction(int(Rule::start_tag_open_LESS_qname));
+    const bool opened = openStartTag();
     nameKnownValid = false;
     if (!opened)
         return -1;
@@ -478,7 +477,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         symbolStack[size_t(base + 3)] = key;
         symbolStack[size_t(base + 7)] = value;
         nameKnownValid = a.plainName;
-        const bool taken = runAction(int(Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value));
+        const bool taken = attributeAction();
         nameKnownValid = false;
         if (!taken)
             return -1;
@@ -490,9 +489,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     lineStart = t.lineStart;
     stackTop = base;
     symbolStack[size_t(base + 1)] = less;
-    const Rule rule = t.isEmpty ? Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER
-                                : Rule::start_tag_start_tag_open_opt_attributes_GREATER;
-    if (!runAction(int(rule)))
+    if (!closeStartTag(t.isEmpty))
         return -1;
     ++stackTop;
     stateStack[size_t(stackTop)] = G::gotoState(state, t.isEmpty ? N::empty_element_tag : N::start_tag);
@@ -820,6 +817,61 @@ static bool startsName(ushort u)
     return u >= 0x80 || u == '_' || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
+// The actions of the tag rules; the one-step tag path calls them directly.
+bool ZXmlStreamReaderPrivate::openStartTag()
+{
+    normalizeLiterals = true;
+    if (tags.size() >= MaxElementDepth) {
+        raiseWellFormedError(tr("Document nested too deeply."));
+        return false;
+    }
+    const Symbol &q = sym(2);
+    ZXmlStreamTag &tag = pushTag();
+    // one copy of the qualified name; the prefix and the local name are parts of it
+    tag.qualifiedName = storeTagString(symbolText(2));
+    const int stored = tag.qualifiedName.position();
+    tag.namespaceDeclaration.prefix = ZStringRef(&tagStrings, stored, q.prefixLength ? q.prefixLength - 1 : 0);
+    tag.name = ZStringRef(&tagStrings, stored + q.prefixLength, q.length - q.prefixLength);
+    prefix = tag.namespaceDeclaration.prefix;
+    name = tag.name;
+    qualifiedName = tag.qualifiedName;
+    if (!nameKnownValid && ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name))) {
+        raiseWellFormedError(tr("Invalid XML name."));
+        return false;
+    }
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::closeStartTag(bool empty)
+{
+    if (empty)
+        isEmptyElement = true;
+    setTokenType(ZXmlStreamReader::StartElement);
+    resolveStartTag();
+    if (tags.size() == 1 && hasSeenTag && !inEntityValidation)
+        raiseWellFormedError(tr("Extra content at end of document."));
+    hasSeenTag = true;
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::closeEndTag()
+{
+    setTokenType(ZXmlStreamReader::EndElement);
+    if (tags.isEmpty()) {
+        raiseWellFormedError(tr("Opening and ending tag mismatch."));
+        return false;
+    }
+    ZXmlStreamTag &tag = popTag();
+    namespaceUri = tag.namespaceDeclaration.namespaceUri;
+    name = tag.name;
+    qualifiedName = tag.qualifiedName;
+    if (qualifiedName != symbolText(3)) {
+        raiseWellFormedError(tr("Opening and ending tag mismatch."));
+        return false;
+    }
+    return true;
+}
+
 bool ZXmlStreamReaderPrivate::runAction(int rule)
 {
     using R = ZXmlStreamReader;
@@ -841,56 +893,15 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         applyXmlDeclaration();
         return true;
 
-    case Rule::start_tag_open_LESS_qname: {
-        normalizeLiterals = true;
-        if (tags.size() >= MaxElementDepth) {
-            raiseWellFormedError(tr("Document nested too deeply."));
-            return false;
-        }
-        const Symbol &q = sym(2);
-        ZXmlStreamTag &tag = pushTag();
-        // one copy of the qualified name; the prefix and the local name are parts of it
-        tag.qualifiedName = storeTagString(symbolText(2));
-        const int stored = tag.qualifiedName.position();
-        tag.namespaceDeclaration.prefix = ZStringRef(&tagStrings, stored, q.prefixLength ? q.prefixLength - 1 : 0);
-        tag.name = ZStringRef(&tagStrings, stored + q.prefixLength, q.length - q.prefixLength);
-        prefix = tag.namespaceDeclaration.prefix;
-        name = tag.name;
-        qualifiedName = tag.qualifiedName;
-        if (!nameKnownValid && ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name))) {
-            raiseWellFormedError(tr("Invalid XML name."));
-            return false;
-        }
-        return true;
-    }
+    case Rule::start_tag_open_LESS_qname:
+        return openStartTag();
 
     case Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER:
-        isEmptyElement = true;
-        [[fallthrough]];
     case Rule::start_tag_start_tag_open_opt_attributes_GREATER:
-        setTokenType(R::StartElement);
-        resolveStartTag();
-        if (tags.size() == 1 && hasSeenTag && !inEntityValidation)
-            raiseWellFormedError(tr("Extra content at end of document."));
-        hasSeenTag = true;
-        return true;
+        return closeStartTag(Rule(rule) == Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER);
 
-    case Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER: {
-        setTokenType(R::EndElement);
-        if (tags.isEmpty()) {
-            raiseWellFormedError(tr("Opening and ending tag mismatch."));
-            return false;
-        }
-        ZXmlStreamTag &tag = popTag();
-        namespaceUri = tag.namespaceDeclaration.namespaceUri;
-        name = tag.name;
-        qualifiedName = tag.qualifiedName;
-        if (qualifiedName != symbolText(3)) {
-            raiseWellFormedError(tr("Opening and ending tag mismatch."));
-            return false;
-        }
-        return true;
-    }
+    case Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER:
+        return closeEndTag();
 
     case Rule::content_item_content_char:
         isWhitespace = false;
