@@ -153,7 +153,7 @@ public:
     explicit ZDnsLookup(ZObject *parent = nullptr);
     ZDnsLookup(Type type, const ZString &name, ZObject *parent = nullptr);
     // A running worker is left to finish; its answer goes nowhere.
-    ~ZDnsLookup() override;
+    ~ZDnsLookup();
 
     Error error() const;
     ZString errorString() const;

@@ -89,8 +89,8 @@ class Z_NETWORK_EXPORT ZDnsLookupRunnable : public ZObject, public ZRunnable
 
 public:
     ZDnsLookupRunnable(int type, const ZByteArray &aceName, const ZHostAddress &nameserver);
-    ~ZDnsLookupRunnable() override;
-    void run() override;
+    ~ZDnsLookupRunnable();
+    void run();
     void query(const int type, const ZByteArray &aceName, const ZHostAddress &nameserver,
                ZDnsLookupReply *reply);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """A name server for the DNS look-up tests, on one loopback port for UDP and TCP.
 
-Prints the port on its first line of output, then answers until SIGTERM. Every name
+Prints the port on its first line of output, followed by " ipv6" when ::1 serves on the
+same port too, then answers until SIGTERM. Every name
 lies under "test." except the reverse pointer; a few names answer in a special way:
   nxdomain.test / servfail.test / refused.test: that response code
   silent.test: no answer at all
@@ -124,20 +125,32 @@ def main():
     if tcp is None:
         sys.exit("no port free for both UDP and TCP")
     tcp.listen(16)
+    listeners = [tcp]
+    datagrams = [udp]
+    try:
+        udp6 = socket.socket(socket.AF_INET6, socket.SOCK_DGRAM)
+        udp6.bind(("::1", port))
+        tcp6 = socket.socket(socket.AF_INET6, socket.SOCK_STREAM)
+        tcp6.bind(("::1", port))
+        tcp6.listen(16)
+        listeners.append(tcp6)
+        datagrams.append(udp6)
+    except OSError:
+        pass
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    print(port, flush=True)
+    print(port, "ipv6" if len(datagrams) > 1 else "", flush=True)
 
     buffers = {}
     while True:
-        readable, _, _ = select.select([udp, tcp] + list(buffers), [], [])
+        readable, _, _ = select.select(datagrams + listeners + list(buffers), [], [])
         for sock in readable:
-            if sock is udp:
-                data, peer = udp.recvfrom(65535)
+            if sock in datagrams:
+                data, peer = sock.recvfrom(65535)
                 out = respond(data, True)
                 if out is not None:
-                    udp.sendto(out, peer)
-            elif sock is tcp:
-                conn, _ = tcp.accept()
+                    sock.sendto(out, peer)
+            elif sock in listeners:
+                conn, _ = sock.accept()
                 buffers[conn] = b""
             else:
                 chunk = sock.recv(65535)

@@ -74,6 +74,7 @@ public:
         }
         ::close(fds[0]);
         port = std::atoi(line.c_str());
+        ipv6 = line.find(" ipv6") != std::string::npos;
         if (port <= 0)
             problem = "the DNS server printed no port (is python3-dnslib installed?): " + line;
     }
@@ -89,6 +90,7 @@ public:
 
     pid_t pid = -1;
     int port = 0;
+    bool ipv6 = false; // ::1 answers on the same port
     std::string problem;
 };
 
@@ -162,12 +164,12 @@ protected:
     }
 
     // Runs the look-up against the test server; the number of finished() it emitted.
-    int run(ZDnsLookup &lookup)
+    int run(ZDnsLookup &lookup, const char *nameserver = "127.0.0.1")
     {
         int finished = 0;
         const ZMetaObject::Connection counting =
             ZObject::connect(&lookup, &ZDnsLookup::finished, [&finished] { ++finished; });
-        lookup.setNameserver(ZHostAddress(s("127.0.0.1")));
+        lookup.setNameserver(ZHostAddress(s(nameserver)));
         lookup.lookup();
         EXPECT_TRUE(waitForWorkers());
         ZObject::disconnect(counting);
@@ -325,6 +327,22 @@ TEST_F(ZDnsLookupTest, AnswerTooBigForUdpComesOverTcp)
         expected += "TXT big.test 3600 [" + std::string(head) + std::string(58, 'x') + "]\n";
     }
     EXPECT_EQ(describe(lookup), expected);
+}
+
+TEST_F(ZDnsLookupTest, NameServerOverIPv6)
+{
+    if (!server->ipv6)
+        GTEST_SKIP() << "no IPv6 loopback here";
+    // Over UDP, and over TCP for the answer too big for UDP.
+    ZDnsLookup lookup(ZDnsLookup::NS, s("ns.test"));
+    EXPECT_EQ(run(lookup, "::1"), 1);
+    EXPECT_EQ(lookup.error(), ZDnsLookup::NoError) << str(lookup.errorString());
+    EXPECT_EQ(describe(lookup), "NS ns.test 3600 ns1.test\nNS ns.test 3600 ns2.test\n");
+    lookup.setName(s("big.test"));
+    lookup.setType(ZDnsLookup::TXT);
+    EXPECT_EQ(run(lookup, "::1"), 1);
+    EXPECT_EQ(lookup.error(), ZDnsLookup::NoError) << str(lookup.errorString());
+    EXPECT_EQ(lookup.textRecords().size(), 30);
 }
 
 struct ErrorCase {
