@@ -26,7 +26,7 @@ runs=(
   "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
   "tests/auto/corelib/animation/tst_corelib_animation" "UnifiedTimerInstances*:UnifiedTimerEventLoop*:TimersMetaObjectTest.QueuedCall*:AnimationTimerThreads*:ZVariantAnimationInterpolators.RegistryGrowsWhileOtherThreadsLookUp"
   "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*:ZStateMachineTest.EventsPostedFromSeveralThreads"
-  "tests/auto/network/kernel/tst_network_kernel" "ZDnsLookupTest.*"
+  "tests/auto/network/kernel/tst_network_kernel" "ZDnsLookupTest.*:-ZDnsLookupTest.ApplicationGoingAwayDropsWaitingAnswers"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -273,10 +273,13 @@ void ZDnsLookupRunnable::run()
     }
 
     // While the application object goes away its thread waits for us: drop the answer.
-    if (theDnsLookupThreadPool.exists() && theDnsLookupThreadPool()->isClosing())
-        return;
-    handedOverAnswers.fetch_add(1);
-    finished(reply);
+    if (!theDnsLookupThreadPool.exists() || !theDnsLookupThreadPool()->isClosing()) {
+        handedOverAnswers.fetch_add(1);
+        finished(reply);
+    }
+    // The pool deletes us on this thread, while our affinity is the look-up's: a look-up
+    // dying meanwhile must find no connection to us.
+    disconnect(this, nullptr, nullptr, nullptr);
 }
 
 void ZDnsLookupRunnable::sortMailExchangeRecords(ZList<ZDnsMailExchangeRecord> &records)
