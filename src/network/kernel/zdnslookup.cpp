@@ -26,7 +26,7 @@ std::atomic<int> handedOverAnswers{0};
 
 // --- records ---
 
-#define Z_DNS_RECORD_SPECIALS(Class) \
+#define Z_DNS_RECORD_COMMON(Class) \
     Class::Class() : d(new Class##Private) {} \
     Class::Class(const Class &other) : d(other.d) {} \
     Class &Class::operator=(const Class &other) \
@@ -38,12 +38,12 @@ std::atomic<int> handedOverAnswers{0};
     ZString Class::name() const { return d->name; } \
     zuint32 Class::timeToLive() const { return d->timeToLive; }
 
-Z_DNS_RECORD_SPECIALS(ZDnsDomainNameRecord)
-Z_DNS_RECORD_SPECIALS(ZDnsHostAddressRecord)
-Z_DNS_RECORD_SPECIALS(ZDnsMailExchangeRecord)
-Z_DNS_RECORD_SPECIALS(ZDnsServiceRecord)
-Z_DNS_RECORD_SPECIALS(ZDnsTextRecord)
-#undef Z_DNS_RECORD_SPECIALS
+Z_DNS_RECORD_COMMON(ZDnsDomainNameRecord)
+Z_DNS_RECORD_COMMON(ZDnsHostAddressRecord)
+Z_DNS_RECORD_COMMON(ZDnsMailExchangeRecord)
+Z_DNS_RECORD_COMMON(ZDnsServiceRecord)
+Z_DNS_RECORD_COMMON(ZDnsTextRecord)
+#undef Z_DNS_RECORD_COMMON
 
 ZString ZDnsDomainNameRecord::value() const { return d->value; }
 ZHostAddress ZDnsHostAddressRecord::value() const { return d->value; }

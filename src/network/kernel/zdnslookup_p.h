@@ -82,7 +82,7 @@ public:
     ZDnsLookupRunnable *runnable = nullptr;
 };
 
-// Exported for the tests and the fuzz target, which drive its parts one by one.
+// Exported for the tests and the fuzz target, which drive its steps one by one.
 class Z_NETWORK_EXPORT ZDnsLookupRunnable : public ZObject, public ZRunnable
 {
     Z_OBJECT

@@ -3,7 +3,7 @@
 
 Prints the port on its first line of output, followed by " ipv6" when ::1 serves on the
 same port too, then answers until SIGTERM. Every name
-lies under "test." except the reverse pointer; a few names answer in a special way:
+lies under "test." except the reverse pointer; a few names answer in their own way:
   nxdomain.test / servfail.test / refused.test: that response code
   silent.test: no answer at all
   truncated.test: an address record whose data runs past the end of the message

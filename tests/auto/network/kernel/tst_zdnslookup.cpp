@@ -581,7 +581,7 @@ TEST(ZDnsLookupOrder, EqualPreferencesShuffleAndGroupsKeepTheirOrder)
         expectFrequency(order.second, Runs, 1.0 / 6, order.first.c_str());
 }
 
-TEST(ZDnsLookupOrder, ServiceWeightsGiveThePartsOfTheTotalPlusOne)
+TEST(ZDnsLookupOrder, ServiceWeightsGiveTheirShareOfTheTotalPlusOne)
 {
     zsrand(77);
     // Priorities 2, 1, 1 with weights 5, 0, 10: the zero weight leads only when the
