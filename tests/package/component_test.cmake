@@ -1,6 +1,6 @@
-# Installs the built tree into a fresh prefix, then configures, builds and runs a
-# program that asks for the Test component.
-#   BUILD_DIR, WORK_DIR, CONSUMER_DIR, LIBDIR, SANITIZE
+# Installs the built tree into a fresh prefix, then configures, builds and runs a program that
+# asks for one component.
+#   BUILD_DIR, WORK_DIR, CONSUMER_DIR, COMPONENT, MAIN, LIBDIR, SANITIZE
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 function(step)
@@ -11,7 +11,8 @@ function(step)
 endfunction()
 step(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 step(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G Ninja
-     "-DCMAKE_PREFIX_PATH=${prefix}" "-DZO_SANITIZE=${SANITIZE}")
+     "-DCMAKE_PREFIX_PATH=${prefix}" "-DZO_SANITIZE=${SANITIZE}"
+     "-DZO_COMPONENT=${COMPONENT}" "-DZO_MAIN=${MAIN}")
 step(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 step(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}" "${WORK_DIR}/build/consumer")
-message(STATUS "the installed Test component builds and runs")
+message(STATUS "the installed ${COMPONENT} component builds and runs")
