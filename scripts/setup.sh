@@ -56,6 +56,8 @@ packages=(
   iproute2
   # DNS look-up: python3-dnslib builds the answers of the test name server
   python3-dnslib
+  # NFC: python3-crcmod is the oracle of the CRC-A tests
+  python3-crcmod
 )
 missing=()
 for p in "${packages[@]}"; do
