@@ -1,3 +1,4 @@
+#include <corelib/text/zstring.h>
 #include <nfc/zndefmessage.h>
 #include <nfc/zndefnfctextrecord.h>
 
