@@ -45,7 +45,7 @@ void ZMetaCall::postAndWait(ZObject *receiver, const ZObject *sender, int signal
 
 ZMetaCallEvent::ZMetaCallEvent(const ZMetaCall &call, const ZObject *sender, int signalId,
                                int nargs, int *types, void **args, ZSemaphore *semaphore)
-    : ZEvent(MetaCall), signalId_(signalId), call_(call), sender_(sender), nargs_(nargs),
+    : ZEvent(MetaCall), call_(call), sender_(sender), signalId_(signalId), nargs_(nargs),
       types_(types), args_(args), semaphore_(semaphore)
 {
 }
@@ -54,15 +54,15 @@ ZMetaCallEvent::ZMetaCallEvent(ushort method_offset, ushort method_relative,
                                StaticMetaCallFunction callFunction, const ZObject *sender,
                                int signalId, int nargs, int *types, void **args,
                                ZSemaphore *semaphore)
-    : ZEvent(MetaCall), signalId_(signalId), call_(method_offset, method_relative, callFunction),
-      sender_(sender), nargs_(nargs), types_(types), args_(args), semaphore_(semaphore)
+    : ZEvent(MetaCall), call_(method_offset, method_relative, callFunction), sender_(sender),
+      signalId_(signalId), nargs_(nargs), types_(types), args_(args), semaphore_(semaphore)
 {
 }
 
 ZMetaCallEvent::ZMetaCallEvent(ZoPrivate::ZSlotObjectBase *slotObject, const ZObject *sender,
                                int signalId, int nargs, int *types, void **args,
                                ZSemaphore *semaphore)
-    : ZEvent(MetaCall), signalId_(signalId), call_(slotObject), sender_(sender), nargs_(nargs),
+    : ZEvent(MetaCall), call_(slotObject), sender_(sender), signalId_(signalId), nargs_(nargs),
       types_(types), args_(args), semaphore_(semaphore)
 {
 }
@@ -71,6 +71,11 @@ namespace {
 
 constexpr size_t BlockAlign = alignof(std::max_align_t);
 
+constexpr size_t alignUp(size_t n)
+{
+    return (n + BlockAlign - 1) & ~(BlockAlign - 1);
+}
+
 // Built-in types have no alignment above the block's; a registered type's alignment is not
 // recorded, so its copy goes through its own creator.
 int inlineSize(int type)
@@ -78,16 +83,10 @@ int inlineSize(int type)
     return type > 0 && type < ZMetaType::User ? ZMetaType::sizeOf(type) : 0;
 }
 
-// Every copy starts at the block's full alignment, whatever its type.
-size_t placeValue(size_t offset)
-{
-    return (offset + BlockAlign - 1) & ~(BlockAlign - 1);
-}
-
 } // namespace
 
 ZMetaCallEvent::ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId)
-    : ZEvent(MetaCall), signalId_(signalId), call_(std::move(call)), sender_(sender), nargs_(0),
+    : ZEvent(MetaCall), call_(std::move(call)), sender_(sender), signalId_(signalId), nargs_(0),
       types_(nullptr), args_(nullptr), semaphore_(nullptr)
 {
 }
@@ -95,21 +94,19 @@ ZMetaCallEvent::ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int sign
 ZMetaCallEvent *ZMetaCallEvent::create(ZMetaCall call, const ZObject *sender, int signalId,
                                        const int *argTypes, int argc, void **argv)
 {
-    // Layout: the event, the argument pointers, the types, then the in-place values. The
-    // block comes from the heap aligned for any built-in type.
     const int nargs = argc + 1;
-    const size_t tables = sizeof(ZMetaCallEvent) + size_t(nargs) * (sizeof(void *) + sizeof(int));
-    size_t end = tables;
-    for (int n = 1; n < nargs && n < MaxInPlace; ++n) {
-        if (const int size = inlineSize(argTypes[n - 1]); size > 0)
-            end = placeValue(end) + size_t(size);
-    }
+    const size_t head = alignUp(sizeof(ZMetaCallEvent));
+    const size_t tables = alignUp(size_t(nargs) * (sizeof(int) + sizeof(void *)));
+    size_t values = 0;
+    for (int n = 0; n < argc; ++n)
+        values += alignUp(size_t(std::max(inlineSize(argTypes[n]), 0)));
 
-    ZMetaCallEvent *e = new (Extra{ end - sizeof(ZMetaCallEvent) })
+    ZMetaCallEvent *e = new (Extra{ head - sizeof(ZMetaCallEvent) + tables + values })
         ZMetaCallEvent(std::move(call), sender, signalId);
     char *base = reinterpret_cast<char *>(e);
-    void **args = reinterpret_cast<void **>(base + sizeof(ZMetaCallEvent));
+    void **args = reinterpret_cast<void **>(base + head);
     int *types = reinterpret_cast<int *>(args + nargs);
+    char *value = base + head + tables;
     for (int n = 0; n < nargs; ++n) {
         args[n] = nullptr;
         types[n] = 0;
@@ -117,26 +114,22 @@ ZMetaCallEvent *ZMetaCallEvent::create(ZMetaCall call, const ZObject *sender, in
     e->nargs_ = nargs;
     e->types_ = types;
     e->args_ = args;
-    e->blockFlags_ = SingleBlock;
+    e->blockEnd_ = value + values;
     // A copy that throws leaves the ones made before it to the destructor.
     struct Guard
     {
         ZMetaCallEvent *e;
         ~Guard() { delete e; }
     } guard{ e };
-    size_t offset = tables;
     for (int n = 1; n < nargs; ++n) {
         const int type = argTypes[n - 1];
-        const int size = n < MaxInPlace ? inlineSize(type) : 0;
-        void *value = size > 0 ? base + placeValue(offset) : nullptr;
-        if (value && ZMetaType::construct(type, value, argv[n])) {
+        if (const int size = inlineSize(type); size > 0
+            && ZMetaType::construct(type, value, argv[n])) {
             args[n] = value;
-            e->blockFlags_ |= std::uint32_t(1) << n;
+            value += alignUp(size_t(size));
         } else {
             args[n] = ZMetaType::create(type, argv[n]);
         }
-        if (size > 0)
-            offset = placeValue(offset) + size_t(size);
         types[n] = type;
     }
     guard.e = nullptr;
@@ -145,11 +138,13 @@ ZMetaCallEvent *ZMetaCallEvent::create(ZMetaCall call, const ZObject *sender, in
 
 ZMetaCallEvent::~ZMetaCallEvent()
 {
-    if (blockFlags_ & SingleBlock) {
+    if (blockEnd_) {
+        const char *base = reinterpret_cast<const char *>(this);
         for (int i = 0; i < nargs_; ++i) {
             if (!types_[i] || !args_[i])
                 continue;
-            if (i < MaxInPlace && (blockFlags_ & (std::uint32_t(1) << i)))
+            const char *at = static_cast<const char *>(args_[i]);
+            if (at >= base && at < blockEnd_)
                 ZMetaType::destruct(types_[i], args_[i]);
             else
                 ZMetaType::destroy(types_[i], args_[i]);

@@ -8,8 +8,6 @@
 #include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zobject.h"
 
-#include <cstdint>
-
 class ZBasicMutex;
 class ZSemaphore;
 
@@ -120,21 +118,15 @@ private:
 
     ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId);
 
-    // Bit 31: a single block from create(); bit n below it: argument n was built in place.
-    static constexpr std::uint32_t SingleBlock = 0x80000000u;
-    static constexpr int MaxInPlace = 31;
-
-    // First, so that it can fill the tail of the event's own fields: a queued call with a
-    // small argument then stays within the allocator's smallest, lock-free size class
-    // when the receiving thread frees it.
-    int signalId_;
     ZMetaCall call_;
     const ZObject *sender_;
+    int signalId_;
     int nargs_;
-    std::uint32_t blockFlags_ = 0;
     int *types_;
     void **args_;
     ZSemaphore *semaphore_;
+    // Non-null for a single block: arguments below it were built in place.
+    const char *blockEnd_ = nullptr;
 };
 
 #endif // ZMETACALLEVENT_P_H
