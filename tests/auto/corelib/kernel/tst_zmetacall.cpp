@@ -83,6 +83,44 @@ TEST_F(ZMetaCallThreads, AutoConnectionQueuesOnlyToAnotherThread)
     EXPECT_EQ(rt.target->threadSeen, rt.threadId);
 }
 
+// Whether an emission runs the slot at once depends on the connection type and on where
+// the receiver lives; a queued connection posts even to a receiver of the emitting thread.
+TEST_F(ZMetaCallThreads, ConnectionTypeAndReceiverThreadDecideWhenTheSlotRuns)
+{
+    struct Case
+    {
+        Zo::ConnectionType type;
+        bool receiverHere;
+        bool runsDuringEmission;
+    };
+    const Case cases[] = {
+        { Zo::AutoConnection, true, true },    { Zo::AutoConnection, false, false },
+        { Zo::DirectConnection, true, true },  { Zo::DirectConnection, false, true },
+        { Zo::QueuedConnection, true, false }, { Zo::QueuedConnection, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << (c.receiverHere ? " here" : " there"));
+        ReceiverThread rt;
+        Target sender;
+        Target local;
+        Target *receiver = c.receiverHere ? &local : rt.target;
+        ZObject::connect(&sender, SIGNAL(ping(int)), receiver, SLOT(onPing(int)), c.type);
+        sender.ping(5);
+        // A call queued to the other thread may already run there: only a local receiver's
+        // queued call is known not to have run yet.
+        if (c.runsDuringEmission || c.receiverHere) {
+            EXPECT_EQ(receiver->values.size(), c.runsDuringEmission ? 1u : 0u);
+        }
+        if (c.receiverHere)
+            ZCoreApplication::sendPostedEvents();
+        else
+            rt.drain();
+        EXPECT_EQ(receiver->values, std::vector<int>{ 5 });
+        const bool ranHere = c.receiverHere || (c.type == Zo::DirectConnection);
+        EXPECT_EQ(receiver->threadSeen, ranHere ? ZThread::currentThreadId() : rt.threadId);
+    }
+}
+
 TEST_F(ZMetaCallThreads, BlockingQueuedEmissionWaitsAndCopiesNothing)
 {
     ReceiverThread rt(true);
