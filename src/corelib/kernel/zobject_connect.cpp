@@ -1512,7 +1512,10 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
     for (const Bounds &b : bounds) {
         for (ZObjectPrivate::Connection *c = b.first; c && known < 64;
              c = c == b.last ? nullptr : c->nextConnectionList) {
-            if (c->receiver && receiverInThread(c->receiver, currentThreadId))
+            // A queued connection posts whatever thread the receiver lives in: not
+            // reading the receiver's thread record saves a cache miss per call.
+            if (c->receiver && c->connectionType != Zo::QueuedConnection
+                && receiverInThread(c->receiver, currentThreadId))
                 inThisThread |= std::uint64_t(1) << known;
             ++known;
         }
@@ -1539,7 +1542,8 @@ void ZMetaObject::activate(ZObject *sender, int signalOffset, int local_signal_i
                 }
                 if (!c->receiver)
                     continue;
-                receiverInSameThread = receiverInThread(receiver, currentThreadId);
+                receiverInSameThread = c->connectionType != Zo::QueuedConnection
+                    && receiverInThread(receiver, currentThreadId);
             }
             const bool direct = c->connectionType == Zo::DirectConnection
                 || (c->connectionType == Zo::AutoConnection && receiverInSameThread);

@@ -17,6 +17,7 @@
 #include <boost/asio/post.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -151,17 +152,28 @@ void BM_QueuedIntToLoopVsAsio(benchmark::State &state)
     long long asioSum = 0;
 
     ZoBench::PeerRatio ratio;
+    // The fastest round of each side as well: on a shared machine the medians swing with
+    // other load, the minimum much less.
+    double oursMin = 0, peerMin = 0;
+    auto keepMin = [](double &min, std::chrono::steady_clock::time_point start) {
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (min == 0 || ms < min)
+            min = ms;
+    };
     long long expected = 0;
     bool ok = true;
     for (auto _ : state) {
         expected += calls;
         ratio.ours([&] {
+            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < calls; ++i)
                 sender.send(1);
             while (receiver.delivered.load(std::memory_order_acquire) < expected)
                 std::this_thread::yield();
+            keepMin(oursMin, start);
         });
         ratio.peer([&] {
+            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < calls; ++i) {
                 boost::asio::post(io, [&asioSum, &asioDelivered, v = 1] {
                     asioSum += v;
@@ -170,6 +182,7 @@ void BM_QueuedIntToLoopVsAsio(benchmark::State &state)
             }
             while (asioDelivered.load(std::memory_order_acquire) < expected)
                 std::this_thread::yield();
+            keepMin(peerMin, start);
         });
     }
     guard.reset();
@@ -180,6 +193,9 @@ void BM_QueuedIntToLoopVsAsio(benchmark::State &state)
     if (!ok)
         state.SkipWithError("a call was lost or repeated");
     ratio.report(state);
+    state.counters["ours_min_ms"] = oursMin;
+    state.counters["peer_min_ms"] = peerMin;
+    state.counters["min_ratio"] = peerMin > 0 ? oursMin / peerMin : 0;
 }
 
 } // namespace

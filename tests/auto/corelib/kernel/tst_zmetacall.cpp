@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -79,6 +81,44 @@ TEST_F(ZMetaCallThreads, AutoConnectionQueuesOnlyToAnotherThread)
     rt.drain();
     EXPECT_EQ(rt.target->values, std::vector<int>{ 8 });
     EXPECT_EQ(rt.target->threadSeen, rt.threadId);
+}
+
+// Whether an emission runs the slot at once depends on the connection type and on where
+// the receiver lives; a queued connection posts even to a receiver of the emitting thread.
+TEST_F(ZMetaCallThreads, ConnectionTypeAndReceiverThreadDecideWhenTheSlotRuns)
+{
+    struct Case
+    {
+        Zo::ConnectionType type;
+        bool receiverHere;
+        bool runsDuringEmission;
+    };
+    const Case cases[] = {
+        { Zo::AutoConnection, true, true },    { Zo::AutoConnection, false, false },
+        { Zo::DirectConnection, true, true },  { Zo::DirectConnection, false, true },
+        { Zo::QueuedConnection, true, false }, { Zo::QueuedConnection, false, false },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << (c.receiverHere ? " here" : " there"));
+        ReceiverThread rt;
+        Target sender;
+        Target local;
+        Target *receiver = c.receiverHere ? &local : rt.target;
+        ZObject::connect(&sender, SIGNAL(ping(int)), receiver, SLOT(onPing(int)), c.type);
+        sender.ping(5);
+        // A call queued to the other thread may already run there: only a local receiver's
+        // queued call is known not to have run yet.
+        if (c.runsDuringEmission || c.receiverHere) {
+            EXPECT_EQ(receiver->values.size(), c.runsDuringEmission ? 1u : 0u);
+        }
+        if (c.receiverHere)
+            ZCoreApplication::sendPostedEvents();
+        else
+            rt.drain();
+        EXPECT_EQ(receiver->values, std::vector<int>{ 5 });
+        const bool ranHere = c.receiverHere || (c.type == Zo::DirectConnection);
+        EXPECT_EQ(receiver->threadSeen, ranHere ? ZThread::currentThreadId() : rt.threadId);
+    }
 }
 
 TEST_F(ZMetaCallThreads, BlockingQueuedEmissionWaitsAndCopiesNothing)
@@ -332,4 +372,75 @@ TEST_F(ZMetaCallThreads, PostsWakeALoopThatSleptAfterEmptyingItsQueue)
     loop.wait();
     EXPECT_EQ(lost, 0) << "events stayed queued behind a sleeping loop in round " << lost;
     EXPECT_EQ(counter.arrived.available(), 0);
+}
+
+// Calls are made in bursts by one thread and die in others, possibly after the maker has
+// ended: every event keeps its own values until it is deleted, whichever thread deletes it
+// and in whatever order (the sanitizers catch memory given back while an event still
+// lives in it, or never given back).
+TEST_F(ZMetaCallThreads, QueuedEventsKeepTheirValuesUntilDeletedAnywhere)
+{
+    struct Made
+    {
+        ZMetaCallEvent *event;
+        int number;
+        int argc; // 1: a small event; many: one too large to share memory with others
+    };
+    constexpr int Events = 3000;
+    constexpr int WideArgc = 48;
+    std::vector<Made> made;
+    std::thread maker([&] {
+        const ZString text = ZString::fromLatin1("queued text");
+        std::vector<int> types(WideArgc, ZMetaType::Int);
+        types[1] = ZMetaType::ZString;
+        std::mt19937 rng(7);
+        for (int k = 0; k < Events; ++k) {
+            const int argc = k % 10 == 9 ? WideArgc : 1;
+            std::vector<void *> argv(size_t(argc) + 1, nullptr);
+            for (int n = 1; n <= argc; ++n)
+                argv[size_t(n)] = n == 2 ? const_cast<ZString *>(&text) : static_cast<void *>(&k);
+            made.push_back({ ZMetaCallEvent::create(ZMetaCall(0, 0, nullptr), nullptr, -1,
+                                                    types.data(), argc, argv.data()),
+                             k, argc });
+            // Some die in the making thread, out of order.
+            if (rng() % 4 == 0) {
+                const size_t victim = rng() % made.size();
+                delete made[victim].event;
+                made.erase(made.begin() + std::ptrdiff_t(victim));
+            }
+        }
+    });
+    maker.join(); // the maker is gone before the rest are read and deleted
+    ASSERT_GT(made.size(), size_t(Events / 2));
+
+    auto check = [](const Made &m) {
+        int wrong = 0;
+        for (int n = 1; n <= m.argc; ++n) {
+            if (n == 2)
+                wrong += *static_cast<const ZString *>(m.event->args()[n]) != ZString::fromLatin1("queued text");
+            else
+                wrong += *static_cast<const int *>(m.event->args()[n]) != m.number;
+        }
+        return wrong;
+    };
+    int wrong = 0;
+    for (const Made &m : made)
+        wrong += check(m);
+    EXPECT_EQ(wrong, 0);
+
+    // Two threads delete alternate events, each re-reading the values of the ones it has not
+    // deleted yet, so a block freed under a live event shows up as a wrong value or a
+    // sanitizer report.
+    std::atomic<int> wrongLater{ 0 };
+    auto deleter = [&](size_t first) {
+        for (size_t i = first; i < made.size(); i += 2) {
+            if (i + 2 < made.size())
+                wrongLater += check(made[i + 2]);
+            delete made[i].event;
+        }
+    };
+    std::thread other(deleter, size_t(1));
+    deleter(0);
+    other.join();
+    EXPECT_EQ(wrongLater.load(), 0);
 }
