@@ -6,12 +6,9 @@
 #include "corelib/thread/zsemaphore.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
-
-#include <pthread.h>
 #include <utility>
 
 bool ZMetaCall::call(ZObject *receiver, void **argv) const
@@ -137,115 +134,6 @@ ZMetaCallEvent *ZMetaCallEvent::create(ZMetaCall call, const ZObject *sender, in
     }
     guard.e = nullptr;
     return e;
-}
-
-namespace {
-
-// Queued calls come in bursts from one thread and die in another. Carving their blocks in
-// order from a run the emitting thread owns costs one heap call per run instead of one per
-// call on each side, and the freeing thread meets the emitting one on the heap's lock once
-// per run. Blocks are never reused within a run: the run goes back to the heap when its
-// last block dies and the owner has moved on.
-struct alignas(64) Run
-{
-    // Starts at Unclaimed; each freed block takes one, and the owner gives back what it
-    // never carved when it retires the run. Whoever brings it to zero frees the run.
-    std::atomic<size_t> live{ Unclaimed };
-    static constexpr size_t Unclaimed = size_t(1) << 40;
-};
-
-constexpr size_t RunBytes = 16 * 1024;
-// Larger blocks are rare enough to take from the heap directly.
-constexpr size_t MaxCarved = 512;
-// Each block is preceded by its run, or null for a block from the heap.
-constexpr size_t BlockHeader = alignof(std::max_align_t);
-
-void releaseRun(Run *run, size_t count)
-{
-    if (run->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
-        run->~Run();
-        ::operator delete(static_cast<void *>(run), std::align_val_t(alignof(Run)));
-    }
-}
-
-// The calling thread's current run. Plain thread-local data with no destructor: the run is
-// retired by a thread-specific key's destructor, which also covers calls posted while the
-// thread's other thread-local objects are already gone (the key's destructors run last
-// and run again for a run started meanwhile).
-struct Carver
-{
-    Run *run;
-    char *next;
-    char *end;
-    size_t carved;
-
-    void retire()
-    {
-        if (run)
-            releaseRun(run, Run::Unclaimed - carved);
-        run = nullptr;
-        next = end = nullptr;
-        carved = 0;
-    }
-};
-
-thread_local Carver carver;
-
-struct CarverKey
-{
-    pthread_key_t key;
-    bool ok = pthread_key_create(&key, [](void *c) { static_cast<Carver *>(c)->retire(); }) == 0;
-};
-
-// Without a key no run could be retired: every block then comes from the heap.
-const CarverKey &carverKey()
-{
-    static const CarverKey k{};
-    return k;
-}
-
-void *carve(size_t bytes)
-{
-    Carver &c = carver;
-    if (size_t(c.end - c.next) < bytes) {
-        c.retire();
-        void *memory = ::operator new(RunBytes, std::align_val_t(alignof(Run)));
-        c.run = new (memory) Run;
-        c.next = static_cast<char *>(memory) + sizeof(Run);
-        c.end = static_cast<char *>(memory) + RunBytes;
-        pthread_setspecific(carverKey().key, &c);
-    }
-    void *block = c.next;
-    c.next += bytes;
-    ++c.carved;
-    *static_cast<Run **>(block) = c.run;
-    return block;
-}
-
-} // namespace
-
-void *ZMetaCallEvent::allocateBlock(size_t bytes)
-{
-    const size_t total = (bytes + BlockHeader + BlockHeader - 1) & ~(BlockHeader - 1);
-    char *block;
-    if (total <= MaxCarved && carverKey().ok) {
-        block = static_cast<char *>(carve(total));
-    } else {
-        block = static_cast<char *>(::operator new(total));
-        *reinterpret_cast<Run **>(block) = nullptr;
-    }
-    return block + BlockHeader;
-}
-
-void ZMetaCallEvent::freeBlock(void *p)
-{
-    if (!p)
-        return;
-    char *block = static_cast<char *>(p) - BlockHeader;
-    if (Run *run = *reinterpret_cast<Run **>(block))
-        releaseRun(run, 1);
-    else
-        ::operator delete(block);
 }
 
 ZMetaCallEvent::~ZMetaCallEvent()

@@ -97,9 +97,9 @@ public:
     static ZMetaCallEvent *create(ZMetaCall call, const ZObject *sender, int signalId,
                                   const int *argTypes, int argc, void **argv);
 
-    // Every event of this class, a single block or not, comes from allocateBlock.
-    static void *operator new(size_t size) { return allocateBlock(size); }
-    static void operator delete(void *p) { freeBlock(p); }
+    // Every event of this class, a single block or not, goes back to the global heap whole.
+    static void *operator new(size_t size) { return ::operator new(size); }
+    static void operator delete(void *p) { ::operator delete(p); }
 
     int id() const { return call_.methodIndex(); }
     const ZObject *sender() const { return sender_; }
@@ -113,12 +113,8 @@ private:
     {
         size_t bytes;
     };
-    static void *operator new(size_t size, Extra extra) { return allocateBlock(size + extra.bytes); }
-    static void operator delete(void *p, Extra) { freeBlock(p); }
-    // Small blocks are carved from a run of memory the allocating thread owns; any thread
-    // may free them.
-    static void *allocateBlock(size_t bytes);
-    static void freeBlock(void *p);
+    static void *operator new(size_t size, Extra extra) { return ::operator new(size + extra.bytes); }
+    static void operator delete(void *p, Extra) { ::operator delete(p); }
 
     ZMetaCallEvent(ZMetaCall &&call, const ZObject *sender, int signalId);
 
