@@ -9,6 +9,8 @@
 
 #include "corelib/global/zglobal.h"
 
+#include <atomic>
+
 class ZAbstractEventDispatcher;
 class ZEvent;
 class ZObject;
@@ -32,11 +34,12 @@ class Z_CORE_EXPORT ZEventQueue
 {
 public:
     // What the application object plugs in while it exists; all null without one.
+    // Atomic: posting threads read these while the application object comes and goes.
     struct Application
     {
-        ZObject *object = nullptr; // holds the application-wide filters
-        ZEventDelivery *delivery = nullptr; // null: the core notify, and no merging
-        bool closing = false;
+        std::atomic<ZObject *> object{nullptr}; // holds the application-wide filters
+        std::atomic<ZEventDelivery *> delivery{nullptr}; // null: the core notify, and no merging
+        std::atomic<bool> closing{false};
     };
     static Application &application();
 
