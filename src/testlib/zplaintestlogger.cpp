@@ -90,8 +90,9 @@ ZString formatBenchmarkValue(double value, int significant)
     if (keepFraction < 0)
         keepFraction = 0;
     fraction.truncate(keepFraction);
-    for (int i = whole.size() - 1; i > 0; --i) {
-        if ((whole.size() - i) % 3 == 0)
+    const int length = whole.size();
+    for (int i = length - 1; i > 0; --i) {
+        if ((length - i) % 3 == 0)
             whole.insert(i, ZLatin1Char(','));
     }
     ZString text = whole;
