@@ -2,6 +2,8 @@
 #include "testlib/ztestlog_p.h"
 #include "testlib/ztestresult_p.h"
 
+#include "corelib/text/zbytearray.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -144,6 +146,19 @@ TEST(ZTestFuzzyCompare, FloatsAndDoubles)
     EXPECT_TRUE(ZTest::compare_string_helper(nullptr, nullptr, "a", "b", "f.cpp", 1));
     EXPECT_FALSE(ZTest::compare_string_helper("x", nullptr, "a", "b", "f.cpp", 1));
     ZTestResult::reset();
+}
+
+TEST(ZTestDelays, KeyDelayComesFromTheEnvironmentOnce)
+{
+    zputenv("ZTEST_KEYEVENT_DELAY", "17");
+    zputenv("ZTEST_EVENT_DELAY", "5");
+    EXPECT_EQ(ZTest::defaultKeyDelay(), 17);
+    // The mouse delay falls back to the event delay.
+    EXPECT_EQ(ZTest::defaultMouseDelay(), 5);
+    zputenv("ZTEST_KEYEVENT_DELAY", "99");
+    EXPECT_EQ(ZTest::defaultKeyDelay(), 17);
+    zunsetenv("ZTEST_KEYEVENT_DELAY");
+    zunsetenv("ZTEST_EVENT_DELAY");
 }
 
 } // namespace

@@ -32,6 +32,9 @@ CASES = [
     ("messages_maxwarnings", "messages", ["-maxwarnings", "1", "manyWarnings"], False, 0),
     ("messages_fatal", "messages", ["controlBytes", "fatal"], False, None),
     ("messages_file", "messages", ["-o", "@OUT@", "controlBytes"], False, 0),
+    ("messages_fatal_two_loggers", "messages", ["-o", "@OUT@,txt", "-o", "-,txt", "-silent", "fatal"], False, None),
+    ("expectfail_old_style_file", "expectfail", ["-o", "@OUT@", "-txt", "continueAfterXFail"], False, 0),
+    ("expectfail_comma_no_format", "expectfail", ["-o", "@OUT@,", "continueAfterXFail"], False, 0),
     ("benchmarks", "benchmarks", ["-iterations", "10", "fixedCount", "reported", "once"], False, 0),
     ("benchmarks_reported", "benchmarks", ["reported"], False, 0),
     ("benchmarks_tick", "benchmarks", ["-tickcounter", "spin"], False, 0),
@@ -73,8 +76,9 @@ def run_case(case, bindir, srcdir, update):
     exe = os.path.join(bindir, "tst_selftest_" + program)
     outfile = os.path.join(bindir, "selftest_%s.out" % name)
     args = [a.replace("@OUT@", outfile) for a in args]
-    if os.path.exists(outfile):
-        os.remove(outfile)
+    for path in (outfile, outfile + ","):
+        if os.path.exists(path):
+            os.remove(path)
     proc = subprocess.run([exe] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = proc.stdout.decode("utf-8", "surrogateescape")
     err = proc.stderr.decode("utf-8", "surrogateescape")
@@ -85,6 +89,10 @@ def run_case(case, bindir, srcdir, update):
     if os.path.exists(outfile):
         with open(outfile, "rb") as f:
             got += "--- file ---\n" + f.read().decode("utf-8", "surrogateescape")
+    # "-o name," names a file whose name ends with the comma.
+    if os.path.exists(outfile + ","):
+        with open(outfile + ",", "rb") as f:
+            got += "--- file name with comma ---\n" + f.read().decode("utf-8", "surrogateescape")
     if with_stderr:
         got += "--- stderr ---\n" + err
     got = mask(got, srcdir, outfile, bindir)
