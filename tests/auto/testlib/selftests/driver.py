@@ -64,8 +64,8 @@ def mask(text, srcdir, outfile, bindir):
         line = line.replace(bindir, "BIN")
         line = re.sub(r"^Config: Using ZoTest library \S+, Zo \S+$",
                       "Config: Using ZoTest library VERSION, Zo VERSION", line)
-        line = re.sub(r"^(\s+)\S+ (.+) per iteration \(total: [^,]+,",
-                      r"\1N \2 per iteration (total: N,", line)
+        line = re.sub(r"^(\s+)\S+ (.+) per iteration \(total: \S+, iterations",
+                      r"\1N \2 per iteration (total: N, iterations", line)
         line = re.sub(r"(stage result\s*: )\S+$", r"\1N", line)
         lines.append(line)
     return "\n".join(lines)
