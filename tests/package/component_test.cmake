@@ -1,6 +1,7 @@
 # Installs the built tree into a fresh prefix, then configures, builds and runs a program that
 # asks for one component.
-#   BUILD_DIR, WORK_DIR, CONSUMER_DIR, COMPONENT, MAIN, LIBDIR, SANITIZE
+#   BUILD_DIR, WORK_DIR, CONSUMER_DIR, COMPONENT, MAIN, LIBDIR, SANITIZE; CTEST (optional) runs
+#   the tests the program registered
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 function(step)
@@ -15,4 +16,8 @@ step(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G Ninja
      "-DZO_COMPONENT=${COMPONENT}" "-DZO_MAIN=${MAIN}")
 step(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 step(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}" "${WORK_DIR}/build/consumer")
+if(CTEST)
+  step(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}"
+       ${CTEST} --test-dir "${WORK_DIR}/build" --no-tests=error --output-on-failure)
+endif()
 message(STATUS "the installed ${COMPONENT} component builds and runs")
