@@ -1,7 +1,7 @@
 #include "testlib/zsignalspy.h"
 
 #include "testlib/ztesteventloop.h"
-#include "testlib/ztestsystem_p.h"
+#include "testlib/ztestcase.h"
 
 #include "corelib/global/zlogging.h"
 #include "corelib/kernel/zcoreapplication.h"
@@ -179,7 +179,7 @@ bool awaitSignal(ZObject *obj, const char *signal, int timeout)
             break;
         ZCoreApplication::processEvents(ZEventLoop::ProcessAllEvents, remaining);
         ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
-        ZTestPrivate::pauseBetweenPasses();
+        ZTest::zSleep(10);
     }
     return !spy.isEmpty();
 }
