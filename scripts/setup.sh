@@ -56,6 +56,8 @@ packages=(
   iproute2
   # DNS look-up: python3-dnslib builds the answers of the test name server
   python3-dnslib
+  # Test reports: python3-junitparser reads the xUnit reports back as a build server would
+  python3-junitparser
 )
 missing=()
 for p in "${packages[@]}"; do
