@@ -64,7 +64,7 @@ ZString ZTest::zFindTestData(const ZString &base, const char *file, int line, co
         ZString srcdir = ZFileInfo(ZFile::decodeName(file)).path();
         if (ZFileInfo(srcdir).isRelative() && builddir)
             srcdir = ZFile::decodeName(builddir) + ZLatin1Char('/') + srcdir;
-        const ZString candidate = ZString::fromLatin1("%1/%2").arg(ZFileInfo(srcdir).canonicalPath(), base);
+        const ZString candidate = ZString::fromLatin1("%1/%2").arg(ZFileInfo(srcdir).canonicalFilePath(), base);
         if (ZFileInfo(candidate).exists()) {
             found = candidate;
         } else if (ZTestLog::verboseLevel() >= 2) {
