@@ -159,3 +159,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/ZoLalr.cmake)
 # zo_add_plugin(<target> HEADERS ...): a plug-in module with its metadata block; the
 # installed package provides the same file.
 include(${CMAKE_CURRENT_LIST_DIR}/Zo5Plugin.cmake)
+# zo_add_ztest(<name> SOURCES ... HEADERS ...): a program of the unit-test library under ctest;
+# the installed package provides the same file.
+include(${CMAKE_CURRENT_LIST_DIR}/Zo5Test.cmake)

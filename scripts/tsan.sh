@@ -28,6 +28,7 @@ runs=(
   "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*:ZStateMachineTest.EventsPostedFromSeveralThreads"
   "tests/auto/network/bearer/tst_network_bearer" "ConfigManager*:SessionTest*"
   "tests/auto/network/kernel/tst_network_kernel" "ZHostInfo*:ZDnsLookupTest.*"
+  "tests/auto/testlib/tst_testlib" "ZTestLogThreads*"
   "tests/auto/testlib/tst_testlib" "ZSignalSpyTest.*"
 )
 

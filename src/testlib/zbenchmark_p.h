@@ -74,7 +74,7 @@ class Z_TESTLIB_EXPORT ZBenchmarkTestMethodData
 {
 public:
     // Past this count a measurement that is never accepted fails the row instead of doubling on.
-    static const int maxIterations = 1 << 30;
+    static constexpr int maxIterations = 1 << 30;
 
     static ZBenchmarkTestMethodData *current;
 

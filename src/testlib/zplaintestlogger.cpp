@@ -6,6 +6,7 @@
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -35,6 +36,20 @@ const char *messageType2String(ZAbstractTestLogger::MessageType type)
     return "??????";
 }
 
+// A line cut at the size limit would lose its line feed and run into the next record: end it on
+// a whole UTF-8 character and a line feed.
+void endCutLine(ZTestTextBuffer &buf, int formatted)
+{
+    if (formatted >= 0 && formatted < buf.capacity())
+        return;
+    char *data = buf.data();
+    int end = buf.capacity() - 2;
+    while (end > 0 && (static_cast<unsigned char>(data[end]) & 0xc0) == 0x80)
+        --end;
+    data[end] = '\n';
+    data[end + 1] = '\0';
+}
+
 } // namespace
 
 namespace ZTest {
@@ -58,7 +73,8 @@ ZString formatBenchmarkValue(double value, int significant)
         return ZString::fromLatin1("NAN");
     if (value == 0)
         return ZString::fromLatin1("0");
-    ZString whole = ZString::number(value, 'f', 0);
+    // The whole part is cut, not rounded: 5.7 must not read as "6.7" once the fraction follows.
+    ZString whole = ZString::number(std::floor(value), 'f', 0);
     ZString fraction = ZString::number(value, 'f', 20);
     fraction.remove(0, whole.size() + 1);
     const int keepWhole = whole.size() < significant ? whole.size() : significant;
@@ -74,8 +90,9 @@ ZString formatBenchmarkValue(double value, int significant)
     if (keepFraction < 0)
         keepFraction = 0;
     fraction.truncate(keepFraction);
-    for (int i = whole.size() - 1; i > 0; --i) {
-        if ((whole.size() - i) % 3 == 0)
+    const int length = whole.size();
+    for (int i = length - 1; i > 0; --i) {
+        if ((length - i) % 3 == 0)
             whole.insert(i, ZLatin1Char(','));
     }
     ZString text = whole;
@@ -119,14 +136,16 @@ void ZPlainTestLogger::printMessage(const char *type, const char *msg, const cha
         gtag = "";
     const char *separator = (*tag && *gtag) ? ":" : "";
     ZTestTextBuffer buf;
+    int formatted;
     if (file) {
-        ZTest::formatInto(buf, "%s: %s::%s(%s%s%s)%s%s\n%s(%d) : failure location\n", type,
+        formatted = ZTest::formatInto(buf, "%s: %s::%s(%s%s%s)%s%s\n%s(%d) : failure location\n", type,
                           ZTestResult::currentTestObjectName(), function, gtag, separator, tag, *msg ? " " : "",
                           msg, file, line);
     } else {
-        ZTest::formatInto(buf, "%s: %s::%s(%s%s%s)%s%s\n", type, ZTestResult::currentTestObjectName(), function,
+        formatted = ZTest::formatInto(buf, "%s: %s::%s(%s%s%s)%s%s\n", type, ZTestResult::currentTestObjectName(), function,
                           gtag, separator, tag, *msg ? " " : "", msg);
     }
+    endCutLine(buf, formatted);
     outputMessage(buf.constData());
 }
 

@@ -169,6 +169,8 @@ bool invokeTest(int index, const char *data)
                 } else {
                     std::fprintf(stderr, "Unknown testdata for function %s: '%s'\n", signature.constData(), data);
                     std::fprintf(stderr, "Function has no testdata.\n");
+                    // The rest of the run must not be reported under this global row.
+                    ZTestResult::setCurrentGlobalTestData(nullptr);
                     return false;
                 }
             }
@@ -191,6 +193,7 @@ bool invokeTest(int index, const char *data)
             std::fprintf(stderr, "Available testdata:\n");
             for (int i = 0; i < table.dataCount(); ++i)
                 std::fprintf(stderr, "%s\n", table.testData(i)->dataTag());
+            ZTestResult::setCurrentGlobalTestData(nullptr);
             return false;
         }
         ZTestResult::setCurrentGlobalTestData(nullptr);

@@ -133,11 +133,14 @@ Z_TESTLIB_EXPORT bool zCompare(float const &t1, float const &t2, const char *act
 Z_TESTLIB_EXPORT bool zCompare(double const &t1, double const &t2, const char *actual, const char *expected,
                                const char *file, int line);
 
+// Value texts are made only for a failure: a passing comparison reports no values.
 template <typename T>
 inline bool zCompare(const T &t1, const T &t2, const char *actual, const char *expected, const char *file,
                      int line)
 {
-    return compare_helper(t1 == t2, "Compared values are not the same", toString(t1), toString(t2), actual,
+    if (t1 == t2)
+        return compare_helper(true, nullptr, nullptr, nullptr, actual, expected, file, line);
+    return compare_helper(false, "Compared values are not the same", toString(t1), toString(t2), actual,
                           expected, file, line);
 }
 

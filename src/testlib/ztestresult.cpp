@@ -187,6 +187,9 @@ bool ZTestResult::verify(bool statement, const char *statementStr, const char *d
         zsnprintf(msg, sizeof msg, "ZVERIFY(%s)", statementStr);
         ZTestLog::info(msg, file, line);
     }
+    // A pass with no expected failure pending is silent: nothing to format.
+    if (statement && !expectFailMode)
+        return true;
     const char *format = expectFailMode ? "'%s' returned TRUE unexpectedly. (%s)" : "'%s' returned FALSE. (%s)";
     zsnprintf(msg, sizeof msg, format, statementStr, description ? description : "");
     return checkStatement(statement, msg, file, line);
@@ -201,6 +204,11 @@ bool ZTestResult::compare(bool success, const char *failureMsg, char *val1, char
     if (ZTestLog::verboseLevel() >= 2) {
         zsnprintf(msg, sizeof msg, "ZCOMPARE(%s, %s)", actual, expected);
         ZTestLog::info(msg, file, line);
+    }
+    if (success && !expectFailMode) {
+        delete[] val1;
+        delete[] val2;
+        return true;
     }
     if (!failureMsg)
         failureMsg = "Compared values are not the same";
@@ -287,15 +295,19 @@ bool compare_string_helper(const char *t1, const char *t2, const char *actual, c
 bool zCompare(float const &t1, float const &t2, const char *actual, const char *expected, const char *file,
               int line)
 {
-    return compare_helper(fuzzyEqual<float>(t1, t2, 100000.f), "Compared floats are not the same (fuzzy compare)",
-                          toString(t1), toString(t2), actual, expected, file, line);
+    if (fuzzyEqual<float>(t1, t2, 100000.f))
+        return compare_helper(true, nullptr, nullptr, nullptr, actual, expected, file, line);
+    return compare_helper(false, "Compared floats are not the same (fuzzy compare)", toString(t1), toString(t2),
+                          actual, expected, file, line);
 }
 
 bool zCompare(double const &t1, double const &t2, const char *actual, const char *expected, const char *file,
               int line)
 {
-    return compare_helper(fuzzyEqual<double>(t1, t2, 1000000000000.), "Compared doubles are not the same (fuzzy compare)",
-                          toString(t1), toString(t2), actual, expected, file, line);
+    if (fuzzyEqual<double>(t1, t2, 1000000000000.))
+        return compare_helper(true, nullptr, nullptr, nullptr, actual, expected, file, line);
+    return compare_helper(false, "Compared doubles are not the same (fuzzy compare)", toString(t1), toString(t2),
+                          actual, expected, file, line);
 }
 
 } // namespace ZTest

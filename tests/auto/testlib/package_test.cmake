@@ -1,6 +1,6 @@
 # Installs the built tree into a fresh prefix, then configures, builds and runs a
 # program that asks for the Test component.
-#   BUILD_DIR, WORK_DIR, CONSUMER_DIR, LIBDIR, SANITIZE
+#   BUILD_DIR, WORK_DIR, CONSUMER_DIR, LIBDIR, SANITIZE, CTEST
 file(REMOVE_RECURSE "${WORK_DIR}")
 set(prefix "${WORK_DIR}/prefix")
 function(step)
@@ -14,4 +14,7 @@ step(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G Ninja
      "-DCMAKE_PREFIX_PATH=${prefix}" "-DZO_SANITIZE=${SANITIZE}")
 step(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 step(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}" "${WORK_DIR}/build/consumer")
-message(STATUS "the installed Test component builds and runs")
+# zo_add_ztest() registered the program with ctest.
+step(${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${prefix}/${LIBDIR}"
+     ${CTEST} --test-dir "${WORK_DIR}/build" --no-tests=error --output-on-failure)
+message(STATUS "the installed Test component builds and runs, and its test program runs under ctest")

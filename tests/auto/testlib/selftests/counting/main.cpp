@@ -1,0 +1,3 @@
+#include "tst_counting.h"
+
+ZTEST_APPLESS_MAIN(tst_Counting)

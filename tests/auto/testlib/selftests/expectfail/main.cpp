@@ -1,0 +1,3 @@
+#include "tst_expectfail.h"
+
+ZTEST_APPLESS_MAIN(tst_ExpectFail)

@@ -1,0 +1,3 @@
+#include "tst_failinit.h"
+
+ZTEST_APPLESS_MAIN(tst_FailInit)

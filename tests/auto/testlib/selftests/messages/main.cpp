@@ -1,0 +1,3 @@
+#include "tst_messages.h"
+
+ZTEST_APPLESS_MAIN(tst_Messages)
