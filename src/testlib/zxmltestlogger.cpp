@@ -138,31 +138,6 @@ void escapeWithGrowth(ZTestTextBuffer &dest, const char *src, bool cdata)
     }
 }
 
-const char *incidentWord(ZAbstractTestLogger::IncidentType type)
-{
-    switch (type) {
-    case ZAbstractTestLogger::Pass: return "pass";
-    case ZAbstractTestLogger::XFail: return "xfail";
-    case ZAbstractTestLogger::Fail: return "fail";
-    case ZAbstractTestLogger::XPass: return "xpass";
-    }
-    return "??????";
-}
-
-const char *messageWord(ZAbstractTestLogger::MessageType type)
-{
-    switch (type) {
-    case ZAbstractTestLogger::Warn: return "warn";
-    case ZAbstractTestLogger::WarningMessage: return "zwarn";
-    case ZAbstractTestLogger::DebugMessage: return "zdebug";
-    case ZAbstractTestLogger::SystemMessage: return "system";
-    case ZAbstractTestLogger::FatalMessage: return "zfatal";
-    case ZAbstractTestLogger::Skip: return "skip";
-    case ZAbstractTestLogger::Info: return "info";
-    }
-    return "??????";
-}
-
 double msecs(const ZElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1000000.0;
@@ -178,6 +153,31 @@ void ZXmlTestLogger::escapeXmlText(ZTestTextBuffer &dest, const char *src)
 void ZXmlTestLogger::escapeCdata(ZTestTextBuffer &dest, const char *src)
 {
     escapeWithGrowth(dest, src, true);
+}
+
+const char *ZXmlTestLogger::incidentWord(IncidentType type)
+{
+    switch (type) {
+    case ZAbstractTestLogger::Pass: return "pass";
+    case ZAbstractTestLogger::XFail: return "xfail";
+    case ZAbstractTestLogger::Fail: return "fail";
+    case ZAbstractTestLogger::XPass: return "xpass";
+    }
+    return "??????";
+}
+
+const char *ZXmlTestLogger::messageWord(MessageType type)
+{
+    switch (type) {
+    case ZAbstractTestLogger::Warn: return "warn";
+    case ZAbstractTestLogger::WarningMessage: return "zwarn";
+    case ZAbstractTestLogger::DebugMessage: return "zdebug";
+    case ZAbstractTestLogger::SystemMessage: return "system";
+    case ZAbstractTestLogger::FatalMessage: return "zfatal";
+    case ZAbstractTestLogger::Skip: return "skip";
+    case ZAbstractTestLogger::Info: return "info";
+    }
+    return "??????";
 }
 
 ZXmlTestLogger::ZXmlTestLogger(XmlVariant variant, const char *filename)

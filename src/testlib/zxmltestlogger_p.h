@@ -32,6 +32,10 @@ public:
     // CDATA content: "]]>" splits the section. Same limits.
     static void escapeCdata(ZTestTextBuffer &dest, const char *src);
 
+    // The words of the XML and xUnit reports; "??????" for unknown values.
+    static const char *incidentWord(IncidentType type);
+    static const char *messageWord(MessageType type);
+
 private:
     void writeElement(const char *element, const char *typeWord, const char *text, const char *file, int line);
 

@@ -4,6 +4,7 @@
 #include "testlib/ztestelement_p.h"
 #include "testlib/ztestresult_p.h"
 #include "testlib/ztestxunitstreamer_p.h"
+#include "testlib/zxmltestlogger_p.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
 
@@ -11,31 +12,6 @@
 #include <cstring>
 
 namespace {
-
-const char *incidentWord(ZAbstractTestLogger::IncidentType type)
-{
-    switch (type) {
-    case ZAbstractTestLogger::Pass: return "pass";
-    case ZAbstractTestLogger::XFail: return "xfail";
-    case ZAbstractTestLogger::Fail: return "fail";
-    case ZAbstractTestLogger::XPass: return "xpass";
-    }
-    return "??????";
-}
-
-const char *messageWord(ZAbstractTestLogger::MessageType type)
-{
-    switch (type) {
-    case ZAbstractTestLogger::Warn: return "warn";
-    case ZAbstractTestLogger::WarningMessage: return "zwarn";
-    case ZAbstractTestLogger::DebugMessage: return "zdebug";
-    case ZAbstractTestLogger::SystemMessage: return "system";
-    case ZAbstractTestLogger::FatalMessage: return "zfatal";
-    case ZAbstractTestLogger::Skip: return "skip";
-    case ZAbstractTestLogger::Info: return "info";
-    }
-    return "??????";
-}
 
 void addTag(ZTestElement *element)
 {
@@ -112,7 +88,7 @@ void ZXunitTestLogger::leaveTestFunction() {}
 
 void ZXunitTestLogger::reportIncident(IncidentType type, const char *description, const char *file, int line)
 {
-    const char *word = incidentWord(type);
+    const char *word = ZXmlTestLogger::incidentWord(type);
     ZTestElement *testCase = testCaseForEvent();
     if (type == Fail || type == XPass) {
         ++failureCounter;
@@ -149,7 +125,7 @@ void ZXunitTestLogger::reportMessage(MessageType type, const ZString &message, c
     ZTestElement *testCase = testCaseForEvent();
     const ZByteArray text = message.toUtf8();
     ZTestElement *error = new ZTestElement(ZTest::LET_Error);
-    error->addAttribute(ZTest::AI_Type, messageWord(type));
+    error->addAttribute(ZTest::AI_Type, ZXmlTestLogger::messageWord(type));
     error->addAttribute(ZTest::AI_Description, text.constData());
     addTag(error);
     error->addAttribute(ZTest::AI_File, file ? file : "");
