@@ -133,11 +133,19 @@ Z_TESTLIB_EXPORT bool zCompare(float const &t1, float const &t2, const char *act
 Z_TESTLIB_EXPORT bool zCompare(double const &t1, double const &t2, const char *actual, const char *expected,
                                const char *file, int line);
 
+namespace Internal {
+// True while a passing check has nothing to log: verbose level below 2 and no expected failure
+// pending. Lets a passing comparison return without entering the library.
+Z_TESTLIB_EXPORT extern bool silentPass;
+} // namespace Internal
+
 // Value texts are made only for a failure: a passing comparison reports no values.
 template <typename T>
 inline bool zCompare(const T &t1, const T &t2, const char *actual, const char *expected, const char *file,
                      int line)
 {
+    if (t1 == t2 && Internal::silentPass)
+        return true;
     if (t1 == t2)
         return compare_helper(true, nullptr, nullptr, nullptr, actual, expected, file, line);
     return compare_helper(false, "Compared values are not the same", toString(t1), toString(t2), actual,

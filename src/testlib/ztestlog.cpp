@@ -343,7 +343,15 @@ int ZTestLog::loggerCount()
 
 bool ZTestLog::loggerUsingStdout() { return ::loggerUsingStdout; }
 
-void ZTestLog::setVerboseLevel(int level) { verbosity = level; }
+namespace ZTest {
+void updateSilentPass();
+} // namespace ZTest
+
+void ZTestLog::setVerboseLevel(int level)
+{
+    verbosity = level;
+    ZTest::updateSilentPass();
+}
 int ZTestLog::verboseLevel() { return verbosity; }
 
 void ZTestLog::setMaxWarnings(int max)

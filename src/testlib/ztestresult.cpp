@@ -19,9 +19,15 @@ bool skipCurrentTest = false;
 int expectFailMode = 0;
 char *expectFailComment = nullptr;
 
+void updateSilentPass()
+{
+    ZTest::Internal::silentPass = expectFailMode == 0 && ZTestLog::verboseLevel() < 2;
+}
+
 void clearExpectFail()
 {
     expectFailMode = 0;
+    updateSilentPass();
     delete[] expectFailComment;
     expectFailComment = nullptr;
 }
@@ -162,6 +168,7 @@ bool ZTestResult::expectFail(const char *dataIndex, const char *comment, ZTest::
     }
     expectFailMode = mode;
     expectFailComment = const_cast<char *>(comment);
+    updateSilentPass();
     return true;
 }
 
@@ -241,6 +248,15 @@ const char *ZTestResult::currentTestObjectName()
 }
 
 namespace ZTest {
+
+namespace Internal {
+bool silentPass = true;
+} // namespace Internal
+
+void updateSilentPass()
+{
+    ::updateSilentPass();
+}
 
 bool zVerify(bool statement, const char *statementStr, const char *description, const char *file, int line)
 {

@@ -65,6 +65,7 @@ TEST(ZTestTableDeathTest, MisuseIsAnAssertion)
             ZTest::newRow("x") << 1.5;
         },
         "expected data of type 'int', got 'double'");
+    EXPECT_DEATH(ZTest::zData("n", zTypeIdOf<int>()), "Test data requested, but no testdata available.");
 }
 
 } // namespace

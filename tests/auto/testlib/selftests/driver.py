@@ -39,6 +39,7 @@ CASES = [
     ("benchmarks_reported", "benchmarks", ["reported"], False, 0),
     ("benchmarks_tick", "benchmarks", ["-tickcounter", "spin"], False, 0),
     ("benchmarks_verbose_median", "benchmarks", ["-tickcounter", "-vb", "-median", "3", "spin"], False, 0),
+    ("benchmarks_minimum_total", "benchmarks", ["-minimumtotal", "200", "-vb", "reported:small"], False, 0),
     ("benchmarks_never_accepted", "benchmarks", ["-minimumvalue", "2000000000", "spin"], False, 1),
     ("counting", "counting", [], False, 127),
     ("failinit", "failinit", [], False, 1),
