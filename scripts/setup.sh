@@ -58,6 +58,8 @@ packages=(
   python3-dnslib
   # NFC: python3-crcmod is the oracle of the CRC-A tests
   python3-crcmod
+  # Test reports: python3-junitparser reads the xUnit reports back as a build server would
+  python3-junitparser
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 // Everything a test program needs: checks, data rows, benchmarks and the main function.
 #include "testlib/zbenchmark.h"
 #include "testlib/ztestcase.h"
+#include "testlib/ztestfinddata.h"
 #include "testlib/ztesttable.h"
 #include "corelib/kernel/zcoreapplication.h"
 

@@ -5,7 +5,10 @@
 
 #include "testlib/zabstracttestlogger_p.h"
 #include "testlib/zbenchmark_p.h"
+#include "testlib/zcsvbenchmarklogger_p.h"
 #include "testlib/zplaintestlogger_p.h"
+#include "testlib/zxmltestlogger_p.h"
+#include "testlib/zxunittestlogger_p.h"
 #include "testlib/ztestresult_p.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zregularexpression.h"
@@ -305,6 +308,18 @@ void ZTestLog::addLogger(LogMode mode, const char *filename)
     switch (mode) {
     case Txt:
         logger = new ZPlainTestLogger(filename);
+        break;
+    case Xml:
+        logger = new ZXmlTestLogger(ZXmlTestLogger::Complete, filename);
+        break;
+    case LightXml:
+        logger = new ZXmlTestLogger(ZXmlTestLogger::Light, filename);
+        break;
+    case XunitXml:
+        logger = new ZXunitTestLogger(filename);
+        break;
+    case Csv:
+        logger = new ZCsvBenchmarkLogger(filename);
         break;
     default:
         break;

@@ -52,6 +52,15 @@ CASES = [
     ("usage_server_name", "failinit", ["-ServerName:abc", "-silent"], False, 1),
     ("usage_long_selector", "failinit", [LONG], True, 1),
     ("usage_too_many_selectors", "failinit", ["neverRuns"] * 600, True, 1),
+    ("expectfail_xml", "expectfail", ["-xml"], False, 3),
+    ("expectfail_lightxml", "expectfail", ["-lightxml"], False, 3),
+    ("expectfail_xunitxml", "expectfail", ["-xunitxml"], False, 3),
+    ("datadriven_xml", "datadriven", ["-xml"], False, 2),
+    ("datadriven_xunitxml", "datadriven", ["-xunitxml"], False, 2),
+    ("benchmarks_reported_xml", "benchmarks", ["-xml", "reported"], False, 0),
+    ("benchmarks_reported_csv", "benchmarks", ["-csv", "reported"], False, 0),
+    ("messages_fatal_xml", "messages", ["-xml", "fatal"], False, None),
+    ("messages_fatal_xunitxml", "messages", ["-xunitxml", "fatal"], False, None),
 ]
 
 
@@ -61,6 +70,10 @@ def mask(text, srcdir, outfile, bindir):
         if len(line) > 4096:
             line = "<line of %d bytes>" % len(line.encode("utf-8", "surrogateescape"))
         line = line.replace(srcdir, "SRC")
+        line = line.replace(srcdir.replace("-", "&#x002D;"), "SRC")
+        line = re.sub(r'msecs="[0-9.]+"', 'msecs="N"', line)
+        line = re.sub(r"<ZoVersion>[^<]*</ZoVersion>", "<ZoVersion>VERSION</ZoVersion>", line)
+        line = re.sub(r'<property value="[^"]*" name="ZoVersion"/>', '<property value="VERSION" name="ZoVersion"/>', line)
         line = line.replace(outfile, "OUT")
         line = line.replace(bindir, "BIN")
         line = re.sub(r"^Config: Using ZoTest library \S+, Zo \S+$",

@@ -1,0 +1,3 @@
+#include "tst_reports.h"
+
+ZTEST_APPLESS_MAIN(tst_Reports)
