@@ -124,23 +124,35 @@ void ZAbstractSocketPrivate::canCloseNotification()
             // Handle the close again once the application has had the data.
             if (socketEngine)
                 ZMetaObject::invokeMethod(socketEngine, "closeNotification", Zo::QueuedConnection);
-        }
-    } else if (socketType == ZAbstractSocket::TcpSocket) {
-        if (socketEngine->bytesAvailable() > 0) {
-            // The application's read meets the end; the engine tells again once it is drained.
-            z->readyRead();
             return;
         }
-        // Nothing left: reading once more closes the engine with the reason.
-        char probe;
-        socketEngine->read(&probe, 0);
-        if (!socketEngine->isValid()) {
-            copyEngineError();
-            z->error(socketError);
-            resetEngine();
-            z->disconnectFromHost();
-        }
+    } else if (socketType == ZAbstractSocket::TcpSocket && socketEngine->bytesAvailable() > 0) {
+        // The application reads the rest; the engine tells again once it is drained.
+        z->readyRead();
+        return;
     }
+    if (!socketEngine || socketEngine->bytesAvailable() > 0)
+        return;
+    // Everything is read: an empty read closes the engine with the reason of the end.
+    char probe;
+    socketEngine->read(&probe, 0);
+    if (!socketEngine->isValid()) {
+        copyEngineError();
+        z->error(socketError);
+        resetEngine();
+        z->disconnectFromHost();
+    }
+}
+
+bool ZAbstractSocketPrivate::readFromWait()
+{
+    // A readable TCP engine with nothing to read has met the end of the stream; without an
+    // event loop no close notification arrives, so the wait handles the close itself.
+    if (socketType == ZAbstractSocket::TcpSocket && socketEngine && socketEngine->bytesAvailable() == 0) {
+        canCloseNotification();
+        return false;
+    }
+    return canReadNotification();
 }
 
 bool ZAbstractSocketPrivate::flushWriteBuffer()
@@ -383,10 +395,8 @@ bool ZAbstractSocket::waitForReadyRead(int msecs)
                 close();
             return false;
         }
-        if (readyToRead) {
-            if (d->canReadNotification())
-                return true;
-        }
+        if (readyToRead && d->readFromWait())
+            return true;
         if (readyToWrite)
             d->canWriteNotification();
         if (state() != ConnectedState)
@@ -421,7 +431,7 @@ bool ZAbstractSocket::waitForBytesWritten(int msecs)
                 close();
             return false;
         }
-        if (readyToRead && !d->canReadNotification())
+        if (readyToRead && !d->readFromWait())
             return false;
         if (readyToWrite && d->canWriteNotification())
             return true;
@@ -460,8 +470,8 @@ bool ZAbstractSocket::waitForDisconnected(int msecs)
             return d->state == UnconnectedState;
         }
         if (readyToRead)
-            d->canReadNotification();
-        if (readyToWrite)
+            d->readFromWait();
+        if (readyToWrite && d->state != UnconnectedState)
             d->canWriteNotification();
     }
     return true;

@@ -36,6 +36,7 @@ public:
     }
 
     bool canReadNotification();
+    bool readFromWait();
     bool canWriteNotification();
     void canCloseNotification();
 

@@ -121,6 +121,7 @@ class ZNativeSocketEnginePrivate : public ZAbstractSocketEnginePrivate
 public:
     ZNativeSocketEnginePrivate();
     ~ZNativeSocketEnginePrivate();
+    static ZNativeSocketEnginePrivate *get(ZNativeSocketEngine *engine) { return engine->d_func(); }
 
     bool createNewSocket(ZAbstractSocket::SocketType type, ZAbstractSocket::NetworkLayerProtocol protocol);
     bool fetchConnectionParameters();
@@ -142,6 +143,8 @@ public:
 
     int socketDescriptor = -1;
     bool writeNotificationEnabled = true;
+    bool inWriteNotification = false;
+    bool writeAgain = false;
     bool exceptionNotificationEnabled = false;
     std::shared_ptr<zp::StreamSocket> stream;
     std::shared_ptr<zp::DatagramSocket> datagram;

@@ -9,6 +9,7 @@
 #include "corelib/kernel/zeventloop.h"
 #include "corelib/thread/zmutex.h"
 #include "corelib/tools/zhash.h"
+#include "corelib/tools/zpointer.h"
 #include "network/kernel/znetworkinterface.h"
 
 #include <cerrno>
@@ -213,8 +214,12 @@ bool ZNativeSocketEnginePrivate::fetchConnectionParameters()
         localAddress = addressOf(local);
         localPort = zuint16(local.port);
         if (localPort == 0 && listener) {
-            localPort = zuint16(listener->localEndpoint().port);
+            // A listener bound to one address reports it; a dual-stack one is the any-address.
+            const zp::Endpoint bound = listener->localEndpoint();
+            localPort = zuint16(bound.port);
             localAddress = ZHostAddress(ZHostAddress::AnyAddress);
+            if (!bound.address.empty() && bound.address != "::" && bound.address != "0.0.0.0")
+                localAddress = addressOf(bound);
         }
         const zp::Endpoint peer = stream->remoteEndpoint();
         peerAddress = addressOf(peer);
@@ -427,7 +432,11 @@ bool ZNativeSocketEngine::connectToHostByName(const ZString &name, zuint16 port)
     }
     op->setCompleted([](zp::AsyncOperation &) {});
     d->state = ZAbstractSocket::ConnectingState;
+    // The events processed meanwhile may delete this engine.
+    ZPointer<ZNativeSocketEngine> alive(this);
     const zp::AsyncStatus status = zp::AsyncStatus(d->waitForOperation(*op));
+    if (!alive)
+        return false;
     if (status == zp::AsyncStatus::Error) {
         const int code = op->errorCode();
         if (code == ETIMEDOUT)
@@ -449,6 +458,8 @@ bool ZNativeSocketEngine::connectToHostByName(const ZString &name, zuint16 port)
         ZNativeSocketEngineCallbacks::startRead(d->channel);
     }
     d->state = ZAbstractSocket::ConnectedState;
+    // The socket above takes its local and peer endpoints from here.
+    d->fetchConnectionParameters();
     return true;
 }
 
@@ -478,7 +489,11 @@ bool ZNativeSocketEngine::bind(const ZHostAddress &address, zuint16 port)
     }
     if (!op)
         return false;
+    // The events processed meanwhile may delete this engine.
+    ZPointer<ZNativeSocketEngine> alive(this);
     const zp::AsyncStatus status = zp::AsyncStatus(d->waitForOperation(*op));
+    if (!alive)
+        return false;
     if (status != zp::AsyncStatus::Completed) {
         // The platform's reason, so that a bind failure says what went wrong.
         if (status == zp::AsyncStatus::Error)

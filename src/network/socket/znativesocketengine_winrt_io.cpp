@@ -7,6 +7,7 @@
 #include "corelib/kernel/zabstracteventdispatcher.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/time/zelapsedtimer.h"
+#include "corelib/tools/zpointer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -141,9 +142,9 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
                 c.readPos = 0;
             }
         }
-        if (c.ended) {
-            if (n == 0 && c.unread() == 0 && isValid()) {
-                // Everything the peer sent has been read: the connection is over.
+        if (c.ended && c.unread() == 0) {
+            if (maxSize == 0 && isValid()) {
+                // The receiver's close handler finishes: the connection is over.
                 const ZAbstractSocket::SocketError error = c.endError;
                 const char *text = c.endText ? c.endText : "The remote host closed the connection";
                 c.engine = nullptr;
@@ -153,7 +154,10 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
                 d->setError(error, text);
                 return -1;
             }
-            if (c.unread() == 0)
+            // Drained now: the receiver hears of the end (again, if it heard while bytes were left).
+            if (n > 0 && c.engine)
+                ZMetaObject::invokeMethod(c.engine, "closeNotification", Zo::QueuedConnection);
+            else
                 ZNativeSocketEngineCallbacks::postEnd(c);
         } else if (!c.reading && c.unread() < ZNativeSocketChannel::ReadAheadLimit && c.stream) {
             c.reading = restart = true;
@@ -180,7 +184,11 @@ zint64 ZNativeSocketEngine::write(const char *data, zint64 size)
         if (done.status() == zp::AsyncStatus::Error)
             zErrnoWarning(done.errorCode(), "A socket error occurred.");
     });
+    // The events processed meanwhile may delete this engine.
+    ZPointer<ZNativeSocketEngine> alive(this);
     const zp::AsyncStatus status = zp::AsyncStatus(d->waitForOperation(*op));
+    if (!alive)
+        return -1;
     if (status != zp::AsyncStatus::Completed) {
         if (status == zp::AsyncStatus::Error)
             d->setErrorFromErrno(op->errorCode(), ZAbstractSocket::NetworkError, "Unable to write");
@@ -224,7 +232,11 @@ zint64 ZNativeSocketEngine::writeDatagram(const char *data, zint64 size, const Z
         return -1;
     zp::AsyncOp op = d->datagram->sendAsync(address.toString().toUtf8().constData(), std::to_string(port), data,
                                             size_t(size));
+    // The events processed meanwhile may delete this engine.
+    ZPointer<ZNativeSocketEngine> alive(this);
     const zp::AsyncStatus status = zp::AsyncStatus(d->waitForOperation(*op));
+    if (!alive)
+        return -1;
     if (status != zp::AsyncStatus::Completed) {
         if (status == zp::AsyncStatus::Error)
             d->setErrorFromErrno(op->errorCode(), ZAbstractSocket::NetworkError, "Unable to send a message");
@@ -349,8 +361,18 @@ bool ZNativeSocketEngine::isReadNotificationEnabled() const
 void ZNativeSocketEngine::setReadNotificationEnabled(bool enable)
 {
     Z_D(ZNativeSocketEngine);
-    std::lock_guard<std::mutex> g(d->channel->lock);
-    d->channel->readNotificationEnabled = enable;
+    ZNativeSocketChannel &c = *d->channel;
+    std::lock_guard<std::mutex> g(c.lock);
+    const bool was = c.readNotificationEnabled;
+    c.readNotificationEnabled = enable;
+    // Bytes that arrived while notifications were off are announced now; a paused read loop
+    // would otherwise never announce them.
+    if (enable && !was && c.engine) {
+        if (c.unread() > 0)
+            readReady();
+        else if (c.ended)
+            ZNativeSocketEngineCallbacks::postEnd(c);
+    }
 }
 
 bool ZNativeSocketEngine::isWriteNotificationEnabled() const
@@ -362,11 +384,26 @@ void ZNativeSocketEngine::setWriteNotificationEnabled(bool enable)
 {
     Z_D(ZNativeSocketEngine);
     d->writeNotificationEnabled = enable;
-    if (enable && d->state == ZAbstractSocket::ConnectedState && bytesToWrite() == 0) {
-        // No write queue: the engine is writable at once, once.
-        writeNotification();
-        d->writeNotificationEnabled = false;
+    if (!enable || d->state != ZAbstractSocket::ConnectedState || bytesToWrite() != 0)
+        return;
+    // No write queue: the engine is writable at once, once. A receiver that asks again from
+    // inside the notification is served by this loop, not by recursion, and may delete the
+    // engine on the way.
+    if (d->inWriteNotification) {
+        d->writeAgain = true;
+        return;
     }
+    ZPointer<ZNativeSocketEngine> alive(this);
+    d->inWriteNotification = true;
+    do {
+        d->writeAgain = false;
+        d->writeNotificationEnabled = false;
+        writeNotification();
+        if (!alive)
+            return;
+    } while (d->writeAgain && d->state == ZAbstractSocket::ConnectedState);
+    d->writeNotificationEnabled = false;
+    d->inWriteNotification = false;
 }
 
 bool ZNativeSocketEngine::isExceptionNotificationEnabled() const
