@@ -225,6 +225,22 @@ int resolve(const std::string &host, const std::string &service, int socketType,
         *outLen = sizeof(sockaddr_in6);
         return 0;
     }
+    // Address literals, the common case, without the resolver's machinery.
+    sockaddr_in *in = reinterpret_cast<sockaddr_in *>(out);
+    if (inet_pton(AF_INET, host.c_str(), &in->sin_addr) == 1) {
+        in->sin_family = AF_INET;
+        in->sin_port = htons(uint16_t(port));
+        *outLen = sizeof(sockaddr_in);
+        return 0;
+    }
+    sockaddr_in6 *in6 = reinterpret_cast<sockaddr_in6 *>(out);
+    if (host.find('%') == std::string::npos && inet_pton(AF_INET6, host.c_str(), &in6->sin6_addr) == 1) {
+        in6->sin6_family = AF_INET6;
+        in6->sin6_port = htons(uint16_t(port));
+        *outLen = sizeof(sockaddr_in6);
+        return 0;
+    }
+    std::memset(out, 0, sizeof *out);
     addrinfo hints;
     std::memset(&hints, 0, sizeof hints);
     hints.ai_family = AF_UNSPEC;
@@ -310,6 +326,8 @@ public:
     std::size_t writeOffset = 0;
     std::function<void(Datagram &&)> onMessage;
     std::function<void(std::shared_ptr<StreamSocket>)> onConnection;
+    // A connect or a partial write waits for the socket to become writable.
+    std::atomic<bool> waitingForRoom{ false };
 
 private:
     // Each returns with lock held; finished operations are collected for after unlock.
@@ -339,7 +357,10 @@ public:
         cores[core->id] = core;
         epoll_event ev;
         std::memset(&ev, 0, sizeof ev);
-        ev.events = EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET;
+        // Datagram sends and listeners never wait for room, so only streams watch it.
+        ev.events = EPOLLIN | EPOLLRDHUP | EPOLLET;
+        if (core->kind == SocketCore::KindStream)
+            ev.events |= EPOLLOUT;
         ev.data.u64 = core->id;
         epoll_ctl(ep, EPOLL_CTL_ADD, core->fd, &ev);
     }
@@ -514,6 +535,7 @@ AsyncOp SocketCore::connect(const std::string &host, const std::string &service)
         if (errno != EINPROGRESS || kind == KindDatagram)
             return endedOp(AsyncStatus::Error, errno);
         connectOp = op;
+        waitingForRoom.store(true, std::memory_order_release);
     }
     Reactor::instance().kick(shared_from_this());
     return op;
@@ -602,6 +624,8 @@ AsyncOp SocketCore::write(const char *data, std::size_t size, const sockaddr_sto
         writeOffset = 0;
         writeOp = op;
         tryWrite(done);
+        if (writeOp)
+            waitingForRoom.store(true, std::memory_order_release);
     }
     for (Finished &f : done)
         f.op->finish(f.status, f.error, f.result);
@@ -681,6 +705,11 @@ void SocketCore::handle(uint32_t events)
     std::vector<int> accepted;
     std::function<void(Datagram &&)> messageHandler;
     std::function<void(std::shared_ptr<StreamSocket>)> connectionHandler;
+    // Room freed by acknowledgements wakes this thread often; without an operation that waits
+    // for it, the socket's lock is left to its writer.
+    if (kind == KindStream && !(events & (EPOLLIN | EPOLLRDHUP | EPOLLERR | EPOLLHUP))
+        && !waitingForRoom.load(std::memory_order_acquire))
+        return;
     {
         std::lock_guard<std::mutex> g(lock);
         if (fd < 0)
@@ -722,6 +751,8 @@ void SocketCore::handle(uint32_t events)
             }
             connectionHandler = onConnection;
         }
+        if (!connectOp && !writeOp)
+            waitingForRoom.store(false, std::memory_order_release);
     }
     for (Finished &f : done)
         f.op->finish(f.status, f.error, f.result);
