@@ -54,6 +54,8 @@ packages=(
   libxml2-dev libexpat1-dev
   # Network interfaces: iproute2's "ip -json addr" is the oracle of the interface tests
   iproute2
+  # DNS look-up: python3-dnslib builds the answers of the test name server
+  python3-dnslib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -26,6 +26,8 @@ runs=(
   "tests/auto/concurrent/tst_concurrent" "WorkerBarrier*:ThreadEngine*"
   "tests/auto/corelib/animation/tst_corelib_animation" "UnifiedTimerInstances*:UnifiedTimerEventLoop*:TimersMetaObjectTest.QueuedCall*:AnimationTimerThreads*:ZVariantAnimationInterpolators.RegistryGrowsWhileOtherThreadsLookUp"
   "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*:ZStateMachineTest.EventsPostedFromSeveralThreads"
+  "tests/auto/network/bearer/tst_network_bearer" "ConfigManager*:SessionTest*"
+  "tests/auto/network/kernel/tst_network_kernel" "ZHostInfo*:ZDnsLookupTest.*"
   "tests/auto/network/socket/tst_network_socket" "*"
 )
 

@@ -62,6 +62,21 @@ ZP_EXPORT void setFixedNetworkInterfaces(const InterfaceInfo *list, int count);
 // Number of interface scans so far, for tests that check nothing is cached.
 ZP_EXPORT int networkInterfaceScanCount();
 
+// Host names: from now on every resolution fails with the EAI_* code eaiCode; 0 makes
+// them work again.
+ZP_EXPORT void setHostNameResolutionFails(int eaiCode);
+// Host names: name resolves to list[0..count-1] (count 0: no address) before any other
+// rule; a negative count forgets the name, a null name forgets every fixed answer.
+struct ResolvedAddress;
+ZP_EXPORT void setFixedHostAddresses(const char *name, const ResolvedAddress *list, int count);
+// Host names: from now on resolutions wait before answering; releasing lets n waiting
+// or later ones go, a negative n all of them and ends the hold.
+ZP_EXPORT void holdHostNameResolutions();
+ZP_EXPORT void releaseHostNameResolutions(int n);
+// Resolutions waiting in the hold now, and resolutions started so far.
+ZP_EXPORT int heldHostNameResolutionCount();
+ZP_EXPORT int hostNameResolutionCount();
+
 // Sockets (socket.h): from now on the chosen call fails with error (0 makes it work
 // again). Create fails the factories; Connect, Bind, Listen, Read, Write and Send end
 // their operation with status Error and that errno.

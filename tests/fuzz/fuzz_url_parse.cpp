@@ -28,7 +28,10 @@ void checkUrl(const ZUrl &url, int options)
 {
     (void)url.errorString();
     (void)url.toString(ZUrl::FormattingOptions(ZFlag(options)));
-    (void)url.adjusted(ZUrl::FormattingOptions(ZFlag(options))).toString();
+    // Without options, components known to need no recoding are copied: the text must be
+    // what recoding every component writes.
+    const ZUrl adjusted = url.adjusted(ZUrl::FormattingOptions(ZFlag(options)));
+    FUZZ_CHECK(adjusted.toString() == adjusted.toString(ZUrl::ReservedAsPercent));
     (void)url.authority(ZUrl::FullyEncoded);
     (void)url.topLevelDomain();
     if (!url.isValid())
@@ -36,6 +39,7 @@ void checkUrl(const ZUrl &url, int options)
 
     const ZString text = url.toString();
     FUZZ_CHECK(!text.isNull());
+    FUZZ_CHECK(url.toString(ZUrl::ReservedAsPercent) == text);
     const ZUrl again(text);
     FUZZ_CHECK(again.isValid());
     FUZZ_CHECK(again.toString() == text);

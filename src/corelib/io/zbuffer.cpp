@@ -21,6 +21,7 @@ public:
     // Read straight from the array; the position does not move.
     ZByteArray peek(zint64 maxSize) override
     {
+        settlePos();
         const zint64 available = std::max(zint64(buf->size()) - pos, zint64(0));
         const zint64 readBytes = std::min(maxSize, available);
         if (pos == 0 && maxSize >= buf->size())
@@ -31,6 +32,7 @@ public:
     }
     zint64 peek(char *data, zint64 maxSize) override
     {
+        settlePos();
         const zint64 available = std::max(zint64(buf->size()) - pos, zint64(0));
         const zint64 readBytes = std::min(maxSize, available);
         if (readBytes <= 0)
@@ -162,6 +164,7 @@ bool ZBuffer::canReadLine() const
     Z_D(const ZBuffer);
     if (!isOpen())
         return false;
+    d->settlePos();
     return d->buf->indexOf('\n', int(d->pos)) != -1 || ZIODevice::canReadLine();
 }
 

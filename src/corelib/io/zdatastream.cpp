@@ -15,6 +15,16 @@ namespace {
 
 const int MaxBlock = 1024 * 1024;
 
+// What a stream without an attached device sees: no bytes, so every read takes the long way.
+ZIODeviceReadAhead noReadAhead;
+
+ZDataStreamPrivate *newPrivate()
+{
+    ZDataStreamPrivate *d = new ZDataStreamPrivate;
+    d->readAhead = &noReadAhead;
+    return d;
+}
+
 inline void warnNoDevice()
 {
     zWarning("ZDataStream: No device");
@@ -82,7 +92,7 @@ void ZDataStream::setDevice(ZIODevice *device)
     }
     m_device = device;
     if (d)
-        d->readAhead = nullptr;
+        d->readAhead = &noReadAhead;
 }
 
 bool ZDataStream::atEnd() const
@@ -104,7 +114,7 @@ ZDataStream::FloatingPointPrecision ZDataStream::floatingPointPrecision() const
 void ZDataStream::setFloatingPointPrecision(FloatingPointPrecision precision)
 {
     if (!d)
-        d = new ZDataStreamPrivate;
+        d = newPrivate();
     d->floatingPointPrecision = precision;
 }
 
@@ -123,7 +133,7 @@ void ZDataStream::readValue(T &v)
         warnNoDevice();
         return;
     }
-    if (!d || !d->readAhead)
+    if (!d || d->readAhead == &noReadAhead)
         attachReadAhead();
     // Most values are already in the device's read-ahead buffer: take them from there
     // without the general read path.
@@ -171,11 +181,9 @@ void ZDataStream::writeValue(T v)
 void ZDataStream::attachReadAhead()
 {
     if (!d)
-        d = new ZDataStreamPrivate;
+        d = newPrivate();
     ZIODevicePrivate *device = ZIODevicePrivate::get(m_device);
     d->readAhead = &device->buffer;
-    d->pos = &device->pPos;
-    d->mode = &device->openMode;
 }
 
 void ZDataStream::readFromDevice(zint8 &v)
@@ -204,6 +212,19 @@ void ZDataStream::readFromDevice(zint64 &v)
         readValue(v);
     }
 }
+
+template <typename T> T ZDataStream::nextFromDevice()
+{
+    T v;
+    readFromDevice(v);
+    return v;
+}
+template Z_CORE_EXPORT zint8 ZDataStream::nextFromDevice<zint8>();
+template Z_CORE_EXPORT zint16 ZDataStream::nextFromDevice<zint16>();
+template Z_CORE_EXPORT zint32 ZDataStream::nextFromDevice<zint32>();
+template Z_CORE_EXPORT zint64 ZDataStream::nextFromDevice<zint64>();
+// Earlier builds of the library exported this one.
+template void ZDataStream::readValue(zint16 &);
 
 // The readers above are inline now; binaries built when they were not still call the
 // library's copies.

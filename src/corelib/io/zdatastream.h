@@ -46,34 +46,35 @@ public:
     void setVersion(int version) { m_version = version; }
 
     // Values already in the device's read-ahead buffer are taken in place, inline; the rest
-    // goes through the device's read(). Exported: the library keeps copies for binaries built
-    // when these were out of line.
+    // goes through the device's read() (returned by value, so the caller's variable stays in
+    // a register). Exported: the library keeps copies for binaries built when these were out
+    // of line.
     Z_CORE_EXPORT ZDataStream &operator>>(zint8 &i)
     {
-        if (!takeBuffered(i))
-            readFromDevice(i);
+        zint8 v;
+        i = takeBuffered(v) ? v : nextFromDevice<zint8>();
         return *this;
     }
     ZDataStream &operator>>(zuint8 &i) { return *this >> reinterpret_cast<zint8 &>(i); }
     Z_CORE_EXPORT ZDataStream &operator>>(zint16 &i)
     {
-        if (!takeBuffered(i))
-            readFromDevice(i);
+        zint16 v;
+        i = takeBuffered(v) ? v : nextFromDevice<zint16>();
         return *this;
     }
     ZDataStream &operator>>(zuint16 &i) { return *this >> reinterpret_cast<zint16 &>(i); }
     Z_CORE_EXPORT ZDataStream &operator>>(zint32 &i)
     {
-        if (!takeBuffered(i))
-            readFromDevice(i);
+        zint32 v;
+        i = takeBuffered(v) ? v : nextFromDevice<zint32>();
         return *this;
     }
     ZDataStream &operator>>(zuint32 &i) { return *this >> reinterpret_cast<zint32 &>(i); }
     Z_CORE_EXPORT ZDataStream &operator>>(zint64 &i)
     {
         // Streams before version 6 carry two 32-bit halves: the out-of-line path splits them.
-        if (m_version < 6 || !takeBuffered(i))
-            readFromDevice(i);
+        zint64 v;
+        i = m_version >= 6 && takeBuffered(v) ? v : nextFromDevice<zint64>();
         return *this;
     }
     ZDataStream &operator>>(zuint64 &i) { return *this >> reinterpret_cast<zint64 &>(i); }
@@ -106,6 +107,8 @@ public:
 
 private:
     template <typename T> bool takeBuffered(T &v);
+    template <typename T> T nextFromDevice();
+    // The same into a variable; inline readers built before nextFromDevice() call these.
     void readFromDevice(zint8 &v);
     void readFromDevice(zint16 &v);
     void readFromDevice(zint32 &v);
@@ -127,11 +130,10 @@ class ZDataStreamPrivate
 {
 public:
     ZDataStream::FloatingPointPrecision floatingPointPrecision = ZDataStream::DoublePrecision;
-    // The device's read-ahead bytes, its position and its mode, where small values are taken
-    // in place. Set by the first read through the device, dropped when the device changes.
-    ZIODeviceReadAhead *readAhead = nullptr;
-    zint64 *const *pos = nullptr;
-    const ZIODevice::OpenMode *mode = nullptr;
+    // The device's read-ahead bytes, where small values are taken in place (the device counts
+    // them into its position later). Set by the first read through the device, dropped when
+    // the device changes; until then an empty view, never null, so readers test one thing.
+    ZIODeviceReadAhead *readAhead;
 };
 
 // Takes the value when the device's read() would do nothing but copy it from the buffer:
@@ -141,14 +143,15 @@ template <typename T>
 inline bool ZDataStream::takeBuffered(T &v)
 {
     const ZDataStreamPrivate *p = d;
-    if (!p || !p->readAhead || p->readAhead->len <= int(sizeof(T)) || (*p->mode & ZIODevice::Text))
+    if (!p)
         return false;
     ZIODeviceReadAhead *buffer = p->readAhead;
+    char *first = buffer->first;
+    if (buffer->end - first <= zptrdiff(sizeof(T)) || buffer->textMode)
+        return false;
     T raw;
-    __builtin_memcpy(&raw, buffer->first, sizeof(T));
-    buffer->first += sizeof(T);
-    buffer->len -= int(sizeof(T));
-    **p->pos += zint64(sizeof(T));
+    __builtin_memcpy(&raw, first, sizeof(T));
+    buffer->first = first + sizeof(T);
     if constexpr (sizeof(T) == 1)
         v = raw;
     else if constexpr (sizeof(T) == 2)

@@ -82,6 +82,7 @@ bool ZFileDevicePrivate::putCharHelper(char c)
     }
 
     Z_Z(ZFileDevice);
+    settlePos();
     const bool sequential = isSequential();
     if (!sequential && pos != devicePos && !z->seek(pos))
         return false;

@@ -9,21 +9,24 @@
 
 void ZIODevicePrivateLinearBuffer::makeSpace(size_t required, FreeSpacePos where)
 {
+    settle();
+    const size_t len = size_t(size());
     size_t newCapacity = std::max(capacity, size_t(ZIODEVICE_BUFFERSIZE));
     while (newCapacity < required)
         newCapacity *= 2;
-    const size_t moveOffset = (where == FreeSpaceAtEnd) ? 0 : newCapacity - size_t(len);
+    const size_t moveOffset = (where == FreeSpaceAtEnd) ? 0 : newCapacity - len;
     if (newCapacity > capacity) {
         char *newBuf = new char[newCapacity];
         if (len > 0)
-            memcpy(newBuf + moveOffset, first, size_t(len));
+            memcpy(newBuf + moveOffset, first, len);
         delete[] buf;
         buf = newBuf;
         capacity = newCapacity;
     } else if (len > 0) {
-        memmove(buf + moveOffset, first, size_t(len));
+        memmove(buf + moveOffset, first, len);
     }
-    first = buf + moveOffset;
+    first = counted = buf + moveOffset;
+    end = first + len;
 }
 
 ZIODevicePrivate::ZIODevicePrivate() : pPos(&pos), pDevicePos(&devicePos) {}
@@ -55,13 +58,6 @@ bool ZIODevicePrivate::checkWritable() const
     else
         zWarning("ZIODevice::write: ReadOnly device");
     return false;
-}
-
-bool ZIODevicePrivate::syncDevicePosition()
-{
-    if (pos != devicePos && !isSequential())
-        return z_func()->seek(pos);
-    return true;
 }
 
 zint64 ZIODevicePrivate::peek(char *data, zint64 maxSize)
@@ -105,7 +101,9 @@ ZIODevice::OpenMode ZIODevice::openMode() const
 void ZIODevice::setOpenMode(OpenMode openMode)
 {
     Z_D(ZIODevice);
+    d->settlePos();
     d->openMode = openMode;
+    d->buffer.textMode = openMode & Text;
     d->accessMode = ZIODevicePrivate::Unset;
     d->firstRead = true;
     d->pPos = &d->pos;
@@ -125,6 +123,7 @@ void ZIODevice::setTextModeEnabled(bool enabled)
         d->openMode |= Text;
     else
         d->openMode &= ~Text;
+    d->buffer.textMode = enabled;
 }
 
 bool ZIODevice::isTextModeEnabled() const
@@ -150,11 +149,12 @@ bool ZIODevice::isWritable() const
 bool ZIODevice::open(OpenMode mode)
 {
     Z_D(ZIODevice);
+    d->buffer.clear();
     d->openMode = mode;
+    d->buffer.textMode = mode & Text;
     d->pPos = &d->pos;
     d->pDevicePos = &d->devicePos;
     d->pos = (mode & Append) ? size() : zint64(0);
-    d->buffer.clear();
     d->accessMode = ZIODevicePrivate::Unset;
     d->firstRead = true;
     return true;
@@ -166,17 +166,20 @@ void ZIODevice::close()
     if (d->openMode == NotOpen)
         return;
     aboutToClose();
+    d->buffer.clear();
     d->openMode = NotOpen;
+    d->buffer.textMode = false;
     d->errorString.clear();
     d->pos = 0;
     d->seqDumpPos = 0;
-    d->buffer.clear();
     d->firstRead = true;
 }
 
 zint64 ZIODevice::pos() const
 {
-    return d_func()->pos;
+    Z_D(const ZIODevice);
+    d->settlePos();
+    return d->pos;
 }
 
 zint64 ZIODevice::size() const
@@ -199,6 +202,7 @@ bool ZIODevice::seek(zint64 pos)
         zWarning("ZIODevice::seek: Invalid pos: %d", int(pos));
         return false;
     }
+    d->settlePos();
     const zint64 offset = pos - d->pos;
     d->pos = pos;
     d->devicePos = pos;
@@ -224,8 +228,10 @@ bool ZIODevice::reset()
 zint64 ZIODevice::bytesAvailable() const
 {
     Z_D(const ZIODevice);
-    if (!d->isSequential())
+    if (!d->isSequential()) {
+        d->settlePos();
         return std::max(size() - d->pos, zint64(0));
+    }
     return d->buffer.size();
 }
 
@@ -252,6 +258,7 @@ bool ZIODevice::waitForBytesWritten(int)
 zint64 ZIODevice::read(char *data, zint64 maxSize)
 {
     Z_D(ZIODevice);
+    // Bytes taken inline are counted by the buffer's own operations and the position check.
 
     // One byte: served from the read buffer when it can be.
     if (maxSize == 1) {
@@ -295,6 +302,7 @@ zint64 ZIODevice::read(char *data, zint64 maxSize)
                 if (!d->checkReadable())
                     return -1;
                 d->firstRead = false;
+                d->settlePos();
                 if (d->isSequential()) {
                     d->pPos = &d->seqDumpPos;
                     d->pDevicePos = &d->seqDumpPos;
@@ -401,6 +409,7 @@ ZByteArray ZIODevice::read(zint64 maxSize)
 ZByteArray ZIODevice::readAll()
 {
     Z_D(ZIODevice);
+    d->settlePos();
     ZByteArray result;
     zint64 readBytes = 0;
     if (!(d->openMode & Text) && !d->buffer.isEmpty()) {
@@ -436,6 +445,7 @@ ZByteArray ZIODevice::readAll()
 zint64 ZIODevice::readLine(char *data, zint64 maxSize)
 {
     Z_D(ZIODevice);
+    d->settlePos();
     if (maxSize < 2) {
         zWarning("ZIODevice::readLine: Called with maxSize < 2");
         return -1;

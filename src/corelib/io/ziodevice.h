@@ -12,12 +12,16 @@
 
 class ZIODevicePrivate;
 
-// The unread bytes of a device's read-ahead buffer, in place. Lets readers of small values
-// (ZDataStream) take them without a call into the device; only ZIODevice changes them.
+// The unread bytes [first, end) of a device's read-ahead buffer, in place. Lets readers of
+// small values (ZDataStream) take them by moving `first` alone, without a call into the
+// device, which adds what they took to its position when next asked.
 struct ZIODeviceReadAhead
 {
     char *first = nullptr;
-    int len = 0;
+    char *end = nullptr;
+    // The device is in text mode: readers leave the bytes to read(), which drops carriage
+    // returns. A copy of the mode's flag, kept beside the bytes so a reader loads one line.
+    bool textMode = false;
 };
 
 class Z_CORE_EXPORT ZIODevice : public ZObject

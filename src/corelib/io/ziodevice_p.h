@@ -14,58 +14,71 @@
 
 enum { ZIODEVICE_BUFFERSIZE = 16384 };
 
-// A linear read-ahead buffer: bytes [first, first + len) of the block [buf, buf + capacity).
+// A linear read-ahead buffer: the unread bytes [first, end) of the block [buf, buf + capacity).
+// Inline readers (ZDataStream) take bytes by moving `first` alone; the bytes between `counted`
+// and `first` are then missing from the device's position, and every operation here adds them
+// first (settle()), so that callers count only what the operation itself takes.
 class Z_CORE_EXPORT ZIODevicePrivateLinearBuffer : public ZIODeviceReadAhead
 {
 public:
-    ZIODevicePrivateLinearBuffer() = default;
+    explicit ZIODevicePrivateLinearBuffer(zint64 *const *position) : pos(position) {}
     ~ZIODevicePrivateLinearBuffer() { delete[] buf; }
     ZIODevicePrivateLinearBuffer(const ZIODevicePrivateLinearBuffer &) = delete;
     ZIODevicePrivateLinearBuffer &operator=(const ZIODevicePrivateLinearBuffer &) = delete;
 
+    // Adds the bytes inline readers took to the position.
+    void settle() const
+    {
+        if (first != counted) {
+            **pos += first - counted;
+            counted = first;
+        }
+    }
     void clear()
     {
-        len = 0;
+        settle();
         delete[] buf;
         buf = nullptr;
-        first = nullptr;
+        first = end = counted = nullptr;
         capacity = 0;
     }
-    int size() const { return len; }
-    bool isEmpty() const { return len == 0; }
+    int size() const { return int(end - first); }
+    bool isEmpty() const { return first == end; }
     // The unread bytes, for callers that take small values in place and then skip() them.
     const char *data() const { return first; }
     void skip(int n)
     {
-        if (n >= len) {
+        if (n >= size()) {
             clear();
         } else {
-            len -= n;
+            settle();
             first += n;
+            counted = first;
         }
     }
     int getChar()
     {
-        if (len == 0)
+        if (first == end)
             return -1;
+        settle();
         int ch = uchar(*first);
-        len--;
-        first++;
+        counted = ++first;
         return ch;
     }
-    int read(char *target, int size)
+    int read(char *target, int n)
     {
-        int r = size < len ? size : len;
+        int r = n < size() ? n : size();
         if (r > 0) {
+            settle();
             memcpy(target, first, size_t(r));
-            len -= r;
             first += r;
+            counted = first;
         }
         return r;
     }
-    int peek(char *target, int size) const
+    int peek(char *target, int n) const
     {
-        int r = size < len ? size : len;
+        int r = n < size() ? n : size();
         if (r > 0)
             memcpy(target, first, size_t(r));
         return r;
@@ -73,53 +86,55 @@ public:
     // Counts the n new bytes as content; callers chop what they did not fill.
     char *reserve(int n)
     {
-        makeSpace(size_t(len) + size_t(n), FreeSpaceAtEnd);
-        char *writePtr = first + len;
-        len += n;
+        makeSpace(size_t(size()) + size_t(n), FreeSpaceAtEnd);
+        char *writePtr = end;
+        end += n;
         return writePtr;
     }
     void chop(int n)
     {
-        if (n >= len)
+        if (n >= size())
             clear();
         else
-            len -= n;
+            end -= n;
     }
     ZByteArray readAll()
     {
-        ZByteArray result(first, len);
+        ZByteArray result(first, size());
         clear();
         return result;
     }
-    int readLine(char *target, int size)
+    int readLine(char *target, int n)
     {
-        int r = size < len ? size : len;
+        int r = n < size() ? n : size();
         if (r <= 0)
             return 0;
+        settle();
         const char *eol = static_cast<const char *>(memchr(first, '\n', size_t(r)));
         if (eol)
             r = int(eol - first) + 1;
         memcpy(target, first, size_t(r));
-        len -= r;
         first += r;
+        counted = first;
         return r;
     }
-    bool canReadLine() const { return len > 0 && memchr(first, '\n', size_t(len)) != nullptr; }
+    bool canReadLine() const { return first != end && memchr(first, '\n', size_t(size())) != nullptr; }
     void ungetChar(char c)
     {
         if (first == buf)
-            makeSpace(size_t(len) + 1, FreeSpaceAtStart);
-        first--;
-        len++;
+            makeSpace(size_t(size()) + 1, FreeSpaceAtStart);
+        settle();
+        counted = --first;
         *first = c;
     }
-    void ungetBlock(const char *block, int size)
+    void ungetBlock(const char *block, int n)
     {
-        if (first - buf < size)
-            makeSpace(size_t(len) + size_t(size), FreeSpaceAtStart);
-        first -= size;
-        len += size;
-        memcpy(first, block, size_t(size));
+        if (first - buf < n)
+            makeSpace(size_t(size()) + size_t(n), FreeSpaceAtStart);
+        settle();
+        first -= n;
+        counted = first;
+        memcpy(first, block, size_t(n));
     }
 
 private:
@@ -128,6 +143,8 @@ private:
 
     char *buf = nullptr;
     size_t capacity = 0;
+    mutable char *counted = nullptr;
+    zint64 *const *pos;
 };
 
 class Z_CORE_EXPORT ZIODevicePrivate : public ZObjectPrivate
@@ -151,11 +168,14 @@ public:
         *pPos += n;
         return true;
     }
+    // Brings `pos` (or the sequential dump position) up to date with inline reads; needed
+    // before reading or changing a position outside the buffer's own operations.
+    void settlePos() const { buffer.settle(); }
 
     ZIODevice::OpenMode openMode = ZIODevice::NotOpen;
     ZString errorString;
 
-    ZIODevicePrivateLinearBuffer buffer;
+    ZIODevicePrivateLinearBuffer buffer{&pPos};
     zint64 pos = 0;
     zint64 devicePos = 0;
     zint64 seqDumpPos = 0;
@@ -179,7 +199,14 @@ public:
     virtual zint64 peek(char *data, zint64 maxSize);
 
     // Re-seeks a random-access device whose position drifted; false when that fails.
-    bool syncDevicePosition();
+    // Inline: every read and write passes here.
+    bool syncDevicePosition()
+    {
+        settlePos();
+        if (pos != devicePos && !isSequential())
+            return z_func()->seek(pos);
+        return true;
+    }
     // Warn and fail when the mode forbids it.
     bool checkReadable() const;
     bool checkWritable() const;

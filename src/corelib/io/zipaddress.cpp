@@ -3,7 +3,7 @@
 //  1. Both parsers copy the UTF-16 text into a NUL-terminated byte buffer (on the stack
 //     below 64 characters) so that the C-style number reader can work on it; any unit
 //     of 0x7F or above, or a NUL, ends the parse at that unit.
-//  2. Numbers go through zstrtoull, so its leniency is part of the accepted forms:
+//  2. Numbers are read as zstrtoull reads them, so its leniency is part of the accepted forms:
 //     leading white space, a '+', "0x" prefixes and, for IPv4, octal after a leading '0'.
 //  3. IPv4 accepts the short forms a.b.c, a.b and a, whose last number fills the
 //     remaining bytes. Inside IPv6 the dotted part must have four parts without
@@ -18,6 +18,48 @@
 #include <cstring>
 
 namespace ZIPAddressUtils {
+
+// The plain decimal and hex forms are read here; whatever zstrtoull treats specially
+// (white space, a sign, "0x", octal, long digit runs) goes to it, so the accepted
+// forms stay its own. base is 0 (IPv4) or 16 (IPv6 groups).
+zuint64 readNumber(const char *ptr, int base, const char **endptr, bool *ok)
+{
+    const char *p = ptr;
+    zuint64 value = 0;
+    if (base == 0) {
+        if (*p >= '1' && *p <= '9') {
+            while (*p >= '0' && *p <= '9' && p - ptr < 10)
+                value = value * 10 + zuint64(*p++ - '0');
+            if (*p < '0' || *p > '9') {
+                *endptr = p;
+                *ok = true;
+                return value;
+            }
+        } else if (*p == '0' && !(p[1] >= '0' && p[1] <= '9') && p[1] != 'x' && p[1] != 'X') {
+            *endptr = p + 1;
+            *ok = true;
+            return 0;
+        }
+    } else if (!(p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))) {
+        for (int n = 0; n < 15; ++n, ++p) {
+            const char c = *p;
+            int digit;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+                digit = (c | 0x20) - 'a' + 10;
+            else if (n == 0)
+                break;
+            else {
+                *endptr = p;
+                *ok = true;
+                return value;
+            }
+            value = value * 16 + zuint64(digit);
+        }
+    }
+    return zstrtoull(ptr, endptr, base, ok);
+}
 
 namespace {
 
@@ -58,7 +100,7 @@ bool parseIp4Internal(IPv4Address &address, const char *ptr, bool acceptLeadingZ
 
         const char *endptr = nullptr;
         bool ok = false;
-        const zuint64 value = zstrtoull(ptr, &endptr, 0, &ok);
+        const zuint64 value = readNumber(ptr, 0, &endptr, &ok);
         if (!ok || endptr == ptr || value > 0xffffffffu)
             return false;
         const zuint32 x = zuint32(value);
@@ -109,12 +151,44 @@ void appendHexGroup(ZString &appendTo, uint group)
     appendTo.append(ZLatin1String(text, n));
 }
 
+// The plain dotted form (four decimal numbers up to 255, no leading zeros) read straight
+// from the text; false for anything else, which then takes the general path.
+bool parsePlainIp4(IPv4Address &address, const ZChar *begin, const ZChar *end)
+{
+    zuint32 result = 0;
+    const ZChar *p = begin;
+    for (int part = 0; part < 4; ++part) {
+        if (p == end)
+            return false;
+        uint value = p->unicode() - '0';
+        if (value > 9 || (value == 0 && p + 1 != end && p[1].unicode() != '.'))
+            return false;
+        for (++p; p != end && uint(p->unicode() - '0') <= 9; ++p) {
+            value = value * 10 + (p->unicode() - '0');
+            if (value > 255)
+                return false;
+        }
+        result = (result << 8) | value;
+        if (part < 3) {
+            if (p == end || p->unicode() != '.')
+                return false;
+            ++p;
+        }
+    }
+    if (p != end)
+        return false;
+    address = result;
+    return true;
+}
+
 } // namespace
 
 bool parseIp4(IPv4Address &address, const ZChar *begin, const ZChar *end)
 {
     if (begin == end)
         return false;
+    if (parsePlainIp4(address, begin, end))
+        return true;
     Buffer buffer(int(end - begin) + 1);
     if (checkedToAscii(buffer, begin, end))
         return false;
@@ -172,7 +246,7 @@ const ZChar *parseIp6(IPv6Address &address, const ZChar *begin, const ZChar *end
 
         const char *endptr = nullptr;
         bool ok = false;
-        const zuint64 value = zstrtoull(ptr, &endptr, 16, &ok);
+        const zuint64 value = readNumber(ptr, 16, &endptr, &ok);
         if (!ok || endptr == ptr || value > 0xffff)
             return at(ptr);
 

@@ -17,6 +17,9 @@ typedef uchar IPv6Address[16];  // network order
 Z_CORE_EXPORT bool parseIp4(IPv4Address &address, const ZChar *begin, const ZChar *end);
 // Null on success; else the first offending character, or end for a wrong overall shape.
 Z_CORE_EXPORT const ZChar *parseIp6(IPv6Address &address, const ZChar *begin, const ZChar *end);
+// One number of an address (base 0 for IPv4, 16 for IPv6 groups), read as zstrtoull
+// reads it, with the plain forms taken without its general path.
+Z_CORE_EXPORT zuint64 readNumber(const char *text, int base, const char **endPosition, bool *ok);
 Z_CORE_EXPORT void toString(ZString &appendTo, IPv4Address address);
 Z_CORE_EXPORT void toString(ZString &appendTo, const IPv6Address address);
 

@@ -2,7 +2,8 @@
 //
 //  1. Parsing finds every delimiter in one left-to-right scan that stops at the first '#'.
 //  2. Components are stored through the recoder with option 0 and the component's
-//     "alone" list, so a text that needs no change is kept as a plain substring.
+//     "alone" list, so a text that needs no change is kept as a plain substring; a text
+//     without any unit the recoder would look at is found by one scan and skips it.
 //  3. Every public setter drops the error record first: the record describes the
 //     latest operation only, and its first error wins.
 
@@ -53,14 +54,6 @@ ZString commonScheme(const ushort *value, int len)
             return ZString();
     }
     return ZString(ZStringDataPtr{const_cast<ZStringData *>(&scheme->header)});
-}
-
-void storeComponent(ZString &out, const ZString &value, int from, int end, const ushort *actions)
-{
-    out.clear();
-    const ZChar *data = value.constData();
-    if (!zo_percentRecode(out, data + from, data + end, 0, actions))
-        out = value.mid(from, end - from);
 }
 
 ZString escapePercentSigns(const ZString &input)
@@ -173,7 +166,7 @@ void appendComponentIfPresent(ZString &msg, bool present, const char *label, con
 // ---- ZUrlPrivate ----
 
 ZUrlPrivate::ZUrlPrivate()
-    : ref(1), port(-1), presentSections(0), flags(0)
+    : ref(1), port(-1), presentSections(0), flags(0), urlFormSections(0)
 {
 }
 
@@ -182,7 +175,7 @@ ZUrlPrivate::ZUrlPrivate(const ZUrlPrivate &copy)
       scheme(copy.scheme), userName(copy.userName), password(copy.password), host(copy.host),
       path(copy.path), query(copy.query), fragment(copy.fragment),
       error(copy.cloneError()),
-      presentSections(copy.presentSections), flags(copy.flags)
+      presentSections(copy.presentSections), flags(copy.flags), urlFormSections(copy.urlFormSections)
 {
 }
 
@@ -422,6 +415,23 @@ error:
     port = -1;
 }
 
+void ZUrlPrivate::storeComponent(Section section, ZString &out, const ZString &value, int from, int end,
+                                 const ushort *actions)
+{
+    const ZChar *data = value.constData();
+    // Most components hold nothing to recode: one scan then settles both the stored form
+    // and the URL form, and the recoder is not called at all.
+    if (isUrlFormText(section, data + from, data + end)) {
+        out = value.mid(from, end - from);
+        urlFormSections |= section;
+        return;
+    }
+    out.clear();
+    if (!zo_percentRecode(out, data + from, data + end, 0, actions))
+        out = value.mid(from, end - from);
+    noteUrlForm(section);
+}
+
 void ZUrlPrivate::setUserInfo(const ZString &userInfo, int from, int end)
 {
     int delimIndex = indexIn(userInfo, ':', from, end);
@@ -439,30 +449,30 @@ void ZUrlPrivate::setUserInfo(const ZString &userInfo, int from, int end)
 
 void ZUrlPrivate::setUserName(const ZString &value, int from, int end)
 {
-    storeComponent(userName, value, from, end, zo_userNameInIsolation);
+    storeComponent(UserName, userName, value, from, end, zo_userNameInIsolation);
     presentSections |= UserName;
 }
 
 void ZUrlPrivate::setPassword(const ZString &value, int from, int end)
 {
-    storeComponent(password, value, from, end, zo_passwordInIsolation);
+    storeComponent(Password, password, value, from, end, zo_passwordInIsolation);
     presentSections |= Password;
 }
 
 void ZUrlPrivate::setPath(const ZString &value, int from, int end)
 {
-    storeComponent(path, value, from, end, zo_pathInIsolation);
+    storeComponent(Path, path, value, from, end, zo_pathInIsolation);
 }
 
 void ZUrlPrivate::setQuery(const ZString &value, int from, int end)
 {
-    storeComponent(query, value, from, end, zo_queryInIsolation);
+    storeComponent(Query, query, value, from, end, zo_queryInIsolation);
     presentSections |= Query;
 }
 
 void ZUrlPrivate::setFragment(const ZString &value, int from, int end)
 {
-    storeComponent(fragment, value, from, end, zo_fragmentInIsolation);
+    storeComponent(Fragment, fragment, value, from, end, zo_fragmentInIsolation);
     presentSections |= Fragment;
 }
 
@@ -470,6 +480,7 @@ void ZUrlPrivate::parse(const ZString &url, ZUrl::ParsingMode parsingMode)
 {
     presentSections = 0;
     flags = 0;
+    urlFormSections = 0;
     clearError();
     scheme.clear();
     userName.clear();

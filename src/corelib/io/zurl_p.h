@@ -13,6 +13,10 @@
 //  3. presentSections tells an absent component from an empty one; the port is present
 //     when it is not -1 and the path when it is non-empty.
 //  4. error describes the first failure of the latest operation only.
+//  5. A bit of urlFormSections (user name, password, path, query, fragment) set means the
+//     component's stored text is exactly what toString() writes for it; a clear bit only
+//     means that toString() recodes it to find out. Whoever replaces a component's text
+//     updates its bit (noteUrlForm) or copies it along with the text.
 class ZUrlPrivate
 {
 public:
@@ -108,6 +112,18 @@ public:
     void setQuery(const ZString &value, int from, int end);
     void setFragment(const ZString &value, int from, int end);
 
+    // Stores value[from, end) in the normal form of section into out and notes its URL form.
+    void storeComponent(Section section, ZString &out, const ZString &value, int from, int end,
+                        const ushort *actions);
+    // Sets section's bit of urlFormSections from its current text.
+    void noteUrlForm(Section section);
+    // Whether [begin, end) holds no unit that either the stored form or toString() writes
+    // differently for section; such a text is stored and written as it stands.
+    static bool isUrlFormText(Section section, const ZChar *begin, const ZChar *end);
+    // Whether toString() without options may skip recoding, and the text it then writes.
+    bool writesComponentsAsStored() const;
+    ZString storedFormUrl() const;
+
     // Reference resolution.
     static void removeDotSegments(ZString *path);
     static ZString mergeWithBasePath(const ZUrlPrivate *base, const ZString &relativePath);
@@ -142,6 +158,7 @@ public:
 
     uchar presentSections;
     uchar flags;
+    uchar urlFormSections;
 };
 
 // Decode-only modification lists of each component, used when it is stored and when it

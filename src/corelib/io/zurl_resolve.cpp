@@ -103,23 +103,31 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
             t.d->host = d->host;
             t.d->port = d->port;
             t.d->presentSections = d->presentSections & ZUrlPrivate::Authority;
+            t.d->urlFormSections = d->urlFormSections & ZUrlPrivate::UserInfo;
 
             if (relative.d->path.isEmpty()) {
                 t.d->path = d->path;
+                t.d->urlFormSections |= d->urlFormSections & ZUrlPrivate::Path;
                 if (relative.d->hasQuery()) {
                     t.d->query = relative.d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
+                    t.d->urlFormSections |= relative.d->urlFormSections & ZUrlPrivate::Query;
                 } else if (d->hasQuery()) {
                     t.d->query = d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
+                    t.d->urlFormSections |= d->urlFormSections & ZUrlPrivate::Query;
                 }
             } else {
-                t.d->path = relative.d->path.startsWith(ZLatin1Char('/'))
-                        ? relative.d->path
-                        : ZUrlPrivate::mergeWithBasePath(d, relative.d->path);
+                const bool absolutePath = relative.d->path.startsWith(ZLatin1Char('/'));
+                t.d->path = absolutePath ? relative.d->path : ZUrlPrivate::mergeWithBasePath(d, relative.d->path);
+                // A merge joins the texts at a '/', which keeps every escape whole.
+                if ((relative.d->urlFormSections & ZUrlPrivate::Path)
+                        && (absolutePath || d->path.isEmpty() || (d->urlFormSections & ZUrlPrivate::Path)))
+                    t.d->urlFormSections |= ZUrlPrivate::Path;
                 if (relative.d->hasQuery()) {
                     t.d->query = relative.d->query;
                     t.d->presentSections |= ZUrlPrivate::Query;
+                    t.d->urlFormSections |= relative.d->urlFormSections & ZUrlPrivate::Query;
                 }
             }
         }
@@ -131,11 +139,14 @@ ZUrl ZUrl::resolved(const ZUrl &relative) const
         t.d->flags |= d->flags & ZUrlPrivate::IsLocalFile;
     }
     t.d->fragment = relative.d->fragment;
+    t.d->urlFormSections = uchar((t.d->urlFormSections & ~ZUrlPrivate::Fragment)
+                                 | (relative.d->urlFormSections & ZUrlPrivate::Fragment));
     if (relative.d->hasFragment())
         t.d->presentSections |= ZUrlPrivate::Fragment;
     else
         t.d->presentSections &= uchar(~ZUrlPrivate::Fragment);
 
+    // Whole segments go with their '/': the path keeps its URL form.
     ZUrlPrivate::removeDotSegments(&t.d->path);
     return t;
 }

@@ -11,6 +11,9 @@
 #include "corelib/io/zdir_p.h"
 #include "corelib/io/zurlrecode_p.h"
 
+#include <cstring>
+#include <limits>
+
 namespace {
 
 constexpr ushort encode(char c) { return ushort(0x200 | uchar(c)); }
@@ -97,7 +100,227 @@ void appendUrlComponent(ZString &appendTo, const ZString &value, ZUrl::Formattin
         appendComponentOutput(appendTo, value, options, actions);
 }
 
+// ASCII units, as bits over U+0000 to U+007F.
+struct UnitSet
+{
+    zuint64 bits[2];
+
+    bool contains(uint c) const { return (bits[c >> 6] >> (c & 63)) & 1; }
+};
+
+// Per component, the ASCII units that its stored form or toString() without options writes
+// differently. Each unit is recoded on its own under both, so the sets follow the recoder
+// exactly; '%' is in all of them (alone it is malformed), so escapes are always left to the
+// recoder. Neither form encodes units from U+0080.
+struct UrlFormUnits
+{
+    UnitSet userName, password, path, query, fragment;
+};
+
+UnitSet changedUnits(const ushort *storedActions, const ushort *urlActions)
+{
+    UnitSet set = {{0, 0}};
+    for (ushort c = 0; c < 0x80; ++c) {
+        const ZChar unit(c);
+        ZString changed;
+        if (zo_percentRecode(changed, &unit, &unit + 1, 0, storedActions)
+                || zo_percentRecode(changed, &unit, &unit + 1, ZUrl::ReservedAsPercent, urlActions))
+            set.bits[c >> 6] |= zuint64(1) << (c & 63);
+    }
+    return set;
+}
+
+const UnitSet &urlFormUnits(ZUrlPrivate::Section section)
+{
+    static const UrlFormUnits units = {
+        changedUnits(zo_userNameInIsolation, userNameInUrl),
+        changedUnits(zo_passwordInIsolation, passwordInUrl),
+        changedUnits(zo_pathInIsolation, pathInUrl),
+        changedUnits(zo_queryInIsolation, queryInUrl),
+        changedUnits(zo_fragmentInIsolation, nullptr)
+    };
+    switch (section) {
+    case ZUrlPrivate::UserName:
+        return units.userName;
+    case ZUrlPrivate::Password:
+        return units.password;
+    case ZUrlPrivate::Path:
+        return units.path;
+    case ZUrlPrivate::Query:
+        return units.query;
+    default:
+        Z_ASSERT(section == ZUrlPrivate::Fragment);
+        return units.fragment;
+    }
+}
+
+// The list toString() without options recodes section with.
+const ushort *urlActions(ZUrlPrivate::Section section)
+{
+    switch (section) {
+    case ZUrlPrivate::UserName:
+        return userNameInUrl;
+    case ZUrlPrivate::Password:
+        return passwordInUrl;
+    case ZUrlPrivate::Path:
+        return pathInUrl;
+    case ZUrlPrivate::Query:
+        return queryInUrl;
+    default:
+        return nullptr;
+    }
+}
+
+inline ushort *writeUnits(ushort *out, const ZString &text)
+{
+    const int size = text.size();
+    if (size)
+        std::memcpy(out, text.constData(), size_t(size) * sizeof(ushort));
+    return out + size;
+}
+
 } // namespace
+
+// ---- URL form of the stored components ----
+
+bool ZUrlPrivate::isUrlFormText(Section section, const ZChar *begin, const ZChar *end)
+{
+    const UnitSet &units = urlFormUnits(section);
+    const zuint64 low = units.bits[0];
+    const zuint64 high = units.bits[1];
+    const ushort *p = reinterpret_cast<const ushort *>(begin);
+    const ushort *const last = reinterpret_cast<const ushort *>(end);
+    for (; p != last; ++p) {
+        const uint c = *p;
+        if (c < 0x80 && (((c & 64 ? high : low) >> (c & 63)) & 1))
+            return false;
+    }
+    return true;
+}
+
+void ZUrlPrivate::noteUrlForm(Section section)
+{
+    const ZString *text;
+    switch (section) {
+    case UserName:
+        text = &userName;
+        break;
+    case Password:
+        text = &password;
+        break;
+    case Path:
+        text = &path;
+        break;
+    case Query:
+        text = &query;
+        break;
+    default:
+        Z_ASSERT(section == Fragment);
+        text = &fragment;
+        break;
+    }
+    bool asStored = isUrlFormText(section, text->constBegin(), text->constEnd());
+    if (!asStored) {
+        // Escapes and units the stored form keeps but the URL writes need the recoder itself.
+        ZString changed;
+        asStored = !zo_percentRecode(changed, text->constBegin(), text->constEnd(), ZUrl::ReservedAsPercent,
+                                     urlActions(section));
+    }
+    if (asStored)
+        urlFormSections |= section;
+    else
+        urlFormSections &= uchar(~section);
+}
+
+bool ZUrlPrivate::writesComponentsAsStored() const
+{
+    uchar written = presentSections & (UserInfo | Query | Fragment);
+    // The user name is written whenever the user info is, even when only a password is set.
+    if (written & UserInfo)
+        written |= UserName;
+    if (!path.isEmpty())
+        written |= Path;
+    return (urlFormSections & written) == written;
+}
+
+// The text toString() writes without options, for a URL whose written components are all in
+// their URL form: the length is known first, so the text is written into one allocation.
+ZString ZUrlPrivate::storedFormUrl() const
+{
+    const bool withScheme = hasScheme();
+    const bool withAuthority = hasAuthority();
+    const bool withUserInfo = withAuthority && (presentSections & UserInfo);
+    const bool withAt = withAuthority && (hasUserName() || hasPassword());
+    // A local file always has three slashes before an absolute path.
+    const bool localSlashes = !withAuthority && isLocalFile() && path.startsWith(ZLatin1Char('/'));
+
+    ushort portDigits[6];
+    int portFirst = 6;
+    if (withAuthority && port != -1) {
+        uint value = uint(port);
+        do {
+            portDigits[--portFirst] = ushort('0' + value % 10);
+            value /= 10;
+        } while (value);
+        portDigits[--portFirst] = ':';
+    }
+
+    zint64 length = zint64(path.size()) + (6 - portFirst);
+    if (withScheme)
+        length += scheme.size() + 1;
+    if (withAuthority || localSlashes)
+        length += 2;
+    if (withUserInfo) {
+        length += userName.size();
+        if (hasPassword())
+            length += 1 + password.size();
+    }
+    if (withAt)
+        length += 1;
+    if (withAuthority)
+        length += host.size();
+    if (hasQuery())
+        length += 1 + query.size();
+    if (hasFragment())
+        length += 1 + fragment.size();
+    if (length >= std::numeric_limits<int>::max())
+        zBadAlloc();
+
+    ZString url(int(length), Zo::Uninitialized);
+    ushort *out = reinterpret_cast<ushort *>(url.data());
+    if (withScheme) {
+        out = writeUnits(out, scheme);
+        *out++ = ':';
+    }
+    if (withAuthority || localSlashes) {
+        *out++ = '/';
+        *out++ = '/';
+    }
+    if (withUserInfo) {
+        out = writeUnits(out, userName);
+        if (hasPassword()) {
+            *out++ = ':';
+            out = writeUnits(out, password);
+        }
+    }
+    if (withAt)
+        *out++ = '@';
+    if (withAuthority)
+        out = writeUnits(out, host);
+    for (int i = portFirst; i < 6; ++i)
+        *out++ = portDigits[i];
+    out = writeUnits(out, path);
+    if (hasQuery()) {
+        *out++ = '?';
+        out = writeUnits(out, query);
+    }
+    if (hasFragment()) {
+        *out++ = '#';
+        out = writeUnits(out, fragment);
+    }
+    Z_ASSERT(out == reinterpret_cast<ushort *>(url.data()) + url.size());
+    return url;
+}
 
 // ---- private writers ----
 
@@ -234,6 +457,10 @@ ZString ZUrl::toString(FormattingOptions options) const
     if (!isValid())
         return url;
 
+    // The usual call: each component's stored text is its output unless it was noted otherwise.
+    if (int(options) == 0 && d->writesComponentsAsStored())
+        return d->storedFormUrl();
+
     if (int(options) == FullyDecoded) {
         zWarning("ZUrl: ZUrl::FullyDecoded is not permitted when reconstructing the full URL");
         options = FormattingOptions();
@@ -317,6 +544,7 @@ ZUrl ZUrl::adjusted(FormattingOptions options) const
         ZString path;
         d->appendPath(path, options | FullyEncoded, ZUrlPrivate::Path);
         that.d->path = path;
+        that.d->noteUrlForm(ZUrlPrivate::Path);
     }
     return that;
 }

@@ -380,6 +380,7 @@ void ZUrl::setQuery(const ZUrlQuery &query)
     d->clearError();
     // The assembled text is already in the stored form of a query.
     d->query = query.toString();
+    d->noteUrlForm(ZUrlPrivate::Query);
     if (query.isEmpty())
         d->presentSections &= uchar(~ZUrlPrivate::Query);
     else

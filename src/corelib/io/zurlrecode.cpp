@@ -2,6 +2,7 @@
 
 #include "corelib/io/zurl.h"
 
+#include <cstring>
 #include <limits>
 
 // Percent-encoding recoder of URL components.
@@ -113,10 +114,41 @@ inline int decodePercent(const ushort *p, const ushort *end)
     return (hi << 4) | lo;
 }
 
+// Room for a recoded text in the caller's string. A fresh long result (one the C library
+// would map on its own) gets a block of exactly the size asked for, not one rounded up to
+// a power of two; short ones keep the rounded block, whose slack saves growing while
+// escapes expand, and the caller's own text is grown as any append grows it. Returns where
+// the appended text starts.
+ushort *openOutput(ZString &str, int origSize, zint64 size, bool &ownBlock)
+{
+    enum { LongText = 32 * 1024 };
+    // A string cannot hold more than an int counts; refuse rather than wrap around.
+    if (size >= std::numeric_limits<int>::max())
+        zBadAlloc();
+    ownBlock = origSize == 0 && size >= LongText && str.capacity() < size;
+    if (ownBlock)
+        str = ZString(int(size), Zo::Uninitialized);
+    else
+        str.resize(int(size));
+    return reinterpret_cast<ushort *>(str.data()) + origSize;
+}
+
+// Cuts the string to its first size characters. A block of our own that is mostly unused
+// is replaced by an exact copy rather than shrunk in place: a long text's block is then
+// freed at the size it was taken, which lets the C library keep serving that size from
+// its heap instead of mapping, faulting in and unmapping fresh pages on every call.
+void closeOutput(ZString &str, int size, bool ownBlock)
+{
+    if (ownBlock && size < str.capacity() / 2)
+        str = ZString(str.constData(), size);
+    else
+        str.truncate(size);
+}
+
 // Output of one pass. Nothing is allocated until start(), which takes room for the rest of
 // the input copied as it stands; escapes that need more grow the string as they are
 // written. (Room for the worst case, three characters per unit, made long inputs take
-// three times the memory they need, which the C library then maps and unmaps per call.)
+// three times the memory they need.)
 class RecodeOutput
 {
 public:
@@ -131,8 +163,8 @@ public:
     {
         if (started())
             return;
-        growTo(zint64(origSize) + (inEnd - inBegin) + StartSlack);
-        out = base() + origSize;
+        out = openOutput(str, origSize, zint64(origSize) + (inEnd - inBegin) + StartSlack, ownBlock);
+        outEnd = base() + str.size();
         for (const ushort *p = inBegin; p != pos; ++p)
             *out++ = *p;
     }
@@ -169,7 +201,7 @@ public:
         if (!started())
             return 0;
         const int size = int(out - base());
-        str.truncate(size);
+        closeOutput(str, size, ownBlock);
         return size - origSize;
     }
 
@@ -185,20 +217,24 @@ public:
 private:
     enum { StartSlack = 16 };
 
-    // Geometric growth keeps the copying linear however many escapes expand.
+    // Geometric growth keeps the copying linear however many escapes expand. A block of our
+    // own grows to exactly twice its size: the result then always fills more than half of
+    // it, so finish() never copies it again, where a block rounded up to a power of two
+    // would often be left more than half empty.
     void grow(zint64 needed)
     {
         const zsizetype written = out - base();
-        growTo(zMax(zint64(written) + needed, zint64(str.size()) * 2));
-        out = base() + written;
-    }
-
-    // A string cannot hold more than an int counts; refuse rather than wrap around.
-    void growTo(zint64 size)
-    {
+        const zint64 size = zMax(zint64(written) + needed, zint64(str.size()) * 2);
         if (size >= std::numeric_limits<int>::max())
             zBadAlloc();
-        str.resize(int(size));
+        if (ownBlock) {
+            ZString bigger(int(size), Zo::Uninitialized);
+            std::memcpy(bigger.data(), str.constData(), size_t(written) * sizeof(ushort));
+            str.swap(bigger);
+        } else {
+            str.resize(int(size));
+        }
+        out = base() + written;
         outEnd = base() + str.size();
     }
 
@@ -210,6 +246,7 @@ private:
     const ushort *const inEnd;
     ushort *out = nullptr;
     ushort *outEnd = nullptr;
+    bool ownBlock = false;
 };
 
 // Decodes the percent-encoded UTF-8 sequence whose lead "%XX" (value lead) starts at p.
@@ -384,10 +421,8 @@ int plainDecode(ZString &appendTo, const ushort *begin, const ushort *end)
 
     const int origSize = appendTo.size();
     const int length = int(end - begin);
-    if (zint64(origSize) + length >= std::numeric_limits<int>::max())
-        zBadAlloc();
-    appendTo.resize(origSize + length);
-    ushort *out = reinterpret_cast<ushort *>(appendTo.data()) + origSize;
+    bool ownBlock;
+    ushort *out = openOutput(appendTo, origSize, zint64(origSize) + length, ownBlock);
     for (const ushort *q = begin; q != p; ++q)
         *out++ = *q;
     while (p != end) {
@@ -406,7 +441,7 @@ int plainDecode(ZString &appendTo, const ushort *begin, const ushort *end)
         p += 3;
     }
     const int size = int(out - reinterpret_cast<ushort *>(appendTo.data()));
-    appendTo.truncate(size);
+    closeOutput(appendTo, size, ownBlock);
     return size - origSize;
 }
 

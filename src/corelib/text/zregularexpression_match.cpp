@@ -8,6 +8,12 @@
 #include "corelib/text/zstringref.h"
 #include "corelib/thread/zthreadstorage.h"
 
+#include <atomic>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // One JIT stack of one thread, made only after that thread overflowed PCRE's default.
@@ -28,6 +34,11 @@ struct ZPcreJitStack
 typedef ZThreadStorage<ZPcreJitStack *> ZPcreJitStacks;
 Z_GLOBAL_STATIC(ZPcreJitStacks, perThreadJitStacks)
 
+// Threads that ever made a stack. PCRE asks for the stack on every JIT match; while no
+// thread has one, the answer needs no look-up in thread storage. A thread sees its own
+// increment, which is all its own answer depends on.
+std::atomic<int> jitStacksMade{0};
+
 int execWithJitStackRetry(const pcre16 *code, const pcre16_extra *extra, PCRE_SPTR16 subject, int length,
                           int startOffset, int options, int *ovector, int ovecsize)
 {
@@ -37,16 +48,46 @@ int execWithJitStackRetry(const pcre16 *code, const pcre16_extra *extra, PCRE_SP
         // A thread with an entry, even an empty one, never retries.
         if (stacks && !stacks->hasLocalData()) {
             stacks->setLocalData(new ZPcreJitStack);
+            jitStacksMade.fetch_add(1, std::memory_order_relaxed);
             result = pcre16_exec(code, extra, subject, length, startOffset, options, ovector, ovecsize);
         }
     }
     return result;
 }
 
+// Whether units [0, length) are well-formed UTF-16 and offset does not split a pair: then
+// PCRE may skip its own check, which walks the subject a unit at a time on every call.
+// Anything else is left for PCRE to check, so its error results stay as they are.
+bool isCheckedUtf16(const ushort *units, int length, int offset)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time until one is a surrogate.
+    const __m128i mask = _mm_set1_epi16(short(0xf800));
+    const __m128i surrogate = _mm_set1_epi16(short(0xd800));
+    for (; i + 8 <= length; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate)))
+            break;
+    }
+#endif
+    for (; i < length; ++i) {
+        const ushort c = units[i];
+        if (!ZChar::isSurrogate(c))
+            continue;
+        if (!ZChar::isHighSurrogate(c) || i + 1 == length || !ZChar::isLowSurrogate(units[i + 1]))
+            return false;
+        ++i;
+    }
+    return offset == 0 || offset >= length || !ZChar::isLowSurrogate(units[offset]);
+}
+
 } // namespace
 
 pcre16_jit_stack *zo_regularexpression_jitStackForCurrentThread(void *)
 {
+    if (jitStacksMade.load(std::memory_order_relaxed) == 0)
+        return nullptr;
     ZPcreJitStacks *stacks = perThreadJitStacks();
     if (stacks && stacks->hasLocalData())
         return stacks->localData()->stack;
@@ -122,8 +163,10 @@ ZRegularExpressionMatchPrivate *ZRegularExpressionPrivate::doMatch(
         pcreOptions |= PCRE_PARTIAL_SOFT;
     else if (matchType == ZRegularExpression::PartialAsSoonAsFound)
         pcreOptions |= PCRE_PARTIAL_HARD;
+    PCRE_SPTR16 units = reinterpret_cast<PCRE_SPTR16>(subject.unicode());
+    const int length = subject.size();
     // Follow-up matches of a global match: the subject was checked when the walk began.
-    if (!checkSubject)
+    if (!checkSubject || isCheckedUtf16(units, length, offset))
         pcreOptions |= PCRE_NO_UTF16_CHECK;
 
     const bool previousMatchWasEmpty = previous && previous->hasMatch
@@ -131,8 +174,6 @@ ZRegularExpressionMatchPrivate *ZRegularExpressionPrivate::doMatch(
 
     int *const offsets = result->capturedOffsets.data();
     const int offsetsSize = result->capturedOffsets.size();
-    PCRE_SPTR16 units = reinterpret_cast<PCRE_SPTR16>(subject.unicode());
-    const int length = subject.size();
 
     int pcreResult;
     if (!previousMatchWasEmpty) {
@@ -226,9 +267,12 @@ ZRegularExpressionMatch::ZRegularExpressionMatch()
     d->isValid = true;
 }
 
+// Every caller hands over a private just made, which no other thread has seen: its count
+// is set rather than incremented.
 ZRegularExpressionMatch::ZRegularExpressionMatch(ZRegularExpressionMatchPrivate &dd) : d(&dd)
 {
-    d->ref.ref();
+    Z_ASSERT(d->ref.load() == 0);
+    d->ref.store(1);
 }
 
 ZRegularExpressionMatch::ZRegularExpressionMatch(const ZRegularExpressionMatch &match) : d(match.d)
@@ -238,7 +282,9 @@ ZRegularExpressionMatch::ZRegularExpressionMatch(const ZRegularExpressionMatch &
 
 ZRegularExpressionMatch::~ZRegularExpressionMatch()
 {
-    if (!d->ref.deref())
+    // The only holder (the usual case) needs no atomic decrement: nobody else can take a
+    // reference to a private only this object reaches.
+    if (d->ref.loadAcquire() == 1 || !d->ref.deref())
         delete d;
 }
 

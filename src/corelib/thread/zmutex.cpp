@@ -56,6 +56,16 @@ static void removeWaiters(ZMutexPrivate *d, int n)
     } while (!d->waiters.testAndSetRelease(oldValue, newValue));
 }
 
+// Pauses spent waiting for an uncontended holder before sleeping.
+static const int SpinLimit = 64;
+
+static inline void spinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Used only when no record with an event can be had (pool gone, events failing).
 static void backOff()
 {
@@ -167,6 +177,22 @@ void ZBasicMutex::lockInternal()
 bool ZBasicMutex::lockInternal(int timeout)
 {
     Z_ASSERT(!isRecursive());
+
+    // Most holders let go within a few hundred cycles: waiting that long awake spares both
+    // sides a sleep and a wake-up. Only while nobody sleeps on the mutex: once a waiter's
+    // record is in the word, unlocks hand the lock to that waiter, never through 0.
+    if (timeout != 0) {
+        for (int spin = 0; spin < SpinLimit; ++spin) {
+            spinPause();
+            ZMutexData *current = d_ptr.load();
+            if (!current) {
+                if (fastTryLock())
+                    return true;
+            } else if (current != dummyLocked()) {
+                break;
+            }
+        }
+    }
 
     while (!fastTryLock()) {
         ZMutexData *copy = d_ptr.loadAcquire();

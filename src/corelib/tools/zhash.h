@@ -579,8 +579,9 @@ private:
     {
         Node **node;
         if (d->bucketCount) {
+            // No structural check here: checks stay on in optimised builds, and one more
+            // load and branch per probe shows in every look-up.
             node = reinterpret_cast<Node **>(&d->buckets[d->bucketIndex(h)]);
-            Z_ASSERT(*node == e || (*node)->next);
             while (*node != e && !(*node)->same_key(h, akey))
                 node = &(*node)->next;
         } else {

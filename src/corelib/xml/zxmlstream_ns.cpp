@@ -133,7 +133,7 @@ bool ZXmlStreamReaderPrivate::attributeAction()
 {
     Symbol &key = sym(1);
     Symbol &value = sym(5);
-    if (!checkName(1, true))
+    if (!nameKnownValid && !checkName(1, true))
         return false;
     const ZStringRef prefixRef = symbolPrefix(1);
     const ZStringRef localName = symbolLocalName(1);

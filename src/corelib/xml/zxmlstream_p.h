@@ -90,6 +90,7 @@ public:
         int end;                // after the closing quote
         zint64 lineNumber;
         zint64 lineStart;
+        bool plainName;         // ASCII, and a valid name whether or not namespaces are on
     };
     struct SimpleTag
     {
@@ -98,6 +99,7 @@ public:
         int end;                // after '>'
         bool isEnd;
         bool isEmpty;
+        bool plainName;
         zint64 lineNumber;
         zint64 lineStart;
     };
@@ -156,12 +158,18 @@ public:
     void reset();
     bool parse();
     bool runAction(int rule);
+    bool openStartTag();
+    bool closeStartTag(bool empty);
+    bool closeEndTag();
     bool checkXmlDeclStart();
     void applyXmlDeclaration();
     void reportUnexpectedToken(int token, int state);
     bool growStacks();
     int readToken();
     int readSimpleTag(int state, int lessState);
+    int readSimpleSection(int state, int lessState);
+    // Set while an action runs on a name the tag scanner already found valid.
+    bool nameKnownValid = false;
     bool readSimpleText(int shiftState);
     uint decodeCharRef(const ZStringRef &body) const;
 

@@ -313,10 +313,14 @@ bool ZXmlStreamReaderPrivate::parse()
         }
         if (act > 0) {
             if (lookahead == G::LESS) {
-                const int done = readSimpleTag(state, act);
+                const bool isSection = decodedPos < decodedText.size()
+                    && decodedText.constData()[decodedPos].unicode() == '!';
+                const int done = isSection ? readSimpleSection(state, act) : readSimpleTag(state, act);
                 if (done)
                     return done > 0;
             } else if (readSimpleText(act)) {
+                if (type != R::NoToken)
+                    return true;
                 continue;
             }
             if (stackTop + 2 >= stackCapacity && !growStacks())
@@ -368,7 +372,6 @@ bool ZXmlStreamReaderPrivate::parse()
 int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
 {
     using N = G::Nonterminal;
-    using Rule = G::Rule;
     if (!pushBack.empty() || decodedPos >= decodedText.size() || stackTop + 8 >= stackCapacity)
         return 0;
     const bool isEnd = decodedText.constData()[decodedPos].unicode() == '/';
@@ -407,14 +410,25 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     const int base = stackTop;
     const int nameStart = decodedPos + (isEnd ? 1 : 0);
     const Symbol less = {textBuffer.size(), 1, 0, ushort('<')};
-    textBuffer += ZLatin1Char('<');
     // The block's units go to the working text in order, each part before its action runs.
+    // Without attribute declarations no action appends to the working text, so the whole tag
+    // goes in one copy, with the '<' before it when the block holds it.
     const int origin = decodedPos;
     int copied = origin;
     auto copyThrough = [&](int to) {
-        textBuffer.append(p + copied, to - copied);
-        copied = to;
+        if (to > copied) {
+            textBuffer.append(p + copied, to - copied);
+            copied = to;
+        }
     };
+    if (origin > 0 && p[origin - 1].unicode() == '<') {
+        copied = origin - 1;
+        copyThrough(dtdAttributeIndex.isEmpty() ? t.end : origin);
+    } else {
+        textBuffer += ZLatin1Char('<');
+        if (dtdAttributeIndex.isEmpty())
+            copyThrough(t.end);
+    }
     // Where a unit of the part just copied landed: actions may append between parts.
     auto at = [&](int index) { return textBuffer.size() - (copied - index); };
 
@@ -429,7 +443,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         symbolStack[size_t(base + 1)] = less;
         symbolStack[size_t(base + 2)] = {less.position + 1, 1, 0, ushort('/')};
         symbolStack[size_t(base + 3)] = qname;
-        if (!runAction(int(Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER)))
+        if (!closeEndTag())
             return -1;
         ++stackTop;
         stateStack[size_t(stackTop)] = G::gotoState(state, N::end_tag);
@@ -442,7 +456,10 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     decodedPos = t.nameEnd + 1;
     symbolStack[size_t(base + 1)] = less;
     symbolStack[size_t(base + 2)] = qname;
-    if (!runAction(int(Rule::start_tag_open_LESS_qname)))
+    nameKnownValid = t.plainName;
+    const bool opened = openStartTag();
+    nameKnownValid = false;
+    if (!opened)
         return -1;
 
     // each attribute is taken once its closing quote is read
@@ -451,7 +468,7 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         const Symbol key = {at(a.keyStart), a.keyLength, a.prefixLength, p[a.keyStart].unicode()};
         Symbol value = {at(a.valueStart), a.valueLength, 0, p[a.valueStart - 1].unicode()};
         if (!a.valueLength)
-            value.position = textBuffer.size();
+            value.position = at(a.end);
         lastAttributeValue = ZStringRef(&textBuffer, value.position, value.length);
         decodedPos = a.end;
         lineNumber = a.lineNumber;
@@ -459,7 +476,10 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
         stackTop = base + 2;
         symbolStack[size_t(base + 3)] = key;
         symbolStack[size_t(base + 7)] = value;
-        if (!runAction(int(Rule::attribute_qname_opt_space_EQUALS_opt_space_attribute_value)))
+        nameKnownValid = a.plainName;
+        const bool taken = attributeAction();
+        nameKnownValid = false;
+        if (!taken)
             return -1;
     }
 
@@ -469,19 +489,118 @@ int ZXmlStreamReaderPrivate::readSimpleTag(int state, int lessState)
     lineStart = t.lineStart;
     stackTop = base;
     symbolStack[size_t(base + 1)] = less;
-    const Rule rule = t.isEmpty ? Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER
-                                : Rule::start_tag_start_tag_open_opt_attributes_GREATER;
-    if (!runAction(int(rule)))
+    if (!closeStartTag(t.isEmpty))
         return -1;
     ++stackTop;
     stateStack[size_t(stackTop)] = G::gotoState(state, t.isEmpty ? N::empty_element_tag : N::start_tag);
     return 1;
 }
 
+// Comments and CDATA sections lying whole in the decoded block skip the parser's steps from
+// the '<' to the closing '>': the stack reaches the state the tables give, the working text
+// holds the markup as written, lines are counted and the token is set as the actions would.
+// Whatever the section scan stops at (a control, a carriage return, a non-character) and a
+// "--" that does not close the comment are left to the parser. 0: nothing consumed.
+int ZXmlStreamReaderPrivate::readSimpleSection(int state, int lessState)
+{
+    using N = G::Nonterminal;
+    using Rule = G::Rule;
+    if (!pushBack.empty() || scanningDtd || stackTop + 4 >= stackCapacity)
+        return 0;
+    const ZChar *p = decodedText.constData();
+    const int n = decodedText.size();
+    const int from = decodedPos;   // at the '!'
+    auto startsWith = [&](int at, const char *word) {
+        for (; *word; ++word, ++at) {
+            if (at >= n || p[at].unicode() != uchar(*word))
+                return false;
+        }
+        return true;
+    };
+    const bool isComment = startsWith(from, "!--");
+    if (!isComment && !startsWith(from, "![CDATA["))
+        return 0;
+
+    // the steps the tables would take, each reducing without looking further where the
+    // parser would reduce
+    auto shift = [](int at, int token) {
+        const int next = G::action(at, token);
+        return next > 0 && next != G::AcceptAction ? next : 0;
+    };
+    auto reducesTo = [](int at, Rule rule) {
+        return at && !G::needsLookahead(at) && G::defaultReduction(at) == int(rule);
+    };
+    if (!reducesTo(shift(lessState, G::EXCLAM), Rule::markup_open_LESS_EXCLAM))
+        return 0;
+    const int open = G::gotoState(state, N::markup_open);
+    int finalState;
+    if (isComment) {
+        const int first = shift(open, G::MINUS);
+        if (!first || !reducesTo(shift(first, G::MINUS), Rule::comment_open_markup_open_MINUS_MINUS))
+            return 0;
+        if (!reducesTo(shift(G::gotoState(state, N::comment_open), G::GREATER), Rule::comment_comment_open_GREATER))
+            return 0;
+        finalState = G::gotoState(state, N::comment);
+    } else {
+        if (!reducesTo(shift(open, G::CDATA_OPEN), Rule::cdata_section_markup_open_CDATA_OPEN))
+            return 0;
+        finalState = G::gotoState(state, N::cdata_section);
+    }
+
+    // the body up to the first "--" or "]]>", as the delimiter scan finds it
+    zint64 line = lineNumber;
+    zint64 start = lineStart;
+    const ushort close = isComment ? '-' : ']';
+    int i = from + (isComment ? 3 : 8);
+    for (;; ++i) {
+        if (i >= n)
+            return 0;
+        const ushort u = p[i].unicode();
+        if (u == '\n') {
+            ++line;
+            start = characterOffset + i + 1;
+        } else if ((u < 0x20 && u != '\t') || u >= 0xfffe) {
+            return 0;
+        } else if (u == close && i + 2 < n && p[i + 1].unicode() == close) {
+            if (isComment || p[i + 2].unicode() == '>')
+                break;
+        } else if (u == close && i + 2 >= n) {
+            return 0;   // the delimiter may go on in the next block
+        }
+    }
+    // after "--" only '>' may follow
+    if (p[i + 2].unicode() != '>')
+        return 0;
+    const int end = i + 3;
+
+    const Symbol less = {textBuffer.size(), 1, 0, ushort('<')};
+    textBuffer += ZLatin1Char('<');
+    textBuffer.append(p + from, end - from);
+    decodedPos = end;
+    lineNumber = line;
+    lineStart = start;
+    lookahead = -1;
+    symbolStack[size_t(stackTop + 1)] = less;
+    if (isComment) {
+        if (!runAction(int(Rule::comment_comment_open_GREATER)))
+            return -1;
+    } else {
+        // the section's action, its delimiter scan done above
+        setTokenType(ZXmlStreamReader::Characters);
+        isCDATA = true;
+        isWhitespace = false;
+        text = ZStringRef(&textBuffer, less.position + 9, textBuffer.size() - 3 - (less.position + 9));
+    }
+    ++stackTop;
+    stateStack[size_t(stackTop)] = finalState;
+    return 1;
+}
+
 // A run of text lying whole in the decoded block and ending at '<' or '&' skips the parser's
 // steps from shifting its first character to reading the markup after it: the stack, the
 // working text, the lines and isWhitespace end as the shift, the reductions to char_data_list
-// and the content run's scan would leave them, with the markup read as the lookahead.
+// and the content run's scan would leave them, with the markup read as the lookahead; when
+// that markup ends the text, the Characters token is made as the next step would make it.
 // Anything else (a ']' that may close "]]>", a carriage return, a control, the block's end,
 // pushed-back text) is left to the parser. False: nothing consumed.
 bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
@@ -542,8 +661,12 @@ bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
     item.length = 1 + (i - decodedPos);
     item.prefixLength = 0;
     item.firstChar = lookaheadChar;
-    textBuffer += ZChar(lookaheadChar);
-    textBuffer.append(p + decodedPos, i - decodedPos);
+    if (decodedPos > 0 && p[decodedPos - 1].unicode() == lookaheadChar) {
+        textBuffer.append(p + decodedPos - 1, i - decodedPos + 1);   // the shifted unit is still in the block
+    } else {
+        textBuffer += ZChar(lookaheadChar);
+        textBuffer.append(p + decodedPos, i - decodedPos);
+    }
     if (isChar || !onlySpace)
         isWhitespace = false;
     lineNumber = line;
@@ -553,6 +676,16 @@ bool ZXmlStreamReaderPrivate::readSimpleText(int shiftState)
     stateStack[size_t(stackTop)] = listState;
     lookahead = short(markup);
     lookaheadChar = p[i].unicode();
+    // The markup ends the text: the list becomes the token here rather than in one more step.
+    const int next = G::action(listState, markup);
+    if (next < 0 && -next == int(Rule::char_data_char_data_list)) {
+        const int from = stackTop - G::ruleLength(-next);
+        stackTop = from;
+        if (!runAction(-next))
+            return true;
+        ++stackTop;
+        stateStack[size_t(stackTop)] = G::gotoState(stateStack[size_t(from)], N::char_data);
+    }
     return true;
 }
 
@@ -684,6 +817,61 @@ static bool startsName(ushort u)
     return u >= 0x80 || u == '_' || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
 }
 
+// The actions of the tag rules; the one-step tag path calls them directly.
+bool ZXmlStreamReaderPrivate::openStartTag()
+{
+    normalizeLiterals = true;
+    if (tags.size() >= MaxElementDepth) {
+        raiseWellFormedError(tr("Document nested too deeply."));
+        return false;
+    }
+    const Symbol &q = sym(2);
+    ZXmlStreamTag &tag = pushTag();
+    // one copy of the qualified name; the prefix and the local name are parts of it
+    tag.qualifiedName = storeTagString(symbolText(2));
+    const int stored = tag.qualifiedName.position();
+    tag.namespaceDeclaration.prefix = ZStringRef(&tagStrings, stored, q.prefixLength ? q.prefixLength - 1 : 0);
+    tag.name = ZStringRef(&tagStrings, stored + q.prefixLength, q.length - q.prefixLength);
+    prefix = tag.namespaceDeclaration.prefix;
+    name = tag.name;
+    qualifiedName = tag.qualifiedName;
+    if (!nameKnownValid && ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name))) {
+        raiseWellFormedError(tr("Invalid XML name."));
+        return false;
+    }
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::closeStartTag(bool empty)
+{
+    if (empty)
+        isEmptyElement = true;
+    setTokenType(ZXmlStreamReader::StartElement);
+    resolveStartTag();
+    if (tags.size() == 1 && hasSeenTag && !inEntityValidation)
+        raiseWellFormedError(tr("Extra content at end of document."));
+    hasSeenTag = true;
+    return true;
+}
+
+bool ZXmlStreamReaderPrivate::closeEndTag()
+{
+    setTokenType(ZXmlStreamReader::EndElement);
+    if (tags.isEmpty()) {
+        raiseWellFormedError(tr("Opening and ending tag mismatch."));
+        return false;
+    }
+    ZXmlStreamTag &tag = popTag();
+    namespaceUri = tag.namespaceDeclaration.namespaceUri;
+    name = tag.name;
+    qualifiedName = tag.qualifiedName;
+    if (qualifiedName != symbolText(3)) {
+        raiseWellFormedError(tr("Opening and ending tag mismatch."));
+        return false;
+    }
+    return true;
+}
+
 bool ZXmlStreamReaderPrivate::runAction(int rule)
 {
     using R = ZXmlStreamReader;
@@ -705,56 +893,15 @@ bool ZXmlStreamReaderPrivate::runAction(int rule)
         applyXmlDeclaration();
         return true;
 
-    case Rule::start_tag_open_LESS_qname: {
-        normalizeLiterals = true;
-        if (tags.size() >= MaxElementDepth) {
-            raiseWellFormedError(tr("Document nested too deeply."));
-            return false;
-        }
-        const ZStringRef qname = symbolText(2);
-        const ZStringRef qprefix = symbolPrefix(2);
-        const ZStringRef local = symbolLocalName(2);
-        ZXmlStreamTag &tag = pushTag();
-        tag.namespaceDeclaration.prefix = storeTagString(qprefix);
-        tag.name = storeTagString(local);
-        tag.qualifiedName = storeTagString(qname);
-        prefix = tag.namespaceDeclaration.prefix;
-        name = tag.name;
-        qualifiedName = tag.qualifiedName;
-        if ((!prefix.isEmpty() && !ZXmlUtils::isNCName(prefix)) || !ZXmlUtils::isNCName(name)) {
-            raiseWellFormedError(tr("Invalid XML name."));
-            return false;
-        }
-        return true;
-    }
+    case Rule::start_tag_open_LESS_qname:
+        return openStartTag();
 
     case Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER:
-        isEmptyElement = true;
-        [[fallthrough]];
     case Rule::start_tag_start_tag_open_opt_attributes_GREATER:
-        setTokenType(R::StartElement);
-        resolveStartTag();
-        if (tags.size() == 1 && hasSeenTag && !inEntityValidation)
-            raiseWellFormedError(tr("Extra content at end of document."));
-        hasSeenTag = true;
-        return true;
+        return closeStartTag(Rule(rule) == Rule::empty_element_tag_start_tag_open_opt_attributes_SLASH_GREATER);
 
-    case Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER: {
-        setTokenType(R::EndElement);
-        if (tags.isEmpty()) {
-            raiseWellFormedError(tr("Opening and ending tag mismatch."));
-            return false;
-        }
-        ZXmlStreamTag &tag = popTag();
-        namespaceUri = tag.namespaceDeclaration.namespaceUri;
-        name = tag.name;
-        qualifiedName = tag.qualifiedName;
-        if (qualifiedName != symbolText(3)) {
-            raiseWellFormedError(tr("Opening and ending tag mismatch."));
-            return false;
-        }
-        return true;
-    }
+    case Rule::end_tag_LESS_SLASH_qname_opt_space_GREATER:
+        return closeEndTag();
 
     case Rule::content_item_content_char:
         isWhitespace = false;

@@ -667,25 +667,35 @@ bool ZXmlStreamReaderPrivate::scanSimpleTag(SimpleTag &tag)
     zint64 line = lineNumber;
     zint64 start = lineStart;
 
-    auto name = [&](int *prefix) {
+    auto startsName = [](ushort u) {
+        return u >= 0x80 || u == '_' || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    };
+    // plain: every unit ASCII and each part starting as a name must, so the name is valid as
+    // it stands and the actions need not check it again
+    auto name = [&](int *prefix, bool *plain) {
         if (i >= n)
             return false;
         const ushort first = p[i].unicode();
-        if (!(first >= 0x80 || first == '_' || (first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))
-            || first >= 0xfffe)
+        if (!startsName(first) || first >= 0xfffe)
             return false;
         const int from = i++;
         *prefix = 0;
+        ushort seen = first;
         for (;;) {
             while (i < n && !endsName(p[i].unicode()) && p[i].unicode() != ':')
-                ++i;
+                seen |= p[i++].unicode();
             if (i >= n)
                 return false;
-            if (p[i].unicode() != ':')
+            if (p[i].unicode() != ':') {
+                *plain = seen < 0x80;
                 return true;
+            }
             // a second colon or "p:" with nothing after it is the parser's to report
-            if (*prefix || i + 1 >= n || endsName(p[i + 1].unicode()) || p[i + 1].unicode() == ':')
+            const ushort next = i + 1 < n ? p[i + 1].unicode() : ushort(0);
+            if (*prefix || i + 1 >= n || endsName(next) || next == ':')
                 return false;
+            if (!startsName(next))
+                seen |= 0x80;
             *prefix = i - from + 1;
             ++i;
         }
@@ -707,7 +717,7 @@ bool ZXmlStreamReaderPrivate::scanSimpleTag(SimpleTag &tag)
     tag.isEnd = i < n && p[i].unicode() == '/';
     if (tag.isEnd)
         ++i;
-    if (!name(&tag.prefixLength))
+    if (!name(&tag.prefixLength, &tag.plainName))
         return false;
     tag.nameEnd = i;
     simpleAttributes.clear();
@@ -734,7 +744,7 @@ bool ZXmlStreamReaderPrivate::scanSimpleTag(SimpleTag &tag)
             return false;
         SimpleAttribute a;
         a.keyStart = i;
-        if (!name(&a.prefixLength))
+        if (!name(&a.prefixLength, &a.plainName))
             return false;
         a.keyLength = i - a.keyStart;
         spaces();

@@ -141,6 +141,44 @@ const ZString &decodedInput(int size)
     return size <= 4 * 1024 ? small : size <= 64 * 1024 ? large : huge;
 }
 
+// 4 KiB pieces of a 1 MiB text, recoded in turn from the first state.range(0) of them: one
+// piece repeated lets the branch predictor learn its escapes, sixteen (128 KiB of input)
+// still sit in the core's cache, 256 spread over the whole text as the 1 MiB run does.
+void recodePieces(benchmark::State &state, const ZString &text, int options)
+{
+    const int pieces = int(state.range(0));
+    const int size = 4 * 1024;
+    int next = 0;
+    for (auto _ : state) {
+        const ZChar *begin = text.constBegin() + zsizetype(next) * size;
+        next = next + 1 == pieces ? 0 : next + 1;
+        // A cut escape would make the recoder repair and rewrite the whole piece.
+        const ZChar *end = begin + size;
+        while (end[-1] == u'%' || end[-2] == u'%')
+            --end;
+        ZString out;
+        benchmark::DoNotOptimize(zo_percentRecode(out, begin, end, options, nullptr));
+        benchmark::DoNotOptimize(out.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+    reportNsPerByte(state, size);
+}
+
+void BM_Decode_RecoderPieces(benchmark::State &state)
+{
+    recodePieces(state, input(1024 * 1024), 0);
+}
+
+void BM_NoChange_RecoderPieces(benchmark::State &state)
+{
+    recodePieces(state, input(1024 * 1024), ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent);
+}
+
+void BM_Encode_RecoderPieces(benchmark::State &state)
+{
+    recodePieces(state, decodedInput(1024 * 1024), ZUrl::SpacesAsPercent | ZUrl::UnicodeAsPercent);
+}
+
 void BM_Encode_Recoder(benchmark::State &state)
 {
     const ZString &text = decodedInput(int(state.range(0)));
@@ -175,3 +213,6 @@ BENCHMARK(BM_Decode_PlainLoop)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
 BENCHMARK(BM_NoChange_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
 BENCHMARK(BM_Encode_Recoder)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
 BENCHMARK(BM_Encode_Utf8ThenByteArray)->Arg(4 * 1024)->Arg(64 * 1024)->Arg(1024 * 1024);
+BENCHMARK(BM_NoChange_RecoderPieces)->Arg(1)->Arg(16)->Arg(256);
+BENCHMARK(BM_Decode_RecoderPieces)->Arg(1)->Arg(16)->Arg(256);
+BENCHMARK(BM_Encode_RecoderPieces)->Arg(1)->Arg(16)->Arg(256);

@@ -1,4 +1,5 @@
 #include "corelib/io/zipaddress_p.h"
+#include "corelib/text/zlocale_tools_p.h"
 #include "corelib/text/zstring.h"
 
 #include <gtest/gtest.h>
@@ -425,4 +426,33 @@ TEST(ZIPAddress, RandomTextsAgainstGlibc)
         }
     }
     EXPECT_GT(agreed, 1000); // about 1 in 100 of these texts is an address
+}
+
+// The address number reader takes the plain forms itself and must agree with zstrtoull
+// on every text: value, end position and success, in both bases.
+TEST(ZIPAddress, NumberReaderAgreesWithStrtoull)
+{
+    static const char alphabet[] = "0123456789abcdefABCDEFxXg+- .:\t";
+    std::mt19937 rng(20261217);
+    for (int i = 0; i < 200000; ++i) {
+        char text[24];
+        const int length = int(rng() % 22);
+        for (int k = 0; k < length; ++k) {
+            // Digits most of the time, so long runs and both paths are common.
+            const unsigned pick = rng() % 4 ? rng() % 16 : rng() % (sizeof alphabet - 1);
+            text[k] = alphabet[pick];
+        }
+        text[length] = '\0';
+        for (int base : { 0, 16 }) {
+            const char *endOurs = nullptr;
+            const char *endRef = nullptr;
+            bool okOurs = false;
+            bool okRef = false;
+            const zuint64 ours = ZIPAddressUtils::readNumber(text, base, &endOurs, &okOurs);
+            const zuint64 ref = zstrtoull(text, &endRef, base, &okRef);
+            ASSERT_EQ(ours, ref) << '"' << text << "\" base " << base;
+            ASSERT_EQ(endOurs - text, endRef - text) << '"' << text << "\" base " << base;
+            ASSERT_EQ(okOurs, okRef) << '"' << text << "\" base " << base;
+        }
+    }
 }

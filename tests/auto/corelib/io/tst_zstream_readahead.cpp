@@ -4,6 +4,7 @@
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/io/zbuffer.h"
 #include "corelib/io/zdatastream.h"
+#include "corelib/io/ztemporaryfile.h"
 #include "corelib/io/ztextstream.h"
 #include "corelib/text/zbytearray.h"
 #include "corelib/text/zstring.h"
@@ -90,10 +91,11 @@ zuint64 expectedValue(const ZByteArray &ref, int at, int n, bool bigEndian)
     return v;
 }
 
-// Random reads of every width and both byte orders, with raw reads and push-backs in
-// between; each value must be the bytes at the reference cursor, and pos() must follow.
-// A random-access device also gets seeks (back, forward inside and past the buffered
-// bytes), resets and close/reopen between reads.
+// Random reads of every width and both byte orders, with raw reads, single bytes, peeks and
+// push-backs in between; each value must be the bytes at the reference cursor, and pos(),
+// bytesAvailable() and atEnd() must follow (values taken in place reach the device's
+// position only when it is asked). A random-access device also gets seeks (back, forward
+// inside and past the buffered bytes), resets and close/reopen between reads.
 void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPos, unsigned seed,
                           bool randomAccess = false)
 {
@@ -104,7 +106,7 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
         if (rng() % 2)
             s.setByteOrder(rng() % 2 ? ZDataStream::BigEndian : ZDataStream::LittleEndian);
         const bool big = s.byteOrder() == ZDataStream::BigEndian;
-        const int op = int(rng() % (randomAccess ? 10 : 7));
+        const int op = int(rng() % (randomAccess ? 12 : 9));
         SCOPED_TRACE(testing::Message() << "at " << at << " op " << op);
         switch (op) {
         case 0: {
@@ -155,7 +157,21 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
                 --at;
             }
             break;
-        case 7: {
+        case 7:
+            // Peeking a device in text mode may show the carriage returns reads drop.
+            if (!device->isTextModeEnabled()) {
+                const int n = int(rng() % 12);
+                ASSERT_EQ(device->peek(n), ref.mid(at, n));
+            }
+            break;
+        case 8: {
+            char c = 0;
+            ASSERT_TRUE(device->getChar(&c));
+            ASSERT_EQ(c, ref[at]);
+            at += 1;
+            break;
+        }
+        case 9: {
             // Mostly short hops, which stay inside the buffered bytes.
             const int to = rng() % 2 ? std::max(0, std::min(ref.size() - 8, at + int(rng() % 64) - 16))
                                      : int(rng() % unsigned(ref.size() - 8));
@@ -163,13 +179,13 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
             at = to;
             break;
         }
-        case 8:
+        case 10:
             if (rng() % 50 == 0) {
                 ASSERT_TRUE(device->reset());
                 at = 0;
             }
             break;
-        case 9:
+        case 11:
             if (rng() % 50 == 0) {
                 device->close();
                 ASSERT_TRUE(device->open(ZIODevice::ReadOnly));
@@ -177,8 +193,14 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
             }
             break;
         }
-        if (checkPos) {
-            ASSERT_EQ(device->pos(), at);
+        // Not after every step: asking brings the position up to date, and runs of steps
+        // that do not ask are what must keep it right.
+        if (rng() % 3 == 0) {
+            if (checkPos) {
+                ASSERT_EQ(device->bytesAvailable(), ref.size() - at);
+                ASSERT_EQ(device->pos(), at);
+            }
+            ASSERT_EQ(device->atEnd(), at == ref.size());
         }
     }
     ASSERT_EQ(s.status(), ZDataStream::Ok);
@@ -226,6 +248,10 @@ TEST(ZStreamReadAhead, DataStreamValuesMatchTheBytesAcrossRefills)
         buffer.setData(bytes);
         buffer.open(ZIODevice::ReadOnly | ZIODevice::Text);
         checkDataStreamReads(&buffer, withoutCr, false, 3);
+        // The same through a read-ahead buffer, which in text mode still holds the CRs.
+        SCOPED_TRACE("buffered sequential device, text mode");
+        PipeDevice pipe(bytes, ZIODevice::Text);
+        checkDataStreamReads(&pipe, withoutCr, false, 6);
     }
 }
 
@@ -272,6 +298,81 @@ TEST(ZStreamReadAhead, DataStreamFollowsModeAndDeviceChanges)
     EXPECT_EQ(s.status(), ZDataStream::ReadPastEnd);
     EXPECT_EQ(a.pos(), 24);
     EXPECT_EQ(b.pos(), 4);
+}
+
+// A file read and written through one stream: values taken in place, writes over the bytes
+// just ahead (which the read-ahead must forget), single-byte writes, seeks and push-backs,
+// with the file's position checked after every step and its bytes against the reference.
+TEST(ZStreamReadAhead, DataStreamOnAReadWriteFileSeesItsOwnWrites)
+{
+    std::mt19937 rng(99);
+    ZByteArray ref = randomBytes(rng, 50000);
+    ZTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write(ref), ref.size());
+    ASSERT_TRUE(file.seek(0));
+    ZDataStream s(&file);
+    int at = 0;
+    for (int step = 0; step < 20000; ++step) {
+        const int op = int(rng() % 7);
+        SCOPED_TRACE(testing::Message() << "step " << step << " at " << at << " op " << op);
+        switch (op) {
+        case 0:
+        case 1: {
+            zint32 v;
+            s >> v;
+            ASSERT_EQ(zuint32(v), expectedValue(ref, at, 4, true));
+            at += 4;
+            break;
+        }
+        case 2: {
+            zint8 v;
+            s >> v;
+            ASSERT_EQ(zuint8(v), expectedValue(ref, at, 1, true));
+            at += 1;
+            break;
+        }
+        case 3: {
+            const zuint32 v = rng();
+            s << v;
+            for (int i = 0; i < 4; ++i)
+                ref[at + i] = char(v >> (24 - 8 * i));
+            at += 4;
+            break;
+        }
+        case 4: {
+            const char c = char(rng());
+            ASSERT_TRUE(file.putChar(c));
+            ref[at] = c;
+            at += 1;
+            break;
+        }
+        case 5: {
+            const int to = rng() % 4 ? std::max(0, at - int(rng() % 64)) : int(rng() % unsigned(ref.size()));
+            ASSERT_TRUE(file.seek(to));
+            at = to;
+            break;
+        }
+        case 6:
+            if (at > 0) {
+                file.ungetChar(ref[at - 1]);
+                --at;
+            }
+            break;
+        }
+        if (ref.size() - at < 8) {
+            ASSERT_TRUE(file.seek(0));
+            at = 0;
+        }
+        // Asking brings the position up to date: runs of steps that do not ask must keep it.
+        if (rng() % 3 == 0) {
+            ASSERT_EQ(file.bytesAvailable(), ref.size() - at);
+            ASSERT_EQ(file.pos(), at);
+        }
+    }
+    ASSERT_EQ(s.status(), ZDataStream::Ok);
+    ASSERT_TRUE(file.seek(0));
+    EXPECT_EQ(file.readAll(), ref);
 }
 
 // Lines of every kind: empty, CR LF, lone CR, non-ASCII, and longer than a buffer.

@@ -1,4 +1,5 @@
 #include "corelib/io/zurl.h"
+#include "corelib/io/zurlquery.h"
 
 #include "../../../shared/messagecapture.h"
 #include "tst_zurl_helpers.h"
@@ -7,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace UrlTest;
 
@@ -273,6 +275,177 @@ TEST(ZUrlText, PlainComponentsAreWrittenAsTheRecoderWrites)
         if (i % 2) {
             // The path setter cleans its segments; plain text is otherwise written as given.
             EXPECT_EQ(written, "s://h" + s(url.path()) + "?" + query + "#" + fragment);
+        }
+    }
+}
+
+namespace {
+
+// toString() without options writes components noted as already in their URL form by plain
+// copies; with an option that changes nothing it recodes every component. Both must agree.
+void expectRecodedText(const ZUrl &url, const std::string &how)
+{
+    EXPECT_EQ(s(url.toString()), s(url.toString(ZUrl::ReservedAsPercent))) << how;
+}
+
+// Pieces of component text: plain units, escapes the recoder decodes, keeps, repairs or
+// normalises (halves of one UTF-8 sequence too, which a path must not join across a
+// removed segment), and literal units the stored form keeps but the whole URL encodes.
+const char *const textPieces[] = {
+    "a", "Z", "0", "-", ".", "~", "!", "$", "&", "'", "(", "*", "+", ",", ";", "=", ":", "@", "/",
+    "%41", "%25", "%2F", "%3F", "%23", "%22", "%5B", "%40", "%3A", "%26", "%20", "%7F", "%c3%a9",
+    "%C3%A9", "%C3", "%A9", "%FF", "%E2%82", "%zz", "%", "\"", "<", ">", "`", "{", "|", "}", "^", "\\", "[", "]",
+    " ", "\x7f", "\xc3\xa9", "\xf0\x9f\x98\x80", "?", "#"
+};
+
+struct TextGenerator
+{
+    std::mt19937 rng{20261217u};
+
+    const char *pick(const char *const *array, size_t count) { return array[rng() % count]; }
+    // Mostly plain text, so that a plain component often becomes one that is not and back.
+    std::string text(int maxPieces)
+    {
+        std::string out;
+        const int count = int(rng() % unsigned(maxPieces + 1));
+        for (int i = 0; i < count; ++i)
+            out += rng() % 3 ? textPieces[rng() % 19] : textPieces[rng() % (sizeof textPieces / sizeof *textPieces)];
+        return out;
+    }
+    std::string url()
+    {
+        static const char *const schemes[] = {"http:", "HTTP:", "file:", "ftp:", "mailto:", ""};
+        static const char *const hosts[] = {"h.example", "[::1]", "192.0.2.1", "xn--caf-dma.example",
+                                            "\xc3\x89X.example", ""};
+        std::string out = schemes[rng() % 6];
+        if (rng() % 4) {
+            out += "//";
+            if (rng() % 3 == 0)
+                out += text(3) + (rng() % 2 ? ":" + text(3) : std::string()) + "@";
+            out += hosts[rng() % 6];
+            if (rng() % 4 == 0)
+                out += ":" + std::to_string(rng() % 65536);
+            out += "/";
+        }
+        const int segments = int(rng() % 4);
+        for (int i = 0; i < segments; ++i)
+            out += (rng() % 5 == 0 ? std::string(rng() % 2 ? "." : "..") : text(4)) + "/";
+        out += text(4);
+        if (rng() % 2)
+            out += "?" + text(6);
+        if (rng() % 3 == 0)
+            out += "#" + text(4);
+        return out;
+    }
+    // A reference that keeps parts of its base.
+    std::string reference()
+    {
+        switch (rng() % 5) {
+        case 0:
+            return "?" + text(6);
+        case 1:
+            return "#" + text(4);
+        case 2:
+            return "../" + text(3) + (rng() % 2 ? "#" + text(2) : std::string());
+        case 3:
+            return "//h2.example/" + text(3);
+        default:
+            return text(4);
+        }
+    }
+};
+
+} // namespace
+
+// Every way a component is replaced must keep what toString() knows of its text: parsed,
+// resolved, adjusted, set through each setter and through a query object.
+TEST(ZUrlText, ComponentsWrittenAsStoredMatchTheRecoder)
+{
+    TextGenerator gen;
+    static const int adjustments[] = {ZUrl::DropTrailingSlashes, ZUrl::OmitFileName, ZUrl::CleanPathSegments,
+                                      ZUrl::OmitQuery | ZUrl::OmitUserInfo, ZUrl::OmitPassword | ZUrl::OmitPort};
+    for (int i = 0; i < 500; ++i) {
+        const std::string text = gen.url();
+        SCOPED_TRACE(text);
+        const ZUrl url(z(text.c_str()), ZUrl::LenientMode);
+        expectRecodedText(url, "parsed");
+        if (!url.isValid())
+            continue;
+
+        const std::string relative = i % 3 ? gen.reference() : gen.url();
+        expectRecodedText(url.resolved(ZUrl(z(relative.c_str()), ZUrl::LenientMode)), "resolved " + relative);
+        expectRecodedText(ZUrl(z(relative.c_str()), ZUrl::LenientMode).resolved(url), "base of " + relative);
+        expectRecodedText(url.adjusted(ZUrl::FormattingOptions(adjustments[i % 5])), "adjusted");
+
+        const std::string piece = gen.text(4);
+        const ZString value = z(piece.c_str());
+        const ZUrl::ParsingMode mode = i % 2 ? ZUrl::DecodedMode : ZUrl::LenientMode;
+        ZUrl changed = url;
+        switch (i % 8) {
+        case 0:
+            changed.setPath(ZLatin1String("/") + value, mode);
+            break;
+        case 1:
+            changed.setQuery(value, mode);
+            break;
+        case 2:
+            changed.setFragment(value, mode);
+            break;
+        case 3:
+            changed.setUserName(value, mode);
+            break;
+        case 4:
+            changed.setPassword(value, mode);
+            break;
+        case 5:
+            changed.setQuery(ZUrlQuery(value));
+            break;
+        case 6:
+            changed.setAuthority(value + ZLatin1String("@h.example:81"), ZUrl::LenientMode);
+            break;
+        default:
+            changed.setUserInfo(value, ZUrl::LenientMode);
+            break;
+        }
+        expectRecodedText(changed, "set " + std::to_string(i % 8) + " to " + piece);
+        // The original is shared with the copies and must not see their changes.
+        expectRecodedText(url, "after the copy changed");
+        EXPECT_EQ(s(url.toString()), s(ZUrl(z(text.c_str()), ZUrl::LenientMode).toString()));
+    }
+}
+
+// A component without units to recode is stored without the recoder. Unit by unit, it must be
+// stored as the recoder stores it: a trailing control unit, which always forces the recoder,
+// may only add its own escape.
+TEST(ZUrlText, UnitsStoredWithoutTheRecoderAreStoredAsItWould)
+{
+    typedef void (ZUrl::*Setter)(const ZString &, ZUrl::ParsingMode);
+    typedef ZString (ZUrl::*Getter)(ZUrl::ComponentFormattingOptions) const;
+    struct Component {
+        const char *name;
+        Setter set;
+        Getter get;
+    };
+    static const Component components[] = {
+        {"user name", &ZUrl::setUserName, &ZUrl::userName}, {"password", &ZUrl::setPassword, &ZUrl::password},
+        {"path", &ZUrl::setPath, &ZUrl::path}, {"query", &ZUrl::setQuery, &ZUrl::query},
+        {"fragment", &ZUrl::setFragment, &ZUrl::fragment}
+    };
+    std::vector<ushort> units;
+    for (ushort c = 1; c < 0x80; ++c)
+        units.push_back(c);
+    units.insert(units.end(), {ushort(0xE9), ushort(0xD800), ushort(0xDC00), ushort(0xFFFD)});
+    for (const Component &component : components) {
+        for (ushort c : units) {
+            SCOPED_TRACE(std::string(component.name) + " with unit " + std::to_string(c));
+            const ZString text = ZLatin1String("/a") + ZChar(c) + ZLatin1String("b");
+            ZUrl alone(z("s://h"));
+            (alone.*component.set)(text, ZUrl::LenientMode);
+            ZUrl forced(z("s://h"));
+            (forced.*component.set)(text + ZChar(ushort(1)), ZUrl::LenientMode);
+            EXPECT_EQ(s((forced.*component.get)(ZUrl::ReadableDecoded)),
+                      s((alone.*component.get)(ZUrl::ReadableDecoded)) + "%01");
+            expectRecodedText(alone, "alone");
         }
     }
 }

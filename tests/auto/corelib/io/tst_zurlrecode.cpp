@@ -508,3 +508,38 @@ TEST(ZUrlRecode, UnchangedTextIsFoundAsTheFullPassWouldFindIt)
         }
     }
 }
+
+// Long results come in a block of their own size, and one left mostly unused is swapped for
+// an exact copy: the text, the count and an existing prefix must come through every path
+// (decoding to a third, to most of the input, encoding that grows, appending).
+TEST(ZUrlRecode, LongTextsKeepTheirResult)
+{
+    const int n = 40000;
+    const ZString escapes = ZString::fromLatin1("%41").repeated(n);
+    const ZString letters = ZString::fromLatin1("A").repeated(n);
+    const ZString mixed = ZString::fromLatin1("ab%41").repeated(n);
+    const ZString mixedDecoded = ZString::fromLatin1("abA").repeated(n);
+    const ZString spaces = ZString::fromLatin1("a b").repeated(n);
+    const ZString spacesEncoded = ZString::fromLatin1("a%20b").repeated(n);
+    const struct
+    {
+        const char *name;
+        const ZString &input;
+        int options;
+        const ZString &expected;
+    } cases[] = {
+        {"decode to a third", escapes, 0, letters},
+        {"plain decode to a third", escapes, ZUrl::FullyDecoded, letters},
+        {"decode to most", mixed, 0, mixedDecoded},
+        {"encode growing", spaces, ZUrl::SpacesAsPercent, spacesEncoded},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const ZString &prefix : {ZString(), ZString::fromLatin1("x:")}) {
+            ZString out = prefix;
+            const int appended = zo_percentRecode(out, c.input.constBegin(), c.input.constEnd(), c.options, nullptr);
+            EXPECT_EQ(appended, c.expected.size());
+            EXPECT_EQ(out, prefix + c.expected);
+        }
+    }
+}

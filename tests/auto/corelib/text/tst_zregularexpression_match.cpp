@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,6 +226,50 @@ std::vector<std::pair<int, int>> walk(const RE &re, const ZString &subject)
         result.emplace_back(m.capturedStart(), m.capturedEnd());
     }
     return result;
+}
+
+// The match skips PCRE's subject check when its own scan finds well-formed UTF-16 and an
+// offset outside a pair. A subject it wrongly passed would reach PCRE unchecked; one it
+// wrongly failed would only be checked twice. Either way the results must equal PCRE's
+// own checked ones: every flaw at every place around the eight-unit blocks of the scan,
+// then random subjects over a few surrogates.
+TEST(ZRegularExpressionMatch, SubjectCheckAgreesWithPcre)
+{
+    const std::u16string pattern = u"a.";
+    const RE re(zs(pattern));
+    const Pattern oracle(pattern, pcreCompileOptions(re.patternOptions()));
+    ASSERT_NE(oracle.code, nullptr);
+    auto check = [&](const std::u16string &subject, int offset) {
+        SCOPED_TRACE(testing::Message() << "subject of " << subject.size() << " units, offset " << offset);
+        Outcome expected = exec(oracle, subject, offset, 0);
+        expected.rc = normalised(expected.rc);
+        if (expected.rc == -100)
+            expected.offsets.clear();
+        const Outcome got = outcomeOf(re.match(zs(subject), offset));
+        EXPECT_EQ(got.rc, expected.rc);
+        EXPECT_EQ(got.offsets, expected.offsets);
+    };
+
+    const std::u16string flaws[] = {
+        u"\xD800", u"\xDC00", u"\xDFFF\xDBFF", u"\xD83D\xDE00", u"\xDBFF\xDFFF", u"\xD7FF\xE000",
+    };
+    for (const std::u16string &flaw : flaws) {
+        for (size_t at = 0; at <= 18; ++at) {
+            std::u16string subject(18, u'a');
+            subject.insert(at, flaw);
+            for (int offset : {0, int(at), int(at) + 1, int(subject.size())})
+                check(subject, offset);
+        }
+    }
+
+    std::mt19937 rng(7);
+    const char16_t units[] = {u'a', u'b', 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xD7FF, 0xE000};
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string subject(rng() % 40, u'a');
+        for (char16_t &c : subject)
+            c = rng() % 4 ? u'a' : units[rng() % 8];
+        check(subject, int(rng() % (subject.size() + 1)));
+    }
 }
 
 TEST(ZRegularExpressionMatch, GlobalWalksOverEmptyMatches)

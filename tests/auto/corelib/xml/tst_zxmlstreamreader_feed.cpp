@@ -344,3 +344,128 @@ TEST(ZXmlStreamReaderRuns, TextRunsAgreeWholeAndPieceByPiece)
 }
 
 } // namespace
+
+namespace {
+
+// Each token's line and column as the document itself gives them at the reader's offset (the
+// document holds no carriage return), one line per token.
+std::string positionsAgainstText(ZXmlStreamReader &r, const std::string &doc)
+{
+    const ZString units = ZString::fromUtf8(doc.data(), int(doc.size()));
+    std::string out;
+    for (int limit = 100000; limit > 0; --limit) {
+        r.readNext();
+        const int offset = int(r.characterOffset());
+        int line = 1;
+        int lineStart = 0;
+        for (int i = 0; i < offset && i < units.size(); ++i) {
+            if (units.at(i) == ZLatin1Char('\n')) {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        if (r.lineNumber() != line || r.columnNumber() != offset - lineStart)
+            out += xmltest::describe(r) + " @" + std::to_string(r.lineNumber()) + ":"
+                + std::to_string(r.columnNumber()) + " where the text gives " + std::to_string(line) + ":"
+                + std::to_string(offset - lineStart) + "\n";
+        if (r.tokenType() == ZXmlStreamReader::Invalid || r.tokenType() == ZXmlStreamReader::EndDocument)
+            break;
+    }
+    return out;
+}
+
+TEST(ZXmlStreamReaderRuns, SectionsAgreeWholeAndPieceByPiece)
+{
+    // Whole input takes comments and CDATA sections in one step; one-unit pieces go through
+    // the parser's steps. The second group must be refused by the one-step path. Read whole,
+    // the lines and columns must be those of the text.
+    const char *const sections[] = {
+        // taken in one step
+        "<!---->", "<!-- c -->", "<!--a-b-->", "<!---x-->", "<!--\n\n-->", "<!--\t<&>]]>-->",
+        "<!--caf\xC3\xA9 \xF0\x9F\x98\x80-->", "<![CDATA[]]>", "<![CDATA[x]]>", "<![CDATA[]]]>", "<![CDATA[]]]]>",
+        "<![CDATA[a]b]]c]]>", "<![CDATA[] ]>]]>", "<![CDATA[<a>&amp;\n\t--]]>", "<![CDATA[\xC3\xA9\n]]>",
+        // refused: "--" inside, a comment ending in "--->", controls, carriage returns, non-characters,
+        // keywords that are not a section
+        "<!-- -- -->", "<!-- a --->", "<!--a--b-->", "<!--\r\n-->", "<!--\x01-->", "<!--\xEF\xBF\xBE-->",
+        "<![CDATA[\r]]>", "<![CDATA[\x02]]>", "<![CDATA[\xEF\xBF\xBF]]>", "<![cdata[x]]>", "<![CDATA x]]>",
+        "<!-x-->", "<!>", "<!DOCTYPE r>"};
+    for (const char *section : sections) {
+        SCOPED_TRACE(section);
+        const std::string doc = std::string("<?xml version='1.0'?>\n") + section + "\n<r>" + section + "<e/>\n"
+            + section + "</r>";
+        ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+        const std::string expected = tokensWithPositions(whole, doc, 0);
+        EXPECT_NE(expected.find(" @"), std::string::npos);
+        ZXmlStreamReader r;
+        EXPECT_EQ(tokensWithPositions(r, doc, 1), expected);
+        if (doc.find('\r') == std::string::npos) {
+            ZXmlStreamReader again{ZByteArray(doc.data(), int(doc.size()))};
+            EXPECT_EQ(positionsAgainstText(again, doc), "");
+        }
+    }
+    // sections that meet the end of a decoded block, and pieces that split "-->" and "]]>"
+    std::mt19937 rng(31);
+    std::string doc = "<?xml version='1.0'?>\n<root>";
+    while (doc.size() < 40000) {
+        doc += sections[rng() % 15];
+        doc += std::string(rng() % 7, rng() % 2 ? ' ' : '\n');
+        if (rng() % 4 == 0)
+            doc += "<x a='1'>t</x>";
+    }
+    doc += "</root>";
+    ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+    const std::string expected = tokensWithPositions(whole, doc, 0);
+    EXPECT_NE(expected.find("ED @"), std::string::npos);
+    for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(4099)}) {
+        ZXmlStreamReader r;
+        EXPECT_EQ(tokensWithPositions(r, doc, piece), expected) << "pieces of " << piece;
+    }
+    ZXmlStreamReader again{ZByteArray(doc.data(), int(doc.size()))};
+    EXPECT_EQ(positionsAgainstText(again, doc), "");
+}
+
+TEST(ZXmlStreamReaderRuns, NamesCheckedAlikeWholeAndPieceByPiece)
+{
+    // Plain ASCII names skip the name check when read whole; the others are checked as
+    // always. Each must be accepted or refused as the table says, and read the same whole and
+    // unit by unit, with and without namespace processing.
+    const struct
+    {
+        const char *tag;
+        bool validWithNamespaces;
+        bool validWithout;
+    } cases[] = {{"<a/>", true, true},
+                 {"<_a-b.c9/>", true, true},
+                 {"<p:x xmlns:p='u'/>", true, true},
+                 {"<p:_x xmlns:p='u'/>", true, true},
+                 {"<e a.b-c='1' _d='2' p:q='3' xmlns:p='u'/>", true, true},
+                 {"<p:1x xmlns:p='u'/>", false, false},
+                 {"<p:-x xmlns:p='u'/>", false, false},
+                 {"<p:.x xmlns:p='u'/>", false, false},
+                 {"<e p:1='v' xmlns:p='u'/>", false, true},
+                 {"<e p:-a='v' xmlns:p='u'/>", false, true},
+                 {"<\xC3\xA9t\xC3\xA9/>", true, true},
+                 {"<e \xC3\xA9='1'/>", true, true},
+                 {"<p:\xC3\xA9 xmlns:p='u'/>", true, true},
+                 {"<\xC3\xA9:x xmlns:\xC3\xA9='u'/>", true, true},
+                 {"<a\xCC\x80/>", true, true},
+                 {"<\xCC\x80/>", false, false},
+                 {"<e p:\xCC\x80='v' xmlns:p='u'/>", false, true},
+                 {"<e \xE2\x80\xBF='1'/>", false, false}};
+    for (const auto &c : cases) {
+        for (bool namespaces : {true, false}) {
+            SCOPED_TRACE(std::string(c.tag) + (namespaces ? " with namespaces" : " without"));
+            const std::string doc = std::string("<?xml version='1.0'?>\n<r>") + c.tag + "</r>";
+            ZXmlStreamReader whole{ZByteArray(doc.data(), int(doc.size()))};
+            whole.setNamespaceProcessing(namespaces);
+            const std::string expected = tokensWithColumns(whole, doc, 0);
+            const bool valid = namespaces ? c.validWithNamespaces : c.validWithout;
+            EXPECT_EQ(expected.find(valid ? "ED @" : "Invalid XML name.") != std::string::npos, true) << expected;
+            ZXmlStreamReader r;
+            r.setNamespaceProcessing(namespaces);
+            EXPECT_EQ(tokensWithColumns(r, doc, 1), expected);
+        }
+    }
+}
+
+} // namespace

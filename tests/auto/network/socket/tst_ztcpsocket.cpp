@@ -5,7 +5,11 @@
 #include "network/socket/znativesocketengine_p.h"
 #include "network/socket/zabstractsocket_p.h"
 #include "network/socket/ztcpsocket.h"
+#include "platform/hostname.h"
+#include "platform/testhooks_p.h"
 #include "shared/messagecapture.h"
+
+#include <netdb.h>
 
 #include <algorithm>
 #include <atomic>
@@ -397,6 +401,80 @@ TEST_F(TcpSocketTest, SuspendedNotificationsHoldBackReadyRead)
     restoreSocketNotifications(&socket);
     EXPECT_TRUE(engine->isReadNotificationEnabled());
     ::close(fd);
+}
+
+// Names go through the host look-up; each address is tried twice before the socket gives up.
+class TcpSocketByName : public EventLoopFixture
+{
+protected:
+    void TearDown() override
+    {
+        zp::setFixedHostAddresses(nullptr, nullptr, 0);
+        zp::setHostNameResolutionFails(0);
+        EventLoopFixture::TearDown();
+    }
+};
+
+zp::ResolvedAddress loopbackV4()
+{
+    zp::ResolvedAddress a;
+    a.family = 4;
+    const unsigned char bytes[4] = { 127, 0, 0, 1 };
+    std::copy(bytes, bytes + 4, a.address);
+    return a;
+}
+
+TEST_F(TcpSocketByName, LooksUpThenConnects)
+{
+    PosixListener peer;
+    const zp::ResolvedAddress one = loopbackV4();
+    zp::setFixedHostAddresses("peer.example", &one, 1);
+    ZTcpSocket socket;
+    SignalLog log;
+    log.attach(&socket);
+    socket.connectToHost(ZString::fromLatin1("peer.example"), zuint16(peer.port));
+    EXPECT_EQ(socket.state(), ZAbstractSocket::HostLookupState);
+    ASSERT_TRUE(spinUntil([&] { return log.has("connected") || log.has("error2"); }));
+    EXPECT_EQ(log.events, (std::vector<std::string>{ "state1", "state2", "hostFound", "state3", "connected" }));
+    EXPECT_EQ(socket.peerName(), ZString::fromLatin1("peer.example"));
+    EXPECT_EQ(socket.peerAddress().toString(), ZString::fromLatin1("127.0.0.1"));
+}
+
+TEST_F(TcpSocketByName, NoUsableAddressIsHostNotFound)
+{
+    struct Row
+    {
+        const char *name;
+        int eai;
+        ZAbstractSocket::NetworkLayerProtocol protocol;
+    };
+    const zp::ResolvedAddress one = loopbackV4();
+    zp::setFixedHostAddresses("v4only.example", &one, 1);
+    const Row rows[] = { { "missing.example", EAI_NONAME, ZAbstractSocket::AnyIPProtocol },
+                         { "v4only.example", 0, ZAbstractSocket::IPv6Protocol } };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        zp::setHostNameResolutionFails(row.eai);
+        ZTcpSocket socket;
+        SignalLog log;
+        log.attach(&socket);
+        socket.connectToHost(ZString::fromLatin1(row.name), 80, ZIODevice::ReadWrite, row.protocol);
+        ASSERT_TRUE(spinUntil([&] { return !log.events.empty() && log.events.back() == "error2"; }));
+        EXPECT_EQ(socket.errorString(), ZString::fromLatin1("Host not found"));
+        EXPECT_EQ(socket.state(), ZAbstractSocket::UnconnectedState);
+        EXPECT_FALSE(log.has("hostFound"));
+    }
+}
+
+TEST(TcpSocketByNameNoEventLoop, WaitForConnectedLooksUpOnTheSpot)
+{
+    PosixListener peer;
+    ZTcpSocket socket;
+    socket.connectToHost(ZString::fromLatin1("localhost"), zuint16(peer.port), ZIODevice::ReadWrite,
+                         ZAbstractSocket::IPv4Protocol);
+    EXPECT_EQ(socket.state(), ZAbstractSocket::HostLookupState);
+    EXPECT_TRUE(socket.waitForConnected(ZoTest::LongWaitMs));
+    EXPECT_EQ(socket.peerAddress().toString(), ZString::fromLatin1("127.0.0.1"));
 }
 
 } // namespace
