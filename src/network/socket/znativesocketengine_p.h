@@ -23,7 +23,6 @@
 #include <mutex>
 #include <vector>
 
-class ZEventLoop;
 class ZNativeSocketEnginePrivate;
 class ZNativeSocketEngine;
 
@@ -133,8 +132,8 @@ public:
 
     // Waits for a platform operation while the thread's events keep moving.
     int waitForOperation(zp::AsyncOperation &op);
-    // Processes the thread's events once, when it has a dispatcher.
-    void processEvents();
+    // Processes the thread's events once; false when the thread has no dispatcher.
+    bool processEvents();
     // Waits on the channel until ready() holds or msecs pass (-1: no limit); true when it holds.
     template <typename Ready>
     bool waitOnChannel(int msecs, Ready ready);
@@ -150,7 +149,6 @@ public:
     std::shared_ptr<zp::DatagramSocket> datagram;
     std::shared_ptr<zp::StreamListener> listener;
     std::shared_ptr<ZNativeSocketChannel> channel;
-    ZEventLoop *waitLoop = nullptr;
 };
 
 // The platform's handlers; each holds the channel, never the engine.

@@ -53,10 +53,7 @@ static bool isAnyAddress(const ZHostAddress &address)
 
 ZNativeSocketEnginePrivate::ZNativeSocketEnginePrivate() = default;
 
-ZNativeSocketEnginePrivate::~ZNativeSocketEnginePrivate()
-{
-    delete waitLoop;
-}
+ZNativeSocketEnginePrivate::~ZNativeSocketEnginePrivate() = default;
 
 void ZNativeSocketEnginePrivate::resetChannel(const std::shared_ptr<ZNativeSocketChannel> &replacement)
 {
@@ -392,22 +389,25 @@ void ZNativeSocketEnginePrivate::setErrorFromErrno(int code, ZAbstractSocket::So
     }
 }
 
-void ZNativeSocketEnginePrivate::processEvents()
+bool ZNativeSocketEnginePrivate::processEvents()
 {
-    Z_Z(ZNativeSocketEngine);
-    if (!ZAbstractEventDispatcher::instance(z->thread()))
-        return;
-    if (!waitLoop)
-        waitLoop = new ZEventLoop;
-    waitLoop->processEvents(ZEventLoop::ProcessAllEvents);
+    // The thread's dispatcher, not an object of the engine: the events may delete the engine.
+    ZAbstractEventDispatcher *dispatcher = ZAbstractEventDispatcher::instance(z_func()->thread());
+    if (!dispatcher)
+        return false;
+    dispatcher->processEvents(ZEventLoop::ProcessAllEvents);
+    return true;
 }
 
 int ZNativeSocketEnginePrivate::waitForOperation(zp::AsyncOperation &op)
 {
     // The thread's events keep moving; the operation's end wakes the wait at once.
+    ZPointer<ZNativeSocketEngine> alive(z_func());
     while (op.status() == zp::AsyncStatus::Started) {
-        processEvents();
-        op.wait(waitLoop ? 5 : -1);
+        const bool dispatching = processEvents();
+        if (!alive)
+            break;
+        op.wait(dispatching ? 5 : -1);
     }
     return int(op.status());
 }

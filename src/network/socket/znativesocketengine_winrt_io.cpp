@@ -269,6 +269,7 @@ bool ZNativeSocketEnginePrivate::waitOnChannel(int msecs, Ready ready)
 {
     ZElapsedTimer timer;
     timer.start();
+    ZPointer<ZNativeSocketEngine> alive(z_func());
     std::shared_ptr<ZNativeSocketChannel> c = channel;
     for (;;) {
         {
@@ -285,8 +286,8 @@ bool ZNativeSocketEnginePrivate::waitOnChannel(int msecs, Ready ready)
                 return true;
         }
         processEvents();
-        if (c != channel)
-            return true; // the engine was closed by the events
+        if (!alive || c != channel)
+            return true; // the events closed or deleted the engine; the caller looks again
     }
 }
 

@@ -427,16 +427,19 @@ zp::ResolvedAddress loopbackV4()
 TEST_F(TcpSocketByName, LooksUpThenConnects)
 {
     PosixListener peer;
+    // A name of its own each run: the look-up caches answers for a minute.
+    static int run = 0;
+    const std::string name = "peer" + std::to_string(++run) + ".example";
     const zp::ResolvedAddress one = loopbackV4();
-    zp::setFixedHostAddresses("peer.example", &one, 1);
+    zp::setFixedHostAddresses(name.c_str(), &one, 1);
     ZTcpSocket socket;
     SignalLog log;
     log.attach(&socket);
-    socket.connectToHost(ZString::fromLatin1("peer.example"), zuint16(peer.port));
+    socket.connectToHost(ZString::fromLatin1(name.c_str()), zuint16(peer.port));
     EXPECT_EQ(socket.state(), ZAbstractSocket::HostLookupState);
     ASSERT_TRUE(spinUntil([&] { return log.has("connected") || log.has("error2"); }));
     EXPECT_EQ(log.events, (std::vector<std::string>{ "state1", "state2", "hostFound", "state3", "connected" }));
-    EXPECT_EQ(socket.peerName(), ZString::fromLatin1("peer.example"));
+    EXPECT_EQ(socket.peerName(), ZString::fromLatin1(name.c_str()));
     EXPECT_EQ(socket.peerAddress().toString(), ZString::fromLatin1("127.0.0.1"));
 }
 
