@@ -30,6 +30,7 @@ runs=(
   "tests/auto/network/kernel/tst_network_kernel" "ZHostInfo*:ZDnsLookupTest.*"
   "tests/auto/testlib/tst_testlib" "ZTestLogThreads*"
   "tests/auto/testlib/tst_testlib" "ZSignalSpyTest.*:ZSignalDumperTest.*"
+  "tests/auto/network/socket/tst_network_socket" "*"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -77,6 +77,18 @@ ZP_EXPORT void releaseHostNameResolutions(int n);
 ZP_EXPORT int heldHostNameResolutionCount();
 ZP_EXPORT int hostNameResolutionCount();
 
+// Sockets (socket.h): from now on the chosen call fails with error (0 makes it work
+// again). Create fails the factories; Connect, Bind, Listen, Read, Write and Send end
+// their operation with status Error and that errno.
+enum SocketHookCall { SocketCreate, SocketConnect, SocketBind, SocketListen, SocketRead,
+                      SocketWrite, SocketSend, SocketHookCallCount };
+ZP_EXPORT void setSocketCallFails(SocketHookCall call, int error);
+// Sockets: while held, operations that end (also by cancellation) wait instead of
+// running their handlers; release ends them on the calling thread, in order.
+ZP_EXPORT void setSocketCompletionsHeld(bool held);
+ZP_EXPORT int heldSocketCompletions();
+ZP_EXPORT void releaseSocketCompletions();
+
 } // namespace zp
 
 #endif
