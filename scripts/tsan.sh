@@ -28,6 +28,7 @@ runs=(
   "tests/auto/corelib/statemachine/tst_corelib_statemachine" "DelayedEventTest.*:SignalTransitionTest.SenderInAnotherThread*:ZStateMachineTest.EventsPostedFromSeveralThreads"
   "tests/auto/network/bearer/tst_network_bearer" "ConfigManager*:SessionTest*"
   "tests/auto/network/kernel/tst_network_kernel" "ZHostInfo*:ZDnsLookupTest.*"
+  "tests/auto/sql/kernel/tst_sql_kernel" "Registry.ThreadsAddCloneUseAndRemoveConnections"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
