@@ -8,6 +8,7 @@
 #include "sql/kernel/zsqlfield.h"
 #include "sql/kernel/zsqlindex.h"
 #include "sql/kernel/zsqlrecord.h"
+#include "sql/kernel/zsqlresult_p.h"
 
 #include <sqlite3.h>
 
@@ -53,6 +54,27 @@ ZVariant::Type declaredType(const char *decl)
     return ZVariant::String;
 }
 
+// The value index behind a generated placeholder name (":a", ":bb", ":cba", ...), or -1.
+int generatedIndex(const ZString &name)
+{
+    if (name.size() < 2 || name.at(0) != ZLatin1Char(':'))
+        return -1;
+    const int digits = name.at(1).unicode() - 'a';
+    if (digits < 0 || digits > 7 || name.size() != digits + 2)
+        return -1;
+    int value = 0;
+    for (int i = 2; i < name.size(); ++i) {
+        const int d = name.at(i).unicode() - 'a';
+        if (d < 0 || d > 15)
+            return -1;
+        value = value * 16 + d;
+    }
+    // Only the canonical spelling: no leading zero digit.
+    if (digits > 0 && name.at(2) == ZLatin1Char('a'))
+        return -1;
+    return value;
+}
+
 } // namespace
 
 class ZSQLiteResult : public ZSqlCachedResult
@@ -83,10 +105,12 @@ private:
     bool execStatement();
     bool bindValues();
     void readRecord();
+    void mapParameters();
 
     sqlite3_stmt *stmt = nullptr;
     ZSqlRecord rInf;
     ZVector<ZVariant::Type> columnTypes;
+    ZVector<int> parameterValue; // per SQLite parameter, the bound value's index or -1
     bool pendingRow = false;
     bool done = false;
 };
@@ -240,20 +264,37 @@ bool ZSQLiteResult::prepareStatement(const ZString &query)
         finalize();
         return false;
     }
+    mapParameters();
+    readRecord();
     return true;
+}
+
+// Names are resolved once per statement: a parser-recorded name takes its first value,
+// a generated name the value at its number, a bare "?" the value at its position.
+void ZSQLiteResult::mapParameters()
+{
+    const int count = sqlite3_bind_parameter_count(stmt);
+    parameterValue.resize(count);
+    for (int p = 1; p <= count; ++p) {
+        const char *raw = sqlite3_bind_parameter_name(stmt, p);
+        int index = -1;
+        if (!raw) {
+            index = p - 1;
+        } else {
+            const ZString name = ZString::fromUtf8(raw);
+            const ZList<int> recorded = d_ptr->indexes.value(name);
+            index = recorded.isEmpty() ? generatedIndex(name) : recorded.first();
+        }
+        parameterValue[p - 1] = index;
+    }
 }
 
 bool ZSQLiteResult::bindValues()
 {
-    const int count = sqlite3_bind_parameter_count(stmt);
     const ZVector<ZVariant> &values = boundValues();
-    for (int p = 1; p <= count; ++p) {
-        const char *name = sqlite3_bind_parameter_name(stmt, p);
-        ZVariant value;
-        if (name)
-            value = boundValue(ZString::fromUtf8(name));
-        if (!value.isValid() && !name && p - 1 < values.size())
-            value = values.at(p - 1);
+    for (int p = 1; p <= parameterValue.size(); ++p) {
+        const int index = parameterValue.at(p - 1);
+        const ZVariant value = index >= 0 && index < values.size() ? values.at(index) : ZVariant();
         int rc;
         if (value.isNull()) {
             rc = sqlite3_bind_null(stmt, p);
@@ -320,7 +361,6 @@ bool ZSQLiteResult::execStatement()
     if (!bindValues())
         return false;
     const int rc = sqlite3_step(stmt);
-    readRecord();
     if (rc == SQLITE_ROW) {
         pendingRow = true;
     } else if (rc == SQLITE_DONE) {
