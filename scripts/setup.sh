@@ -54,6 +54,9 @@ packages=(
   libxml2-dev libexpat1-dev
   # Network interfaces: iproute2's "ip -json addr" is the oracle of the interface tests
   iproute2
+  # SQL: the SQLite driver plug-in links libsqlite3; the sqlite3 program is the other side of
+  # its tests (writes we read, reads of what we wrote)
+  libsqlite3-dev sqlite3
   # DNS look-up: python3-dnslib builds the answers of the test name server
   python3-dnslib
   # NFC: python3-crcmod is the oracle of the CRC-A tests

@@ -31,6 +31,7 @@ runs=(
   "tests/auto/testlib/tst_testlib" "ZTestLogThreads*"
   "tests/auto/testlib/tst_testlib" "ZSignalSpyTest.*:ZSignalDumperTest.*"
   "tests/auto/network/socket/tst_network_socket" "*"
+  "tests/auto/sql/kernel/tst_sql_kernel" "Registry.ThreadsAddCloneUseAndRemoveConnections"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
