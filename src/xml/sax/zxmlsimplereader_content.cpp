@@ -443,8 +443,8 @@ void ZXmlSimpleReaderPrivate::flushText()
 void ZXmlSimpleReaderPrivate::reportEntityEnd()
 {
     if (featEntityBounds) {
-        characterData(text);
-        text.clear();
+        // The text of the entity is a run of its own; its end is reported even after markup.
+        flushText();
         const ZString name = frames.back().name;
         frames.pop_back();
         if (lexicalHnd && !lexicalHnd->endEntity(name))

@@ -240,12 +240,12 @@ void ZXmlSimpleReaderPrivate::readElementDecl()
 void ZXmlSimpleReaderPrivate::readContentParticles(int depth)
 {
     // Inside a group, after its '('; a depth limit keeps hostile nesting off the native stack.
-    if (depth > groupDepthLimit)
-        fail(ZString::fromLatin1("DTD parsing exceeded recursion limit of %1.").arg(groupDepthLimit));
     for (;;) {
         skipSpace();
         ushort c = need();
         if (c == '(') {
+            if (depth >= groupDepthLimit)
+                fail(ZString::fromLatin1("DTD parsing exceeded recursion limit of %1.").arg(groupDepthLimit));
             advance();
             readContentParticles(depth + 1);
         } else {
