@@ -1,4 +1,5 @@
 #include "xml/sax/zxmlinputsource.h"
+#include "xml/sax/zxmlinputsource_p.h"
 
 #include "corelib/codecs/ztextcodec.h"
 #include "corelib/io/ziodevice.h"
@@ -7,19 +8,6 @@
 const ushort ZXmlInputSource::EndOfData = 0xfffe;
 const ushort ZXmlInputSource::EndOfDocument = 0xffff;
 
-class ZXmlInputSourcePrivate
-{
-public:
-    ZIODevice *device = nullptr;
-    ZString text;
-    int pos = 0;
-    int length = 0;
-    bool endOfDataReturned = true;
-    std::unique_ptr<ZTextDecoder> decoder;
-    ZByteArray declBytes;
-    ZString declText;
-    bool lookingForDeclaration = true;
-};
 
 namespace {
 

@@ -35,6 +35,8 @@ protected:
 
 private:
     std::unique_ptr<ZXmlInputSourcePrivate> d;
+    // The reader takes a plain source's text in blocks rather than unit by unit.
+    friend class ZXmlSimpleReaderPrivate;
 };
 
 #endif // ZXMLINPUTSOURCE_H

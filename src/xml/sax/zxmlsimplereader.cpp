@@ -2,9 +2,12 @@
 #include "xml/sax/zxmlsimplereader_p.h"
 
 #include "xml/sax/zxmlinputsource.h"
+#include "xml/sax/zxmlinputsource_p.h"
 #include "xml/sax/zxmlparseexception.h"
 
 #include "corelib/global/zlogging.h"
+
+#include <typeinfo>
 
 using namespace ZXmlReaderDetail;
 
@@ -284,6 +287,25 @@ ushort ZXmlSimpleReaderPrivate::fill(bool mayThrow)
             return 0xfffe;
         }
         const int before = buf.size();
+        // A plain source hands its text over in one block; next() then gives the end marks.
+        if (typeid(*input) == typeid(ZXmlInputSource)) {
+            ZXmlInputSourcePrivate *sd = input->d.get();
+            if (sd->pos < sd->length) {
+                const ZChar *from = sd->text.constData() + sd->pos;
+                const int n = sd->length - sd->pos;
+                int k = 0;
+                while (k < n && (from[k].unicode() & 0xfffe) != 0xfffe)
+                    ++k;
+                buf.append(from, k);
+                sd->pos += k;
+                if (k < n) {
+                    ++sd->pos;
+                    inputEnded = true;
+                }
+                if (buf.size() > before || inputEnded)
+                    return pos < buf.size() ? buf.at(pos).unicode() : ushort(EndChar);
+            }
+        }
         for (;;) {
             const ZChar c = input->next();
             const ushort u = c.unicode();
@@ -305,6 +327,33 @@ ushort ZXmlSimpleReaderPrivate::fill(bool mayThrow)
         if (buf.size() > before)
             return pos < buf.size() ? buf.at(pos).unicode() : ushort(EndChar);
     }
+}
+
+int ZXmlSimpleReaderPrivate::takeRun(int end, ZString *out)
+{
+    const ZChar *p = buf.constData();
+    for (int i = pos; i < end; ++i) {
+        const ushort c = p[i].unicode();
+        if (c == '\n') {
+            if (!afterCr) {
+                ++lineNo;
+                columnNo = 0;
+            }
+            afterCr = false;
+        } else if (c == '\r') {
+            ++lineNo;
+            columnNo = 0;
+            afterCr = true;
+        } else {
+            ++columnNo;
+            afterCr = false;
+        }
+    }
+    const int n = end - pos;
+    if (out)
+        out->append(p + pos, n);
+    pos = end;
+    return n;
 }
 
 void ZXmlSimpleReaderPrivate::advance()

@@ -119,6 +119,16 @@ ZString ZXmlSimpleReaderPrivate::readName(const char *error)
     if (!isNameStart(c))
         fail(error);
     ZString name;
+    if (frames.empty()) {
+        const ZChar *p = buf.constData();
+        int end = pos + 1;
+        while (end < buf.size() && isNameChar(p[end].unicode()))
+            ++end;
+        takeRun(end, &name);
+        c = cur();
+        if (c == EndChar || !isNameChar(c))
+            return name;
+    }
     do {
         name += ZChar(c);
         advance();
@@ -283,6 +293,17 @@ ZString ZXmlSimpleReaderPrivate::readAttributeValue()
     advance();
     ZString value = ZString::fromLatin1("");
     for (;;) {
+        if (frames.empty()) {
+            const ZChar *p = buf.constData();
+            int end = pos;
+            while (end < buf.size()) {
+                const ushort u = p[end].unicode();
+                if (u == quote || u == '<' || u == '&')
+                    break;
+                ++end;
+            }
+            takeRun(end, &value);
+        }
         // Entity texts read here have their quotes written as references.
         const ushort c = need();
         if (c == quote)
@@ -535,6 +556,22 @@ void ZXmlSimpleReaderPrivate::contentStep()
     for (;;) {
         if (topFrameExhausted())
             break;
+        if (frames.empty()) {
+            const ZChar *p = buf.constData();
+            int end = pos;
+            while (end < buf.size()) {
+                const ushort u = p[end].unicode();
+                if (u == '<' || u == '&')
+                    break;
+                if (u == '>' && closingBrackets >= 2) {
+                    takeRun(end, &text);
+                    fail(contentError);
+                }
+                closingBrackets = u == ']' ? closingBrackets + 1 : 0;
+                ++end;
+            }
+            takeRun(end, &text);
+        }
         c = peek();
         if (c == 0xfffe || c == EndChar || c == '<' || c == '&')
             break;

@@ -161,6 +161,8 @@ public:
         return c;
     }
     void advance();
+    // Moves over buf[pos, end), counting lines, and appends it to out.
+    int takeRun(int end, ZString *out);
     void ensureMarkupEnd();
     bool topFrameExhausted() const { return !frames.empty() && frames.back().index >= frames.back().text.size(); }
     static bool isSpace(ushort c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
