@@ -18,12 +18,18 @@ public:
     ZXmlNamespaceSupportPrivate() { reset(); }
     void reset()
     {
-        stack.clear();
+        undo.clear();
         ns.clear();
         ns[ZString::fromLatin1("xml")] = ZString::fromLatin1(xmlNamespace);
     }
 
-    std::vector<NamespaceMap> stack;
+    // A context is kept as the changes made since its push, so pushing copies nothing.
+    struct Change {
+        ZString prefix;
+        bool existed;
+        ZString oldUri;
+    };
+    std::vector<std::vector<Change>> undo;
     NamespaceMap ns;
 };
 
@@ -32,7 +38,18 @@ ZXmlNamespaceSupport::~ZXmlNamespaceSupport() = default;
 
 void ZXmlNamespaceSupport::setPrefix(const ZString &pre, const ZString &uri)
 {
-    d->ns[pre.isNull() ? ZString::fromLatin1("") : pre] = uri;
+    const ZString key = pre.isNull() ? ZString::fromLatin1("") : pre;
+    if (!d->undo.empty()) {
+        std::vector<ZXmlNamespaceSupportPrivate::Change> &changes = d->undo.back();
+        bool recorded = false;
+        for (const auto &c : changes)
+            recorded = recorded || c.prefix == key;
+        if (!recorded) {
+            const auto it = d->ns.find(key);
+            changes.push_back({ key, it != d->ns.end(), it != d->ns.end() ? it->second : ZString() });
+        }
+    }
+    d->ns[key] = uri;
 }
 
 ZString ZXmlNamespaceSupport::prefix(const ZString &uri) const
@@ -98,14 +115,21 @@ ZStringList ZXmlNamespaceSupport::prefixes(const ZString &uri) const
     return list;
 }
 
-void ZXmlNamespaceSupport::pushContext() { d->stack.push_back(d->ns); }
+void ZXmlNamespaceSupport::pushContext() { d->undo.emplace_back(); }
 
 void ZXmlNamespaceSupport::popContext()
 {
-    d->ns.clear();
-    if (!d->stack.empty()) {
-        d->ns = std::move(d->stack.back());
-        d->stack.pop_back();
+    if (d->undo.empty()) {
+        d->ns.clear();
+        return;
+    }
+    const std::vector<ZXmlNamespaceSupportPrivate::Change> changes = std::move(d->undo.back());
+    d->undo.pop_back();
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        if (it->existed)
+            d->ns[it->prefix] = it->oldUri;
+        else
+            d->ns.erase(it->prefix);
     }
 }
 

@@ -160,6 +160,7 @@ bool ZXmlSimpleReaderPrivate::parseStart(const ZXmlInputSource *source, bool inc
     declarationPossible = true;
     docTypeSeen = false;
     openElements.clear();
+    declaredScopes.clear();
     // Contexts left open by an earlier, failed parse must not leak into this one.
     nsSupport.reset();
     text.clear();

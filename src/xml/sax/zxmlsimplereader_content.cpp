@@ -368,6 +368,7 @@ void ZXmlSimpleReaderPrivate::readStartTag()
 
     // The whole tag is read: now its events.
     openElements.push_back(qName);
+    bool declares = false;
     tagAttributes.clear();
     if (featNamespaces)
         nsSupport.pushContext();
@@ -379,6 +380,7 @@ void ZXmlSimpleReaderPrivate::readStartTag()
         ZString prefix, local;
         nsSupport.splitName(a.name, prefix, local);
         if (prefix == ZLatin1String("xmlns")) {
+            declares = true;
             nsSupport.setPrefix(local, a.value);
             if (featNamespacePrefixes)
                 tagAttributes.append(a.name, ZString::fromLatin1(namespaceOfDeclarations), local, a.value);
@@ -390,6 +392,7 @@ void ZXmlSimpleReaderPrivate::readStartTag()
             tagAttributes.append(a.name, uri, local, a.value);
         }
     }
+    declaredScopes.push_back(declares);
     ZString uri, local;
     if (featNamespaces)
         nsSupport.processName(qName, false, uri, local);
@@ -399,7 +402,7 @@ void ZXmlSimpleReaderPrivate::readStartTag()
         openElements.pop_back();
         if (contentHnd && !contentHnd->endElement(uri, local, qName))
             handlerFailed(contentHnd->errorString());
-        endElementScope(qName);
+        endElementScope(popScope());
     }
     phase = openElements.empty() ? Epilog : Content;
 }
@@ -422,15 +425,19 @@ void ZXmlSimpleReaderPrivate::readEndTag()
         if (!contentHnd->endElement(uri, local, qName))
             handlerFailed(contentHnd->errorString());
     }
-    endElementScope(qName);
+    endElementScope(popScope());
     phase = openElements.empty() ? Epilog : Content;
 }
 
-void ZXmlSimpleReaderPrivate::endElementScope(const ZString &)
+void ZXmlSimpleReaderPrivate::endElementScope(bool declaredHere)
 {
     if (!featNamespaces)
         return;
     if (!contentHnd) {
+        nsSupport.popContext();
+        return;
+    }
+    if (!declaredHere) {
         nsSupport.popContext();
         return;
     }

@@ -100,6 +100,7 @@ public:
     bool declarationPossible = true;
     bool docTypeSeen = false;
     std::vector<ZString> openElements;
+    std::vector<bool> declaredScopes; // per open element: it declared a namespace
     ZXmlNamespaceSupport nsSupport;
     ZXmlAttributes tagAttributes;
     ZString text;
@@ -187,7 +188,14 @@ public:
     ZString readComment();
     void readStartTag();
     void readEndTag();
-    void endElementScope(const ZString &qName);
+    void endElementScope(bool declaredHere);
+    bool popScope()
+    {
+        const bool declared = !declaredScopes.empty() && declaredScopes.back();
+        if (!declaredScopes.empty())
+            declaredScopes.pop_back();
+        return declared;
+    }
     ZString readAttributeValue();
     struct Reference {
         bool isChar = false;
