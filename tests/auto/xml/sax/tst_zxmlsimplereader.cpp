@@ -216,3 +216,49 @@ TEST(ZXmlSimpleReader, CharacterReferencesBeyondTheBmpGiveSurrogatePairs)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.events[2], "chars \xf0\x9f\x98\x80\xf0\x9f\x98\x80");
 }
+
+TEST(ZXmlSimpleReader, ANewParseForgetsTheNamespacesOfAFailedOne)
+{
+    ZXmlSimpleReader reader;
+    Recorder rec;
+    rec.attach(reader);
+    ZXmlInputSource source;
+    source.setData(zs("<a xmlns:p='urn:p'><b>"));
+    EXPECT_FALSE(reader.parse(source));
+    rec.events.clear();
+    source.setData(zs("<p:x/>"));
+    ASSERT_TRUE(reader.parse(source));
+    EXPECT_EQ(rec.events[1], "start {}x p:x");
+}
+
+TEST(ZXmlSimpleReader, LocatorFollowsTheReader)
+{
+    class Positions : public ZXmlDefaultHandler
+    {
+    public:
+        ZXmlLocator *locator = nullptr;
+        std::vector<std::pair<int, int>> seen;
+        void setDocumentLocator(ZXmlLocator *l) override { locator = l; }
+        bool startElement(const ZString &, const ZString &, const ZString &, const ZXmlAttributes &) override
+        {
+            seen.emplace_back(locator->lineNumber(), locator->columnNumber());
+            return true;
+        }
+    } handler;
+    ZXmlSimpleReader reader;
+    reader.setContentHandler(&handler);
+    ZXmlInputSource source;
+    source.setData(zs("<a>\n  <b/></a>"));
+    ASSERT_TRUE(reader.parse(source));
+    ASSERT_NE(handler.locator, nullptr);
+    // One-based, just after the start tag.
+    EXPECT_EQ(handler.seen, (std::vector<std::pair<int, int>>{ { 1, 4 }, { 2, 7 } }));
+
+    ZXmlSimpleReader fresh;
+    Positions unused;
+    fresh.setContentHandler(&unused);
+    source.setData(zs("<a/>"));
+    ASSERT_TRUE(fresh.parse(source));
+    ASSERT_NE(unused.locator, nullptr);
+    EXPECT_EQ(unused.locator->lineNumber(), 1);
+}
