@@ -56,6 +56,9 @@ packages=(
   iproute2
   # DNS look-up: python3-dnslib builds the answers of the test name server
   python3-dnslib
+  # Bluetooth values: BlueZ's address, UUID and SDP record functions are the oracles of the
+  # address, UUID and service-record tests; linked into tests only
+  libbluetooth-dev
 )
 missing=()
 for p in "${packages[@]}"; do
