@@ -206,6 +206,13 @@ void ZBluetoothSocket::connectToService(const ZBluetoothAddress &address, zuint1
 void ZBluetoothSocket::doDeviceDiscovery(const ZBluetoothServiceInfo &service, OpenMode openMode)
 {
     Z_D(ZBluetoothSocket);
+    // A look-up needs a UUID to ask for (a null one given by address); without one it
+    // fails at once instead of asking for every service.
+    if (service.serviceUuid().isNull() && service.serviceClassUuids().isEmpty()) {
+        d->socketErrorString = tr("Service cannot be found");
+        setSocketError(ServiceNotFoundError);
+        return;
+    }
     setSocketState(ServiceLookupState);
     zBtDebug() << "Starting discovery";
 

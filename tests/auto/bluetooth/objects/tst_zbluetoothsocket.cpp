@@ -150,6 +150,9 @@ TEST(ZBluetoothSocket, ConnectAttemptsOnThisPlatform)
         {"uuid, remote address",
          [](Socket &s) { s.connectToService(ZBluetoothAddress(0x5), ZBluetoothUuid(zuint16(0x1101)), ZIODevice::ReadOnly); },
          {"stateChanged(1)"}, Socket::ServiceLookupState, -2, ZString(), ZBluetoothServiceInfo::UnknownProtocol, {}},
+        {"uuid null, remote address",
+         [](Socket &s) { s.connectToService(ZBluetoothAddress(0x5), ZBluetoothUuid(), ZIODevice::ReadOnly); },
+         {"error(9)"}, Socket::UnconnectedState, 9, notFound, ZBluetoothServiceInfo::UnknownProtocol, {}},
         {"address and port",
          [](Socket &s) { s.connectToService(ZBluetoothAddress(0x5), zuint16(3), ZIODevice::ReadOnly); },
          {}, Socket::UnconnectedState, -2, ZString(), ZBluetoothServiceInfo::UnknownProtocol, {}},
@@ -168,6 +171,10 @@ TEST(ZBluetoothSocket, ConnectAttemptsOnThisPlatform)
         EXPECT_EQ(log.texts(ZtWarningMsg), c.warnings);
         for (const ZoBtTest::Message &m : log.messages)
             EXPECT_EQ(m.category, "zo.bluetooth");
+        // A null UUID starts no look-up at all.
+        if (c.signals == Strings{"error(9)"}) {
+            EXPECT_EQ(lookupAgents(socket), 0);
+        }
         // Every form but the one by UUID takes the open mode at once.
         const bool byUuid = std::string(c.what).rfind("uuid", 0) == 0;
         EXPECT_EQ(socket.openMode(), byUuid ? ZIODevice::ReadWrite : ZIODevice::ReadOnly);
