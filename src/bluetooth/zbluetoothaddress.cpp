@@ -6,6 +6,17 @@ public:
     zuint64 value = 0;
 };
 
+static int hexDigit(ushort c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Addresses travel in variants (signal arguments, service records) from the start.
 static const int bluetoothAddressMetaTypeId = zRegisterMetaType<ZBluetoothAddress>("ZBluetoothAddress");
 
@@ -27,9 +38,21 @@ ZBluetoothAddress::ZBluetoothAddress(const ZString &address) : d_ptr(new ZBlueto
         text.remove(ZLatin1Char(':'));
     if (text.size() != 12)
         return;
-    bool ok = false;
-    const zuint64 value = text.toULongLong(&ok, 16);
-    d_ptr->value = ok ? value : 0;
+    // Twelve hex digits convert directly; anything else takes the core's conversion, whose
+    // rules decide.
+    zuint64 value = 0;
+    const ZChar *c = text.constData();
+    for (int i = 0; i < 12; ++i) {
+        const int digit = hexDigit(c[i].unicode());
+        if (digit < 0) {
+            bool ok = false;
+            value = text.toULongLong(&ok, 16);
+            d_ptr->value = ok ? value : 0;
+            return;
+        }
+        value = (value << 4) | zuint64(digit);
+    }
+    d_ptr->value = value;
 }
 
 ZBluetoothAddress::ZBluetoothAddress(const ZBluetoothAddress &other)
@@ -63,14 +86,19 @@ zuint64 ZBluetoothAddress::toUInt64() const
     return d_ptr->value;
 }
 
+// Upper-case hex bytes, most significant first, written straight into the result.
 ZString ZBluetoothAddress::toString() const
 {
-    ZString s = ZString::fromLatin1("%1:%2:%3:%4:%5:%6");
+    static const char digits[] = "0123456789ABCDEF";
+    ZString s(17, ZLatin1Char(':'));
+    ZChar *out = s.data();
     for (int i = 5; i >= 0; --i) {
         const uint byte = uint((d_ptr->value >> (8 * i)) & 0xff);
-        s = s.arg(byte, 2, 16, ZLatin1Char('0'));
+        const int at = (5 - i) * 3;
+        out[at] = ZLatin1Char(digits[byte >> 4]);
+        out[at + 1] = ZLatin1Char(digits[byte & 0xf]);
     }
-    return s.toUpper();
+    return s;
 }
 
 bool ZBluetoothAddress::operator<(const ZBluetoothAddress &other) const

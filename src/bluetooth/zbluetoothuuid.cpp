@@ -1,5 +1,6 @@
 #include "bluetooth/zbluetoothuuid.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -11,11 +12,14 @@ const ZUuid &baseUuid()
     return base;
 }
 
+static_assert(offsetof(ZUuid, data4) == 8 && sizeof(ZUuid) == 16,
+              "the fields after the first lie in 12 contiguous bytes");
+
+// The two 16-bit fields and the 8-byte field, compared in one go.
 bool hasBaseSuffix(const ZUuid &uuid)
 {
     const ZUuid &base = baseUuid();
-    return uuid.data2 == base.data2 && uuid.data3 == base.data3
-        && std::memcmp(uuid.data4, base.data4, sizeof(uuid.data4)) == 0;
+    return std::memcmp(&uuid.data2, &base.data2, 12) == 0;
 }
 
 ZUuid onBase(zuint32 first)

@@ -72,6 +72,25 @@ TEST(ZBluetoothAddress, TextMatchesBlueZOverRandomValues)
     }
 }
 
+TEST(ZBluetoothAddress, TwelveCharactersConvertAsTheCoreConvertsThem)
+{
+    // Hex digits of both cases mixed with characters the core's conversion may treat
+    // specially (signs, spaces, a prefix, non-hex letters).
+    const char alphabet[] = "0123456789abcdefABCDEF +-xXgG:";
+    std::mt19937 random(7);
+    for (int i = 0; i < 50000; ++i) {
+        char text[13];
+        const int noisy = i % 4; // a quarter all hex
+        for (int k = 0; k < 12; ++k)
+            text[k] = alphabet[random() % (noisy ? sizeof(alphabet) - 1 : 22)];
+        text[12] = '\0';
+        const ZString s = ZString::fromLatin1(text);
+        bool ok = false;
+        const zuint64 core = s.toULongLong(&ok, 16);
+        ASSERT_EQ(ZBluetoothAddress(s).toUInt64(), ok ? core : 0) << text;
+    }
+}
+
 TEST(ZBluetoothAddress, HighBitsAreComparedButNeverPrinted)
 {
     const ZBluetoothAddress high(0xABCD0123456789ABull);
