@@ -63,6 +63,9 @@ packages=(
   python3-crcmod
   # Test reports: python3-junitparser reads the xUnit reports back as a build server would
   python3-junitparser
+  # Bluetooth values: BlueZ's address, UUID and SDP record functions are the oracles of the
+  # address, UUID and service-record tests; linked into tests only
+  libbluetooth-dev
 )
 missing=()
 for p in "${packages[@]}"; do
