@@ -9,7 +9,10 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <atomic>
 #include <cerrno>
@@ -208,7 +211,8 @@ Endpoint endpointOf(const sockaddr_storage &ss)
 }
 
 // Resolves host and service into one socket address; an empty host is the any-address
-// of both families (IPv6 dual-stack). Names are resolved on the calling thread.
+// of both families (IPv6 dual-stack), a host starting with "/" a local socket's path.
+// Names are resolved on the calling thread.
 int resolve(const std::string &host, const std::string &service, int socketType, sockaddr_storage *out,
             socklen_t *outLen)
 {
@@ -217,6 +221,18 @@ int resolve(const std::string &host, const std::string &service, int socketType,
     const long port = service.empty() ? 0 : std::strtol(service.c_str(), &end, 10);
     if ((!service.empty() && (!end || *end)) || port < 0 || port > 65535)
         return EINVAL;
+    if (!host.empty() && host[0] == '/') {
+        // A local socket's file; the service does not apply.
+        sockaddr_un *un = reinterpret_cast<sockaddr_un *>(out);
+        if (host.size() >= sizeof un->sun_path)
+            return ENAMETOOLONG;
+        if (host.find('\0') != std::string::npos)
+            return EINVAL;
+        un->sun_family = AF_UNIX;
+        std::memcpy(un->sun_path, host.data(), host.size());
+        *outLen = socklen_t(offsetof(sockaddr_un, sun_path) + host.size() + 1);
+        return 0;
+    }
     if (host.empty()) {
         sockaddr_in6 *in6 = reinterpret_cast<sockaddr_in6 *>(out);
         in6->sin6_family = AF_INET6;

@@ -13,6 +13,8 @@
 // 2. Closing a socket cancels its outstanding operations.
 // 3. Hosts and services are text: an address literal or a name, and a decimal port
 //    ("" lets the system choose on a bind). IPv4-mapped IPv6 peers are reported as IPv4.
+//    A host starting with "/" is the path of a local (AF_UNIX) socket file, for connects
+//    and binds; the service is then ignored and endpoints are empty.
 #include "platform/zplatformglobal.h"
 
 #include <cstddef>
