@@ -86,6 +86,9 @@ ZNearFieldShareTarget *ZNearFieldShareTargetFactory::create(ZNearFieldShareManag
 ZNearFieldShareManager::ZNearFieldShareManager(ZObject *parent)
     : ZObject(parent), d_share(new ZNearFieldShareManagerPrivateImpl(this))
 {
+    // By name, for scripts and queued connections.
+    zRegisterMetaType<ZNearFieldShareManager::ShareError>("ZNearFieldShareManager::ShareError");
+    zRegisterMetaType<ZNearFieldShareManager::ShareModes>("ZNearFieldShareManager::ShareModes");
 }
 
 ZNearFieldShareManager::~ZNearFieldShareManager()

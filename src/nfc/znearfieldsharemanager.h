@@ -3,6 +3,7 @@
 // Offers an NDEF message or files for sharing over NFC and announces devices that can take
 // them. The work is the platform back-end's.
 #include "corelib/global/zflags.h"
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/kernel/zobject.h"
 #include "nfc/znfcglobal.h"
 
@@ -59,5 +60,7 @@ private:
 };
 
 Z_DECLARE_OPERATORS_FOR_FLAGS(ZNearFieldShareManager::ShareModes)
+Z_DECLARE_METATYPE(ZNearFieldShareManager::ShareError)
+Z_DECLARE_METATYPE(ZNearFieldShareManager::ShareModes)
 
 #endif // ZNEARFIELDSHAREMANAGER_H
