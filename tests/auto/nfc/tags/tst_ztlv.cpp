@@ -118,6 +118,7 @@ TEST(TlvReader, ControlTlvsSetMemoryAside)
         {"page 0xF, offset 0, 16-byte pages, 64 bits", bytes({0xF0, 0x40, 0x04}), 240, 8},
         {"size 0 is 256 bits", bytes({0x12, 0x00, 0x03}), 1 * 8 + 2, 32},
         {"exponent 0", bytes({0x12, 0x40, 0x00}), 0, 0},
+        {"value of two bytes: nothing read past it", bytes({0x12, 0x40}), 0, 0},
     };
     for (const Case &c : lockCases) {
         SCOPED_TRACE(c.name);
@@ -299,4 +300,34 @@ TEST_F(TlvOverType1, AFailedByteWriteStopsTheWriter)
     writer.writeTlv(0x03, ZByteArray("abc"));
     EXPECT_FALSE(drive(tag, writer, [&] { return writer.process(true); }));
     EXPECT_EQ(tag.memory.mid(12, 3), bytes({0x03, 0x03, 0x00}));
+}
+
+TEST_F(TlvOverType1, MergesIntoABlockFromAnUnalignedAddress)
+{
+    NfcEmu::Type1Tag tag(dynamicImage(), 0x12);
+    // Bytes 128..132 are set aside (and hold data of their own): dynamic writing starts at 133,
+    // in the middle of block 16.
+    tag.memory.replace(128, 5, "KEEP!", 5);
+    tag.memory.replace(104, 24, ZByteArray(24, char(0xEE)).constData(), 24);
+    ZByteArray value;
+    for (int i = 0; i < 100; ++i)
+        value.append(char(0x20 + i));
+    {
+        ZTlvWriter writer(&tag);
+        writer.addReservedMemory(128, 5);
+        writer.writeTlv(0x03, value);
+        writer.writeTlv(0xFE);
+        ASSERT_TRUE(drive(tag, writer, [&] { return writer.process(true); }));
+    }
+    EXPECT_EQ(tag.memory.mid(14, 90), value.left(90));
+    EXPECT_EQ(tag.memory.mid(128, 5), ZByteArray("KEEP!"));
+    EXPECT_EQ(tag.memory.mid(133, 10), value.mid(90));
+    EXPECT_EQ(zuint8(tag.memory.at(143)), 0xFE);
+    EXPECT_EQ(tag.memory.mid(144, 8), ZByteArray(8, char(0)));
+
+    // And the reader, told of the same range, gets the value back whole.
+    ZTlvReader reader(&tag);
+    reader.addReservedMemory(128, 5);
+    ASSERT_TRUE(drive(tag, reader, [&] { return reader.readNext(); }));
+    EXPECT_EQ(reader.data(), value);
 }
