@@ -113,6 +113,8 @@ ZNearFieldManager::~ZNearFieldManager()
 
 void ZNearFieldManager::connectBackend()
 {
+    // Targets may be announced from a back-end thread, through queued connections.
+    zRegisterMetaType<ZNearFieldTarget *>("ZNearFieldTarget*");
     connect(d_manager, &ZNearFieldManagerPrivate::targetDetected, this, &ZNearFieldManager::targetDetected);
     connect(d_manager, &ZNearFieldManagerPrivate::targetLost, this, &ZNearFieldManager::targetLost);
 }

@@ -1,6 +1,7 @@
 #include "nfc/znearfieldmanager.h"
 #include "nfc/znearfieldmanager_p.h"
 
+#include "corelib/kernel/zmetatype.h"
 #include "handlers_testclasses.h"
 #include "shared/messagecapture.h"
 #include "../shared/nfcfixture.h"
@@ -128,4 +129,6 @@ TEST_F(NearFieldManager, RelaysTheBackendsTargets)
     backend->detect(fake);
     backend->lose(fake);
     EXPECT_EQ(seen, std::vector<std::string>({"detected", "lost"}));
+    // Known by name, so that a back-end on another thread can announce through a queue.
+    EXPECT_NE(ZMetaType::type("ZNearFieldTarget*"), 0);
 }
