@@ -1,5 +1,7 @@
-// NDEF message bytes from untrusted input. A message that decodes encodes again, and that
-// encoding decodes to an equal message.
+// NDEF message bytes from untrusted input. A message that decodes encodes again; those bytes
+// decode to the same records and encode to the same bytes. Records are compared field by field:
+// the format codes 6 and 7 are written as 5, and a record that never had data comes back as an
+// Empty record with data, which record equality tells apart.
 
 #include "fuzz_common.h"
 
@@ -15,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const ZByteArray again = message.toByteArray();
     FUZZ_CHECK(!again.isEmpty());
-    FUZZ_CHECK(ZNdefMessage::fromByteArray(again) == message);
+    const ZNdefMessage decoded = ZNdefMessage::fromByteArray(again);
+    FUZZ_CHECK(decoded.count() == message.count());
+    for (int i = 0; i < message.count(); ++i) {
+        const ZNdefRecord &a = message.at(i);
+        const ZNdefRecord &b = decoded.at(i);
+        FUZZ_CHECK(a.typeNameFormat() == b.typeNameFormat());
+        FUZZ_CHECK(a.type() == b.type());
+        FUZZ_CHECK(a.id() == b.id());
+        FUZZ_CHECK(a.payload() == b.payload());
+    }
+    FUZZ_CHECK(decoded.toByteArray() == again);
     return 0;
 }
