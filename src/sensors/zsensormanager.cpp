@@ -164,7 +164,12 @@ void ZSensorManagerPrivate::readConfigFile()
         zWarning(sensorsCategory()) << "Can't open config file" << path;
         return;
     }
-    ZTextStream stream(&file);
+    zSensorsReadConfig(&file, &configDefaults);
+}
+
+void zSensorsReadConfig(ZIODevice *device, ZHash<ZByteArray, ZByteArray> *defaults)
+{
+    ZTextStream stream(device);
     bool inDefaults = false;
     while (!stream.atEnd()) {
         ZString line = stream.readLine();
@@ -175,7 +180,7 @@ void ZSensorManagerPrivate::readConfigFile()
         line.remove(ZLatin1Char(' '));
         const ZStringList parts = line.split(ZLatin1Char('='));
         if (parts.size() == 2)
-            configDefaults.insert(parts.at(0).toLatin1(), parts.at(1).toLatin1());
+            defaults->insert(parts.at(0).toLatin1(), parts.at(1).toLatin1());
     }
 }
 

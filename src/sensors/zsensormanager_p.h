@@ -6,8 +6,10 @@
 #include "corelib/tools/zlist.h"
 #include "corelib/tools/zset.h"
 #include "sensors/zsensormanager.h"
+#include "sensors/zsensorsglobal.h"
 
 class ZFactoryLoader;
+class ZIODevice;
 
 // The registry proper: one per process, created on first use, gone after library unload.
 class ZSensorManagerPrivate : public ZObject
@@ -43,6 +45,10 @@ public Z_SLOTS:
 Z_SIGNALS:
     void availableSensorsChanged();
 };
+
+// Reads the default entries of an open configuration file into defaults: the lines after
+// the first "[Default]" line with exactly one "=", spaces removed.
+Z_SENSORS_EXPORT void zSensorsReadConfig(ZIODevice *device, ZHash<ZByteArray, ZByteArray> *defaults);
 
 // Registers a plug-in's back-ends once; folder plug-ins warn when they answer no interface.
 void zSensorsInitPlugin(ZObject *plugin, bool warnOnFail);
