@@ -16,15 +16,24 @@
 namespace {
 
 // Linked into the program; its metadata block is empty, so only the static list shows it.
-class StaticPlugin : public ZObject, public ZSensorPluginInterface
+// Told of the first change, it registers one more back-end, which takes another pass.
+class StaticPlugin : public ZObject, public ZSensorPluginInterface, public ZSensorChangesInterface
 {
 public:
     void *zo_metacast(const char *name) override
     {
         if (name && !std::strcmp(name, ZSensorPluginInterface_iid))
             return static_cast<ZSensorPluginInterface *>(this);
+        if (name && !std::strcmp(name, ZSensorChangesInterface_iid))
+            return static_cast<ZSensorChangesInterface *>(this);
         return ZObject::zo_metacast(name);
     }
+    void backendsChanged() override
+    {
+        if (++changes == 1)
+            ZSensorManager::registerBackend("ReentrantType", "reentrant", &factory);
+    }
+    int changes = 0;
     void registerBackends() override
     {
         ++registrations;
@@ -95,10 +104,13 @@ TEST(SensorPlugins, loadOnceOnTheFirstQueryAndAnnounceOnce)
     EXPECT_TRUE(listed("PluginType2"));
     EXPECT_TRUE(listed("StaticType"));
     EXPECT_TRUE(listed("AppType"));
+    EXPECT_TRUE(listed("ReentrantType"));
+    // One announcement; the registration from inside the first pass made a second pass.
     EXPECT_EQ(1, announced);
     EXPECT_EQ(1, staticPlugin->registrations);
-    EXPECT_EQ(1, changesSeenBy("zosensorstest_both"));
-    EXPECT_EQ(1, changesSeenBy("zosensorstest_changes"));
+    EXPECT_EQ(2, staticPlugin->changes);
+    EXPECT_EQ(2, changesSeenBy("zosensorstest_both"));
+    EXPECT_EQ(2, changesSeenBy("zosensorstest_changes"));
     // The folder plug-ins that cannot register say so; the static one that cannot says nothing.
     const long cannotCast = std::count_if(warnings.seen.begin(), warnings.seen.end(), [](const std::string &w) {
         return w.rfind("Can't cast to plugin", 0) == 0;
@@ -111,7 +123,8 @@ TEST(SensorPlugins, loadOnceOnTheFirstQueryAndAnnounceOnce)
     EXPECT_EQ(1, staticPlugin->registrations);
     ZSensorManager::unregisterBackend("AppType", "app");
     EXPECT_EQ(2, announced);
-    EXPECT_EQ(2, changesSeenBy("zosensorstest_both"));
+    EXPECT_EQ(3, changesSeenBy("zosensorstest_both"));
+    EXPECT_EQ(3, staticPlugin->changes);
 
     ASSERT_TRUE(sensor.start());
     EXPECT_EQ(ZByteArray("plugin.both"), sensor.identifier());
