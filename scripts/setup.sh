@@ -153,6 +153,11 @@ for example in cmdline events interfaces ndef plugin; do
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
   cmake --build "$build/example-$example"
 done
+# The sensors library's first program.
+cmake -S examples/sensors -B "$build/example-sensors" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
+cmake --build "$build/example-sensors"
 end=$(date +%s)
 echo "build time: $((end - start)) s ($build_type, ZO_SANITIZE=$sanitize)"
 ccache -s 2>/dev/null | grep -iE "hits|misses" | head -4 || true

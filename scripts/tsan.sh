@@ -32,6 +32,7 @@ runs=(
   "tests/auto/testlib/tst_testlib" "ZSignalSpyTest.*:ZSignalDumperTest.*"
   "tests/auto/network/socket/tst_network_socket" "*"
   "tests/auto/sql/kernel/tst_sql_kernel" "Registry.ThreadsAddCloneUseAndRemoveConnections"
+  "tests/auto/sensors/winrt/tst_sensors_winrt" "*"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -88,6 +88,20 @@ ZP_EXPORT void setSocketCallFails(SocketHookCall call, int error);
 ZP_EXPORT void setSocketCompletionsHeld(bool held);
 ZP_EXPORT int heldSocketCompletions();
 ZP_EXPORT void releaseSocketCompletions();
+// Sensors: whether the device has a sensor of the kind (all present by default).
+ZP_EXPORT void setSensorPresent(int kind, bool present);
+// Sensors: from now on the call (a zp::SensorCall) fails with error; 0 makes it work
+// again, and a negative call clears every failure.
+ZP_EXPORT void setSensorCallFails(int call, int error);
+// Sensors: queues a reading for the worker thread, which hands it to the kind's handlers:
+// up to three values, the compass accuracy and a platform time stamp (100-ns units since
+// 1601). Values of single-precision sensors are rounded to float.
+ZP_EXPORT void injectSensorReading(int kind, const double *values, int count, long long dateTime,
+                                   int accuracy = 0);
+// Sensors: waits until every queued reading has been handed out.
+ZP_EXPORT void flushSensorReadings();
+// Sensors: handlers attached now, all kinds together.
+ZP_EXPORT int attachedSensorHandlerCount();
 
 } // namespace zp
 
