@@ -147,17 +147,12 @@ cmake -S examples/hello -B "$build/example" -G Ninja \
   -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
 cmake --build "$build/example"
-for example in cmdline events interfaces ndef plugin; do
+for example in cmdline events interfaces ndef plugin sensors; do
   cmake -S "examples/$example" -B "$build/example-$example" -G Ninja \
     -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
   cmake --build "$build/example-$example"
 done
-# The sensors library's first program.
-cmake -S examples/sensors -B "$build/example-sensors" -G Ninja \
-  -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
-  -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
-cmake --build "$build/example-sensors"
 end=$(date +%s)
 echo "build time: $((end - start)) s ($build_type, ZO_SANITIZE=$sanitize)"
 ccache -s 2>/dev/null | grep -iE "hits|misses" | head -4 || true
