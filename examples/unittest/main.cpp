@@ -1,0 +1,3 @@
+#include "tst_wordcount.h"
+
+ZTEST_APPLESS_MAIN(tst_WordCount)
