@@ -29,6 +29,7 @@ runs=(
   "tests/auto/network/bearer/tst_network_bearer" "ConfigManager*:SessionTest*"
   "tests/auto/network/kernel/tst_network_kernel" "ZHostInfo*:ZDnsLookupTest.*"
   "tests/auto/testlib/tst_testlib" "ZTestLogThreads*"
+  "tests/auto/positioning/winrt/tst_positioning_winrt" "*"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
