@@ -132,8 +132,19 @@ TEST(NmeaAgainstGpsd, FixesMatchGpsdReports)
     const std::string watch = "?WATCH={\"enable\":true,\"json\":true}\n";
     ASSERT_EQ(::write(gpsd.control, watch.data(), watch.size()), ssize_t(watch.size()));
 
-    std::map<int, ZGeoPositionInfo> ours;  // by time of day in ms
     std::vector<std::string> lines;
+    // Datagrams sent before gpsd opened its feed would be lost: wait for the device first.
+    const bool active = ZoTest::waitUntil([&] {
+        gpsd.readLines(&lines);
+        for (const std::string &line : lines) {
+            if (line.find("\"class\":\"DEVICES\"") != std::string::npos && line.find("activated") != std::string::npos)
+                return true;
+        }
+        return false;
+    }, 10000);
+    ASSERT_TRUE(active) << "gpsd did not open its UDP feed";
+    lines.clear();
+    std::map<int, ZGeoPositionInfo> ours;  // by time of day in ms
     std::map<int, ZJsonObject> reports;
     for (int i = 0; i < 9; ++i) {
         char time[16], lat[16], lon[16];
