@@ -66,6 +66,15 @@ packages=(
   # Bluetooth values: BlueZ's address, UUID and SDP record functions are the oracles of the
   # address, UUID and service-record tests; linked into tests only
   libbluetooth-dev
+  # Positioning: python3-geographiclib checks the spherical distances against WGS84 geodesics;
+  # libgeographiclib-dev is the peer of the distance benchmark
+  python3-geographiclib libgeographiclib-dev
+  # Positioning: proj-bin projects the Mercator oracle points
+  proj-bin
+  # Positioning: python3-nmea2 is the field-by-field oracle of the NMEA parser
+  python3-nmea2
+  # Positioning: gpsd (with gpspipe) is the real NMEA reader the position source is checked against
+  gpsd gpsd-clients
 )
 missing=()
 for p in "${packages[@]}"; do

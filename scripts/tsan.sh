@@ -33,6 +33,7 @@ runs=(
   "tests/auto/network/socket/tst_network_socket" "*"
   "tests/auto/sql/kernel/tst_sql_kernel" "Registry.ThreadsAddCloneUseAndRemoveConnections"
   "tests/auto/sensors/winrt/tst_sensors_winrt" "*"
+  "tests/auto/positioning/winrt/tst_positioning_winrt" "*"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

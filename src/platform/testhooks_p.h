@@ -102,6 +102,37 @@ ZP_EXPORT void injectSensorReading(int kind, const double *values, int count, lo
 ZP_EXPORT void flushSensorReadings();
 // Sensors: handlers attached now, all kinds together.
 ZP_EXPORT int attachedSensorHandlerCount();
+// Geolocator: the status every geolocator reports (Ready at start).
+enum class PositionStatus;
+ZP_EXPORT void setGeolocatorStatus(PositionStatus status);
+// Geolocator: from now on the named call fails with error (0 makes it work again);
+// GeolocatorCall::Count clears every forced failure.
+enum class GeolocatorCall {
+    Activate, PutReportInterval, PutDesiredAccuracy, GetLocationStatus, AddPositionChanged,
+    RemovePositionChanged, GetPosition, GetCoordinate, GetLatitude, GetLongitude, GetAccuracy,
+    GetAltitude, GetAltitudeAccuracy, GetSpeed, Count
+};
+ZP_EXPORT void setGeolocatorCallFails(GeolocatorCall call, int error);
+// Geolocator: one position as the platform reports it; the optional values carry a flag.
+struct GeopositionData
+{
+    double latitude = 0, longitude = 0, accuracy = 0;
+    bool hasAltitude = false;
+    double altitude = 0;
+    bool hasAltitudeAccuracy = false;
+    double altitudeAccuracy = 0;
+    bool hasSpeed = false;
+    double speed = 0;
+};
+// Geolocator: runs every attached position handler with data on the platform worker
+// thread and returns, after they ran, how many were called.
+ZP_EXPORT int injectGeoposition(const GeopositionData &data);
+// Geolocator: attached handlers, the last report interval and desired accuracy (-1 before
+// any) set on any geolocator, and geolocators not yet released.
+ZP_EXPORT int geolocatorHandlerCount();
+ZP_EXPORT unsigned int geolocatorLastReportInterval();
+ZP_EXPORT int geolocatorLastDesiredAccuracy();
+ZP_EXPORT int liveGeolocatorCount();
 
 } // namespace zp
 

@@ -1,0 +1,12 @@
+#ifndef ZPOSITIONINGGLOBAL_H
+#define ZPOSITIONINGGLOBAL_H
+
+#include "corelib/global/zglobal.h"
+
+#if defined(ZO_BUILD_POSITIONING_LIB)
+#  define Z_POSITIONING_EXPORT Z_DECL_EXPORT
+#else
+#  define Z_POSITIONING_EXPORT Z_DECL_IMPORT
+#endif
+
+#endif // ZPOSITIONINGGLOBAL_H
