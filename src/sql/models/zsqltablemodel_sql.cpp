@@ -103,9 +103,21 @@ bool ZSqlTableModel::selectRow(int row)
     const int savedSort = d->sortColumnIndex;
     const ZString savedFilter = d->filterText;
     d->sortColumnIndex = -1;
-    ZString where = d->connection.driver()->sqlStatement(ZSqlDriver::WhereClause, d->table, primaryValues(row), false);
-    if (where.startsWith(ZString::fromLatin1("WHERE "), Zo::CaseInsensitive))
-        where = where.mid(6);
+    // Each key term is qualified by the table, as the ORDER BY term is: a statement that
+    // joins other tables (the relational model's) would find their key columns ambiguous.
+    const ZSqlRecord keys = primaryValues(row);
+    ZString where;
+    for (int i = 0; i < keys.count(); ++i) {
+        ZSqlRecord one;
+        one.append(keys.field(i));
+        ZString term = d->connection.driver()->sqlStatement(ZSqlDriver::WhereClause, d->table, one, false);
+        if (term.startsWith(ZString::fromLatin1("WHERE "), Zo::CaseInsensitive))
+            term = term.mid(6);
+        if (term.isEmpty())
+            continue;
+        where = where.isEmpty() ? ZString() : where + ZString::fromLatin1(" AND ");
+        where += d->table + ZString::fromLatin1(".") + term;
+    }
     d->filterText = where;
     const ZString stmt = d->filterText.isEmpty() ? ZString() : selectStatement();
     d->sortColumnIndex = savedSort;
