@@ -241,6 +241,25 @@ TEST_F(Relational, RowWrittenPerRowIsReadBackThroughTheJoin)
     EXPECT_EQ(python("SELECT city FROM employee WHERE id = 1"), "3\n");
 }
 
+TEST_F(Relational, SlotsAndSignalsByName)
+{
+    auto m = employees(db, ZSqlTableModel::SubmitManually);
+    EXPECT_STREQ(m->metaObject()->className(), "ZSqlRelationalTableModel");
+    EXPECT_STREQ(m->metaObject()->superClass()->className(), "ZSqlTableModel");
+    for (const char *signal : { "primeInsert(int,ZSqlRecord&)", "beforeInsert(ZSqlRecord&)",
+                                "beforeUpdate(int,ZSqlRecord&)", "beforeDelete(int)" })
+        EXPECT_GE(m->metaObject()->indexOfSignal(signal), 0) << signal;
+    bool ok = false;
+    ASSERT_TRUE(ZMetaObject::invokeMethod(m.get(), "select", Z_RETURN_ARG(bool, ok)));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(m->rowCount(), 2);
+    ASSERT_TRUE(m->setData(m->index(0, 1), L("Anne")));
+    ASSERT_TRUE(ZMetaObject::invokeMethod(m.get(), "revertRow", Z_ARG(int, 0)));
+    EXPECT_FALSE(m->isDirty());
+    // The related model has no meta-object of its own.
+    EXPECT_STREQ(m->relationModel(2)->metaObject()->className(), "ZSqlTableModel");
+}
+
 TEST_F(SqlFile, HostileIdentifiersThroughJoins)
 {
     open();
