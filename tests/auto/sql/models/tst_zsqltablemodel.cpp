@@ -90,6 +90,23 @@ TEST_F(TableModel, SubmitPerRowWritesOneUpdateAndReadsTheRowBack)
     EXPECT_EQ(text(*m, 3, 1), L("dee"));
 }
 
+TEST_F(TableModel, WritesWhileTheSelectIsUnfinished)
+{
+    exec("WITH RECURSIVE c(x) AS (SELECT 5 UNION ALL SELECT x + 1 FROM c WHERE x < 400) "
+         "INSERT INTO person SELECT x, 'p' || x FROM c");
+    auto m = person(ZSqlTableModel::SubmitPerRow);
+    ASSERT_TRUE(m->canFetchMore());
+    ASSERT_TRUE(m->setData(m->index(0, 1), L("first")));
+    ASSERT_TRUE(m->submit()) << m->lastError().text().toStdString();
+    ASSERT_TRUE(m->setData(m->index(1, 1), L("second")));
+    ASSERT_TRUE(m->submit()) << m->lastError().text().toStdString();
+    while (m->canFetchMore())
+        m->fetchMore();
+    EXPECT_EQ(m->rowCount(), 400);
+    EXPECT_EQ(text(*m, 399, 1), L("p400"));
+    EXPECT_EQ(python("SELECT name FROM person WHERE id < 3 ORDER BY id"), "'first'\n'second'\n");
+}
+
 TEST_F(TableModel, UnchangedValuesAndOtherRolesAreNotEdits)
 {
     auto m = person(ZSqlTableModel::SubmitPerRow);
@@ -289,6 +306,20 @@ TEST_F(TableModel, SelectStatementPiecesAndErrors)
     m.setFilter(ZString());
     EXPECT_TRUE(m.select());
     EXPECT_EQ(m.rowCount(), 4);
+}
+
+TEST_F(TableModel, RemovedColumnsLeaveTheSelect)
+{
+    auto m = person(ZSqlTableModel::SubmitManually);
+    EXPECT_FALSE(m->removeColumns(1, 2));
+    EXPECT_FALSE(m->removeColumns(-1, 1));
+    EXPECT_FALSE(m->removeColumns(0, 1, m->index(0, 0)));
+    Signals s(m.get());
+    ASSERT_TRUE(m->removeColumns(0, 1));
+    EXPECT_EQ(s.resets, 1);
+    EXPECT_EQ(m->columnCount(), 1);
+    EXPECT_EQ(m->query().lastQuery(), L("SELECT \"name\" FROM person"));
+    EXPECT_EQ(text(*m, 2, 0), L("cy"));
 }
 
 TEST_F(TableModel, RowDeletedElsewhereShowsAsRemovedAfterReadBack)
