@@ -53,6 +53,12 @@ public:
     virtual ZSqlTableModel *relationModel(int column) const;
     void setJoinMode(JoinMode joinMode);
 
+    static ZString tr(const char *s, const char *c = nullptr, int n = -1)
+    {
+        return staticMetaObject.tr(s, c, n);
+    }
+    static ZString trUtf8(const char *s, const char *c = nullptr, int n = -1) { return tr(s, c, n); }
+
 public Z_SLOTS:
     void revertRow(int row) override;
 

@@ -63,6 +63,12 @@ public:
 
     virtual void revertRow(int row);
 
+    static ZString tr(const char *s, const char *c = nullptr, int n = -1)
+    {
+        return staticMetaObject.tr(s, c, n);
+    }
+    static ZString trUtf8(const char *s, const char *c = nullptr, int n = -1) { return tr(s, c, n); }
+
 public Z_SLOTS:
     virtual bool select();
     virtual bool selectRow(int row);
