@@ -2,7 +2,7 @@
 // exchange data, and abort or destroy them while the platform's epoll thread is still ending
 // their reads, writes and connects:
 //   - every byte written on a connection that completed arrives, unchanged, in order;
-//   - a connect to a listening server completes;
+//   - a connect to a listening server completes, one to a port not listening is refused;
 //   - every socket object (clients, accepted sockets, UDP sockets) is destroyed;
 //   - sockets destroyed with a connect or read pending leave nothing behind that the epoll
 //     thread could reach: a completion into a destroyed engine is a use after free or a race,
@@ -18,6 +18,11 @@
 #include "network/socket/ztcpsocket.h"
 #include "network/socket/zudpsocket.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <random>
 #include <vector>
@@ -30,8 +35,8 @@ constexpr int StuckMs = 30000; // one step taking this long has hung
 std::atomic<long long> socketsCreated{0}, socketsDestroyed{0};
 std::atomic<long long> exchanges{0}, bytesSent{0}, bytesArrived{0}, connectsCut{0}, readsCut{0},
     refusals{0}, datagramsSent{0}, datagramsRead{0};
-std::atomic<long long> bytesLost{0}, bytesCorrupted{0}, connectsFailed{0}, badDatagrams{0},
-    stuckSteps{0};
+std::atomic<long long> bytesLost{0}, bytesCorrupted{0}, connectsFailed{0}, strangers{0},
+    closedPortConnected{0}, badDatagrams{0}, stuckSteps{0};
 
 char patternByte(long long i, unsigned seed)
 {
@@ -99,6 +104,8 @@ Pair connectPair()
     if (!spin([&] { return p.client->state() != ZAbstractSocket::ConnectingState; })
         || p.client->state() != ZAbstractSocket::ConnectedState)
         connectsFailed.fetch_add(1);
+    else if (p.accepted->peerPort() != p.client->localPort())
+        strangers.fetch_add(1);
     return p;
 }
 
@@ -205,21 +212,30 @@ void cutReads(std::mt19937 &rng)
     delete p.server;
 }
 
+// A connect to a port bound but not listening: held for the whole attempt, so no other
+// thread's server can take it and accept a stranger.
 void refusedConnect()
 {
-    ZTcpServer *server = new ZTcpServer;
-    server->listen(ZHostAddress::LoopbackIPv4);
-    const zuint16 port = server->serverPort();
-    delete server;
+    const int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(holder, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+        || ::getsockname(holder, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        ::close(holder);
+        return;
+    }
     ZTcpSocket *client = track(new ZTcpSocket);
-    client->connectToHost(ZHostAddress(ZHostAddress::LoopbackIPv4), port);
+    client->connectToHost(ZHostAddress(ZHostAddress::LoopbackIPv4), ntohs(a.sin_port));
     spin([&] { return client->state() == ZAbstractSocket::UnconnectedState
                    || client->state() == ZAbstractSocket::ConnectedState; });
-    // Another thread's listener may have taken the port meanwhile, so a connect is no fault.
-    if (client->state() == ZAbstractSocket::UnconnectedState
-        && client->error() == ZAbstractSocket::ConnectionRefusedError)
+    if (client->state() == ZAbstractSocket::ConnectedState)
+        closedPortConnected.fetch_add(1);
+    else if (client->error() == ZAbstractSocket::ConnectionRefusedError)
         refusals.fetch_add(1);
     delete client;
+    ::close(holder);
 }
 
 // Datagrams between two bound sockets, destroyed while more are arriving.
@@ -337,6 +353,8 @@ int main(int argc, char **argv)
     report.fault("bytes lost on completed connections", bytesLost.load());
     report.fault("bytes changed or extra", bytesCorrupted.load());
     report.fault("connects to a listener that failed", connectsFailed.load());
+    report.fault("connections accepted from a stranger", strangers.load());
+    report.fault("connects to a port not listening that succeeded", closedPortConnected.load());
     report.fault("datagrams corrupted", badDatagrams.load());
     report.fault("steps that hung", stuckSteps.load());
     report.fault("socket objects not destroyed", socketsCreated.load() - socketsDestroyed.load());
