@@ -43,6 +43,7 @@ stress=(
   stress_threadpool
   stress_mutex
   stress_wakeup
+  stress_sockets
 )
 stress_seconds=${ZO_STRESS_SECONDS:-3}
 

@@ -336,13 +336,7 @@ bool ZAbstractSocket::waitForConnected(int msecs)
 
     if (d->state == HostLookupState) {
         d->abortLookup();
-        ZHostAddress literal;
-        ZList<ZHostAddress> addresses;
-        if (literal.setAddress(d->hostName))
-            addresses.append(literal);
-        else
-            addresses = d->lookupNow();
-        d->startConnecting(-1, addresses);
+        d->startConnecting(-1, d->lookupNow());
     }
     if (d->state == UnconnectedState)
         return false;

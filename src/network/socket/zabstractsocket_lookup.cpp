@@ -2,6 +2,8 @@
 
 #include "network/socket/zabstractsocket_p.h"
 
+#include "network/bearer/znetworksession.h"
+#include "network/bearer/znetworksession_p.h"
 #include "network/kernel/zhostinfo.h"
 #include "network/kernel/zhostinfo_p.h"
 
@@ -28,6 +30,17 @@ void ZAbstractSocketPrivate::abortLookup()
 
 ZList<ZHostAddress> ZAbstractSocketPrivate::lookupNow()
 {
+    Z_Z(ZAbstractSocket);
+    // A socket bound to a network session resolves through it, address texts included.
+    const ZVariant property = z->property("_z_networksession");
+    ZSharedPointer<ZNetworkSession> session;
+    if (property.userType() == zTypeIdOf<ZSharedPointer<ZNetworkSession>>())
+        session = property.value<ZSharedPointer<ZNetworkSession>>();
+    if (session)
+        return ZHostInfoPrivate::fromName(hostName, session).addresses();
+    ZHostAddress literal;
+    if (literal.setAddress(hostName))
+        return ZList<ZHostAddress>() << literal;
     return ZHostInfo::fromName(hostName).addresses();
 }
 

@@ -48,7 +48,8 @@ public:
     void _z_forceDisconnect();
 
     // Host look-up (zabstractsocket_lookup.cpp): an asynchronous look-up of hostName whose
-    // answer reaches _z_startConnecting, its cancellation, and the blocking form.
+    // answer reaches _z_startConnecting, its cancellation, and the blocking form (through the
+    // socket's network session when it has one).
     void startLookup();
     void abortLookup();
     ZList<ZHostAddress> lookupNow();

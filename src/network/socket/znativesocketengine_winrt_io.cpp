@@ -127,6 +127,9 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
     const std::shared_ptr<ZNativeSocketChannel> hold = d->channel;
     ZNativeSocketChannel &c = *hold;
     bool restart = false;
+    bool finish = false;
+    ZAbstractSocket::SocketError endError = ZAbstractSocket::UnknownSocketError;
+    const char *endText = nullptr;
     zint64 n = 0;
     {
         std::lock_guard<std::mutex> g(c.lock);
@@ -145,23 +148,27 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
         if (c.ended && c.unread() == 0) {
             if (maxSize == 0 && isValid()) {
                 // The receiver's close handler finishes: the connection is over.
-                const ZAbstractSocket::SocketError error = c.endError;
-                const char *text = c.endText ? c.endText : "The remote host closed the connection";
+                endError = c.endError;
+                endText = c.endText ? c.endText : "The remote host closed the connection";
                 c.engine = nullptr;
-                d->channel.reset();
-                close();
-                d->resetChannel();
-                d->setError(error, text);
-                return -1;
-            }
-            // Drained now: the receiver hears of the end (again, if it heard while bytes were left).
-            if (n > 0 && c.engine)
+                finish = true;
+            } else if (n > 0 && c.engine) {
+                // Drained now: the receiver hears of the end (again, if it heard while bytes were left).
                 ZMetaObject::invokeMethod(c.engine, "closeNotification", Zo::QueuedConnection);
-            else
+            } else {
                 ZNativeSocketEngineCallbacks::postEnd(c);
+            }
         } else if (!c.reading && c.unread() < ZNativeSocketChannel::ReadAheadLimit && c.stream) {
             c.reading = restart = true;
         }
+    }
+    if (finish) {
+        // Closing ends a pending read on this thread, and its handler takes the channel's lock.
+        d->channel.reset();
+        close();
+        d->resetChannel();
+        d->setError(endError, endText);
+        return -1;
     }
     if (restart)
         ZNativeSocketEngineCallbacks::startRead(hold);

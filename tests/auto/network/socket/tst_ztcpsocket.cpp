@@ -1,7 +1,11 @@
 #include "sockettest.h"
 
 #include "corelib/thread/zthread.h"
+#include "network/bearer/znetworkconfiguration.h"
+#include "network/bearer/znetworksession.h"
+#include "network/bearer/znetworksession_p.h"
 #include "network/kernel/zhostaddress.h"
+#include "network/kernel/zhostinfo_p.h"
 #include "network/socket/znativesocketengine_p.h"
 #include "network/socket/zabstractsocket_p.h"
 #include "network/socket/ztcpsocket.h"
@@ -478,6 +482,51 @@ TEST(TcpSocketByNameNoEventLoop, WaitForConnectedLooksUpOnTheSpot)
     EXPECT_EQ(socket.state(), ZAbstractSocket::HostLookupState);
     EXPECT_TRUE(socket.waitForConnected(ZoTest::LongWaitMs));
     EXPECT_EQ(socket.peerAddress().toString(), ZString::fromLatin1("127.0.0.1"));
+}
+
+// Without an event loop waitForConnected resolves on the spot, through the socket's network
+// session when the property holds one; any other value of the property is ignored.
+TEST(TcpSocketByNameNoEventLoop, WaitForConnectedResolvesWithOrWithoutASession)
+{
+    ZHostInfoLookupManager *manager = hostInfoLookupManager();
+    ASSERT_NE(manager, nullptr);
+    const zp::ResolvedAddress one = loopbackV4();
+    zp::setFixedHostAddresses("session-peer.example", &one, 1);
+    const ZSharedPointer<ZNetworkSession> session(new ZNetworkSession(ZNetworkConfiguration()));
+    struct Row
+    {
+        const char *what;
+        ZVariant property;
+    };
+    const Row rows[] = {
+        { "session", ZVariant::fromValue(session) },
+        { "no property", ZVariant() },
+        { "null session", ZVariant::fromValue(ZSharedPointer<ZNetworkSession>()) },
+        { "not a session", ZVariant(42) },
+    };
+    const ZString host = ZString::fromLatin1("session-peer.example");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        PosixListener peer;
+        manager->cache.clear();
+        const int resolutions = zp::hostNameResolutionCount();
+        ZTcpSocket socket;
+        socket.setProperty("_z_networksession", row.property);
+        socket.connectToHost(host, zuint16(peer.port));
+        ASSERT_EQ(socket.state(), ZAbstractSocket::HostLookupState);
+        EXPECT_TRUE(socket.waitForConnected(ZoTest::LongWaitMs));
+        EXPECT_EQ(zp::hostNameResolutionCount(), resolutions + 1);
+        EXPECT_EQ(socket.peerAddress().toString(), ZString::fromLatin1("127.0.0.1"));
+        EXPECT_EQ(socket.peerName(), host);
+        bool valid = false;
+        manager->cache.find(host, &valid);
+        EXPECT_TRUE(valid);
+        const int fd = peer.accept();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    manager->cache.clear();
+    zp::setFixedHostAddresses(nullptr, nullptr, 0);
 }
 
 } // namespace
