@@ -7,6 +7,9 @@
 #include "corelib/text/zlocale_data_p.h"
 #include "corelib/text/zlocale_p.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 // The built-in answering object: the platform's answers, never installed.
@@ -23,11 +26,21 @@ ZSystemLocale *g_installedSystemLocale = nullptr;
 ZLocaleData g_systemRecord;
 bool g_systemRecordExists = false;
 // A fallback locale or query that itself reaches for the system record while it is being
-// rebuilt sees it as it stands instead of starting another rebuild.
+// rebuilt sees it as it stands instead of starting another rebuild. Both flags below are
+// written only under the rebuild lock; threads that find the record fresh take no lock.
 bool g_rebuildingSystemRecord = false;
+std::atomic<bool> g_systemRecordFresh{false};
+
+std::recursive_mutex &systemRecordLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
 
 void markSystemRecordStale()
 {
+    std::lock_guard<std::recursive_mutex> locker(systemRecordLock());
+    g_systemRecordFresh.store(false, std::memory_order_relaxed);
     if (g_systemRecordExists)
         g_systemRecord.m_language_id = 0;
 }
@@ -81,13 +94,17 @@ const ZSystemLocale *zo_systemLocale()
 
 const ZLocaleData *zo_systemLocaleData()
 {
-    if (!g_rebuildingSystemRecord && (!g_systemRecordExists || g_systemRecord.m_language_id == 0))
-        ZLocalePrivate::updateSystemPrivate();
+    if (!g_systemRecordFresh.load(std::memory_order_acquire)) {
+        std::lock_guard<std::recursive_mutex> locker(systemRecordLock());
+        if (!g_rebuildingSystemRecord && (!g_systemRecordExists || g_systemRecord.m_language_id == 0))
+            ZLocalePrivate::updateSystemPrivate();
+    }
     return &g_systemRecord;
 }
 
 void ZLocalePrivate::updateSystemPrivate()
 {
+    std::lock_guard<std::recursive_mutex> locker(systemRecordLock());
     const ZSystemLocale *sys = zo_systemLocale();
     g_systemRecordExists = true;
     if (!sys) { // the library is being unloaded
@@ -135,6 +152,7 @@ void ZLocalePrivate::updateSystemPrivate()
             g_systemRecord.*q.field = firstUnitOf(res);
     }
     g_rebuildingSystemRecord = false;
+    g_systemRecordFresh.store(g_systemRecord.m_language_id != 0, std::memory_order_release);
 }
 
 const ZLocaleData *ZLocalePrivate::data() const
