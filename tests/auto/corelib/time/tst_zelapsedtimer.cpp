@@ -104,8 +104,6 @@ TEST_F(ElapsedTimerTest, MeasuresAndRestarts)
     const zint64 passed = t.restart();
     EXPECT_GE(passed, 2);
     EXPECT_EQ(before.msecsTo(t), passed);
-    // Truncating each reading apart may differ by one from truncating the difference.
-    EXPECT_LE(std::abs(t.msecsSinceReference() - before.msecsSinceReference() - passed), 1);
     EXPECT_TRUE(before < t);
     EXPECT_FALSE(t < before);
 }
@@ -131,6 +129,22 @@ TEST_F(ElapsedTimerTest, ExpiryAndRestartOnFedReadings)
     EXPECT_EQ(t.restart(), 61000);
     EXPECT_EQ(before.msecsTo(t), 61000);
     EXPECT_EQ(t.elapsed(), 3);
+    EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 0);
+}
+
+// Truncating each reading to milliseconds apart can differ by one from truncating their
+// difference: 10.9 ms to 13.0 ms is 2 ms elapsed, 13 - 10 = 3 between the references.
+TEST_F(ElapsedTimerTest, ReferenceMillisecondsTruncateEachReading)
+{
+    const zint64 perMs = Frequency / 1000;
+    const long long ticks[] = { 10 * perMs + 9 * perMs / 10, 13 * perMs };
+    zp::setPerformanceCounterTicks(ticks, 2);
+    ZElapsedTimer t;
+    t.start();
+    const ZElapsedTimer before = t;
+    EXPECT_EQ(t.restart(), 2);
+    EXPECT_EQ(before.msecsSinceReference(), 10);
+    EXPECT_EQ(t.msecsSinceReference(), 13);
     EXPECT_EQ(zp::pendingPerformanceCounterTicks(), 0);
 }
 
