@@ -38,13 +38,7 @@ int WinRtAccelerometer::readingChanged(zp::SensorEventArgs *args)
             ZO_WINRT_WARNING(texts[i], hr);
         values[i] *= 9.80665;
     }
-    long long dateTime = 0;
-    zuint64 timestamp = 0;
-    if ((hr = zp::getReadingTimestamp(reading, &dateTime)))
-        ZO_WINRT_WARNING("Failed to get acceleration timestamp", hr);
-    else
-        timestamp = winrtTimestamp(dateTime);
-    link.post(values, 3, timestamp);
+    link.postStamped(reading, values, 3, "Failed to get acceleration timestamp");
     return 0;
 }
 

@@ -42,13 +42,7 @@ int WinRtGyroscope::readingChanged(zp::SensorEventArgs *args)
         if ((hr = zp::getReadingValue(reading, i, &values[i])))
             ZO_WINRT_WARNING(texts[i], hr);
     }
-    long long dateTime = 0;
-    zuint64 timestamp = 0;
-    if ((hr = zp::getReadingTimestamp(reading, &dateTime)))
-        ZO_WINRT_WARNING("Failed to get gyroscope timestamp", hr);
-    else
-        timestamp = winrtTimestamp(dateTime);
-    link.post(values, 3, timestamp);
+    link.postStamped(reading, values, 3, "Failed to get gyroscope timestamp");
     return 0;
 }
 

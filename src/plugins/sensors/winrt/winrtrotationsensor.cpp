@@ -44,13 +44,7 @@ int WinRtRotationSensor::readingChanged(zp::SensorEventArgs *args)
             ZO_WINRT_WARNING(texts[i], hr);
         values[i] = double(value);
     }
-    long long dateTime = 0;
-    zuint64 timestamp = 0;
-    if ((hr = zp::getReadingTimestamp(reading, &dateTime)))
-        ZO_WINRT_WARNING("Failed to get rotation timestamp", hr);
-    else
-        timestamp = winrtTimestamp(dateTime);
-    link.post(values, 3, timestamp);
+    link.postStamped(reading, values, 3, "Failed to get rotation timestamp");
     return 0;
 }
 

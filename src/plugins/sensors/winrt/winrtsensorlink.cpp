@@ -109,3 +109,15 @@ void WinRtSensorLink::post(const double *values, int count, zuint64 timestamp)
     event->timestamp = timestamp;
     ZCoreApplication::postEvent(backend, event);
 }
+
+void WinRtSensorLink::postStamped(zp::SensorReading *reading, const double *values, int count,
+                                  const char *timestampWarning)
+{
+    long long dateTime = 0;
+    zuint64 timestamp = 0;
+    if (const int hr = zp::getReadingTimestamp(reading, &dateTime))
+        ZO_WINRT_WARNING(timestampWarning, hr);
+    else
+        timestamp = winrtTimestamp(dateTime);
+    post(values, count, timestamp);
+}

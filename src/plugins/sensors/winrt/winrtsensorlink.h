@@ -50,6 +50,10 @@ public:
     void stop();
     // From the platform's worker thread.
     void post(const double *values, int count, zuint64 timestamp);
+    // Posts the values with the reading's time stamp; one that cannot be read warns with
+    // timestampWarning and is published as 0.
+    void postStamped(zp::SensorReading *reading, const double *values, int count,
+                     const char *timestampWarning);
 
     ZSensorBackend *const backend;
     const zp::SensorKind kind;
