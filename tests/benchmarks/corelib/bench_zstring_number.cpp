@@ -208,7 +208,9 @@ size_t toChars17(const std::vector<double> &values)
     return sum;
 }
 
-void BM_ByteArrayNumber17VsSnprintf(benchmark::State &state)
+// Text is ZByteArray or ZString; peer formats the same million doubles its own way.
+template <class Text, size_t (*peer)(const std::vector<double> &)>
+void number17VsPeer(benchmark::State &state)
 {
     const std::vector<double> &values = millionDoubles();
     ZoBench::PeerRatio ratio;
@@ -216,46 +218,29 @@ void BM_ByteArrayNumber17VsSnprintf(benchmark::State &state)
     for (auto _ : state) {
         ratio.ours([&] {
             for (double d : values)
-                sum += size_t(ZByteArray::number(d, 'g', 17).size());
+                sum += size_t(Text::number(d, 'g', 17).size());
         });
-        ratio.peer([&] { sum += snprintf17(values); });
+        ratio.peer([&] { sum += peer(values); });
     }
     benchmark::DoNotOptimize(sum);
     ratio.report(state);
+}
+
+void BM_ByteArrayNumber17VsSnprintf(benchmark::State &state)
+{
+    number17VsPeer<ZByteArray, snprintf17>(state);
 }
 BENCHMARK(BM_ByteArrayNumber17VsSnprintf)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_StringNumber17VsSnprintf(benchmark::State &state)
 {
-    const std::vector<double> &values = millionDoubles();
-    ZoBench::PeerRatio ratio;
-    size_t sum = 0;
-    for (auto _ : state) {
-        ratio.ours([&] {
-            for (double d : values)
-                sum += size_t(ZString::number(d, 'g', 17).size());
-        });
-        ratio.peer([&] { sum += snprintf17(values); });
-    }
-    benchmark::DoNotOptimize(sum);
-    ratio.report(state);
+    number17VsPeer<ZString, snprintf17>(state);
 }
 BENCHMARK(BM_StringNumber17VsSnprintf)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_ByteArrayNumber17VsToChars(benchmark::State &state)
 {
-    const std::vector<double> &values = millionDoubles();
-    ZoBench::PeerRatio ratio;
-    size_t sum = 0;
-    for (auto _ : state) {
-        ratio.ours([&] {
-            for (double d : values)
-                sum += size_t(ZByteArray::number(d, 'g', 17).size());
-        });
-        ratio.peer([&] { sum += toChars17(values); });
-    }
-    benchmark::DoNotOptimize(sum);
-    ratio.report(state);
+    number17VsPeer<ZByteArray, toChars17>(state);
 }
 BENCHMARK(BM_ByteArrayNumber17VsToChars)->Iterations(7)->Unit(benchmark::kMillisecond);
 
