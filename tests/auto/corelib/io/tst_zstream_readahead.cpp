@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -96,6 +97,15 @@ zuint64 expectedValue(const ZByteArray &ref, int at, int n, bool bigEndian)
 // bytesAvailable() and atEnd() must follow (values taken in place reach the device's
 // position only when it is asked). A random-access device also gets seeks (back, forward
 // inside and past the buffered bytes), resets and close/reopen between reads.
+// One integer read by the stream, as the unsigned value of its bytes.
+template <typename T>
+zuint64 readUnsigned(ZDataStream &s)
+{
+    T v;
+    s >> v;
+    return zuint64(std::make_unsigned_t<T>(v));
+}
+
 void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPos, unsigned seed,
                           bool randomAccess = false)
 {
@@ -109,34 +119,22 @@ void checkDataStreamReads(ZIODevice *device, const ZByteArray &ref, bool checkPo
         const int op = int(rng() % (randomAccess ? 12 : 9));
         SCOPED_TRACE(testing::Message() << "at " << at << " op " << op);
         switch (op) {
-        case 0: {
-            zint8 v;
-            s >> v;
-            ASSERT_EQ(zuint8(v), expectedValue(ref, at, 1, big));
+        case 0:
+            ASSERT_EQ(readUnsigned<zint8>(s), expectedValue(ref, at, 1, big));
             at += 1;
             break;
-        }
-        case 1: {
-            zint16 v;
-            s >> v;
-            ASSERT_EQ(zuint16(v), expectedValue(ref, at, 2, big));
+        case 1:
+            ASSERT_EQ(readUnsigned<zint16>(s), expectedValue(ref, at, 2, big));
             at += 2;
             break;
-        }
-        case 2: {
-            zint32 v;
-            s >> v;
-            ASSERT_EQ(zuint32(v), expectedValue(ref, at, 4, big));
+        case 2:
+            ASSERT_EQ(readUnsigned<zint32>(s), expectedValue(ref, at, 4, big));
             at += 4;
             break;
-        }
-        case 3: {
-            zint64 v;
-            s >> v;
-            ASSERT_EQ(zuint64(v), expectedValue(ref, at, 8, big));
+        case 3:
+            ASSERT_EQ(readUnsigned<zint64>(s), expectedValue(ref, at, 8, big));
             at += 8;
             break;
-        }
         case 4: {
             double d;
             s >> d;
