@@ -7,6 +7,7 @@
 #include "positioning/zgeopositioninfo.h"
 #include "positioning/znmeasentenceparser_p.h"
 #include "shared/waituntil.h"
+#include "nmeafixture.h"
 #include "nmeahelpers.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,24 @@ public:
             ::waitpid(pid, &status, 0);
         }
     }
+    // Asks for JSON reports and waits until gpsd has opened its UDP feed: datagrams sent
+    // before that would be lost.
+    bool watchUntilActive(std::vector<std::string> *lines)
+    {
+        const std::string watch = "?WATCH={\"enable\":true,\"json\":true}\n";
+        if (::write(control, watch.data(), watch.size()) != ssize_t(watch.size()))
+            return false;
+        const bool active = ZoTest::waitUntil([&] {
+            readLines(lines);
+            for (const std::string &line : *lines) {
+                if (line.find("\"class\":\"DEVICES\"") != std::string::npos && line.find("activated") != std::string::npos)
+                    return true;
+            }
+            return false;
+        }, 10000);
+        lines->clear();
+        return active;
+    }
     void send(const std::string &line)
     {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -129,21 +148,8 @@ TEST(NmeaAgainstGpsd, FixesMatchGpsdReports)
     Gpsd gpsd;
     if (!gpsd.start())
         GTEST_SKIP() << "gpsd is not installed or did not start";
-    const std::string watch = "?WATCH={\"enable\":true,\"json\":true}\n";
-    ASSERT_EQ(::write(gpsd.control, watch.data(), watch.size()), ssize_t(watch.size()));
-
     std::vector<std::string> lines;
-    // Datagrams sent before gpsd opened its feed would be lost: wait for the device first.
-    const bool active = ZoTest::waitUntil([&] {
-        gpsd.readLines(&lines);
-        for (const std::string &line : lines) {
-            if (line.find("\"class\":\"DEVICES\"") != std::string::npos && line.find("activated") != std::string::npos)
-                return true;
-        }
-        return false;
-    }, 10000);
-    ASSERT_TRUE(active) << "gpsd did not open its UDP feed";
-    lines.clear();
+    ASSERT_TRUE(gpsd.watchUntilActive(&lines)) << "gpsd did not open its UDP feed";
     std::map<int, ZGeoPositionInfo> ours;  // by time of day in ms
     std::map<int, ZJsonObject> reports;
     for (int i = 0; i < 9; ++i) {
@@ -203,6 +209,107 @@ TEST(NmeaAgainstGpsd, FixesMatchGpsdReports)
         }
     }
     EXPECT_GE(compared, 7);
+}
+
+// gpspipe -r relays the raw sentences gpsd receives; read live, they give our source the
+// positions that were sent.
+class GpspipeRelay : public NmeaFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (pipePid > 0) {
+            ::kill(pipePid, SIGTERM);
+            int status;
+            ::waitpid(pipePid, &status, 0);
+        }
+        if (pipeFd >= 0)
+            ::close(pipeFd);
+        NmeaFixture::TearDown();
+    }
+
+    bool startGpspipe(int port)
+    {
+        if (::access("/usr/bin/gpspipe", X_OK) != 0)
+            return false;
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        std::vector<std::string> args = { "/usr/bin/gpspipe", "-r", "127.0.0.1:" + std::to_string(port) };
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const int rc = ::posix_spawn(&pipePid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        pipeFd = fds[0];
+        ::fcntl(pipeFd, F_SETFL, O_NONBLOCK);
+        return rc == 0;
+    }
+
+    // Moves what gpspipe has written so far into the source's device.
+    void relay(FeedDevice *device)
+    {
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFd, buf, sizeof buf)) > 0)
+            device->feed(std::string(buf, size_t(n)));
+    }
+
+    pid_t pipePid = -1;
+    int pipeFd = -1;
+};
+
+TEST_F(GpspipeRelay, RawSentencesReachTheSourceInRealTimeMode)
+{
+    Gpsd gpsd;
+    if (!gpsd.start())
+        GTEST_SKIP() << "gpsd is not installed or did not start";
+    std::vector<std::string> lines;
+    ASSERT_TRUE(gpsd.watchUntilActive(&lines)) << "gpsd did not open its UDP feed";
+    if (!startGpspipe(gpsd.controlPort))
+        GTEST_SKIP() << "gpspipe is not installed";
+
+    FeedDevice device;
+    device.open(ZIODevice::ReadOnly);
+    makeSource(ZNmeaPositionInfoSource::RealTimeMode);
+    source->setDevice(&device);
+    source->startUpdates();
+
+    // gpspipe may connect after the first sentences went by: keep sending new fixes
+    // until the source has seen a few, each one a second later.
+    std::map<int, ZGeoCoordinate> sent;  // by time of day in ms
+    int second = 0;
+    auto lastSend = ZoTest::Clock::now() - std::chrono::seconds(1);
+    const bool got = spin([&] {
+        relay(&device);
+        if (updates.size() >= 3)
+            return true;
+        if (ZoTest::msSince(lastSend) >= 100) {
+            lastSend = ZoTest::Clock::now();
+            char time[32], lat[32];
+            std::snprintf(time, sizeof time, "13%02d%02d.00", second / 60, second % 60);
+            std::snprintf(lat, sizeof lat, "52%02d.%03d", second % 60, 250 + second);
+            const std::string rmc = nmea(std::string("GPRMC,") + time + ",A," + lat + ",N,01322.500,E,005.0,090.0,240324,,");
+            ZGeoPositionInfo info;
+            if (ZNmeaSentenceParser::parsePositionSentence(rmc.data(), int(rmc.size()), &info, 1.0))
+                sent[info.timestamp().time().msecsSinceStartOfDay()] = info.coordinate();
+            gpsd.send(rmc);
+            ++second;
+        }
+        return false;
+    });
+    ASSERT_TRUE(got) << "positions relayed: " << updates.size() << " of " << second << " sent";
+    for (const ZGeoPositionInfo &info : updates) {
+        const auto it = sent.find(info.timestamp().time().msecsSinceStartOfDay());
+        ASSERT_NE(it, sent.end()) << "a position that was never sent";
+        EXPECT_NEAR(info.coordinate().latitude(), it->second.latitude(), 1e-9);
+        EXPECT_NEAR(info.coordinate().longitude(), it->second.longitude(), 1e-9);
+    }
 }
 
 } // namespace
