@@ -339,6 +339,64 @@ ZGeoRectangle ZGeoRectangle::united(const ZGeoRectangle &rectangle) const
     return result;
 }
 
+namespace {
+
+double eastLength(double left, double right)
+{
+    if (left == -180.0 && right == 180.0)
+        return 360.0;
+    return left <= right ? right - left : 360.0 - (left - right);
+}
+
+double positiveModulo(double x)
+{
+    const double m = std::fmod(x, 360.0);
+    return m < 0 ? m + 360.0 : m;
+}
+
+// The smallest arc, going east from *left to *right, that covers both arcs: the gaps they leave
+// uncovered are what the two gaps have in common; with two such pieces the larger one stays
+// outside (equal ones: the whole circle). Min/max of the edges, as the edges alone would
+// suggest, loses one of the arcs when either crosses the date line.
+void uniteLongitudes(double aLeft, double aRight, double bLeft, double bRight, double *left, double *right)
+{
+    const double aLength = eastLength(aLeft, aRight);
+    const double bLength = eastLength(bLeft, bRight);
+    *left = -180.0;
+    *right = 180.0;
+    if (aLength >= 360.0 || bLength >= 360.0)
+        return;
+    // Gap of a: (0, gapA) after moving its start to 0; gap of b from there.
+    const double gapAStart = aLeft + aLength;
+    const double gapA = 360.0 - aLength;
+    const double gapBStart = positiveModulo(bLeft + bLength - gapAStart);
+    const double gapB = 360.0 - bLength;
+    struct Piece { double start, length; };
+    Piece pieces[2];
+    int count = 0;
+    for (const double start : { gapBStart, gapBStart - 360.0 }) {
+        const double from = std::max(0.0, start);
+        const double to = std::min(gapA, start + gapB);
+        if (to > from)
+            pieces[count++] = { from, to - from };
+    }
+    if (count == 0)
+        return;
+    int outside = 0;
+    if (count == 2) {
+        if (pieces[0].length == pieces[1].length)
+            return;
+        outside = pieces[1].length > pieces[0].length ? 1 : 0;
+    }
+    const double gapStart = gapAStart + pieces[outside].start;
+    double l = positiveModulo(gapStart + pieces[outside].length + 180.0) - 180.0;
+    double r = 180.0 - positiveModulo(180.0 - gapStart);
+    *left = l;
+    *right = r;
+}
+
+} // namespace
+
 ZGeoRectangle &ZGeoRectangle::operator|=(const ZGeoRectangle &rectangle)
 {
     // Read both before detaching: the argument may be this very rectangle.
@@ -351,48 +409,7 @@ ZGeoRectangle &ZGeoRectangle::operator|=(const ZGeoRectangle &rectangle)
     const double top = std::max(aTop, bTop);
     const double bottom = std::min(aBottom, bBottom);
     double left, right;
-    const bool aCrosses = aLeft > aRight;
-    const bool bCrosses = bLeft > bRight;
-    if (aCrosses == bCrosses) {
-        const double dist = std::fabs((aLeft + aRight - bLeft - bRight) / 2.0);
-        if (dist < 180.0) {
-            left = std::min(aLeft, bLeft);
-            right = std::max(aRight, bRight);
-        } else if (dist > 180.0) {
-            left = std::max(aLeft, bLeft);
-            right = std::min(aRight, bRight);
-        } else {
-            left = -180.0;
-            right = 180.0;
-        }
-    } else {
-        const double wl = aCrosses ? aLeft : bLeft, wr = aCrosses ? aRight : bRight;
-        const double nl = aCrosses ? bLeft : aLeft, nr = aCrosses ? bRight : aRight;
-        if (wl <= nr && nl <= wr) {
-            left = -180.0;
-            right = 180.0;
-        } else if (wl <= nr) {
-            left = nl;
-            right = wr;
-        } else if (nl <= wr) {
-            left = wl;
-            right = nr;
-        } else {
-            // The larger gap stays outside the union.
-            const double gapEast = nl - wr;
-            const double gapWest = wl - nr;
-            if (gapEast == gapWest) {
-                left = -180.0;
-                right = 180.0;
-            } else if (gapWest < gapEast) {
-                left = nl;
-                right = wr;
-            } else {
-                left = wl;
-                right = nr;
-            }
-        }
-    }
+    uniteLongitudes(aLeft, aRight, bLeft, bRight, &left, &right);
     if ((aLeft == -180.0 && aRight == 180.0) || (bLeft == -180.0 && bRight == 180.0)) {
         left = -180.0;
         right = 180.0;

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <vector>
 #include <string>
 
 namespace {
@@ -227,3 +231,60 @@ TEST(ZGeoShape, StreamAndDebugForms)
 }
 
 } // namespace
+
+// Containment and intersection of boxes across the date line and the poles against an
+// independent model; union and extension must cover every lattice point of what they grew from.
+TEST(ZGeoRectangle, AgreesWithPythonSampler)
+{
+    const std::string command = std::string("/usr/bin/python3 ") + ZO_SHAPE_SAMPLER + " 11 300";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::map<char, int> rows;
+    char line[1 << 16];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::istringstream in(line);
+        char kind;
+        in >> kind;
+        std::vector<double> v;
+        for (double x; in >> x;)
+            v.push_back(x);
+        ++rows[kind];
+        SCOPED_TRACE(std::string(line).substr(0, 40));
+        const ZGeoRectangle a = box(v[0], v[1], v[2], v[3]);
+        ASSERT_TRUE(a.isValid());
+        if (kind == 'C') {
+            EXPECT_EQ(a.contains(ZGeoCoordinate(v[4], v[5])), v[6] != 0);
+            continue;
+        }
+        const ZGeoRectangle b = box(v[4], v[5], v[6], v[7]);
+        if (kind == 'I') {
+            EXPECT_EQ(a.intersects(b), v[8] != 0);
+            EXPECT_EQ(b.intersects(a), v[8] != 0);
+            continue;
+        }
+        ZGeoRectangle grown = a;
+        size_t first;
+        if (kind == 'U') {
+            grown = a | b;
+            EXPECT_EQ(grown.topLeft().latitude(), v[8]);
+            EXPECT_EQ(grown.bottomRight().latitude(), v[10]);
+            // Longitudes compare on the circle: -180 and 180 are one meridian.
+            EXPECT_EQ(std::fmod(grown.topLeft().longitude() - v[9] + 720, 360), 0);
+            EXPECT_EQ(std::fmod(grown.bottomRight().longitude() - v[11] + 720, 360), 0);
+            first = 13;
+        } else {
+            grown.extendShape(ZGeoCoordinate(v[4], v[5]));
+            EXPECT_TRUE(grown.contains(ZGeoCoordinate(v[4], v[5])));
+            first = 7;
+        }
+        int missed = 0;
+        for (size_t i = first; i + 1 < v.size(); i += 2)
+            missed += !grown.contains(ZGeoCoordinate(v[i], v[i + 1]));
+        EXPECT_EQ(missed, 0) << "points of the inputs outside the result (" << grown.topLeft().latitude() << ","
+                             << grown.topLeft().longitude() << ")-(" << grown.bottomRight().latitude() << ","
+                             << grown.bottomRight().longitude() << ")";
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    for (char kind : { 'C', 'I', 'U', 'E' })
+        EXPECT_EQ(rows[kind], 300) << kind;
+}
