@@ -4,7 +4,9 @@
 #include <corelib/kernel/zcoreapplication.h>
 #include <corelib/kernel/ztimer.h>
 #include <corelib/text/zstring.h>
+#include <corelib/time/zdatetime.h>
 #include <corelib/tools/zlist.h>
+#include <positioning/zgeocoordinate.h>
 #include <positioning/zgeopositioninfo.h>
 #include <positioning/zgeorectangle.h>
 #include <positioning/znmeapositioninfosource.h>
@@ -23,14 +25,19 @@ int main(int argc, char **argv)
     ZNmeaPositionInfoSource source(ZNmeaPositionInfoSource::SimulatedMode);
     source.setDevice(&log);
     ZList<ZGeoCoordinate> track;
+    ZDateTime lastTime;
     double metres = 0;
     ZObject::connect(&source, &ZGeoPositionInfoSource::positionUpdated, [&](const ZGeoPositionInfo &info) {
+        // Several sentences of one fix (GGA, RMC) each give an update with the same time.
+        if (info.timestamp() == lastTime)
+            return;
+        lastTime = info.timestamp();
         const ZGeoCoordinate c = info.coordinate();
         if (!track.isEmpty())
             metres += track.last().distanceTo(c);
         track.append(c);
-        std::printf("%s  %s\n", info.timestamp().toString(ZString::fromLatin1("hh:mm:ss.zzz")).toLatin1().constData(),
-                    c.toString(ZGeoCoordinate::DegreesDecimalMinutesHemisphere).toLatin1().constData());
+        std::printf("%s  %s\n", info.timestamp().toString(ZString::fromLatin1("hh:mm:ss.zzz")).toUtf8().constData(),
+                    c.toString(ZGeoCoordinate::DegreesDecimalMinutesHemisphere).toUtf8().constData());
     });
     // The source reports a timeout when the log has no more fixes to give.
     ZObject::connect(&source, &ZGeoPositionInfoSource::updateTimeout, &app, &ZCoreApplication::quit);
@@ -53,7 +60,7 @@ int main(int argc, char **argv)
     const ZGeoRectangle box(track);
     std::printf("%d fixes, %.1f m\n", int(track.size()), metres);
     std::printf("box %s to %s\n",
-                box.topLeft().toString(ZGeoCoordinate::DegreesDecimalMinutesHemisphere).toLatin1().constData(),
-                box.bottomRight().toString(ZGeoCoordinate::DegreesDecimalMinutesHemisphere).toLatin1().constData());
+                box.topLeft().toString(ZGeoCoordinate::DegreesDecimalMinutesHemisphere).toUtf8().constData(),
+                box.bottomRight().toString(ZGeoCoordinate::DegreesDecimalMinutesHemisphere).toUtf8().constData());
     return 0;
 }
