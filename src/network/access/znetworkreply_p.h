@@ -3,6 +3,7 @@
 
 #include "corelib/io/ziodevice_p.h"
 #include "corelib/time/zelapsedtimer.h"
+#include "corelib/tools/zpointer.h"
 #include "network/access/znetworkreply.h"
 #include "network/access/znetworkrequest_p.h"
 
@@ -20,9 +21,11 @@ public:
 
     ZNetworkRequest request;
     ZUrl url;
+    ZPointer<ZNetworkAccessManager> manager;
     zint64 readBufferLimit = 0;
     ZElapsedTimer downloadProgressTimer;
     ZElapsedTimer uploadProgressTimer;
+    ZNetworkAccessManager::Operation operation = ZNetworkAccessManager::OpUnknown;
     ZNetworkReply::NetworkError errorCode = ZNetworkReply::NoError;
     bool finished = false;
 };
