@@ -118,7 +118,8 @@ TEST(ZNetworkReply, SetErrorStoresWithoutSignalling)
     EXPECT_EQ(errors, 1);
 }
 
-// The meta-object publishes the error enumeration and the signal and slot table in order.
+// The meta-object publishes the error enumeration and the signal and slot table in order
+// (signatures in normalized form: zint64 is zlonglong).
 TEST(ZNetworkReply, MetaObject)
 {
     const ZMetaObject &mo = ZNetworkReply::staticMetaObject;
@@ -141,7 +142,7 @@ TEST(ZNetworkReply, MetaObject)
     EXPECT_EQ(errors.valueToKey(100), nullptr);
 
     const char *const methods[] = {"metaDataChanged()", "finished()", "error(ZNetworkReply::NetworkError)",
-                                   "uploadProgress(zint64,zint64)", "downloadProgress(zint64,zint64)",
+                                   "uploadProgress(zlonglong,zlonglong)", "downloadProgress(zlonglong,zlonglong)",
                                    "abort()", "ignoreSslErrors()"};
     ASSERT_EQ(mo.methodCount() - mo.methodOffset(), 7);
     for (int i = 0; i < 7; ++i)
