@@ -170,10 +170,13 @@ void ZNetworkHeadersPrivate::updateCookedFromRaw(const ZByteArray &key, const ZB
     cookedValues.insert(header, parseHeaderValue(header, value));
 }
 
-void ZNetworkHeadersPrivate::setRawHeader(const ZByteArray &key, const ZByteArray &value)
+void ZNetworkHeadersPrivate::setRawHeader(const ZByteArray &keyIn, const ZByteArray &valueIn)
 {
-    if (key.isEmpty())
+    if (keyIn.isEmpty())
         return;
+    // Either may refer to the stored pair that is replaced: hold copies (shared, cheap).
+    const ZByteArray key = keyIn;
+    const ZByteArray value = valueIn;
     storeRawHeader(key, value);
     updateCookedFromRaw(key, value);
 }

@@ -413,3 +413,14 @@ TEST(ZNetworkRequest, CookieHeaders)
     EXPECT_EQ(set.at(0).path(), ZString("/a"));
     EXPECT_EQ(str(set.at(1).name()), "y");
 }
+
+// The value may be the stored pair itself, which the setter replaces.
+TEST(ZNetworkHeadersPrivate, SetRawHeaderToItsOwnStoredValue)
+{
+    ZNetworkHeadersPrivate headers;
+    headers.setRawHeader("Cookie", "a=b; c=d");
+    headers.setRawHeader("Cookie", headers.lookupRawHeader("Cookie")->second);
+    ASSERT_NE(headers.lookupRawHeader("cookie"), headers.rawPairs.constEnd());
+    EXPECT_EQ(str(headers.lookupRawHeader("cookie")->second), "a=b; c=d");
+    EXPECT_EQ(headers.cookedValues.value(ZNetworkRequest::CookieHeader).value<ZList<ZNetworkCookie>>().size(), 2);
+}
