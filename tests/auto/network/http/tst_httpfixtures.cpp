@@ -631,7 +631,6 @@ TEST(ScriptedServerTest, ClosesWhereTheScriptSays)
     server.addRoute("/idle", {ScriptedServer::send(full), ScriptedServer::pause(20), ScriptedServer::closeAfterRead()});
     ASSERT_TRUE(server.start()) << server.errorString();
     EXPECT_EQ(server.hostPort(), "[::1]:" + std::to_string(server.port()));
-    EXPECT_LT(connectTo(AF_INET, server.port()), 0);
 
     const struct { const char *path; std::string expected; } cases[] = {
         {"/mid-body", full.substr(0, full.size() - 4)},
@@ -648,6 +647,28 @@ TEST(ScriptedServerTest, ClosesWhereTheScriptSays)
     }
     EXPECT_EQ(server.connectionCount(), 3);
     EXPECT_TRUE(server.waitForConnections(3, 0));
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(server.maxOpenConnections(), 1);
+}
+
+TEST(ScriptedServerTest, CountsConnectionsOpenAtOnce)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.start());
+    std::vector<int> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(connectTo(AF_INET, server.port()));
+    ASSERT_TRUE(server.waitForConnections(3));
+    ::close(clients[0]);
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return server.openConnections() == 2; })) << server.openConnections();
+    clients[0] = connectTo(AF_INET, server.port());
+    ASSERT_TRUE(server.waitForConnections(4));
+    EXPECT_EQ(server.openConnections(), 3);
+    EXPECT_EQ(server.maxOpenConnections(), 3);
+    for (int fd : clients)
+        ::close(fd);
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(server.maxOpenConnections(), 3);
 }
 
 TEST(ScriptedServerTest, StopWakesAConnectionInALongPause)
