@@ -532,6 +532,44 @@ TEST(LighttpdServerTest, StopEndsTheServerAndRemovesItsFiles)
     server.stop();   // twice is harmless
 }
 
+namespace {
+
+// Processes whose environment holds the text (CGI scripts get their query there).
+int processesWithEnvironment(const std::string &text)
+{
+    int found = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        const std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (environment.find(text) != std::string::npos)
+            ++found;
+    }
+    return found;
+}
+
+} // namespace
+
+// A script still sending when the server stops must not outlive it.
+TEST(LighttpdServerTest, StopEndsRunningCgiScripts)
+{
+    LighttpdServer server(LighttpdServer::Options{false, false});
+    ASSERT_TRUE(server.start()) << server.errorString();
+    const std::string tag = "tag=" + std::to_string(::getpid()) + "-" + std::to_string(server.port());
+    const int fd = connectTo(AF_INET, server.port());
+    ASSERT_GE(fd, 0);
+    sendAll(fd, "GET /cgi/stream.py?pieces=2&size=1&delay=600000&" + tag + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_NE(readUntil(fd, "\r\n\r\n").find("200 OK"), std::string::npos);
+    EXPECT_EQ(processesWithEnvironment("QUERY_STRING=" + std::string("pieces=2&size=1&delay=600000&") + tag), 1);
+    server.stop();
+    EXPECT_TRUE(ZoTest::waitUntil([&] {
+        return processesWithEnvironment("QUERY_STRING=" + std::string("pieces=2&size=1&delay=600000&") + tag) == 0;
+    }));
+    ::close(fd);
+}
+
 TEST(LighttpdServerTest, BigFilesOnRequest)
 {
     LighttpdServer server(LighttpdServer::Options{false, true});
