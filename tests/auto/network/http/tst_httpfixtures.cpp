@@ -570,6 +570,19 @@ TEST(LighttpdServerTest, StopEndsRunningCgiScripts)
     ::close(fd);
 }
 
+// The server ends with the thread that started it, so a test process that dies without its
+// destructors leaves no server behind.
+TEST(LighttpdServerTest, EndsWithTheThreadThatStartedIt)
+{
+    LighttpdServer server(LighttpdServer::Options{false, false});
+    bool started = false;
+    std::thread([&] { started = server.start(); }).join();
+    ASSERT_TRUE(started) << server.errorString();
+    const pid_t pid = server.pid();
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return !server.isRunning(); }));
+    EXPECT_TRUE(processGone(pid));
+}
+
 TEST(LighttpdServerTest, BigFilesOnRequest)
 {
     LighttpdServer server(LighttpdServer::Options{false, true});
