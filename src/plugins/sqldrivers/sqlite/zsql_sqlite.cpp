@@ -250,8 +250,9 @@ bool ZSQLiteResult::readNextRow(ValueCache &row, int idx)
             row[idx + i] = sqlite3_column_double(stmt, i);
             break;
         case SQLITE_BLOB: {
+            // SQLite gives no pointer for an empty blob; it is still a value, not NULL.
             const void *data = sqlite3_column_blob(stmt, i);
-            row[idx + i] = ZByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, i));
+            row[idx + i] = ZByteArray(data ? static_cast<const char *>(data) : "", sqlite3_column_bytes(stmt, i));
             break;
         }
         case SQLITE_NULL:

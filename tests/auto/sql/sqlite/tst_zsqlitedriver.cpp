@@ -215,11 +215,11 @@ TEST_F(Sqlite, PreparedAndEmulatedBindingStoreTheSameValues)
 TEST_F(Sqlite, ReadsWhatTheCommandLineWrote)
 {
     db.close();
-    ASSERT_EQ(sqliteCli(path, "CREATE TABLE c (i INTEGER, r REAL, t TEXT, b BLOB, n INTEGER);"
-                              "INSERT INTO c VALUES (-9223372036854775808, -0.5, 'a''b\xF0\x9F\x98\x80', X'00FF10', NULL);"),
+    ASSERT_EQ(sqliteCli(path, "CREATE TABLE c (i INTEGER, r REAL, t TEXT, b BLOB, n INTEGER, e BLOB);"
+                              "INSERT INTO c VALUES (-9223372036854775808, -0.5, 'a''b\xF0\x9F\x98\x80', X'00FF10', NULL, X'');"),
               "");
     ASSERT_TRUE(db.open());
-    ZSqlQuery q(L("SELECT i, r, t, b, n FROM c"), db);
+    ZSqlQuery q(L("SELECT i, r, t, b, n, e FROM c"), db);
     ASSERT_TRUE(q.next()) << q.lastError().text().toStdString();
     EXPECT_EQ(q.value(0).toLongLong(), std::numeric_limits<zlonglong>::min());
     EXPECT_EQ(q.value(1).toDouble(), -0.5);
@@ -228,6 +228,10 @@ TEST_F(Sqlite, ReadsWhatTheCommandLineWrote)
     EXPECT_EQ(q.value(3).userType(), int(ZVariant::ByteArray));
     EXPECT_TRUE(q.isNull(4));
     EXPECT_EQ(q.value(4).userType(), int(ZVariant::LongLong));
+    // An empty blob is a value: SQLite hands no pointer for it, yet it is not NULL.
+    EXPECT_FALSE(q.isNull(5));
+    EXPECT_TRUE(q.value(5).toByteArray().isEmpty());
+    EXPECT_EQ(q.value(5).userType(), int(ZVariant::ByteArray));
     EXPECT_EQ(q.record().field(1).type(), ZVariant::Double);
 }
 
