@@ -236,10 +236,13 @@ bool ZSQLiteResult::readNextRow(ValueCache &row, int idx)
         return true;
     const int count = colCount();
     const bool lowPrecision = numericalPrecisionPolicy() == ZSql::LowPrecisionInt32;
+    // One locked call per column: the value accessors below take no connection lock. The
+    // connection is used by one thread at a time, as every connection is.
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
+        sqlite3_value *value = sqlite3_column_value(stmt, i);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+            const sqlite3_int64 v = sqlite3_value_int64(value);
             if (lowPrecision)
                 row[idx + i] = int(v);
             else
@@ -247,12 +250,12 @@ bool ZSQLiteResult::readNextRow(ValueCache &row, int idx)
             break;
         }
         case SQLITE_FLOAT:
-            row[idx + i] = sqlite3_column_double(stmt, i);
+            row[idx + i] = sqlite3_value_double(value);
             break;
         case SQLITE_BLOB: {
             // SQLite gives no pointer for an empty blob; it is still a value, not NULL.
-            const void *data = sqlite3_column_blob(stmt, i);
-            row[idx + i] = ZByteArray(data ? static_cast<const char *>(data) : "", sqlite3_column_bytes(stmt, i));
+            const void *data = sqlite3_value_blob(value);
+            row[idx + i] = ZByteArray(data ? static_cast<const char *>(data) : "", sqlite3_value_bytes(value));
             break;
         }
         case SQLITE_NULL:
@@ -260,8 +263,8 @@ bool ZSQLiteResult::readNextRow(ValueCache &row, int idx)
             break;
         default: {
             // Stored as UTF-8: decoding it here spares SQLite a converted copy of its own.
-            const unsigned char *text = sqlite3_column_text(stmt, i);
-            row[idx + i] = fromStoredUtf8(text, sqlite3_column_bytes(stmt, i));
+            const unsigned char *text = sqlite3_value_text(value);
+            row[idx + i] = fromStoredUtf8(text, sqlite3_value_bytes(value));
             break;
         }
         }
