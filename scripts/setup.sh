@@ -161,7 +161,7 @@ cmake -S examples/hello -B "$build/example" -G Ninja \
   -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
 cmake --build "$build/example"
-for example in btvalues cmdline events interfaces ndef plugin sensors track unittest; do
+for example in btvalues cmdline events interfaces ndef plugin sensors sql track unittest; do
   cmake -S "examples/$example" -B "$build/example-$example" -G Ninja \
     -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"

@@ -18,6 +18,8 @@ listed=$("$build/example-cmdline/cmdline" "$scratch/names.json")
 "$build/example-ndef/ndef" >/dev/null
 "$build/example-btvalues/btvalues" 00:11:22:AA:BB:CC 0000110a-0000-1000-8000-00805f9b34fb >/dev/null
 "$build/example-track/track" >/dev/null
+# The SQL example finds the installed driver plug-in; it writes and reads a file of its own.
+"$build/example-sql/sqlexample" "$scratch/people.db" >/dev/null
 # The unit-test example registered its test program with ctest in its own build.
 ctest --test-dir "$build/example-unittest" --output-on-failure
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure

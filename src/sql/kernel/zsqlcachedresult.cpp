@@ -98,9 +98,16 @@ bool ZSqlCachedResult::cacheNext()
 {
     if (d->exhausted)
         return false;
+    // The one row of a forward-only result goes back to null values in place; freeing and
+    // allocating the vector for every row cost more than reading the row.
     if (isForwardOnly()) {
-        d->rowCache.clear();
-        d->rowCache.resize(d->columnCount);
+        if (d->rowCache.size() != d->columnCount) {
+            d->rowCache.clear();
+            d->rowCache.resize(d->columnCount);
+        } else {
+            for (ZVariant &value : d->rowCache)
+                value = ZVariant();
+        }
     }
     if (!readNextRow(d->rowCache, d->reserveRow())) {
         d->dropLastRow();

@@ -8,6 +8,7 @@
 #include "sql/kernel/zsqlnulldriver_p.h"
 #include "sql/kernel/zsqlrecord.h"
 #include "sql/kernel/zsqlresult.h"
+#include "sql/kernel/zsqlresult_p.h"
 
 class ZSqlQueryPrivate
 {
@@ -401,7 +402,8 @@ bool ZSqlQuery::prepare(const ZString &query)
 bool ZSqlQuery::exec()
 {
     d->sqlResult->resetBindCount();
-    if (d->sqlResult->lastError().isValid())
+    // Read in place: a copied error costs an allocation on every execution.
+    if (d->sqlResult->d_ptr->error.isValid())
         d->sqlResult->setLastError(ZSqlError());
     return d->sqlResult->exec();
 }

@@ -142,9 +142,13 @@ void ZSqlRecord::setGenerated(int i, bool generated)
     d->fields[i].setGenerated(generated);
 }
 
-bool ZSqlRecord::isNull(int i) const { return field(i).isNull(); }
+// These two read the field in place: models ask them for every cell they show.
+bool ZSqlRecord::isNull(int i) const { return d->contains(i) ? d->fields.at(i).isNull() : ZSqlField().isNull(); }
 bool ZSqlRecord::isNull(const ZString &name) const { return isNull(indexOf(name)); }
-bool ZSqlRecord::isGenerated(int i) const { return field(i).isGenerated(); }
+bool ZSqlRecord::isGenerated(int i) const
+{
+    return d->contains(i) ? d->fields.at(i).isGenerated() : ZSqlField().isGenerated();
+}
 bool ZSqlRecord::isGenerated(const ZString &name) const { return isGenerated(indexOf(name)); }
 
 int ZSqlRecord::count() const { return d->fields.count(); }

@@ -65,6 +65,7 @@ void ZSqlResultPrivate::clearValues()
 void ZSqlResultPrivate::clearIndex()
 {
     indexes.clear();
+    serialRecorded.clear();
     holders.clear();
     types.clear();
 }
@@ -293,9 +294,18 @@ void ZSqlResult::bindValue(int index, const ZVariant &val, ZSql::ParamType param
 {
     Z_D(ZSqlResult);
     d->binds = PositionalBinding;
-    ZList<int> &indexes = d->indexes[d->fieldSerial(index)];
-    if (!indexes.contains(index))
-        indexes.append(index);
+    // The generated name is recorded once; binding row after row to a prepared statement
+    // then costs no name building and no lookup.
+    if (index < 0 || index >= d->serialRecorded.size() || !d->serialRecorded.at(index)) {
+        ZList<int> &indexes = d->indexes[d->fieldSerial(index)];
+        if (!indexes.contains(index))
+            indexes.append(index);
+        if (index >= 0) {
+            if (d->serialRecorded.size() <= index)
+                d->serialRecorded.resize(index + 1);
+            d->serialRecorded[index] = true;
+        }
+    }
     if (d->values.size() <= index)
         d->values.resize(index + 1);
     d->values[index] = val;

@@ -56,6 +56,7 @@ public:
     ZHash<int, ZSql::ParamType> types;
     ZVector<ZVariant> values;
     ZHash<ZString, ZList<int>> indexes;
+    ZVector<bool> serialRecorded; // positions whose generated name is in indexes
     ZVector<ZSqlPlaceholder> holders;
 
 private:

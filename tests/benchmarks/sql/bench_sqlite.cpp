@@ -1,5 +1,7 @@
 // Prepared inserts in one transaction, a scan with next()/value(), and a query-model fill,
-// each against the sqlite3 C API doing the same work on its own in-memory database.
+// each against the sqlite3 C API doing the same work on its own in-memory database. The
+// inserts are also timed through Python's executemany (executemany.py beside this file),
+// reported as counters only.
 
 #include "peerratio.h"
 
@@ -9,6 +11,12 @@
 #include "zsql_sqlite_p.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -58,15 +66,40 @@ void peerInsert(int rows)
     sqlite3_close(db);
 }
 
+// Milliseconds the script reports for its inserts, or a negative number without Python.
+double pythonInsertMs(int rows)
+{
+    const std::string cmd = "/usr/bin/python3 '" ZO_BENCH_EXECUTEMANY "' " + std::to_string(rows) + " 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return -1;
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, p) != nullptr;
+    const int status = pclose(p);
+    return read && status == 0 ? std::strtod(line, nullptr) : -1;
+}
+
 void BM_PreparedInsertsVsCApi(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     ZoBench::PeerRatio ratio;
+    std::vector<double> python;
     for (auto _ : state) {
         ratio.ours([&] { oursInsert(rows); });
         ratio.peer([&] { peerInsert(rows); });
+        state.PauseTiming();
+        const double ms = pythonInsertMs(rows);
+        if (ms >= 0)
+            python.push_back(ms);
+        state.ResumeTiming();
     }
     ratio.report(state);
+    if (!python.empty()) {
+        std::sort(python.begin(), python.end());
+        const double median = python[python.size() / 2];
+        state.counters["python_ms"] = median;
+        state.counters["ratio_python"] = ratio.oursMedianNs() / 1e6 / median;
+    }
     ZSqlDatabase::removeDatabase(L("bench"));
 }
 BENCHMARK(BM_PreparedInsertsVsCApi)->Arg(1000000)->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 #include "zsql_sqlite_p.h"
 
+#include "corelib/codecs/zutfcodec_p.h"
 #include "corelib/time/zdatetime.h"
 #include "corelib/tools/zlist.h"
 #include "sql/kernel/zsqlcachedresult.h"
@@ -13,6 +14,8 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 class ZSQLiteResult;
 
@@ -28,6 +31,54 @@ namespace {
 ZString fromUtf16(const void *text, int bytes)
 {
     return ZString(reinterpret_cast<const ZChar *>(text), bytes / int(sizeof(ZChar)));
+}
+
+// Text as SQLite stores it. Unlike ZString::fromUtf8 a leading U+FEFF is kept: it is data.
+ZString fromStoredUtf8(const unsigned char *text, int bytes)
+{
+    ZString result(bytes, Zo::Uninitialized);
+    ushort *const start = reinterpret_cast<ushort *>(result.data());
+    ushort *dst = start;
+    const uchar *src = text;
+    const uchar *const end = text + bytes;
+    while (src < end) {
+        zuint64 eight;
+        if (end - src >= 8 && (std::memcpy(&eight, src, sizeof eight), !(eight & 0x8080808080808080ull))) {
+            for (int i = 0; i < 8; ++i)
+                dst[i] = src[i];
+            dst += 8;
+            src += 8;
+            continue;
+        }
+        const uchar b = *src++;
+        if (b < 0x80)
+            *dst++ = b;
+        else if (ZUtf8Converter::decodeSequence(b, dst, src, end) < 0)
+            *dst++ = 0xFFFD;
+    }
+    result.truncate(int(dst - start));
+    return result;
+}
+
+// Encodes into a buffer kept across executions, so binding a text allocates nothing once
+// the buffer has grown. Unpaired surrogates become "?", as ZString::toUtf8 writes them.
+int toUtf8Buffer(const ZString &text, std::vector<char> &buffer)
+{
+    const size_t room = size_t(text.size()) * 3 + 1;
+    if (buffer.size() < room)
+        buffer.resize(room);
+    uchar *const start = reinterpret_cast<uchar *>(buffer.data());
+    uchar *dst = start;
+    const ushort *src = text.utf16();
+    const ushort *const end = src + text.size();
+    while (src != end) {
+        const ushort u = *src++;
+        if (u < 0x80)
+            *dst++ = uchar(u);
+        else if (ZUtf8Converter::encodeUnit(u, dst, src, end) < 0)
+            *dst++ = '?';
+    }
+    return int(dst - start);
 }
 
 ZSqlError makeError(sqlite3 *access, const ZString &what, ZSqlError::ErrorType type, int code)
@@ -111,6 +162,8 @@ private:
     ZSqlRecord rInf;
     ZVector<ZVariant::Type> columnTypes;
     ZVector<int> parameterValue; // per SQLite parameter, the bound value's index or -1
+    // Encoded texts stay here while SQLite reads them without a copy of its own.
+    std::vector<std::vector<char>> textBuffers;
     bool pendingRow = false;
     bool done = false;
 };
@@ -182,30 +235,36 @@ bool ZSQLiteResult::readNextRow(ValueCache &row, int idx)
     if (idx < 0)
         return true;
     const int count = colCount();
+    const bool lowPrecision = numericalPrecisionPolicy() == ZSql::LowPrecisionInt32;
+    // One locked call per column: the value accessors below take no connection lock. The
+    // connection is used by one thread at a time, as every connection is.
     for (int i = 0; i < count; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
+        sqlite3_value *value = sqlite3_column_value(stmt, i);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
-            if (numericalPrecisionPolicy() == ZSql::LowPrecisionInt32)
+            const sqlite3_int64 v = sqlite3_value_int64(value);
+            if (lowPrecision)
                 row[idx + i] = int(v);
             else
                 row[idx + i] = zlonglong(v);
             break;
         }
         case SQLITE_FLOAT:
-            row[idx + i] = sqlite3_column_double(stmt, i);
+            row[idx + i] = sqlite3_value_double(value);
             break;
         case SQLITE_BLOB: {
-            const void *data = sqlite3_column_blob(stmt, i);
-            row[idx + i] = ZByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, i));
+            // SQLite gives no pointer for an empty blob; it is still a value, not NULL.
+            const void *data = sqlite3_value_blob(value);
+            row[idx + i] = ZByteArray(data ? static_cast<const char *>(data) : "", sqlite3_value_bytes(value));
             break;
         }
         case SQLITE_NULL:
-            row[idx + i] = ZVariant(columnTypes.value(i, ZVariant::String));
+            row[idx + i] = ZVariant(i < columnTypes.size() ? columnTypes.at(i) : ZVariant::String);
             break;
         default: {
-            const void *text = sqlite3_column_text16(stmt, i);
-            row[idx + i] = fromUtf16(text, sqlite3_column_bytes16(stmt, i));
+            // Stored as UTF-8: decoding it here spares SQLite a converted copy of its own.
+            const unsigned char *text = sqlite3_value_text(value);
+            row[idx + i] = fromStoredUtf8(text, sqlite3_value_bytes(value));
             break;
         }
         }
@@ -275,6 +334,7 @@ void ZSQLiteResult::mapParameters()
 {
     const int count = sqlite3_bind_parameter_count(stmt);
     parameterValue.resize(count);
+    textBuffers.resize(size_t(count));
     for (int p = 1; p <= count; ++p) {
         const char *raw = sqlite3_bind_parameter_name(stmt, p);
         int index = -1;
@@ -294,7 +354,8 @@ bool ZSQLiteResult::bindValues()
     const ZVector<ZVariant> &values = boundValues();
     for (int p = 1; p <= parameterValue.size(); ++p) {
         const int index = parameterValue.at(p - 1);
-        const ZVariant value = index >= 0 && index < values.size() ? values.at(index) : ZVariant();
+        static const ZVariant none;
+        const ZVariant &value = index >= 0 && index < values.size() ? values.at(index) : none;
         int rc;
         if (value.isNull()) {
             rc = sqlite3_bind_null(stmt, p);
@@ -305,13 +366,17 @@ bool ZSQLiteResult::bindValues()
                 rc = sqlite3_bind_blob(stmt, p, ba.constData(), ba.size(), SQLITE_TRANSIENT);
                 break;
             }
-            case ZMetaType::Bool:
             case ZMetaType::Int:
+                rc = sqlite3_bind_int64(stmt, p, *static_cast<const int *>(value.constData()));
+                break;
+            case ZMetaType::LongLong:
+                rc = sqlite3_bind_int64(stmt, p, *static_cast<const zlonglong *>(value.constData()));
+                break;
+            case ZMetaType::Bool:
             case ZMetaType::Short:
             case ZMetaType::UShort:
             case ZMetaType::UInt:
             case ZMetaType::Long:
-            case ZMetaType::LongLong:
                 rc = sqlite3_bind_int64(stmt, p, value.toLongLong());
                 break;
             case ZMetaType::ULong:
@@ -329,8 +394,12 @@ bool ZSQLiteResult::bindValues()
                                          SQLITE_TRANSIENT);
                 break;
             default: {
-                const ZString text = value.toString();
-                rc = sqlite3_bind_text16(stmt, p, text.utf16(), text.size() * int(sizeof(ZChar)), SQLITE_TRANSIENT);
+                // UTF-8 is what the file stores: SQLite neither copies nor converts it.
+                std::vector<char> &buffer = textBuffers[size_t(p - 1)];
+                const int bytes = value.userType() == ZMetaType::ZString
+                    ? toUtf8Buffer(*static_cast<const ZString *>(value.constData()), buffer)
+                    : toUtf8Buffer(value.toString(), buffer);
+                rc = sqlite3_bind_text(stmt, p, buffer.data(), bytes, SQLITE_STATIC);
                 break;
             }
             }
@@ -354,8 +423,9 @@ bool ZSQLiteResult::execStatement()
     }
     clearValues();
     setActive(false);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
+    // Every parameter is bound below, so the old bindings need no clearing.
+    if (!done)
+        sqlite3_reset(stmt);
     pendingRow = false;
     done = false;
     if (!bindValues())

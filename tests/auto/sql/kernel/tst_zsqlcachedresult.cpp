@@ -30,6 +30,7 @@ public:
 
     int reads = 0;
     std::vector<int> indexes;
+    int unsetOnOddRows = -1; // a column the cursor leaves alone on odd rows, as for a NULL
 
 protected:
     bool readNextRow(ValueCache &values, int index) override
@@ -39,8 +40,10 @@ protected:
         if (cursor >= rows)
             return false;
         if (index >= 0) {
-            for (int c = 0; c < cols; ++c)
-                values[index + c] = cursor * 100 + c;
+            for (int c = 0; c < cols; ++c) {
+                if (c != unsetOnOddRows || cursor % 2 == 0)
+                    values[index + c] = cursor * 100 + c;
+            }
         }
         ++cursor;
         return true;
@@ -103,6 +106,25 @@ TEST(ZSqlCachedResult, ForwardOnlySkipsAndNeverGoesBack)
     EXPECT_FALSE(r.fetchFirst());
     EXPECT_TRUE(r.fetchNext());
     EXPECT_EQ(r.data(0).toInt(), 600);
+    EXPECT_EQ(r.cache().size(), 2);
+}
+
+// The single row is reused from step to step: a column the driver does not set must read
+// as null, not as the previous row's value, and values taken out earlier must not change.
+TEST(ZSqlCachedResult, ForwardOnlyRowStartsNullOnEveryStep)
+{
+    TestDriver driver;
+    CursorResult r(&driver, 4, 2, true);
+    r.unsetOnOddRows = 1;
+    ASSERT_TRUE(r.fetchFirst());
+    const ZVariant first = r.data(1);
+    ASSERT_TRUE(r.fetchNext());
+    EXPECT_EQ(r.data(0).toInt(), 100);
+    EXPECT_TRUE(r.isNull(1));
+    EXPECT_FALSE(r.data(1).isValid());
+    EXPECT_EQ(first.toInt(), 1);
+    ASSERT_TRUE(r.fetchNext());
+    EXPECT_EQ(r.data(1).toInt(), 201);
     EXPECT_EQ(r.cache().size(), 2);
 }
 

@@ -194,6 +194,28 @@ TEST_F(Query, BoundValuesMapByName)
     EXPECT_EQ(driver->log.last(), L("SELECT 1, 2, 1"));
 }
 
+// Positional values are named ":a", ":bb", ...; a new statement starts the names afresh,
+// however many rows were bound to the one before.
+TEST_F(Query, PositionalNamesAfterPreparingAgain)
+{
+    ZSqlQuery q(db);
+    ASSERT_TRUE(q.prepare(L("SELECT ?, ?")));
+    for (int row = 0; row < 3; ++row) {
+        q.addBindValue(row);
+        q.addBindValue(L("x"));
+        ASSERT_TRUE(q.exec());
+    }
+    EXPECT_EQ(driver->log.last(), L("SELECT 2, 'x'"));
+    EXPECT_EQ(q.boundValue(L(":bb")).toString(), L("x"));
+    ASSERT_TRUE(q.prepare(L("SELECT ?")));
+    EXPECT_FALSE(q.boundValue(L(":a")).isValid());
+    q.addBindValue(5);
+    EXPECT_EQ(q.boundValue(L(":a")).toInt(), 5);
+    EXPECT_EQ(q.boundValues().keys(), ZList<ZString>() << L(":a"));
+    ASSERT_TRUE(q.exec());
+    EXPECT_EQ(driver->log.last(), L("SELECT 5"));
+}
+
 TEST_F(Query, ConnectionExecRunsTextAndCopiesTheError)
 {
     ZSqlQuery q = db.exec(L("DELETE FAIL"));

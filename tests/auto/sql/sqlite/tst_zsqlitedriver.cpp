@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -213,11 +215,11 @@ TEST_F(Sqlite, PreparedAndEmulatedBindingStoreTheSameValues)
 TEST_F(Sqlite, ReadsWhatTheCommandLineWrote)
 {
     db.close();
-    ASSERT_EQ(sqliteCli(path, "CREATE TABLE c (i INTEGER, r REAL, t TEXT, b BLOB, n INTEGER);"
-                              "INSERT INTO c VALUES (-9223372036854775808, -0.5, 'a''b\xF0\x9F\x98\x80', X'00FF10', NULL);"),
+    ASSERT_EQ(sqliteCli(path, "CREATE TABLE c (i INTEGER, r REAL, t TEXT, b BLOB, n INTEGER, e BLOB);"
+                              "INSERT INTO c VALUES (-9223372036854775808, -0.5, 'a''b\xF0\x9F\x98\x80', X'00FF10', NULL, X'');"),
               "");
     ASSERT_TRUE(db.open());
-    ZSqlQuery q(L("SELECT i, r, t, b, n FROM c"), db);
+    ZSqlQuery q(L("SELECT i, r, t, b, n, e FROM c"), db);
     ASSERT_TRUE(q.next()) << q.lastError().text().toStdString();
     EXPECT_EQ(q.value(0).toLongLong(), std::numeric_limits<zlonglong>::min());
     EXPECT_EQ(q.value(1).toDouble(), -0.5);
@@ -226,7 +228,101 @@ TEST_F(Sqlite, ReadsWhatTheCommandLineWrote)
     EXPECT_EQ(q.value(3).userType(), int(ZVariant::ByteArray));
     EXPECT_TRUE(q.isNull(4));
     EXPECT_EQ(q.value(4).userType(), int(ZVariant::LongLong));
+    // An empty blob is a value: SQLite hands no pointer for it, yet it is not NULL.
+    EXPECT_FALSE(q.isNull(5));
+    EXPECT_TRUE(q.value(5).toByteArray().isEmpty());
+    EXPECT_EQ(q.value(5).userType(), int(ZVariant::ByteArray));
     EXPECT_EQ(q.record().field(1).type(), ZVariant::Double);
+}
+
+ZString units(std::initializer_list<ushort> u)
+{
+    return ZString(reinterpret_cast<const ZChar *>(u.begin()), int(u.size()));
+}
+
+// Texts go to the file as UTF-8 and come back unchanged, a leading U+FEFF included; an
+// unpaired surrogate cannot be encoded and becomes "?" without taking its neighbour along.
+TEST_F(Sqlite, TextsKeepEveryCharacterBothWays)
+{
+    ZString longText;
+    for (int i = 0; i < 100; ++i)
+        longText += L("abcdefg\xC3\xA9");
+    const struct
+    {
+        ZString written;
+        ZString read;
+    } cases[] = {
+        { L("\xEF\xBB\xBF" "bom"), L("\xEF\xBB\xBF" "bom") },
+        { L("\xC3\xA9\xF0\x9F\x98\x80!"), L("\xC3\xA9\xF0\x9F\x98\x80!") },
+        { units({ 0xD800, 'a' }), L("?a") },
+        { units({ 'b', 0xDC00 }), L("b?") },
+        { L(""), L("") },
+        { longText, longText },
+    };
+    ZSqlQuery q(db);
+    ASSERT_TRUE(q.exec(L("CREATE TABLE t (k INTEGER, v TEXT)")));
+    ASSERT_TRUE(q.prepare(L("INSERT INTO t VALUES (?, ?)")));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        q.addBindValue(int(i));
+        q.addBindValue(cases[i].written);
+        ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string where = " FROM t WHERE k = " + std::to_string(i);
+        EXPECT_EQ(sqliteCli(path, "SELECT typeof(v)" + where), "text") << i;
+        const ZByteArray hex = cases[i].read.toUtf8().toHex().toUpper();
+        EXPECT_EQ(sqliteCli(path, "SELECT hex(v)" + where), std::string(hex.constData(), size_t(hex.size()))) << i;
+        ZSqlQuery r(L("SELECT v") + ZString::fromStdString(where), db);
+        ASSERT_TRUE(r.next()) << i;
+        EXPECT_EQ(r.value(0).toString(), cases[i].read) << i;
+        EXPECT_FALSE(r.isNull(0)) << i;
+    }
+
+    // What another writer stored: a leading byte-order mark stays, bytes that are not
+    // UTF-8 read as U+FFFD.
+    ASSERT_EQ(sqliteCli(path, "INSERT INTO t VALUES (10, CAST(X'EFBBBF41' AS TEXT)), "
+                              "(11, CAST(X'41FF42' AS TEXT))"),
+              "");
+    ASSERT_TRUE(q.exec(L("SELECT v FROM t WHERE k >= 10 ORDER BY k")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), units({ 0xFEFF, 'A' }));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), units({ 'A', 0xFFFD, 'B' }));
+}
+
+// Bound texts are handed to SQLite without a copy: each execution must see its own values,
+// and rows read earlier must keep theirs.
+TEST_F(Sqlite, RebindingTextsBetweenExecutions)
+{
+    const ZString longer = L("a longer text than the next one \xF0\x9F\x98\x80");
+    const ZString shorter = L("s");
+    ZSqlQuery q(db);
+    ASSERT_TRUE(q.prepare(L("SELECT ?, ?, ?")));
+    q.bindValue(0, longer);
+    q.bindValue(1, shorter);
+    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.next());
+    const ZVariant firstRun = q.value(0);
+    q.bindValue(0, shorter);
+    q.bindValue(1, longer);
+    ASSERT_TRUE(q.exec());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), shorter);
+    EXPECT_EQ(q.value(1).toString(), longer);
+    EXPECT_TRUE(q.isNull(2));
+    EXPECT_EQ(firstRun.toString(), longer);
+
+    ZSqlQuery fwd(db);
+    fwd.setForwardOnly(true);
+    ASSERT_TRUE(fwd.exec(L("SELECT 'one', 1 UNION ALL SELECT NULL, 2 UNION ALL SELECT 'three', 3")));
+    ASSERT_TRUE(fwd.next());
+    const ZVariant held = fwd.value(0);
+    ASSERT_TRUE(fwd.next());
+    EXPECT_TRUE(fwd.isNull(0));
+    EXPECT_EQ(fwd.value(1).toInt(), 2);
+    ASSERT_TRUE(fwd.next());
+    EXPECT_EQ(fwd.value(0).toString(), L("three"));
+    EXPECT_EQ(held.toString(), L("one"));
 }
 
 TEST_F(Sqlite, FormattedLiteralsReadBackUnchanged)
