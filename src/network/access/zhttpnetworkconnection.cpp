@@ -120,7 +120,12 @@ ZHttpNetworkReply *ZHttpNetworkConnectionPrivate::enqueueRequest(const ZHttpNetw
         break;
     case UseIpv4:
     case UseIpv6:
-        _z_startNextRequest();
+        // An encrypted request can only fail here; failing it inside sendRequest would emit
+        // before the caller could connect to the reply.
+        if (encrypted)
+            queueStartNextRequest();
+        else
+            _z_startNextRequest();
         break;
     case TryingBoth:
         break;

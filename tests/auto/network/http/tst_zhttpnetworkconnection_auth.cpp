@@ -114,15 +114,17 @@ bool basicUserSecret(const Seen &s)
 class HttpAuthTest : public HttpConnectionTest
 {
 protected:
-    // Supplies user and password on every authenticationRequired; counts the calls and
-    // whether the authenticator came back marked as refused.
+    // Supplies user and password on authenticationRequired until told they were refused;
+    // counts the calls and whether the authenticator came back marked as refused.
     void supply(ZHttpNetworkReply *reply, const char *user, const char *password)
     {
         ZObject::connect(reply, &ZHttpNetworkReply::authenticationRequired,
                          [this, user, password](const ZHttpNetworkRequest &, ZAuthenticator *auth) {
                              ++asked;
-                             rejectedSeen.push_back(ZAuthenticatorPrivate::privateOf(*auth)->credentialsRejected);
-                             if (user) {
+                             const bool rejected = ZAuthenticatorPrivate::privateOf(*auth)->credentialsRejected;
+                             rejectedSeen.push_back(rejected);
+                             // A user told that the credentials were refused gives up.
+                             if (user && !rejected) {
                                  auth->setUser(ZLatin1String(user));
                                  auth->setPassword(ZLatin1String(password));
                              }
@@ -170,7 +172,7 @@ TEST_F(HttpAuthTest, RefusedCredentialsAskAgainMarkedThenFail)
     EXPECT_FALSE(w.finished);
     EXPECT_EQ(ZNetworkReply::AuthenticationRequiredError, w.code);
     EXPECT_EQ("Host requires authentication", w.text);
-    // Asked first unmarked, then with the refusal marked; the same answer then gives up.
+    // Asked first unmarked, then with the refusal marked; leaving it unchanged gives up.
     ASSERT_EQ(2, asked);
     EXPECT_FALSE(rejectedSeen[0]);
     EXPECT_TRUE(rejectedSeen[1]);
@@ -274,9 +276,9 @@ TEST_F(HttpAuthTest, CredentialsFromTheUrlAreUsedWithoutAskingAndLeaveTheRequest
     ASSERT_TRUE(spinUntil([&] { return w.done(); }));
     EXPECT_TRUE(w.finished) << w.text;
     EXPECT_EQ(0, asked);
-    EXPECT_EQ(1, cached);
+    EXPECT_EQ(1, cached) << peer.seen().size() << peer.seen()[0].head << "\n\n" << peer.seen().back().head;
     for (const Seen &s : peer.seen()) {
-        EXPECT_EQ("/private", s.target());
+        EXPECT_EQ("/private", s.target()) << s.head;
         EXPECT_EQ(std::string::npos, s.head.find("secret"));
     }
 }
