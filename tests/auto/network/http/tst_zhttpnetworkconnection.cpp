@@ -630,6 +630,13 @@ TEST_F(HttpProtocolRaceTest, BothFamiliesFailingReachTheReplyAndAHostWithoutAddr
     ASSERT_TRUE(spinUntil([&] { return fw.done(); }));
     EXPECT_EQ(ZNetworkReply::HostNotFoundError, fw.code);
     EXPECT_EQ("Host nowhere.test not found", fw.text);
+
+    // The second look-up is answered from the cache; the failure still reaches the reply.
+    ZHttpNetworkConnection again(ZLatin1String("nowhere.test"), 80);
+    std::unique_ptr<ZHttpNetworkReply> second(again.sendRequest(get(80, "/2", "nowhere.test")));
+    ReplyWatch sw(second.get());
+    ASSERT_TRUE(spinUntil([&] { return sw.done(); }));
+    EXPECT_EQ(ZNetworkReply::HostNotFoundError, sw.code);
 }
 
 // As in production: the connection lives on its own thread with its own event loop, and
