@@ -683,3 +683,58 @@ TEST_F(HttpProtocolRaceTest, ConnectionRunsOnItsOwnThread)
     EXPECT_EQ(30, thread.correct);
     EXPECT_LE(peer.connections.load(), 6);
 }
+
+TEST_F(HttpConnectionTest, WithdrawingAPipelinedReplyResendsTheOthersOnANewConnection)
+{
+    std::atomic<bool> hold{true};
+    ScriptedPeer peer([&](const Seen &s) {
+        if (s.target() == "/hold")
+            ZoTest::waitUntil([&] { return !hold.load(); }, 10000);
+        return echoPath(s);
+    });
+    ZHttpNetworkConnection connection(1, ZLatin1String("127.0.0.1"), zuint16(peer.port));
+    auto pipelinable = [&](const char *path) {
+        ZHttpNetworkRequest r = get(peer.port, path);
+        r.setPipeliningAllowed(true);
+        return r;
+    };
+    std::unique_ptr<ZHttpNetworkReply> first(connection.sendRequest(pipelinable("/first")));
+    ASSERT_TRUE(spinUntil([&] { return first->isFinished(); }));
+
+    std::unique_ptr<ZHttpNetworkReply> held(connection.sendRequest(pipelinable("/hold")));
+    ReplyWatch hw(held.get());
+    std::unique_ptr<ZHttpNetworkReply> p1(connection.sendRequest(pipelinable("/p1")));
+    ZHttpNetworkReply *p2 = connection.sendRequest(pipelinable("/p2"));
+    std::unique_ptr<ZHttpNetworkReply> p3(connection.sendRequest(pipelinable("/p3")));
+    ReplyWatch w1(p1.get());
+    ReplyWatch w3(p3.get());
+    ASSERT_TRUE(p2->isPipeliningUsed()); // written behind /hold
+    ASSERT_FALSE(p3->isPipeliningUsed());
+    delete p2;
+    hold = false;
+
+    ASSERT_TRUE(spinUntil([&] { return hw.done() && w1.done() && w3.done(); }));
+    EXPECT_EQ("/hold", hw.body);
+    EXPECT_EQ("/p1", w1.body);
+    EXPECT_EQ("/p3", w3.body);
+    // /p1 and /p2 were pipelined (a channel is topped up only while two places are free),
+    // /p3 still waited. The connection closed after /hold; /p1, handed back, went behind /p3.
+    std::vector<std::string> second;
+    for (const Seen &s : peer.seen())
+        if (s.connection == 1)
+            second.push_back(s.target());
+    EXPECT_EQ((std::vector<std::string>{ "/p3", "/p1" }), second);
+    EXPECT_EQ(2, peer.connections.load());
+}
+
+TEST_F(HttpConnectionTest, AConnectionTypeThatIsNotServedFailsItsRequests)
+{
+    ScriptedPeer peer(echoPath);
+    ZHttpNetworkConnection connection(ZLatin1String("127.0.0.1"), zuint16(peer.port));
+    connection.setConnectionType(ZHttpNetworkConnection::ConnectionTypeMultiplexed);
+    std::unique_ptr<ZHttpNetworkReply> reply(connection.sendRequest(get(peer.port, "/m")));
+    ReplyWatch w(reply.get());
+    ASSERT_TRUE(spinUntil([&] { return w.done(); }));
+    EXPECT_EQ(ZNetworkReply::ProtocolUnknownError, w.code);
+    EXPECT_EQ(0, peer.connections.load());
+}
