@@ -492,6 +492,7 @@ TEST_F(HttpConnectionTest, AcceptLanguageFollowsTheSystemLocale)
         { u"en-GB", "en-GB,*" },
         { u"fr-FR", "fr-FR,en,*" },
         { u"de-CH", "de-CH,en,*" },
+        { u"C", "en,*" },
     };
     zp::LocaleAnswers answers{};
     answers.userLocaleName = answerLocaleName;
