@@ -739,3 +739,21 @@ TEST_F(HttpConnectionTest, AConnectionTypeThatIsNotServedFailsItsRequests)
     EXPECT_EQ(ZNetworkReply::ProtocolUnknownError, w.code);
     EXPECT_EQ(0, peer.connections.load());
 }
+
+TEST_F(HttpProtocolRaceTest, AReplyDeletedByItsErrorReceiverIsLeftAlone)
+{
+    zp::setFixedHostAddresses("gone.test", nullptr, 0);
+    ZHttpNetworkConnection connection(ZLatin1String("gone.test"), 80);
+    ZHttpNetworkReply *reply = connection.sendRequest(get(80, "/", "gone.test"));
+    bool failed = false;
+    ZObject::connect(reply, &ZHttpNetworkReply::finishedWithError, [&](ZNetworkReply::NetworkError, const ZString &) {
+        failed = true;
+        delete reply;
+    });
+    ASSERT_TRUE(spinUntil([&] { return failed; }));
+    // The connection carries on: the next request fails the same way.
+    std::unique_ptr<ZHttpNetworkReply> next(connection.sendRequest(get(80, "/", "gone.test")));
+    ReplyWatch w(next.get());
+    ASSERT_TRUE(spinUntil([&] { return w.done(); }));
+    EXPECT_EQ(ZNetworkReply::HostNotFoundError, w.code);
+}
