@@ -757,3 +757,29 @@ TEST_F(HttpProtocolRaceTest, AReplyDeletedByItsErrorReceiverIsLeftAlone)
     ASSERT_TRUE(spinUntil([&] { return w.done(); }));
     EXPECT_EQ(ZNetworkReply::HostNotFoundError, w.code);
 }
+
+TEST_F(HttpProtocolRaceTest, PreconnectsCountTowardTheChannelsOpened)
+{
+    // Two pre-connects and one request wait for the look-up: max(3 - 2, 2) channels open.
+    const zp::ResolvedAddress one[1] = { v4() };
+    zp::setFixedHostAddresses("pre.test", one, 1);
+    ScriptedPeer peer(echoPath);
+    ZHttpNetworkConnection connection(ZLatin1String("pre.test"), zuint16(peer.port));
+    std::vector<std::unique_ptr<ZHttpNetworkReply>> replies;
+    for (int i = 0; i < 2; ++i) {
+        ZHttpNetworkRequest pre(ZUrl(ZString::fromLatin1("preconnect-http://pre.test:%1/").arg(peer.port)),
+                                ZHttpNetworkRequest::Get);
+        pre.setPreconnect(true);
+        replies.emplace_back(connection.sendRequest(pre));
+    }
+    replies.emplace_back(connection.sendRequest(get(peer.port, "/after", "pre.test")));
+    ReplyWatch w(replies.back().get());
+    ASSERT_TRUE(spinUntil([&] { return w.done() && replies[0]->isFinished() && replies[1]->isFinished(); }));
+    EXPECT_EQ("/after", w.body);
+    EXPECT_EQ(0, connection.d_func()->pendingPreconnects);
+    ASSERT_TRUE(spinUntil([&] { return peer.connections.load() >= 2; }));
+    for (int i = 0; i < 20; ++i)
+        ZCoreApplication::processEvents();
+    EXPECT_EQ(2, peer.connections.load());
+    EXPECT_EQ(1, peer.requestCount());
+}
