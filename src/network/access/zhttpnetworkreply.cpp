@@ -610,6 +610,8 @@ void ZHttpNetworkReplyPrivate::clear()
     connection = nullptr;
     connectionChannel = nullptr;
     autoDecompress = false;
+    // A line cut off by a connection that died must not prefix the answer to the resend.
+    fragment.clear();
     resetHttpLayerState();
 }
 

@@ -570,6 +570,22 @@ TEST(ZHttpNetworkReply, ReusedReplyDecodesTheNextResponse)
     }
 }
 
+TEST(ZHttpNetworkReply, ResentRequestForgetsTheCutOffLine)
+{
+    // The first connection died inside the status line; the resend reads a fresh one.
+    ZMemoryStreamDevice device;
+    ZHttpNetworkReply reply;
+    ZHttpNetworkReplyPrivate *d = reply.d_func();
+    d->state = ZHttpNetworkReplyPrivate::ReadingStatus;
+    device.feed("HTTP/1.1 20");
+    EXPECT_EQ(d->readStatusLine(&device), 11);
+    d->clear();
+    d->state = ZHttpNetworkReplyPrivate::ReadingStatus;
+    device.feed("HTTP/1.1 204 No Content\r\n");
+    EXPECT_GT(d->readStatusLine(&device), 0);
+    EXPECT_EQ(d->statusCode, 204);
+}
+
 TEST(ZByteChunkQueue, ReadsAcrossChunks)
 {
     ZByteChunkQueue q;
