@@ -373,6 +373,9 @@ bool ZHttpNetworkConnectionPrivate::pipelineOneFromQueue(ZList<HttpMessagePair> 
             continue;
         if (!request.isPipeliningAllowed())
             continue;
+        // Left for the handler, which refuses it before a byte goes out.
+        if (!ZHttpNetworkRequestPrivate::isWritable(request))
+            continue;
         HttpMessagePair pair = queue.takeAt(i);
         if (!replyData(pair.second)->requestIsPrepared)
             prepareRequest(pair);

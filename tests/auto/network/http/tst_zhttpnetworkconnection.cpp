@@ -23,6 +23,7 @@
 #include <arpa/inet.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -782,4 +783,53 @@ TEST_F(HttpProtocolRaceTest, PreconnectsCountTowardTheChannelsOpened)
         ZCoreApplication::processEvents();
     EXPECT_EQ(2, peer.connections.load());
     EXPECT_EQ(1, peer.requestCount());
+}
+
+// A request that would split on the wire is refused before a byte goes out, also when it
+// would have been pipelined behind others; its neighbours go through.
+TEST_F(HttpConnectionTest, AFieldWithALineBreakIsNeverPipelined)
+{
+    std::mutex lock;
+    std::string heads;
+    ScriptedPeer peer([&](const Seen &s) {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            heads += s.head + "\n";
+        }
+        return echoPath(s);
+    });
+    ZHttpNetworkConnection connection(1, ZLatin1String("127.0.0.1"), zuint16(peer.port));
+    ZHttpNetworkRequest first = get(peer.port, "/first");
+    first.setPipeliningAllowed(true);
+    std::unique_ptr<ZHttpNetworkReply> r0(connection.sendRequest(first));
+    ASSERT_TRUE(spinUntil([&] { return r0->isFinished(); }));
+
+    std::vector<std::unique_ptr<ZHttpNetworkReply>> replies;
+    std::vector<std::unique_ptr<ReplyWatch>> watches;
+    for (int i = 0; i < 4; ++i) {
+        ZHttpNetworkRequest r = get(peer.port, "/q" + std::to_string(i));
+        r.setPipeliningAllowed(true);
+        if (i == 2)
+            r.setHeaderField("X-Note", "a\r\nDELETE /x HTTP/1.1");
+        replies.emplace_back(connection.sendRequest(r));
+        watches.emplace_back(new ReplyWatch(replies.back().get()));
+    }
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto &w : watches)
+            if (!w->done())
+                return false;
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) {
+            EXPECT_EQ(watches[2]->code, ZNetworkReply::ProtocolInvalidOperationError);
+            EXPECT_FALSE(watches[2]->finished && watches[2]->errors == 0);
+        } else {
+            EXPECT_TRUE(watches[size_t(i)]->finished) << i << " " << watches[size_t(i)]->text;
+            EXPECT_EQ(0u, watches[size_t(i)]->body.find("/q" + std::to_string(i))) << watches[size_t(i)]->body;
+        }
+    }
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(heads.find("/q2"), std::string::npos) << heads;
+    EXPECT_EQ(heads.find("DELETE"), std::string::npos) << heads;
 }
