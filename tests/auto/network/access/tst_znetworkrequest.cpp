@@ -1,5 +1,6 @@
 #include "network/access/znetworkrequest.h"
 #include "network/access/znetworkrequest_p.h"
+#include "network/access/znetworkcookie.h"
 
 #include "corelib/kernel/zobject.h"
 #include "corelib/time/zdatetime.h"
@@ -373,4 +374,42 @@ TEST(ZNetworkRequest, WireSafetyChecks)
     EXPECT_FALSE(H::isValidHeaderValue("a\nb"));
     EXPECT_FALSE(H::isValidHeaderValue("a\rb"));
     EXPECT_FALSE(H::isValidHeaderValue(ZByteArray("a\0b", 3)));
+}
+
+TEST(ZNetworkRequest, CookieHeaders)
+{
+    ZNetworkRequest r;
+    r.setRawHeader("Cookie", "a=1; b=2");
+    const ZList<ZNetworkCookie> two = r.header(ZNetworkRequest::CookieHeader).value<ZList<ZNetworkCookie>>();
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(str(two.at(0).name()), "a");
+    EXPECT_EQ(str(two.at(1).value()), "2");
+
+    // The empty piece yields no cookie, which spoils the whole header.
+    r.setRawHeader("cookie", "a=1; ;b=2");
+    EXPECT_FALSE(r.header(ZNetworkRequest::CookieHeader).isValid());
+
+    // Cooked to raw: name and value only for Cookie, the full form for Set-Cookie.
+    ZNetworkCookie c1("n1", "v1");
+    c1.setPath(ZString("/p"));
+    ZNetworkCookie c2("n2", "v2");
+    r.setHeader(ZNetworkRequest::CookieHeader, ZVariant::fromValue(ZList<ZNetworkCookie>{c1, c2}));
+    EXPECT_EQ(str(r.rawHeader("Cookie")), "n1=v1; n2=v2");
+    r.setHeader(ZNetworkRequest::SetCookieHeader, ZVariant::fromValue(ZList<ZNetworkCookie>{c1, c2}));
+    EXPECT_EQ(str(r.rawHeader("Set-Cookie")), "n1=v1; path=/p, n2=v2");
+    r.setHeader(ZNetworkRequest::SetCookieHeader, ZVariant::fromValue(c2));
+    EXPECT_EQ(str(r.rawHeader("Set-Cookie")), "n2=v2");
+
+    // An empty list cannot be written.
+    ZoTest::WarningCapture capture;
+    r.setHeader(ZNetworkRequest::CookieHeader, ZVariant::fromValue(ZList<ZNetworkCookie>()));
+    EXPECT_EQ(capture.seen.size(), 1u);
+    EXPECT_EQ(str(r.rawHeader("Cookie")), "n1=v1; n2=v2");
+
+    // Set-Cookie cooks through the Set-Cookie parser, one value a line.
+    r.setRawHeader("Set-Cookie", "x=1; Path=/a\ny=2");
+    const ZList<ZNetworkCookie> set = r.header(ZNetworkRequest::SetCookieHeader).value<ZList<ZNetworkCookie>>();
+    ASSERT_EQ(set.size(), 2);
+    EXPECT_EQ(set.at(0).path(), ZString("/a"));
+    EXPECT_EQ(str(set.at(1).name()), "y");
 }
