@@ -213,8 +213,10 @@ void ZHttpNetworkConnectionPrivate::prepareRequest(HttpMessagePair &pair)
         ZByteArray host;
         if (address.setAddress(hostName)) {
             host = hostName.toLatin1();
-            if (address.protocol() == ZAbstractSocket::IPv6Protocol)
-                host = '[' + host + ']';
+            if (address.protocol() == ZAbstractSocket::IPv6Protocol) {
+                host.prepend('[');
+                host.append(']');
+            }
         } else {
             host = ZUrl::toAce(hostName);
         }

@@ -8,6 +8,7 @@
 #include "network/access/zhttpnetworkreply_p.h"
 #include "network/access/zhttpprotocolhandler_p.h"
 #include "network/bearer/znetworksession.h"
+#include "network/bearer/znetworksession_p.h"
 #include "network/kernel/zauthenticator_p.h"
 #include "network/socket/ztcpsocket.h"
 
@@ -89,9 +90,6 @@ void ZHttpNetworkConnectionChannel::setUpSocket()
     socket = new ZTcpSocket;
 
     if (networkSession) {
-        static const int sessionType = zRegisterMetaType<ZSharedPointer<ZNetworkSession>>(
-            "ZSharedPointer<ZNetworkSession>");
-        Z_UNUSED(sessionType);
         socket->setProperty("_z_networksession", ZVariant::fromValue(networkSession));
     }
 

@@ -8,6 +8,7 @@
 #include "shared/waituntil.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -159,7 +160,7 @@ private:
             if (fds[1].revents & POLLIN) {
                 const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0) {
-                    conns.push_back({ fd, connections++ });
+                    conns.push_back({ fd, connections++, 0, std::string() });
                     mostOpenAtOnce = std::max<int>(mostOpenAtOnce, int(conns.size()));
                 }
             }

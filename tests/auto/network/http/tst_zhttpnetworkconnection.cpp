@@ -7,6 +7,7 @@
 #include "corelib/io/znoncontiguousbytedevice_p.h"
 #include "corelib/io/zurl.h"
 #include "corelib/kernel/zcoreapplication.h"
+#include "corelib/thread/zthread.h"
 #include "network/access/zhttpnetworkconnection_p.h"
 #include "network/access/zhttpnetworkconnectionchannel_p.h"
 #include "network/access/zhttpnetworkreply_p.h"
@@ -613,4 +614,49 @@ TEST_F(HttpProtocolRaceTest, BothFamiliesFailingReachTheReplyAndAHostWithoutAddr
     ASSERT_TRUE(spinUntil([&] { return fw.done(); }));
     EXPECT_EQ(ZNetworkReply::HostNotFoundError, fw.code);
     EXPECT_EQ("Host nowhere.test not found", fw.text);
+}
+
+// As in production: the connection lives on its own thread with its own event loop, and
+// the host look-up answers from the look-up pool.
+namespace {
+class ConnectionThread : public ZThread
+{
+public:
+    explicit ConnectionThread(int port) : port(port) {}
+    void run() override
+    {
+        ZHttpNetworkConnection connection(ZLatin1String("threaded.test"), zuint16(port));
+        std::vector<std::unique_ptr<ZHttpNetworkReply>> replies;
+        for (int i = 0; i < 30; ++i) {
+            ZHttpNetworkRequest r(ZUrl(ZString::fromLatin1("http://threaded.test:%1/t%2").arg(port).arg(i)),
+                                  ZHttpNetworkRequest::Get);
+            replies.emplace_back(connection.sendRequest(r));
+        }
+        const bool done = ZoTest::waitUntil([&] {
+            ZCoreApplication::processEvents();
+            for (auto &r : replies)
+                if (!r->isFinished() && r->errorString().isEmpty())
+                    return false;
+            return true;
+        });
+        for (int i = 0; i < 30 && done; ++i) {
+            if (replies[size_t(i)]->readAll() == ZByteArray("/t").append(ZByteArray::number(i)))
+                ++correct;
+        }
+    }
+    int port;
+    int correct = 0;
+};
+} // namespace
+
+TEST_F(HttpProtocolRaceTest, ConnectionRunsOnItsOwnThread)
+{
+    const zp::ResolvedAddress one[1] = { v4() };
+    zp::setFixedHostAddresses("threaded.test", one, 1);
+    ScriptedPeer peer(echoPath);
+    ConnectionThread thread(peer.port);
+    thread.start();
+    ASSERT_TRUE(thread.wait(ZoTest::LongWaitMs));
+    EXPECT_EQ(30, thread.correct);
+    EXPECT_LE(peer.connections.load(), 6);
 }
