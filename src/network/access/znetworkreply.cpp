@@ -36,9 +36,19 @@ void ZNetworkReply::setReadBufferSize(zint64 size)
     d_func()->readBufferLimit = size;
 }
 
+ZNetworkAccessManager *ZNetworkReply::manager() const
+{
+    return d_func()->manager.data();
+}
+
 ZNetworkRequest ZNetworkReply::request() const
 {
     return d_func()->request;
+}
+
+ZNetworkAccessManager::Operation ZNetworkReply::operation() const
+{
+    return d_func()->operation;
 }
 
 ZNetworkReply::NetworkError ZNetworkReply::error() const
@@ -99,6 +109,11 @@ void ZNetworkReply::ignoreSslErrors() {}
 zint64 ZNetworkReply::writeData(const char *, zint64)
 {
     return -1;
+}
+
+void ZNetworkReply::setOperation(ZNetworkAccessManager::Operation operation)
+{
+    d_func()->operation = operation;
 }
 
 void ZNetworkReply::setRequest(const ZNetworkRequest &request)

@@ -7,10 +7,10 @@
 
 #include "corelib/io/ziodevice.h"
 #include "corelib/kernel/zmetatype.h"
+#include "network/access/znetworkaccessmanager.h"
 #include "network/access/znetworkrequest.h"
 #include "network/kernel/znetworkglobal.h"
 
-class ZNetworkAccessManager;
 class ZNetworkReplyPrivate;
 
 class Z_NETWORK_EXPORT ZNetworkReply : public ZIODevice
@@ -70,7 +70,10 @@ public:
     zint64 readBufferSize() const;
     virtual void setReadBufferSize(zint64 size);
 
+    // Null once the manager is gone.
+    ZNetworkAccessManager *manager() const;
     ZNetworkRequest request() const;
+    ZNetworkAccessManager::Operation operation() const;
     NetworkError error() const;
     bool isFinished() const;
     bool isRunning() const;
@@ -104,6 +107,7 @@ protected:
     // The reply cannot be written: always -1.
     virtual zint64 writeData(const char *data, zint64 len);
 
+    void setOperation(ZNetworkAccessManager::Operation operation);
     void setRequest(const ZNetworkRequest &request);
     void setUrl(const ZUrl &url);
     void setFinished(bool finished);
