@@ -1,6 +1,7 @@
 // The test servers themselves, checked with libcurl and raw POSIX sockets: other HTTP tests
 // trust what these servers send and record.
 #include "httpfixtures.h"
+#include "benchmarks/network/bench_http_curl.h"
 #include "shared/waituntil.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +488,29 @@ TEST(LighttpdServerTest, AccessLogCountsRequestsAndConnections)
     EXPECT_EQ(log[1].keepAliveCount, 1);
     EXPECT_EQ(log[2].keepAliveCount, 2);
     EXPECT_EQ(log[3].keepAliveCount, 0);
+}
+
+// The benchmark's peer measures what it claims: one kept-alive connection, and six at once.
+TEST(LighttpdServerTest, CurlPeerConnections)
+{
+    LighttpdServer server(LighttpdServer::Options{false, false});
+    ASSERT_TRUE(server.start()) << server.errorString();
+    const ZoBench::CurlPeer::Latencies serial = ZoBench::CurlPeer::keepAliveGets(server.url(LighttpdServer::File1k), 20);
+    EXPECT_EQ(serial.failures, 0);
+    EXPECT_EQ(serial.us.size(), 20u);
+    auto log = server.accessLog(20);
+    ASSERT_EQ(log.size(), 20u);
+    EXPECT_EQ(LighttpdServer::connectionCount(log), 1u);
+
+    EXPECT_EQ(ZoBench::CurlPeer::get(server.url("/missing")), 0u);
+    const std::vector<std::string> urls(6, server.url(LighttpdServer::File8m));
+    EXPECT_EQ(ZoBench::CurlPeer::parallelGets(urls), 6u * (8u << 20));
+    log = server.accessLog(27);
+    ASSERT_EQ(log.size(), 27u);
+    log.erase(log.begin(), log.begin() + 21);
+    EXPECT_EQ(LighttpdServer::connectionCount(log), 6u);
+    EXPECT_DOUBLE_EQ(ZoBench::CurlPeer::percentile({3, 1, 2, 4}, 50), 2);
+    EXPECT_DOUBLE_EQ(ZoBench::CurlPeer::percentile({3, 1, 2, 4}, 99), 4);
 }
 
 TEST(LighttpdServerTest, StopEndsTheServerAndRemovesItsFiles)
