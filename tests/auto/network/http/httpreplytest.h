@@ -6,6 +6,7 @@
 
 #include "corelib/io/zbuffer.h"
 #include "corelib/kernel/zcoreapplication.h"
+#include "corelib/time/zdatetime.h"
 #include "network/access/zabstractnetworkcache.h"
 #include "network/access/znetworkaccessmanager.h"
 #include "network/access/znetworkreply.h"

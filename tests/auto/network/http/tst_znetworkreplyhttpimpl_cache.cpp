@@ -6,6 +6,7 @@
 #include "httpfixtures.h"
 
 #include "corelib/time/zdatetime.h"
+#include "network/access/znetworkcookiejar.h"
 #include "network/access/znetworkrequest_p.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +118,9 @@ TEST_F(HttpCacheTest, ExpiredEntryIsValidatedAnd304ServesIt)
     EXPECT_GT(entry->metaData.expirationDate(), now.addSecs(500));
     EXPECT_FALSE(hasHeader(entry->metaData, "connection"));
     for (const auto &h : entry->metaData.rawHeaders()) {
-        if (h.first.toLower() == "content-type")
+        if (h.first.toLower() == "content-type") {
             EXPECT_EQ(str(h.second), "text/plain");
+        }
     }
 }
 
