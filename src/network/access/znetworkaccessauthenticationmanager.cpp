@@ -76,7 +76,8 @@ void ZNetworkCredentialManager::storeCredentials(const ZUrl &url, const ZAuthent
 
     ZMutexLocker locker(&lock);
     ZUrl copy = url;
-    copy.setUserName(user, ZUrl::DecodedMode);
+    // An empty user is no user: a present but empty one would write "@" into the key.
+    copy.setUserName(user.isEmpty() ? ZString() : user, ZUrl::DecodedMode);
     for (;;) {
         const ZByteArray key = credentialKey(copy, realm);
         if (credentialCache.hasEntry(key)) {
