@@ -14,7 +14,13 @@
 #include "network/access/znetworkcookiejar.h"
 #include "network/access/znetworkreplydataimpl_p.h"
 #include "network/access/znetworkreplyfileimpl_p.h"
-#include "network/access/znetworkreplyhttpimpl_p.h"
+#include "network/access/zhttpnetworkrequest_p.h"
+// The HTTP reply is built beside this file; until it is present "http" goes to the
+// back-end replies and fails as an unserved scheme.
+#if __has_include("network/access/znetworkreplyhttpimpl_p.h")
+#  include "network/access/znetworkreplyhttpimpl_p.h"
+#  define ZO_HAVE_HTTP_REPLY 1
+#endif
 #include "network/access/znetworkreplyimpl_p.h"
 #include "network/access/znetworkrequest.h"
 #include "network/bearer/znetworksession_p.h"
@@ -54,7 +60,7 @@ void retireHttpThread(ZThread *&thread)
 ZNetworkAccessManagerPrivate::ZNetworkAccessManagerPrivate()
     : networkConfiguration(configurationManager.defaultConfiguration()),
       sessionRequired((int(configurationManager.capabilities()) & networkSessionRequiredCapability) != 0),
-      credentialStore(new ZNetworkCredentialManager),
+      credentialStore(new ZNetworkAccessCredentialStore),
       objectCache(new ZNetworkAccessCache)
 {
 }
@@ -208,11 +214,13 @@ ZNetworkReply *ZNetworkAccessManager::createRequest(Operation op, const ZNetwork
             request.setHeader(ZNetworkRequest::CookieHeader, ZVariant::fromValue(cookies));
     }
 
+#ifdef ZO_HAVE_HTTP_REPLY
     if (scheme == ZLatin1String("http") || scheme == ZLatin1String("preconnect-http")) {
         ZNetworkReplyHttpImpl *reply = new ZNetworkReplyHttpImpl(this, request, op, outgoingData);
         connect(this, SIGNAL(networkSessionConnected()), reply, SLOT(_z_networkSessionConnected()));
         return reply;
     }
+#endif
 
     ZNetworkReplyImpl *reply = new ZNetworkReplyImpl(this);
     if (!isLocalFile)
@@ -323,7 +331,7 @@ void ZNetworkAccessManager::clearAccessCache()
 void ZNetworkAccessManagerPrivate::clearCache()
 {
     objectCache->clear();
-    credentialStore->clearCache();
+    credentialStore->clearCredentials();
     retireHttpThread(httpThread);
 }
 
@@ -339,7 +347,7 @@ void ZNetworkAccessManagerPrivate::authenticationRequired(ZAuthenticator *authen
             authenticator->setUser(url.userName(ZUrl::FullyDecoded));
             authenticator->setPassword(url.password(ZUrl::FullyDecoded));
             *urlForLastAuthentication = url;
-            credentialStore->storeCredentials(*authenticator, url);
+            credentialStore->storeCredentials(url, authenticator);
             return;
         }
         const ZNetworkAuthenticationCredential cred = credentialStore->fetchCredentials(url, authenticator);
@@ -357,7 +365,7 @@ void ZNetworkAccessManagerPrivate::authenticationRequired(ZAuthenticator *authen
     *urlForLastAuthentication = url;
     z->authenticationRequired(reply, authenticator);
     if (allowAuthenticationReuse)
-        credentialStore->storeCredentials(*authenticator, url);
+        credentialStore->storeCredentials(url, authenticator);
 }
 
 ZSharedPointer<ZNetworkSession> ZNetworkAccessManagerPrivate::getNetworkSession() const
