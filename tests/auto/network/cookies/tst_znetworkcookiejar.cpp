@@ -1,6 +1,7 @@
 #include "network/access/znetworkcookiejar.h"
 
 #include "corelib/io/zurl.h"
+#include "corelib/kernel/zmetaobject.h"
 #include "corelib/time/zdatetime.h"
 
 #include <gtest/gtest.h>
@@ -207,4 +208,14 @@ TEST(ZNetworkCookieJar, subclassDecisionsTakePart)
 
     jar.refusedName = "a";
     EXPECT_FALSE(jar.setCookiesFromUrl(ZNetworkCookie::parseCookies("a=1"), url("http://h.x.org/")));
+}
+
+TEST(ZNetworkCookieJar, metaObjectAddsNothingToZObject)
+{
+    ZNetworkCookieJar jar;
+    const ZMetaObject *meta = jar.metaObject();
+    EXPECT_STREQ(meta->className(), "ZNetworkCookieJar");
+    EXPECT_EQ(meta->superClass(), &ZObject::staticMetaObject);
+    EXPECT_EQ(meta->methodCount(), ZObject::staticMetaObject.methodCount());
+    EXPECT_EQ(jar.zo_metacast("ZNetworkCookieJar"), static_cast<void *>(&jar));
 }
