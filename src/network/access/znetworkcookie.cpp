@@ -39,6 +39,7 @@ ZNetworkCookie::ZNetworkCookie(const ZByteArray &name, const ZByteArray &value)
 }
 
 ZNetworkCookie::ZNetworkCookie(const ZNetworkCookie &other) = default;
+ZNetworkCookie::ZNetworkCookie(ZNetworkCookie &&other) noexcept = default;
 ZNetworkCookie &ZNetworkCookie::operator=(const ZNetworkCookie &other) = default;
 ZNetworkCookie::~ZNetworkCookie() = default;
 

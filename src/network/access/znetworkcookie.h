@@ -22,7 +22,7 @@ public:
     explicit ZNetworkCookie(const ZByteArray &name = ZByteArray(), const ZByteArray &value = ZByteArray());
     ZNetworkCookie(const ZNetworkCookie &other);
     ZNetworkCookie &operator=(const ZNetworkCookie &other);
-    ZNetworkCookie(ZNetworkCookie &&other) noexcept = default;
+    ZNetworkCookie(ZNetworkCookie &&other) noexcept;
     ZNetworkCookie &operator=(ZNetworkCookie &&other) noexcept
     {
         swap(other);
