@@ -55,14 +55,14 @@ ZNetworkReply::NetworkError statusCodeFromHttp(int httpStatusCode, const ZUrl &u
 ZByteArray makeConnectionCacheKey(const ZUrl &url)
 {
     ZUrl copy = url;
-    const ZString scheme = copy.scheme().toLower();
-    copy.setPort(copy.port(scheme == ZLatin1String("https") ? 443 : 80));
+    ZString scheme = copy.scheme().toLower();
+    // A pre-connection and the real request share one connection.
     if (scheme == ZLatin1String("preconnect-http"))
-        copy.setScheme(ZLatin1String("http"));
+        scheme = ZLatin1String("http");
     else if (scheme == ZLatin1String("preconnect-https"))
-        copy.setScheme(ZLatin1String("https"));
-    else
-        copy.setScheme(scheme);
+        scheme = ZLatin1String("https");
+    copy.setScheme(scheme);
+    copy.setPort(copy.port(scheme == ZLatin1String("https") ? 443 : 80));
     ZByteArray key("http-connection:");
     key += copy.toString(ZUrl::OmitUserInfo | ZUrl::OmitPath | ZUrl::OmitQuery | ZUrl::OmitFragment
                          | ZUrl::FullyEncoded).toLatin1();

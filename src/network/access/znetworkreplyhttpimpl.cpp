@@ -32,6 +32,7 @@ ZNetworkReplyHttpImpl::ZNetworkReplyHttpImpl(ZNetworkAccessManager *const manage
     Z_D(ZNetworkReplyHttpImpl);
     zRegisterHttpMetaTypes();
     d->accessManager = manager;
+    d->manager = manager;
     d->managerData = ZNetworkAccessManagerPrivate::get(manager);
     d->request = request;
     d->operation = operation;
@@ -39,6 +40,7 @@ ZNetworkReplyHttpImpl::ZNetworkReplyHttpImpl(ZNetworkAccessManager *const manage
     d->url = request.url();
     setRequest(request);
     setUrl(request.url());
+    setOperation(operation);
     ZIODevice::open(ZIODevice::ReadOnly);
 
     const ZVariant synchronous = request.attribute(ZNetworkRequest::SynchronousAttribute);
@@ -74,7 +76,12 @@ ZNetworkReplyHttpImpl::ZNetworkReplyHttpImpl(ZNetworkAccessManager *const manage
     }
 }
 
-ZNetworkReplyHttpImpl::~ZNetworkReplyHttpImpl() {}
+ZNetworkReplyHttpImpl::~ZNetworkReplyHttpImpl()
+{
+    // A delegate still at work on the HTTP thread drops it. Emitted here, while this is
+    // still the full object; the private record outlives it.
+    abortHttpRequest();
+}
 
 bool ZNetworkReplyHttpImpl::isSequential() const
 {
@@ -220,12 +227,7 @@ ZNetworkReplyHttpImplPrivate::ZNetworkReplyHttpImplPrivate()
 {
 }
 
-ZNetworkReplyHttpImplPrivate::~ZNetworkReplyHttpImplPrivate()
-{
-    // A delegate still at work on the HTTP thread drops it.
-    Z_Z(ZNetworkReplyHttpImpl);
-    z->abortHttpRequest();
-}
+ZNetworkReplyHttpImplPrivate::~ZNetworkReplyHttpImplPrivate() {}
 
 ZHttpNetworkRequest::Priority ZNetworkReplyHttpImplPrivate::httpPriorityOf(ZNetworkRequest::Priority priority)
 {

@@ -169,7 +169,6 @@ public:
     zint64 expectedTotal() const;
 
     ZNetworkAccessManager *accessManager = nullptr;
-    ZNetworkAccessManager::Operation operation = ZNetworkAccessManager::OpUnknown;
     ZNetworkAccessManagerPrivate *managerData = nullptr;
     ZHttpNetworkRequest wireRequest;
     bool isSynchronous = false;

@@ -166,6 +166,13 @@ public:
         m.setAttributes(attributes);
         entries[key(m.url())] = Entry{ m, body };
     }
+    // Makes a stored entry stale, so that the next request validates it.
+    void expire(const std::string &url)
+    {
+        auto it = entries.find(key(ZUrl(ZString::fromStdString(url))));
+        if (it != entries.end())
+            it->second.metaData.setExpirationDate(ZDateTime::currentDateTimeUtc().addSecs(-60));
+    }
     const Entry *entry(const std::string &url) const
     {
         auto it = entries.find(key(ZUrl(ZString::fromStdString(url))));

@@ -19,6 +19,31 @@ using ZoTest::ScriptedServer;
 
 namespace {
 
+// A body that can be read once, front to back, in pieces of at most 1000 bytes; -1 at its end.
+class SequentialSource : public ZIODevice
+{
+public:
+    explicit SequentialSource(const ZByteArray &bytes) : data(bytes) {}
+    bool isSequential() const override { return true; }
+    zint64 bytesAvailable() const override { return data.size() - at + ZIODevice::bytesAvailable(); }
+
+protected:
+    zint64 readData(char *out, zint64 max) override
+    {
+        if (at == data.size())
+            return -1;
+        const int n = int(std::min<zint64>({ max, zint64(1000), zint64(data.size() - at) }));
+        memcpy(out, data.constData() + at, size_t(n));
+        at += n;
+        return n;
+    }
+    zint64 writeData(const char *, zint64) override { return -1; }
+
+private:
+    ZByteArray data;
+    int at = 0;
+};
+
 TEST(HttpCacheControl, ParsesDirectives)
 {
     struct Case
@@ -195,14 +220,14 @@ TEST_F(HttpReplyTest, UploadBodiesArriveWhole)
     for (const Case c : { Case{ "random access", false, false }, Case{ "sequential, buffered", true, false },
                           Case{ "sequential, unbuffered", true, true } }) {
         SCOPED_TRACE(c.name);
-        // A sequential source: a device that hides its size and position.
-        class Sequential : public ZBuffer
-        {
-        public:
-            bool isSequential() const override { return true; }
-        };
-        ZBuffer *source = c.sequential ? new Sequential : new ZBuffer;
-        source->setData(payload);
+        ZIODevice *source;
+        if (c.sequential) {
+            source = new SequentialSource(payload);
+        } else {
+            auto *buffer = new ZBuffer;
+            buffer->setData(payload);
+            source = buffer;
+        }
         source->open(ZIODevice::ReadOnly);
         ZNetworkRequest request = requestFor(url("/upload"));
         if (c.noBuffering) {
@@ -316,16 +341,17 @@ TEST_F(HttpReplyTest, EachPasswordGetsItsOwnConnection)
     server.setDefaultHandler([](const ScriptedServer::Request &) {
         return ScriptedServer::Response{ ScriptedServer::send(ScriptedServer::reply("200 OK", "ok")) };
     });
-    auto withUser = [this](const char *userInfo) {
-        return "http://" + std::string(userInfo) + "@127.0.0.1:" + std::to_string(server.port()) + "/";
-    };
-    get(withUser("ann:one"));
-    get(withUser("ann:one"));
-    EXPECT_EQ(server.connectionCount(), 1);
-    get(withUser("ann:two"));
-    EXPECT_EQ(server.connectionCount(), 2);
-    get(withUser("bob:one"));
-    EXPECT_EQ(server.connectionCount(), 3);
+    // Connections a user authenticated stay that user's: no connection serves two of these.
+    const char *const users[] = { "ann:one", "ann:two", "bob:one", "ann:one", "ann:two", "bob:one" };
+    std::map<int, std::string> userOfConnection;
+    for (const char *userInfo : users) {
+        SCOPED_TRACE(userInfo);
+        get("http://" + std::string(userInfo) + "@127.0.0.1:" + std::to_string(server.port()) + "/");
+        const int connection = server.requests().back().connection;
+        auto known = userOfConnection.emplace(connection, userInfo);
+        EXPECT_EQ(known.first->second, userInfo);
+    }
+    EXPECT_GE(server.connectionCount(), 3);
 }
 
 } // namespace

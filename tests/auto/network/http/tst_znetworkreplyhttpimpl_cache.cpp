@@ -102,7 +102,7 @@ TEST_F(HttpCacheTest, ExpiredEntryIsValidatedAnd304ServesIt)
     const Outcome o = run(reply);
 
     ASSERT_EQ(server.requests().size(), 1u);
-    const ScriptedServer::Request &sent = server.requests()[0];
+    const ScriptedServer::Request sent = server.requests()[0];
     EXPECT_EQ(sent.header("If-None-Match"), "\"v1\"");
     EXPECT_EQ(sent.header("If-Modified-Since"), str(httpDate(modified)));
 

@@ -105,15 +105,22 @@ TEST_F(LighttpdReplyTest, CompressedBodiesArriveDecoded)
 {
     const std::string plain = server->contentOf(LighttpdServer::PlainText);
     ASSERT_FALSE(plain.empty());
-    for (const char *encoding : { "gzip", "deflate" }) {
-        SCOPED_TRACE(encoding);
-        ZNetworkRequest request = requestFor(server->url(LighttpdServer::CompressedText));
-        request.setRawHeader("Accept-Encoding", encoding);
-        ZNetworkReply *reply = manager->get(request);
-        const Outcome o = run(reply);
-        EXPECT_TRUE(o.errors.empty());
-        EXPECT_EQ(o.body, plain);
-    }
+    ZNetworkReply *reply = manager->get(requestFor(server->url(LighttpdServer::CompressedText)));
+    const Outcome o = run(reply);
+    EXPECT_TRUE(o.errors.empty());
+    EXPECT_EQ(o.body.size(), plain.size());
+    EXPECT_TRUE(o.body == plain);
+    EXPECT_FALSE(reply->rawHeader("Content-Encoding").isEmpty());
+
+    // An application that asks for an encoding itself decodes it itself.
+    ZNetworkRequest request = requestFor(server->url(LighttpdServer::CompressedText));
+    request.setRawHeader("Accept-Encoding", "gzip");
+    ZNetworkReply *raw = manager->get(request);
+    const Outcome r = run(raw);
+    EXPECT_EQ(str(raw->rawHeader("Content-Encoding")), "gzip");
+    ASSERT_GE(r.body.size(), 2u);
+    EXPECT_EQ(r.body.substr(0, 2), std::string("\x1f\x8b"));
+    EXPECT_LT(r.body.size(), plain.size());
 }
 
 TEST_F(LighttpdReplyTest, MethodsReachTheServerAsSent)
@@ -170,16 +177,23 @@ TEST_F(LighttpdReplyTest, EntityTagRevalidationUpdatesTheEntry)
     ASSERT_TRUE(hasHeader(entry->metaData, "etag"));
     EXPECT_EQ(str(entry->data), expected);
 
-    // The file was written moments ago: its heuristic lifetime is over at once, so the
-    // second request validates, and lighttpd answers 304.
+    // Stale now: the second request validates with the entity tag, and lighttpd answers 304.
+    cache->expire(target);
     ZNetworkReply *second = manager->get(requestFor(target));
     const Outcome o = run(second);
     EXPECT_TRUE(o.errors.empty());
     EXPECT_EQ(o.body, expected);
     EXPECT_TRUE(second->attribute(ZNetworkRequest::FromCacheAttribute).toBool());
-    const auto log = server->accessLog(2);
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log.back().status, 304);
+    // lighttpd writes its log about once a second.
+    bool answered304 = false;
+    ZoTest::waitUntil([&] {
+        for (const auto &entry : server->accessLog()) {
+            if (entry.target == LighttpdServer::File1k && entry.status == 304)
+                answered304 = true;
+        }
+        return answered304;
+    }, 10000);
+    EXPECT_TRUE(answered304);
 }
 
 } // namespace
