@@ -148,6 +148,7 @@ void ZNetworkReplyImplPrivate::_z_copyReadyRead()
     Z_Z(ZNetworkReplyImpl);
     if (replyState != Running || !copySource || !z->isOpen())
         return;
+    const zint64 bytesBefore = receivedBytes;
 
     for (;;) {
         const zint64 room = downstreamRoom();
@@ -172,7 +173,8 @@ void ZNetworkReplyImplPrivate::_z_copyReadyRead()
         }
     }
 
-    if (receivedBytes == reportedBytes)
+    // Nothing read in this call: nothing to announce.
+    if (receivedBytes == bytesBefore)
         return;
     reportedBytes = receivedBytes;
     emitDownstreamSignals();

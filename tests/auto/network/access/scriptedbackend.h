@@ -22,6 +22,7 @@ struct BackendScript
     int readyWrites = 0;
     int closedDownstream = 0;
     int limitedCalls = 0;
+    int copiesFinished = 0;
     bool lastLimited = false;
     ScriptedBackend *last = nullptr;
 };
@@ -55,6 +56,7 @@ public:
         script->lastLimited = b;
     }
     bool needsResettableUpload() override { return script->resettableUpload; }
+    void copyFinished(ZIODevice *) override { ++script->copiesFinished; }
 
     void deliver(const ZByteArray &bytes)
     {

@@ -5,6 +5,7 @@
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/tools/zpointer.h"
 #include "network/access/zabstractnetworkcache.h"
+#include "network/access/zhttpnetworkreply_p.h"
 #include "network/access/znetworkaccesscache_p.h"
 #include "network/access/znetworkcookie.h"
 #include "network/access/znetworkcookiejar.h"
@@ -328,4 +329,37 @@ TEST(AccessMetaObjects, MethodTablesMatchTheDeclarations)
     ASSERT_GE(p, mo.propertyOffset());
     EXPECT_EQ(mo.indexOfSignal("networkAccessibleChanged(ZNetworkAccessManager::NetworkAccessibility)"),
               mo.property(p).notifySignalIndex());
+}
+
+// The HTTP layer's reply: nine signals, one of them the short form of finishedWithError,
+// and a second, non-object base that the cast by name reaches.
+TEST(AccessMetaObjects, HttpReplyTableAndHeaderCast)
+{
+    using M = ZMetaMethod;
+    const ZMetaObject &mo = ZHttpNetworkReply::staticMetaObject;
+    EXPECT_STREQ("ZHttpNetworkReply", mo.className());
+    EXPECT_EQ(&ZObject::staticMetaObject, mo.superClass());
+    const std::string expected[] = {
+        "readyRead()",
+        "finished()",
+        "finishedWithError(ZNetworkReply::NetworkError,ZString)",
+        "finishedWithError(ZNetworkReply::NetworkError)",
+        "headerChanged()",
+        "dataReadProgress(zlonglong,zlonglong)",
+        "dataSendProgress(zlonglong,zlonglong)",
+        "cacheCredentials(ZHttpNetworkRequest,ZAuthenticator*)",
+        "authenticationRequired(ZHttpNetworkRequest,ZAuthenticator*)",
+    };
+    const int offset = mo.methodOffset();
+    ASSERT_EQ(9, mo.methodCount() - offset);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(M::Signal, mo.method(offset + i).methodType()) << i;
+        EXPECT_EQ(expected[i], str(mo.method(offset + i).methodSignature())) << i;
+    }
+
+    ZHttpNetworkReply reply(ZUrl(zs("http://example.com/")));
+    void *header = reply.zo_metacast("ZHttpNetworkHeader");
+    EXPECT_EQ(static_cast<void *>(static_cast<ZHttpNetworkHeader *>(&reply)), header);
+    EXPECT_NE(static_cast<void *>(&reply), header);
+    EXPECT_EQ(static_cast<void *>(&reply), reply.zo_metacast("ZObject"));
 }

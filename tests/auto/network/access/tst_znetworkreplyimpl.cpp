@@ -419,3 +419,47 @@ TEST_F(BackendReply, FirstRegisteredFactoryWins)
     EXPECT_EQ(1, schemes.count(zs("tst-mgr")));
     EXPECT_EQ(zs("tst-mgr"), schemes.value(0));
 }
+
+// A back-end may hand over a device to copy from; a sequential one with nothing to read
+// yet leaves the copy waiting for its next readyRead instead of spinning.
+TEST_F(BackendReply, CopiesFromASequentialDeviceAsItFills)
+{
+    FeedDevice source;
+    script.onOpen = [&](ScriptedBackend *b) { b->writeDownstreamData(&source); };
+    ZNetworkReply *reply = manager->get(request());
+    SignalLog log(reply);
+    ASSERT_TRUE(pumpUntil([&] { return script.opened == 1; }));
+    drainEvents();
+    EXPECT_EQ(0, log.count("ready"));
+
+    source.feed(ZByteArray("abc"));
+    ASSERT_TRUE(pumpUntil([&] { return reply->bytesAvailable() == 3; }));
+    source.feed(ZByteArray("def"));
+    ASSERT_TRUE(pumpUntil([&] { return reply->bytesAvailable() == 6; }));
+    EXPECT_EQ(2, log.count("ready"));
+    EXPECT_EQ("abcdef", drain(reply));
+
+    // The end of the device reaches the back-end, which then finishes the reply.
+    source.end();
+    ASSERT_TRUE(pumpUntil([&] { return script.copiesFinished == 1; }));
+    ASSERT_NE(nullptr, script.last);
+    ZMetaObject::invokeMethod(script.last, "finished", Zo::QueuedConnection);
+    ASSERT_TRUE(log.waitFinished());
+    EXPECT_EQ(ZNetworkReply::NoError, reply->error());
+}
+
+// Back-ends reach their slots by name, queued, as concrete back-ends do.
+TEST_F(BackendReply, SlotsAreInvokableByName)
+{
+    script.onOpen = [](ScriptedBackend *b) {
+        ZMetaObject::invokeMethod(b, "error", Zo::QueuedConnection,
+                                  Z_ARG(ZNetworkReply::NetworkError, ZNetworkReply::ContentGoneError),
+                                  Z_ARG(ZString, ZString::fromLatin1("moved away")));
+        ZMetaObject::invokeMethod(b, "finished", Zo::QueuedConnection);
+    };
+    ZNetworkReply *reply = manager->get(request());
+    SignalLog log(reply);
+    ASSERT_TRUE(log.waitFinished());
+    EXPECT_EQ(ZNetworkReply::ContentGoneError, reply->error());
+    EXPECT_EQ("moved away", str(reply->errorString()));
+}
