@@ -69,6 +69,7 @@ public:
     void done() { finished(); }
     void headersReady() { metaDataChanged(); }
     void redirectTo(const ZUrl &target) { redirectionRequested(target); }
+    void askForCredentials(ZAuthenticator *auth) { authenticationRequired(auth); }
     void uploadProgress(zint64 sent, zint64 total) { emitReplyUploadProgress(sent, total); }
 
     BackendScript *script;

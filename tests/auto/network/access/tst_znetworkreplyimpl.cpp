@@ -5,7 +5,9 @@
 #include "corelib/io/znoncontiguousbytedevice_p.h"
 #include "corelib/io/zurl.h"
 #include "corelib/time/zelapsedtimer.h"
+#include "network/access/zabstractnetworkcache.h"
 #include "network/access/znetworkreplyimpl_p.h"
+#include "network/kernel/zauthenticator.h"
 #include "shared/messagecapture.h"
 
 using namespace accesstest;
@@ -462,4 +464,128 @@ TEST_F(BackendReply, SlotsAreInvokableByName)
     ASSERT_TRUE(log.waitFinished());
     EXPECT_EQ(ZNetworkReply::ContentGoneError, reply->error());
     EXPECT_EQ("moved away", str(reply->errorString()));
+}
+
+namespace {
+
+// Keeps one entry per URL in memory: the device handed out, then what was committed.
+class MemoryCache : public ZAbstractNetworkCache
+{
+public:
+    ZNetworkCacheMetaData metaData(const ZUrl &url) override
+    {
+        ZNetworkCacheMetaData m;
+        if (committed.contains(url.toString()))
+            m.setUrl(url);
+        return m;
+    }
+    void updateMetaData(const ZNetworkCacheMetaData &) override {}
+    ZIODevice *data(const ZUrl &) override { return nullptr; }
+    bool remove(const ZUrl &url) override
+    {
+        ++removals;
+        return committed.remove(url.toString()) > 0;
+    }
+    zint64 cacheSize() const override { return 0; }
+    ZIODevice *prepare(const ZNetworkCacheMetaData &m) override
+    {
+        ZBuffer *buffer = new ZBuffer(this);
+        buffer->open(ZIODevice::ReadWrite);
+        pending.insert(buffer, m.url().toString());
+        return buffer;
+    }
+    void insert(ZIODevice *device) override
+    {
+        ZBuffer *buffer = static_cast<ZBuffer *>(device);
+        committed.insert(pending.take(device), buffer->buffer());
+    }
+    void clear() override { committed.clear(); }
+
+    ZHash<ZIODevice *, ZString> pending;
+    ZHash<ZString, ZByteArray> committed;
+    int removals = 0;
+};
+
+} // namespace
+
+// What the back-end delivers is written to the cache and committed only when complete.
+TEST_F(BackendReply, CachesCompleteDownloadsOnly)
+{
+    MemoryCache *cache = new MemoryCache;
+    manager->setCache(cache);
+    struct Case {
+        const char *path;
+        int status;
+        zint64 contentLength;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"/whole", 200, 5, true},
+        {"/unknown-length", 200, -1, true},
+        {"/partial-content", 206, 5, false},
+        {"/short", 200, 9, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        script.readyWrites = 0;
+        script.onReadyWrite = [&c](ScriptedBackend *b) {
+            if (b->script->readyWrites > 1)
+                return;
+            b->setAttribute(ZNetworkRequest::StatusCodeAttribute, c.status);
+            if (c.contentLength >= 0)
+                b->setHeader(ZNetworkRequest::ContentLengthHeader, c.contentLength);
+            b->setCachingEnabled(true);
+            EXPECT_TRUE(b->isCachingEnabled());
+            b->deliver(ZByteArray("12345"));
+            b->done();
+        };
+        const ZNetworkRequest req = request(c.path);
+        ZNetworkReply *reply = manager->get(req);
+        SignalLog log(reply);
+        ASSERT_TRUE(log.waitFinished());
+        EXPECT_EQ(c.committed, cache->committed.contains(req.url().toString()));
+        if (c.committed) {
+            EXPECT_EQ("12345", str(cache->committed.value(req.url().toString())));
+        }
+        // An uncommitted entry is removed with the reply.
+        const int removalsBefore = cache->removals;
+        delete reply;
+        EXPECT_EQ(c.status == 200 && !c.committed ? removalsBefore + 1 : removalsBefore, cache->removals);
+    }
+}
+
+// Credentials: from the URL first, then the application; a second challenge in a row for
+// the same URL always goes to the application; a synchronous back-end never asks it.
+TEST_F(BackendReply, CredentialsComeFromTheUrlThenTheApplication)
+{
+    int asked = 0;
+    ZObject::connect(manager.get(), &ZNetworkAccessManager::authenticationRequired,
+                     [&](ZNetworkReply *, ZAuthenticator *auth) {
+                         ++asked;
+                         auth->setUser(ZString::fromLatin1("app"));
+                         auth->setPassword(ZString::fromLatin1("secret"));
+                     });
+    std::vector<std::string> users;
+    script.onOpen = [&](ScriptedBackend *b) {
+        for (int i = 0; i < 2; ++i) {
+            ZAuthenticator auth;
+            b->askForCredentials(&auth);
+            users.push_back(str(auth.user()) + ":" + str(auth.password()));
+        }
+        b->done();
+    };
+    SignalLog log(manager->get(ZNetworkRequest(ZUrl(zs("tst-mgr://url:pw@example.com/a")))));
+    ASSERT_TRUE(log.waitFinished());
+    const std::vector<std::string> expected = {"url:pw", "app:secret"};
+    EXPECT_EQ(expected, users);
+    EXPECT_EQ(1, asked);
+
+    users.clear();
+    ZNetworkRequest sync(ZUrl(zs("tst-mgr://example.org/b")));
+    sync.setAttribute(ZNetworkRequest::SynchronousAttribute, true);
+    ZNetworkReply *reply = manager->get(sync);
+    // A synchronous back-end has done its work before the reply is handed out.
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ((std::vector<std::string>{":", ":"}), users);
 }
