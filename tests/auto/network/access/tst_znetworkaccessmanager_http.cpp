@@ -2,6 +2,7 @@
 
 #include "corelib/io/zurl.h"
 #include "network/access/znetworkcookie.h"
+#include "network/access/znetworkaccessmanager_p.h"
 #include "network/access/znetworkcookiejar.h"
 
 #include <arpa/inet.h>
@@ -137,4 +138,23 @@ TEST_F(HttpDispatch, RefusedRequestsOpenNoConnection)
     EXPECT_EQ(ZNetworkReply::UnknownNetworkError, plain->error());
     drainEvents();
     EXPECT_FALSE(server.hasPendingConnection());
+}
+
+// Clearing the access cache retires the HTTP thread; the next request starts a new one.
+TEST_F(HttpDispatch, ClearAccessCacheRetiresTheHttpThread)
+{
+    ZNetworkAccessManagerPrivate *d = ZNetworkAccessManagerPrivate::get(manager.get());
+    ZNetworkReply *first = manager->get(ZNetworkRequest(url("http")));
+    ASSERT_GE(server.accept(), 0);
+    ASSERT_NE(nullptr, d->httpThread);
+    first->abort();
+    manager->clearAccessCache();
+    EXPECT_EQ(nullptr, d->httpThread);
+
+    ZNetworkReply *second = manager->get(ZNetworkRequest(url("http")));
+    const int c = server.accept();
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(0u, Listener::readRequest(c).find("GET /x HTTP/1.1\r\n"));
+    EXPECT_NE(nullptr, d->httpThread);
+    second->abort();
 }
