@@ -215,7 +215,10 @@ ZNetworkReply *ZNetworkAccessManager::createRequest(Operation op, const ZNetwork
     }
 
 #ifdef ZO_HAVE_HTTP_REPLY
-    if (scheme == ZLatin1String("http") || scheme == ZLatin1String("preconnect-http")) {
+    // "https" goes to the HTTP layer too, which refuses it without a connection: this
+    // system has no transport security.
+    if (scheme == ZLatin1String("http") || scheme == ZLatin1String("preconnect-http")
+        || scheme == ZLatin1String("https") || scheme == ZLatin1String("preconnect-https")) {
         ZNetworkReplyHttpImpl *reply = new ZNetworkReplyHttpImpl(this, request, op, outgoingData);
         connect(this, SIGNAL(networkSessionConnected()), reply, SLOT(_z_networkSessionConnected()));
         return reply;

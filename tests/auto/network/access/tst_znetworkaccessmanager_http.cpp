@@ -130,6 +130,8 @@ TEST_F(HttpDispatch, RefusedRequestsOpenNoConnection)
     SignalLog secureLog(secure);
     ASSERT_TRUE(secureLog.waitFinished());
     EXPECT_EQ(ZNetworkReply::ProtocolUnknownError, secure->error());
+    EXPECT_EQ("Unknown protocol specified", str(secure->errorString()));
+    EXPECT_FALSE(secure->attribute(ZNetworkRequest::EncryptedAttribute).toBool());
 
     manager->setNetworkAccessible(ZNetworkAccessManager::AccessDisabled);
     ZNetworkReply *plain = manager->get(ZNetworkRequest(url("http")));

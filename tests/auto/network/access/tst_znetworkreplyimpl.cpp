@@ -70,7 +70,7 @@ std::string drain(ZNetworkReply *reply)
 
 TEST_F(BackendReply, UnservedSchemesFailWhenTheyStart)
 {
-    const char *urls[] = {"nosuch://example.com/x", "ftp://127.0.0.1/file", "https://127.0.0.1/"};
+    const char *urls[] = {"nosuch://example.com/x", "ftp://127.0.0.1/file"};
     for (const char *u : urls) {
         SCOPED_TRACE(u);
         const ZUrl url(zs(u));
