@@ -2,6 +2,7 @@
 
 #include "corelib/io/znoncontiguousbytedevice_p.h"
 #include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zmetatype.h"
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zmutex.h"
 #include "network/access/zabstractnetworkcache.h"
@@ -81,7 +82,15 @@ ZStringList ZNetworkAccessManagerPrivate::backendSupportedSchemes() const
     return schemes;
 }
 
-ZNetworkAccessBackend::ZNetworkAccessBackend() = default;
+ZNetworkAccessBackend::ZNetworkAccessBackend()
+{
+    // Back-ends call their slots queued by name; the argument types must be known by then.
+    static const int types[] = {
+        zRegisterMetaType<ZIODevice *>("ZIODevice*"),
+        zRegisterMetaType<ZNetworkReply::NetworkError>("ZNetworkReply::NetworkError"),
+    };
+    (void)types;
+}
 ZNetworkAccessBackend::~ZNetworkAccessBackend() = default;
 
 void ZNetworkAccessBackend::downstreamReadyWrite() {}

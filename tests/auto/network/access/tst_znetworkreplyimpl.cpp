@@ -589,3 +589,20 @@ TEST_F(BackendReply, CredentialsComeFromTheUrlThenTheApplication)
     EXPECT_EQ(1, asked);
     EXPECT_EQ((std::vector<std::string>{":", ":"}), users);
 }
+
+// A device handed over through a queued call by name reaches the reply's copy.
+TEST_F(BackendReply, DeviceHandedOverByNameIsCopied)
+{
+    ZBuffer source;
+    source.setData(ZByteArray("from a buffer"));
+    source.open(ZIODevice::ReadOnly);
+    script.onOpen = [&](ScriptedBackend *b) {
+        ZIODevice *device = &source;
+        EXPECT_TRUE(ZMetaObject::invokeMethod(b, "writeDownstreamData", Zo::QueuedConnection,
+                                              Z_ARG(ZIODevice *, device)));
+    };
+    ZNetworkReply *reply = manager->get(request());
+    SignalLog log(reply);
+    ASSERT_TRUE(pumpUntil([&] { return script.copiesFinished == 1; }));
+    EXPECT_EQ("from a buffer", drain(reply));
+}
