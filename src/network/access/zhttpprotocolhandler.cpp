@@ -232,7 +232,8 @@ void ZHttpProtocolHandler::_z_receiveReply()
                     m_reply->headerChanged();
                 if (!replyPrivate->expectsBody()) {
                     replyPrivate->state = ZHttpNetworkReplyPrivate::Done;
-                    m_channel->allDone();
+                    if (!finishCurrentReply())
+                        return;
                 }
             }
             break;
@@ -281,10 +282,20 @@ void ZHttpProtocolHandler::_z_receiveReply()
             [[fallthrough]];
         }
         case ZHttpNetworkReplyPrivate::Done:
-            m_channel->allDone();
+            if (!finishCurrentReply())
+                return;
             break;
         }
     } while (bytes != lastBytes && m_reply);
+}
+
+bool ZHttpProtocolHandler::finishCurrentReply()
+{
+    // A reply that stays current after allDone waits to be sent again (an authentication
+    // round): finishing it a second time would answer its challenge twice.
+    ZHttpNetworkReply *finished = m_reply;
+    m_channel->allDone();
+    return m_reply != finished;
 }
 
 void ZHttpProtocolHandler::_z_readyRead()

@@ -53,6 +53,8 @@ private:
 
     bool writeHeader();
     bool writeBody();
+    // False when the reply is still current afterwards.
+    bool finishCurrentReply();
 };
 
 #endif // ZHTTPPROTOCOLHANDLER_P_H
