@@ -263,6 +263,8 @@ int ZHttpNetworkReplyPrivate::initInflateStream()
     inflateStream->opaque = Z_NULL;
     inflateStream->avail_in = 0;
     inflateStream->next_in = Z_NULL;
+    inflateReplay.clear();
+    inflateRawTried = false;
     // 15 + 32: a zlib or gzip wrapper, told apart by its first bytes.
     return inflateInit2(inflateStream, MAX_WBITS + 32);
 }
@@ -537,24 +539,29 @@ zint64 ZHttpNetworkReplyPrivate::inflateBody(ZByteChunkQueue *in, ZByteChunkQueu
         if (initInflateStream() != Z_OK)
             return -1;
     }
-    bool triedRawDeflate = false;
     for (int i = 0; i < in->bufferCount(); ++i) {
-        ZByteArray &chunk = (*in)[i];
-        inflateStream->next_in = reinterpret_cast<Bytef *>(chunk.data());
-        inflateStream->avail_in = uInt(chunk.size());
-        // Goes on while input remains or the output came back full: zlib may hold decoded
-        // bytes that did not fit after it has taken the last input.
-        bool outputFull = false;
-        while (inflateStream->avail_in > 0 || outputFull) {
+        ZByteArray input = (*in)[i];
+        // Until the first decoded byte the input is kept, so that a raw deflate body can
+        // be read again from its start even when its first bytes came in an earlier call.
+        if (!inflateRawTried && inflateStream->total_out == 0) {
+            inflateReplay += input;
+            if (inflateReplay.size() > MaxInflateReplaySize) {
+                inflateReplay.clear();
+                inflateRawTried = true;
+            }
+        }
+        inflateStream->next_in = reinterpret_cast<Bytef *>(input.data());
+        inflateStream->avail_in = uInt(input.size());
+        while (inflateStream->avail_in > 0) {
             const int capacity = int(3 * zuint64(inflateStream->avail_in) + 512);
             ZByteArray decoded;
             decoded.resize(capacity);
             inflateStream->next_out = reinterpret_cast<Bytef *>(decoded.data());
             inflateStream->avail_out = uInt(capacity);
             const int ret = inflate(inflateStream, Z_NO_FLUSH);
-            if (ret == Z_DATA_ERROR && !triedRawDeflate) {
+            if (ret == Z_DATA_ERROR && !inflateRawTried && inflateStream->total_out == 0) {
                 // "deflate" without its zlib wrapper: start again as raw deflate.
-                triedRawDeflate = true;
+                inflateRawTried = true;
                 inflateEnd(inflateStream);
                 inflateStream->zalloc = Z_NULL;
                 inflateStream->zfree = Z_NULL;
@@ -563,18 +570,18 @@ zint64 ZHttpNetworkReplyPrivate::inflateBody(ZByteChunkQueue *in, ZByteChunkQueu
                 inflateStream->next_in = Z_NULL;
                 if (inflateInit2(inflateStream, -MAX_WBITS) != Z_OK)
                     return -1;
-                inflateStream->next_in = reinterpret_cast<Bytef *>(chunk.data());
-                inflateStream->avail_in = uInt(chunk.size());
-                outputFull = false;
+                input = inflateReplay;
+                inflateReplay.clear();
+                inflateStream->next_in = reinterpret_cast<Bytef *>(input.data());
+                inflateStream->avail_in = uInt(input.size());
                 continue;
             }
-            if (ret == Z_BUF_ERROR && inflateStream->avail_in == 0)
-                break; // nothing was pending after all
             if (ret < 0 || ret == Z_NEED_DICT)
                 return -1;
-            outputFull = inflateStream->avail_out == 0;
             decoded.resize(capacity - int(inflateStream->avail_out));
             out->append(decoded);
+            if (inflateStream->total_out > 0)
+                inflateReplay.clear();
             if (ret == Z_STREAM_END)
                 return out->byteAmount();
         }

@@ -50,9 +50,12 @@ private:
 class Z_NETWORK_EXPORT ZHttpNetworkReply : public ZObject, public ZHttpNetworkHeader
 {
     Z_OBJECT
-    Z_DECLARE_PRIVATE(ZHttpNetworkReply)
 
 public:
+    // Public: the connection, its channels, the protocol handler and the HTTP thread's
+    // delegate work on the private side.
+    Z_DECLARE_PRIVATE(ZHttpNetworkReply)
+
     explicit ZHttpNetworkReply(const ZUrl &url = ZUrl(), ZObject *parent = nullptr);
     ~ZHttpNetworkReply() override;
 
@@ -112,11 +115,6 @@ Z_SIGNALS:
 
 private:
     Z_DISABLE_COPY(ZHttpNetworkReply)
-    friend class ZHttpNetworkConnection;
-    friend class ZHttpNetworkConnectionPrivate;
-    friend class ZHttpNetworkConnectionChannel;
-    friend class ZHttpProtocolHandler;
-    friend class ZAbstractProtocolHandler;
 };
 
 class Z_NETWORK_EXPORT ZHttpNetworkReplyPrivate : public ZObjectPrivate, public ZHttpNetworkHeaderPrivate
@@ -127,7 +125,8 @@ public:
     enum ReplyState { Idle = 0, ReadingStatus = 1, ReadingHeader = 2, ReadingData = 3, Done = 4 };
 
     // Caps on what the readers keep between calls; a server cannot fill memory with them.
-    enum : int { MaxStatusLineSize = 8 * 1024, MaxHeaderBlockSize = 64 * 1024, MaxChunkSizeLineSize = 1024 };
+    enum : int { MaxStatusLineSize = 8 * 1024, MaxHeaderBlockSize = 64 * 1024, MaxChunkSizeLineSize = 1024,
+                 MaxInflateReplaySize = 64 * 1024 };
 
     explicit ZHttpNetworkReplyPrivate(const ZUrl &newUrl = ZUrl());
     ~ZHttpNetworkReplyPrivate() override;
@@ -188,6 +187,10 @@ public:
     bool downstreamLimited = false;
     char *callerBuffer = nullptr;
     z_stream_s *inflateStream = nullptr;
+    // The input seen before the first decoded byte, and whether the raw deflate retry
+    // has been used.
+    ZByteArray inflateReplay;
+    bool inflateRawTried = false;
 
 private:
     void endInflateStream();
