@@ -106,7 +106,7 @@ void ZNetworkReplyImplPrivate::_z_startOperation()
         if (networkSession) {
             Z_Z(ZNetworkReplyImpl);
             ZObject::connect(networkSession.data(), SIGNAL(error(ZNetworkSession::SessionError)), z,
-                             SLOT(_z_networkSessionFailed()), Zo::QueuedConnection);
+                             SLOT(_z_networkSessionFailed()));
             if (!networkSession->isOpen()) {
                 networkSession->setSessionProperty(ZLatin1String("ConnectInBackground"), background);
                 networkSession->open();

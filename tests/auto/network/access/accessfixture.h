@@ -67,7 +67,7 @@ struct SignalLog
         });
         ZObject::connect(r, &ZIODevice::readyRead, [this] { add("ready"); });
         ZObject::connect(r, &ZIODevice::readChannelFinished, [this] { add("channelFinished"); });
-        ZObject::connect(r, &R::error, [this](R::NetworkError e) { add("error " + std::to_string(int(e))); });
+        ZObject::connect(r, static_cast<void (R::*)(R::NetworkError)>(&R::error), [this](R::NetworkError e) { add("error " + std::to_string(int(e))); });
         ZObject::connect(r, &R::finished, [this] {
             add("finished");
             ++finishedCount;

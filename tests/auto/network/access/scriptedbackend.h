@@ -66,6 +66,7 @@ public:
     void fail(ZNetworkReply::NetworkError code, const char *message) { error(code, ZString::fromUtf8(message)); }
     void done() { finished(); }
     void headersReady() { metaDataChanged(); }
+    void redirectTo(const ZUrl &target) { redirectionRequested(target); }
     void uploadProgress(zint64 sent, zint64 total) { emitReplyUploadProgress(sent, total); }
 
     BackendScript *script;

@@ -40,6 +40,12 @@ public:
 
 class AccessManager : public AccessFixture
 {
+protected:
+    // Back-ends for "tst-mgr" URLs; the script outlives the manager's replies.
+    void serve() { factory.reset(new ScriptedFactory("tst-mgr", &script)); }
+
+    BackendScript script;
+    std::unique_ptr<ScriptedFactory> factory;
 };
 
 } // namespace
@@ -49,9 +55,9 @@ TEST_F(AccessManager, SupportedSchemesListEachServedSchemeOnce)
     const ZStringList expected = ZStringList() << zs("file") << zs("zrc") << zs("http") << zs("data");
     EXPECT_EQ(expected, manager->supportedSchemes());
 
-    BackendScript script;
-    ScriptedFactory a("file", &script);
-    ScriptedFactory b("tst-extra", &script);
+    BackendScript other;
+    ScriptedFactory a("file", &other);
+    ScriptedFactory b("tst-extra", &other);
     const ZStringList withFactories = ZStringList() << zs("file") << zs("tst-extra") << zs("zrc") << zs("http")
                                                     << zs("data");
     EXPECT_EQ(withFactories, manager->supportedSchemes());
@@ -159,8 +165,7 @@ TEST_F(AccessManager, CacheIsReplacedAndOwned)
 
 TEST_F(AccessManager, DestructionDeletesRepliesBeforeTheCache)
 {
-    BackendScript script;
-    ScriptedFactory factory("tst-mgr", &script);
+    serve();
     NullCache *cache = new NullCache;
     manager->setCache(cache);
     ZNetworkReply *reply = manager->get(ZNetworkRequest(ZUrl(zs("tst-mgr://h/"))));
@@ -176,8 +181,7 @@ TEST_F(AccessManager, DestructionDeletesRepliesBeforeTheCache)
 // The jar's cookies replace the caller's with automatic loading; manual loading keeps the caller's.
 TEST_F(AccessManager, CookiesFromTheJarFollowCookieLoadAttribute)
 {
-    BackendScript script;
-    ScriptedFactory factory("tst-mgr", &script);
+    serve();
     ZByteArray seen;
     script.onOpen = [&](ScriptedBackend *b) {
         seen = b->request().rawHeader("Cookie");
@@ -210,8 +214,7 @@ TEST_F(AccessManager, CookiesFromTheJarFollowCookieLoadAttribute)
 // Set-Cookie headers applied by a back-end land in the jar unless saving is manual.
 TEST_F(AccessManager, ReceivedCookiesAreStoredInTheJar)
 {
-    BackendScript script;
-    ScriptedFactory factory("tst-mgr", &script);
+    serve();
     script.onOpen = [](ScriptedBackend *b) {
         b->setRawHeader("Set-Cookie", "got=yes; path=/");
         b->headersReady();
@@ -235,8 +238,7 @@ TEST_F(AccessManager, ReceivedCookiesAreStoredInTheJar)
 // Custom verbs travel in the request's CustomMethodAttribute.
 TEST_F(AccessManager, CustomRequestCarriesItsVerb)
 {
-    BackendScript script;
-    ScriptedFactory factory("tst-mgr", &script);
+    serve();
     ZByteArray verb;
     ZNetworkAccessManager::Operation op = ZNetworkAccessManager::OpUnknown;
     script.onOpen = [&](ScriptedBackend *b) {
@@ -282,7 +284,7 @@ TEST(AccessMetaObjects, MethodTablesMatchTheDeclarations)
           {M::Slot, "redirectionRequested(ZUrl)"},
           {M::Slot, "encrypted()"},
           {M::Slot, "sslErrors(ZList<ZSslError>)"},
-          {M::Slot, "emitReplyUploadProgress(zint64,zint64)"}}},
+          {M::Slot, "emitReplyUploadProgress(zlonglong,zlonglong)"}}},
         {&ZNetworkReplyImpl::staticMetaObject, "ZNetworkReplyImpl", &ZNetworkReply::staticMetaObject,
          {{M::Slot, "_z_startOperation()"},
           {M::Slot, "_z_copyReadyRead()"},
@@ -299,8 +301,8 @@ TEST(AccessMetaObjects, MethodTablesMatchTheDeclarations)
          {{M::Signal, "metaDataChanged()"},
           {M::Signal, "finished()"},
           {M::Signal, "error(ZNetworkReply::NetworkError)"},
-          {M::Signal, "uploadProgress(zint64,zint64)"},
-          {M::Signal, "downloadProgress(zint64,zint64)"},
+          {M::Signal, "uploadProgress(zlonglong,zlonglong)"},
+          {M::Signal, "downloadProgress(zlonglong,zlonglong)"},
           {M::Slot, "abort()"},
           {M::Slot, "ignoreSslErrors()"}}},
         {&ZNetworkAccessCache::staticMetaObject, "ZNetworkAccessCache", &ZObject::staticMetaObject,

@@ -155,7 +155,7 @@ TEST_F(BackendReply, OneErrorThenFinished)
         b->done();
         b->done();
     };
-    WarningCapture warnings;
+    ZoTest::WarningCapture warnings;
     ZNetworkReply *reply = manager->get(request());
     SignalLog log(reply);
     ASSERT_TRUE(log.waitFinished());
@@ -203,14 +203,18 @@ TEST_F(BackendReply, ReadBufferSizeBoundsWhatIsBuffered)
     EXPECT_EQ(10, reply->bytesAvailable());
     EXPECT_TRUE(script.lastLimited);
 
-    std::string got = str(reply->read(4));
-    ASSERT_TRUE(pumpUntil([&] { return sent >= 14; }));
+    // Reading empties the reply's queue; the back-end refills it by one buffer, no more.
+    std::string got = drain(reply);
+    EXPECT_EQ(10u, got.size());
+    ASSERT_TRUE(pumpUntil([&] { return sent >= 20; }));
     drainEvents();
-    EXPECT_EQ(14, sent);
+    EXPECT_EQ(20, sent);
+    EXPECT_EQ(10, reply->bytesAvailable());
 
+    // A larger buffer resumes the stalled back-end without a read.
     reply->setReadBufferSize(1000);
     ASSERT_TRUE(log.waitFinished());
-    EXPECT_FALSE(script.lastLimited);
+    EXPECT_TRUE(script.lastLimited);
     EXPECT_EQ(total, sent);
     EXPECT_LE(largestBuffered, 1000);
     got += drain(reply);
@@ -293,8 +297,9 @@ TEST_F(BackendReply, SequentialUploadIsBufferedBeforeTheStart)
     ASSERT_TRUE(log.waitFinished());
     EXPECT_EQ(1, script.opened);
     EXPECT_EQ("first,second", uploaded);
-    // Nothing reported the upload: the end says 0 of 0.
-    EXPECT_EQ(1, log.count("upload 0/0"));
+    // The reader reported the upload; the end adds no empty report.
+    EXPECT_EQ(1, log.count("upload 12/12"));
+    EXPECT_EQ(0, log.count("upload 0/0"));
 }
 
 // With NoUploadBufferAttribute and a known length the operation starts at once, unbuffered.
@@ -317,6 +322,8 @@ TEST_F(BackendReply, UnbufferedUploadStartsAtOnce)
     ASSERT_TRUE(log.waitFinished());
     EXPECT_EQ(1, script.opened);
     EXPECT_FALSE(resettable);
+    // Nothing was read, so nothing was reported: the end says 0 of 0.
+    EXPECT_EQ(1, log.count("upload 0/0"));
 }
 
 TEST_F(BackendReply, UploadReaderIsNullWithoutUploadData)
@@ -382,7 +389,7 @@ TEST_F(BackendReply, BackendAttributesAndRedirects)
         b->setAttribute(ZNetworkRequest::StatusCodeAttribute, 200);
         b->setAttribute(ZNetworkRequest::ReasonPhraseAttribute, ZString::fromLatin1("OK"));
         b->setAttribute(ZNetworkRequest::ReasonPhraseAttribute, ZVariant());
-        b->redirectionRequested(ZUrl(ZString::fromLatin1("tst-mgr://example.com/next")));
+        b->redirectTo(ZUrl(ZString::fromLatin1("tst-mgr://example.com/next")));
         b->headersReady();
         b->done();
     };
