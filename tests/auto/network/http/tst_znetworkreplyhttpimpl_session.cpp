@@ -6,6 +6,7 @@
 #include "httpreplytest.h"
 #include "httpfixtures.h"
 
+#include "corelib/kernel/zcoreevent.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "network/access/znetworkaccessmanager_p.h"
 #include "network/bearer/znetworkconfigmanager.h"
@@ -69,6 +70,10 @@ protected:
     void TearDown() override
     {
         zp::setFixedHostAddresses(nullptr, nullptr, 0);
+        manager.reset();
+        // The last holder of a session deletes it later: let that happen before the
+        // application object goes.
+        ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
         ReplyFixture::TearDown();
         configurations.reset();
         server.stop();
@@ -145,6 +150,46 @@ TEST_F(HttpSessionTest, RepliesFollowTheSession)
         const Outcome foreground = get(target);
         EXPECT_TRUE(foreground.errors.empty());
         EXPECT_EQ(server.requests().size(), 2u);
+        ZNetworkSessionPrivate::setUsagePolicies(*session(), ZNetworkSession::NoPolicy);
+    }
+    {
+        SCOPED_TRACE("a GET restarted after roaming resumes where it stopped");
+        std::string whole;
+        for (int i = 0; i < 1000; ++i)
+            whole += char('a' + i % 26);
+        // The first answer stalls after 500 bytes; a ranged request gets the rest.
+        server.addRoute("/resumable", [whole](const ScriptedServer::Request &r) {
+            const std::string range = r.header("Range");
+            if (range.empty()) {
+                const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nAccept-Ranges: bytes\r\n\r\n";
+                return ScriptedServer::Response{ ScriptedServer::send(head + whole.substr(0, 500)),
+                                                 ScriptedServer::pause(3000), ScriptedServer::close() };
+            }
+            const size_t from = size_t(std::stoul(range.substr(6)));
+            return ScriptedServer::Response{ ScriptedServer::send(ScriptedServer::reply(
+                "206 Partial Content", whole.substr(from),
+                "Content-Range: bytes " + std::to_string(from) + "-999/1000\r\n")) };
+        });
+        const size_t before = server.requests().size();
+        const std::string url = "http://session.test:" + std::to_string(server.port()) + "/resumable";
+        // A body in one preallocated buffer cannot resume: ask for chunks.
+        ZNetworkRequest request = requestFor(url);
+        request.setAttribute(ZNetworkRequest::DownloadBufferLimitAttribute, zint64(0));
+        ZNetworkReply *reply = manager->get(request);
+        Recorder recorder(reply);
+        ASSERT_TRUE(ZoTest::waitUntil([&] {
+            ZCoreApplication::processEvents();
+            return recorder.outcome.body.size() >= 500;
+        }));
+        // The session comes back on another network: the reply starts over from byte 500.
+        manager->networkSessionConnected();
+        ASSERT_TRUE(recorder.wait());
+        EXPECT_TRUE(recorder.outcome.errors.empty()) << reply->errorString().toStdString();
+        EXPECT_TRUE(recorder.outcome.body == whole);
+        ASSERT_EQ(server.requests().size(), before + 2);
+        EXPECT_EQ(server.requests().back().header("Range"), "bytes=500-");
+        ASSERT_FALSE(recorder.outcome.downloadProgress.empty());
+        EXPECT_EQ(recorder.outcome.downloadProgress.back(), std::make_pair(zint64(1000), zint64(1000)));
     }
 }
 
