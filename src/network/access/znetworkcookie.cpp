@@ -196,6 +196,9 @@ namespace {
 
 inline bool isLws(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// All the bytes, NULs included, so that what is written back reads back the same.
+inline ZString utf8(const ZByteArray &bytes) { return ZString::fromUtf8(bytes.constData(), bytes.size()); }
+
 struct Field
 {
     ZByteArray name;
@@ -274,7 +277,7 @@ void parseSetCookieLine(const ZByteArray &line, ZList<ZNetworkCookie> &result)
                 const bool hasLeadingDot = rawDomain.startsWith('.');
                 if (hasLeadingDot)
                     rawDomain = rawDomain.mid(1);
-                const ZString normalized = ZUrl::fromAce(ZUrl::toAce(ZString::fromUtf8(rawDomain)));
+                const ZString normalized = ZUrl::fromAce(ZUrl::toAce(utf8(rawDomain)));
                 if (normalized.isEmpty())
                     return;
                 cookie.setDomain(hasLeadingDot ? ZLatin1Char('.') + normalized : normalized);
@@ -289,7 +292,7 @@ void parseSetCookieLine(const ZByteArray &line, ZList<ZNetworkCookie> &result)
                     cookie.setExpirationDate(now.addSecs(seconds));
             } else if (attribute == "path") {
                 if (field.value.startsWith('/'))
-                    cookie.setPath(ZString::fromUtf8(field.value));
+                    cookie.setPath(utf8(field.value));
                 else
                     cookie.setPath(ZString());
             } else if (attribute == "secure") {

@@ -445,8 +445,21 @@ bool ZNetworkReplyHttpImplPrivate::restartAfterRoaming()
     bytesBeforeRestart = downloadedCount;
     setResumePosition(zuint64(downloadedCount));
     z->abortHttpRequest();
+    detachDelegate();
     ZMetaObject::invokeMethod(z, "_z_startOperation", Zo::QueuedConnection);
     return true;
+}
+
+// The aborted delegate is deleted later on its thread; until then it must not take the
+// next exchange's start, nor send into this reply.
+void ZNetworkReplyHttpImplPrivate::detachDelegate()
+{
+    Z_Z(ZNetworkReplyHttpImpl);
+    if (!currentDelegate)
+        return;
+    ZObject::disconnect(z, nullptr, currentDelegate, nullptr);
+    ZObject::disconnect(currentDelegate, nullptr, z, nullptr);
+    currentDelegate = nullptr;
 }
 
 // ---- the wire request and the delegate
@@ -555,6 +568,7 @@ void ZNetworkReplyHttpImplPrivate::sendToHttpThread()
         wireRequest.setSendCredentials(false);
 
     ZHttpThreadDelegate *delegate = new ZHttpThreadDelegate;
+    currentDelegate = delegate;
     delegate->sessionHandle = managerData->getNetworkSession();
     ZObject::connect(thread, SIGNAL(finished()), delegate, SLOT(deleteLater()));
     delegate->wireRequest = wireRequest;

@@ -19,8 +19,9 @@ void ZNetworkReplyHttpImplPrivate::replyDownloadData(const ZByteArray &data)
     Z_Z(ZNetworkReplyHttpImpl);
     if (!z->isOpen())
         return;
-    // The cache entry is the answer: a server's error page must not be mixed into it.
-    if (servedFromCache) {
+    // The cache entry is the answer: a server's error page must not be mixed into it. Nor
+    // may the rest of an exchange that is being restarted.
+    if (servedFromCache || state == Restarting) {
         pendingDataSignals->fetchAndAddAcquire(-1);
         return;
     }

@@ -166,11 +166,15 @@ public:
     ZNonContiguousByteDevice *makeUploadDevice();
 
     ZAbstractNetworkCache *networkCache() const;
+    void detachDelegate();
     zint64 expectedTotal() const;
 
     ZNetworkAccessManager *accessManager = nullptr;
     ZNetworkAccessManagerPrivate *managerData = nullptr;
     ZHttpNetworkRequest wireRequest;
+    // The delegate of the running exchange; only compared, never used: it lives and dies
+    // on the HTTP thread.
+    ZObject *currentDelegate = nullptr;
     bool isSynchronous = false;
     State state = Idle;
     int httpStatus = 0;

@@ -200,6 +200,15 @@ TEST_F(HttpReplyTest, HttpsFailsWithoutConnecting)
     EXPECT_EQ(o.errors[0], ZNetworkReply::ProtocolUnknownError);
     EXPECT_FALSE(reply->attribute(ZNetworkRequest::EncryptedAttribute).toBool());
     EXPECT_EQ(server.connectionCount(), 0);
+
+    // The HTTP reply itself, handed an https request: it goes to the HTTP layer, which
+    // refuses it, and the reply never claims an encryption that did not happen.
+    ZNetworkReply *direct = new ZNetworkReplyHttpImpl(manager.get(), requestFor(target), ZNetworkAccessManager::OpGet, nullptr);
+    const Outcome d = run(direct);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], ZNetworkReply::ProtocolUnknownError);
+    EXPECT_FALSE(direct->attribute(ZNetworkRequest::EncryptedAttribute).toBool());
+    EXPECT_EQ(server.connectionCount(), 0);
 }
 
 TEST_F(HttpReplyTest, UploadBodiesArriveWhole)

@@ -89,6 +89,29 @@ TEST_F(LighttpdReplyTest, EveryFileAndRangeIsByteExact)
     }
 }
 
+// A reader that sets a read buffer and reads slowly holds back the download: what waits
+// in the reply stays near the limit instead of growing to the whole file.
+TEST_F(LighttpdReplyTest, ReadBufferLimitHoldsBackTheDownload)
+{
+    const std::string expected = server->contentOf(LighttpdServer::File8m);
+    const zint64 limit = 64 * 1024;
+    ZNetworkReply *reply = manager->get(requestFor(server->url(LighttpdServer::File8m)));
+    reply->setReadBufferSize(limit);
+    std::string body;
+    zint64 mostWaiting = 0;
+    const bool done = ZoTest::waitUntil([&] {
+        ZCoreApplication::processEvents();
+        mostWaiting = std::max(mostWaiting, reply->bytesAvailable());
+        body += str(reply->read(16 * 1024));
+        return reply->isFinished() && reply->bytesAvailable() == 0;
+    });
+    ASSERT_TRUE(done);
+    EXPECT_EQ(reply->error(), ZNetworkReply::NoError);
+    EXPECT_EQ(body.size(), expected.size());
+    EXPECT_EQ(sha256(body), sha256(expected));
+    EXPECT_LE(mostWaiting, 2 * limit);
+}
+
 TEST_F(LighttpdReplyTest, PythonServerFilesAreByteExactToo)
 {
     PythonHttpServer python(server->documentRoot());
