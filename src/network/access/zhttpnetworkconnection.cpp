@@ -6,6 +6,7 @@
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zmetaobject.h"
 #include "corelib/text/zlocale.h"
+#include "corelib/tools/zpointer.h"
 #include "network/access/zhttpnetworkconnectionchannel_p.h"
 #include "network/access/zhttpnetworkreply_p.h"
 #include "network/access/zhttpprotocolhandler_p.h"
@@ -120,7 +121,12 @@ ZHttpNetworkReply *ZHttpNetworkConnectionPrivate::enqueueRequest(const ZHttpNetw
         break;
     case UseIpv4:
     case UseIpv6:
-        _z_startNextRequest();
+        // An encrypted request can only fail here; failing it inside sendRequest would emit
+        // before the caller could connect to the reply.
+        if (encrypted)
+            queueStartNextRequest();
+        else
+            _z_startNextRequest();
         break;
     case TryingBoth:
         break;
@@ -435,8 +441,11 @@ void ZHttpNetworkConnectionPrivate::failReply(ZAbstractSocket *socket, ZHttpNetw
     const int i = socket ? indexOf(socket) : 0;
     const ZString text = errorText(code, socket);
     reply->setErrorString(text);
+    // The receiver may delete the reply; deleting withdraws it from the channel too.
+    ZPointer<ZHttpNetworkReply> guard(reply);
     reply->finishedWithError(code, text);
-    replyData(reply)->dropData();
+    if (!guard.isNull())
+        replyData(reply)->dropData();
 
     ZHttpNetworkConnectionChannel &channel = channels[i];
     channel.close();

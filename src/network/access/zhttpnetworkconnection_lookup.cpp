@@ -1,6 +1,7 @@
 #include "network/access/zhttpnetworkconnection_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/kernel/zmetaobject.h"
 #include "network/access/zhttpnetworkconnectionchannel_p.h"
 #include "network/bearer/znetworkconfiguration.h"
 #include "network/bearer/znetworksession.h"
@@ -29,8 +30,10 @@ void ZHttpNetworkConnectionPrivate::beginHostLookup()
     bool ready = false;
     int id = -1;
     const ZHostInfo info = zo_zhostinfo_lookup(hostName, z, SLOT(_z_hostLookupFinished(ZHostInfo)), &ready, &id);
+    // A cached answer still goes through the event loop: a host without addresses fails a
+    // reply, and that must not happen inside sendRequest, before the caller could connect.
     if (ready)
-        _z_hostLookupFinished(info);
+        ZMetaObject::invokeMethod(z, "_z_hostLookupFinished", Zo::QueuedConnection, Z_ARG(ZHostInfo, info));
 }
 
 void ZHttpNetworkConnectionPrivate::_z_hostLookupFinished(const ZHostInfo &info)

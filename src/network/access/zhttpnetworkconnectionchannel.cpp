@@ -61,6 +61,15 @@ ZHttpNetworkConnectionPrivate *ZHttpNetworkConnectionChannel::liveConnection() c
     return d->isDestroying() ? nullptr : d;
 }
 
+bool ZHttpNetworkConnectionChannel::isNewerConnection() const
+{
+    if (!socket)
+        return false;
+    const ZAbstractSocket::SocketState s = socket->state();
+    return s == ZAbstractSocket::HostLookupState || s == ZAbstractSocket::ConnectingState
+        || s == ZAbstractSocket::ConnectedState;
+}
+
 void ZHttpNetworkConnectionChannel::setReplyOfHandler(ZHttpNetworkReply *r)
 {
     if (protocolHandler)
@@ -79,6 +88,9 @@ void ZHttpNetworkConnectionChannel::prepareReplyForChannel(ZHttpNetworkReply *r,
 {
     ZHttpNetworkReplyPrivate *rd = replyData(r);
     rd->clear();
+    // The part of a status line or header that a broken response left behind would be
+    // read as the start of the next response.
+    rd->fragment.clear();
     rd->connection = connection;
     rd->connectionChannel = this;
     rd->autoDecompress = req.isAutoDecompress();
@@ -125,6 +137,11 @@ bool ZHttpNetworkConnectionChannel::sendRequest()
 void ZHttpNetworkConnectionChannel::_z_receiveReply()
 {
     Z_ASSERT_X(protocolHandler, "_z_receiveReply", "!protocolHandler.isNull()");
+    // A parse queued while the request was written may arrive after readyRead already read
+    // the whole response: with no reply and nothing buffered there is nothing to do, and
+    // closing would throw away a kept-alive connection.
+    if (!reply && socket && socket->bytesAvailable() == 0)
+        return;
     protocolHandler->_z_receiveReply();
 }
 
@@ -214,6 +231,11 @@ void ZHttpNetworkConnectionChannel::allDone()
                  "to the Zo project's issue tracker.");
         return;
     }
+
+    // The handler's read loop may come round to a reply that waits to be sent again; its
+    // challenge was answered already, and answering twice would ask the user twice.
+    if (resendPending)
+        return;
 
     const bool emitFinished = replyData(reply)->emitsSignals();
     const bool connectionCloseEnabled = replyData(reply)->closesConnection();
@@ -429,6 +451,9 @@ void ZHttpNetworkConnectionChannel::_z_connected()
 
 void ZHttpNetworkConnectionChannel::_z_disconnected()
 {
+    // Queued from a connection that ended before the one now open or being opened.
+    if (isNewerConnection())
+        return;
     if (state == Closing) {
         state = Idle;
         if (ZHttpNetworkConnectionPrivate *d = liveConnection())
@@ -452,6 +477,12 @@ void ZHttpNetworkConnectionChannel::_z_disconnected()
 void ZHttpNetworkConnectionChannel::_z_error(ZAbstractSocket::SocketError socketError)
 {
     if (!socket)
+        return;
+    // Errors arrive queued: an error that ends a connection, seen when the socket has since
+    // started or opened a new one, belongs to the old connection.
+    if ((socketError == ZAbstractSocket::RemoteHostClosedError || socketError == ZAbstractSocket::ConnectionRefusedError
+         || socketError == ZAbstractSocket::HostNotFoundError)
+        && isNewerConnection())
         return;
     ZNetworkReply::NetworkError code = ZNetworkReply::UnknownNetworkError;
 

@@ -100,6 +100,8 @@ public Z_SLOTS:
 private:
     // The live connection's private side, or null once it is gone or going.
     ZHttpNetworkConnectionPrivate *liveConnection() const;
+    // The socket is in a connection newer than one whose end a queued signal reports.
+    bool isNewerConnection() const;
     void setReplyOfHandler(ZHttpNetworkReply *r);
     void resetCurrent();
     void prepareReplyForChannel(ZHttpNetworkReply *r, const ZHttpNetworkRequest &req, bool pipelined);

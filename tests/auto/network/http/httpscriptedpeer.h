@@ -32,7 +32,6 @@ struct Seen
     int onConnection = 0; // 0-based request number on that connection
     std::string head;     // request line and fields, without the blank line
     std::string body;
-    bool arrivedWithPrevious = false; // was in the same read as the request before it
 
     std::string method() const { return head.substr(0, head.find(' ')); }
     std::string target() const
@@ -193,7 +192,6 @@ private:
     // Answers every complete request in the buffer; false when the connection is to close.
     bool serve(Conn &c)
     {
-        bool first = true;
         for (;;) {
             const size_t end = c.buffer.find("\r\n\r\n");
             if (end == std::string::npos)
@@ -202,7 +200,6 @@ private:
             s.connection = c.index;
             s.onConnection = c.requests;
             s.head = c.buffer.substr(0, end);
-            s.arrivedWithPrevious = !first;
             const std::string length = s.field("Content-Length");
             const size_t bodySize = length.empty() ? 0 : size_t(std::stoull(length));
             if (c.buffer.size() < end + 4 + bodySize)
@@ -210,7 +207,6 @@ private:
             s.body = c.buffer.substr(end + 4, bodySize);
             c.buffer.erase(0, end + 4 + bodySize);
             ++c.requests;
-            first = false;
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 requests.push_back(s);

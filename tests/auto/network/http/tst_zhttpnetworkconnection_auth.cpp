@@ -1,8 +1,11 @@
 // 401 and 407 answers handled by the HTTP connection: Basic and Digest rounds with
 // credentials from the user or the URL, refusals, proxies, unknown or unanswerable
-// challenges. The peer checks Digest answers with OpenSSL's MD5.
+// challenges, NTLM. The peers check Digest and NTLM answers with OpenSSL, and lighttpd its
+// own realms.
 
 #include "httpconnectionfixture.h"
+
+#include "fixtures/httpfixtures.h"
 
 #include "network/access/zhttpnetworkconnection_p.h"
 #include "network/access/zhttpnetworkconnectionchannel_p.h"
@@ -10,6 +13,8 @@
 #include "network/kernel/zauthenticator_p.h"
 
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/provider.h>
 
 #include <map>
 #include <vector>
@@ -114,15 +119,17 @@ bool basicUserSecret(const Seen &s)
 class HttpAuthTest : public HttpConnectionTest
 {
 protected:
-    // Supplies user and password on every authenticationRequired; counts the calls and
-    // whether the authenticator came back marked as refused.
+    // Supplies user and password on authenticationRequired until told they were refused;
+    // counts the calls and whether the authenticator came back marked as refused.
     void supply(ZHttpNetworkReply *reply, const char *user, const char *password)
     {
         ZObject::connect(reply, &ZHttpNetworkReply::authenticationRequired,
                          [this, user, password](const ZHttpNetworkRequest &, ZAuthenticator *auth) {
                              ++asked;
-                             rejectedSeen.push_back(ZAuthenticatorPrivate::privateOf(*auth)->credentialsRejected);
-                             if (user) {
+                             const bool rejected = ZAuthenticatorPrivate::privateOf(*auth)->credentialsRejected;
+                             rejectedSeen.push_back(rejected);
+                             // A user told that the credentials were refused gives up.
+                             if (user && !rejected) {
                                  auth->setUser(ZLatin1String(user));
                                  auth->setPassword(ZLatin1String(password));
                              }
@@ -170,7 +177,7 @@ TEST_F(HttpAuthTest, RefusedCredentialsAskAgainMarkedThenFail)
     EXPECT_FALSE(w.finished);
     EXPECT_EQ(ZNetworkReply::AuthenticationRequiredError, w.code);
     EXPECT_EQ("Host requires authentication", w.text);
-    // Asked first unmarked, then with the refusal marked; the same answer then gives up.
+    // Asked first unmarked, then with the refusal marked; leaving it unchanged gives up.
     ASSERT_EQ(2, asked);
     EXPECT_FALSE(rejectedSeen[0]);
     EXPECT_TRUE(rejectedSeen[1]);
@@ -274,9 +281,194 @@ TEST_F(HttpAuthTest, CredentialsFromTheUrlAreUsedWithoutAskingAndLeaveTheRequest
     ASSERT_TRUE(spinUntil([&] { return w.done(); }));
     EXPECT_TRUE(w.finished) << w.text;
     EXPECT_EQ(0, asked);
-    EXPECT_EQ(1, cached);
+    EXPECT_EQ(1, cached) << peer.seen().size() << peer.seen()[0].head << "\n\n" << peer.seen().back().head;
     for (const Seen &s : peer.seen()) {
-        EXPECT_EQ("/private", s.target());
+        EXPECT_EQ("/private", s.target()) << s.head;
         EXPECT_EQ(std::string::npos, s.head.find("secret"));
     }
+}
+
+// Basic and Digest against a real server; credentials come from authenticationRequired.
+struct RealmCase
+{
+    const char *name;
+    const char *path;
+    bool supply;
+    bool expectOk;
+};
+
+class HttpAuthRealmTest : public HttpAuthTest, public ::testing::WithParamInterface<RealmCase>
+{
+};
+
+TEST_P(HttpAuthRealmTest, LighttpdRealms)
+{
+    const RealmCase c = GetParam();
+    ZoTest::LighttpdServer server(ZoTest::LighttpdServer::Options{ false, false });
+    ASSERT_TRUE(server.start()) << server.errorString();
+    ZHttpNetworkConnection connection(ZLatin1String("127.0.0.1"), server.port());
+    std::unique_ptr<ZHttpNetworkReply> reply(
+        connection.sendRequest(get(server.port(), std::string(c.path) + "index.txt")));
+    ReplyWatch w(reply.get());
+    supply(reply.get(), c.supply ? ZoTest::LighttpdServer::UserName : nullptr, ZoTest::LighttpdServer::Password);
+    ASSERT_TRUE(spinUntil([&] { return w.done(); }));
+    if (c.expectOk) {
+        EXPECT_TRUE(w.finished) << w.text;
+        EXPECT_EQ(200, reply->statusCode());
+        EXPECT_EQ(server.contentOf(std::string(c.path) + "index.txt"), w.body);
+        EXPECT_EQ(1, asked);
+    } else {
+        // Refused, or a challenge no answer can be computed for: the 401 is the result.
+        EXPECT_EQ(ZNetworkReply::AuthenticationRequiredError, w.code);
+        EXPECT_EQ("Host requires authentication", w.text);
+        EXPECT_EQ(401, reply->statusCode());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpAuthRealmTest,
+    ::testing::Values(RealmCase{ "Basic", "/auth/basic/", true, true },
+                      RealmCase{ "DigestMd5", "/auth/digest-md5/", true, true },
+                      RealmCase{ "DigestBothPicksMd5", "/auth/digest-both/", true, true },
+                      RealmCase{ "DigestSha256Only", "/auth/digest-sha256/", true, false },
+                      RealmCase{ "Refused", "/auth/basic/", false, false }),
+    [](const ::testing::TestParamInfo<RealmCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+std::string unbase64(const std::string &in)
+{
+    std::string out(in.size(), '\0');
+    const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char *>(&out[0]),
+                                  reinterpret_cast<const unsigned char *>(in.data()), int(in.size()));
+    if (n < 0)
+        return std::string();
+    size_t pad = 0;
+    while (pad < in.size() && in[in.size() - 1 - pad] == '=')
+        ++pad;
+    out.resize(size_t(n) - pad);
+    return out;
+}
+
+std::string utf16le(const std::string &ascii)
+{
+    std::string out;
+    for (char ch : ascii) {
+        out += ch;
+        out += '\0';
+    }
+    return out;
+}
+
+std::string hmacMd5(const std::string &key, const std::string &data)
+{
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    HMAC(EVP_md5(), key.data(), int(key.size()), reinterpret_cast<const unsigned char *>(data.data()), data.size(),
+         out, &len);
+    return std::string(reinterpret_cast<char *>(out), len);
+}
+
+// MD4 lives in OpenSSL's legacy provider.
+std::string md4(const std::string &data)
+{
+    static OSSL_PROVIDER *legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    static OSSL_PROVIDER *standard = OSSL_PROVIDER_load(nullptr, "default");
+    (void)legacy;
+    (void)standard;
+    EVP_MD *md = EVP_MD_fetch(nullptr, "MD4", nullptr);
+    if (!md)
+        return std::string();
+    unsigned char out[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(data.data(), data.size(), out, &len, md, nullptr);
+    EVP_MD_free(md);
+    return std::string(reinterpret_cast<char *>(out), len);
+}
+
+const std::string kServerChallenge("\x01\x23\x45\x67\x89\xab\xcd\xef", 8);
+
+// A type-2 message: Unicode, NTLM, target name "ZODOM", no target information.
+std::string ntlmType2()
+{
+    const std::string target = utf16le("ZODOM");
+    std::string m("NTLMSSP\0", 8);
+    auto put16 = [&m](unsigned v) { m += char(v & 0xff); m += char(v >> 8); };
+    auto put32 = [&](unsigned v) { put16(v & 0xffff); put16(v >> 16); };
+    put32(2);
+    put16(unsigned(target.size()));
+    put16(unsigned(target.size()));
+    put32(48);
+    put32(0x00000201);
+    m += kServerChallenge;
+    m += std::string(8, '\0');
+    put16(0);
+    put16(0);
+    put32(unsigned(48 + target.size()));
+    return m + target;
+}
+
+// Checks an NTLMv2 type-3 message for user "user" with password "secret".
+bool validNtlmType3(const std::string &base64Message, std::string *why)
+{
+    const std::string m = unbase64(base64Message);
+    auto get16 = [&m](size_t at) { return unsigned(uint8_t(m[at])) | unsigned(uint8_t(m[at + 1])) << 8; };
+    auto field = [&](size_t at) {
+        const size_t len = get16(at);
+        const size_t offset = get16(at + 4) | size_t(get16(at + 6)) << 16;
+        return offset + len <= m.size() ? m.substr(offset, len) : std::string();
+    };
+    if (m.size() < 64 || m.compare(0, 8, std::string("NTLMSSP\0", 8)) != 0 || m[8] != 3) {
+        *why = "not a type-3 message";
+        return false;
+    }
+    const std::string nt = field(20);
+    const std::string domain = field(28);
+    const std::string user = field(36);
+    if (user != utf16le("user") || domain != utf16le("ZODOM") || nt.size() <= 16) {
+        *why = "user, domain or response length";
+        return false;
+    }
+    const std::string v2Hash = hmacMd5(md4(utf16le("secret")), utf16le("USER") + domain);
+    const std::string blob = nt.substr(16);
+    if (hmacMd5(v2Hash, kServerChallenge + blob) != nt.substr(0, 16)) {
+        *why = "NT proof";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(HttpAuthTest, NtlmTakesThreeStepsOnOneConnectionAndThenSendsNoMore)
+{
+    ASSERT_EQ(16u, md4("x").size()) << "OpenSSL's legacy provider is needed for MD4";
+    ZoTest::ScriptedServer server;
+    std::string why;
+    int checked = 0;
+    server.addNtlmRoute("/ntlm", base64(ntlmType2()),
+                        [&](const std::string &type3) {
+                            ++checked;
+                            return validNtlmType3(type3, &why);
+                        },
+                        { ZoTest::ScriptedServer::send(ZoTest::ScriptedServer::reply("200 OK", "inside")) });
+    ASSERT_TRUE(server.start()) << server.errorString();
+
+    ZHttpNetworkConnection connection(1, ZLatin1String("127.0.0.1"), server.port());
+    ZHttpNetworkRequest request(
+        ZUrl(ZString::fromLatin1("http://user:secret@127.0.0.1:%1/ntlm").arg(server.port())), ZHttpNetworkRequest::Get);
+    std::unique_ptr<ZHttpNetworkReply> reply(connection.sendRequest(request));
+    ReplyWatch w(reply.get());
+    ASSERT_TRUE(spinUntil([&] { return w.done(); }));
+    EXPECT_TRUE(w.finished) << w.text << " " << why;
+    EXPECT_EQ("inside", w.body);
+    EXPECT_EQ(1, checked);
+
+    const std::vector<ZoTest::ScriptedServer::Request> seen = server.requests();
+    ASSERT_EQ(3u, seen.size());
+    EXPECT_FALSE(seen[0].hasHeader("Authorization"));
+    EXPECT_EQ(0u, seen[1].header("Authorization").find("NTLM "));
+    EXPECT_EQ(0u, seen[2].header("Authorization").find("NTLM "));
+    // NTLM authenticates the TCP connection: the three steps share it.
+    EXPECT_EQ(seen[0].connection, seen[2].connection);
 }
