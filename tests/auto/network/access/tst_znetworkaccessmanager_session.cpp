@@ -147,3 +147,52 @@ TEST_F(AccessSession, BackgroundTrafficPolicyFailsBackgroundRequests)
     accesstest::drainEvents();
     EXPECT_EQ(0, foregroundLog.count("error"));
 }
+
+namespace {
+
+// An engine that requires a session: the first request creates one for the default
+// configuration, without naming one.
+class AccessSessionRequired : public bearertest::BearerFixture
+{
+protected:
+    void SetUp() override
+    {
+        BearerFixture::SetUp();
+        add("ap", ZNetworkConfiguration::AccessPoint, ZNetworkConfiguration::Discovered);
+        call("setCapabilityBits", Z_ARG(int, 0x40));
+        manager.reset(new ZNetworkAccessManager);
+        factory.reset(new accesstest::ScriptedFactory("tst-mgr", &script));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        ZCoreApplication::sendPostedEvents(nullptr, ZEvent::DeferredDelete);
+        BearerFixture::TearDown();
+    }
+
+    accesstest::BackendScript script;
+    std::unique_ptr<accesstest::ScriptedFactory> factory;
+    std::unique_ptr<ZNetworkAccessManager> manager;
+};
+
+} // namespace
+
+TEST_F(AccessSessionRequired, FirstRequestCreatesTheSession)
+{
+    ZNetworkAccessManagerPrivate *d = ZNetworkAccessManagerPrivate::get(manager.get());
+    EXPECT_TRUE(d->sessionRequired);
+    EXPECT_FALSE(d->getNetworkSession());
+    // No session yet: the effective value is unknown, not the stored one.
+    EXPECT_EQ(ZNetworkAccessManager::AccessUnknown, manager->networkAccessible());
+
+    ZNetworkReply *reply = manager->get(ZNetworkRequest(ZUrl(zs("tst-mgr://example.com/"))));
+    SignalLog log(reply);
+    ASSERT_TRUE(d->getNetworkSession());
+    EXPECT_FALSE(d->initializeSession);
+    ASSERT_TRUE(bearertest::pumpUntil([&] { return d->getNetworkSession()->state() == ZNetworkSession::Connecting; }));
+    accesstest::drainEvents();
+    EXPECT_EQ(0, script.opened);
+    EXPECT_EQ(ZNetworkAccessManager::AccessDisabled, manager->networkAccessible());
+    reply->abort();
+    EXPECT_EQ(1, log.count("error 5"));
+}

@@ -132,3 +132,14 @@ TEST_F(FileReply, ServedWhileNetworkAccessIsDisabled)
     EXPECT_EQ(ZNetworkReply::NoError, reply->error());
     EXPECT_EQ("sea", str(reply->readAll()));
 }
+
+// Only get and head read files directly; a put to a resource goes to the back-ends, and
+// none serves it yet.
+TEST_F(FileReply, PutToAResourceIsNotServedByTheFileReply)
+{
+    ZNetworkReply *reply = manager->put(ZNetworkRequest(ZUrl(zs("zrc:/access/hello.txt"))), ZByteArray("x"));
+    SignalLog log(reply);
+    ASSERT_TRUE(log.waitFinished());
+    EXPECT_EQ(ZNetworkReply::ProtocolUnknownError, reply->error());
+    EXPECT_EQ("Protocol \"zrc\" is unknown", str(reply->errorString()));
+}
