@@ -18,6 +18,8 @@ struct BackendScript
     std::function<void(ScriptedBackend *)> onOpen;
     std::function<void(ScriptedBackend *)> onReadyWrite;
     bool resettableUpload = false;
+    bool resumable = false;
+    zuint64 resumeOffset = 0;
     int opened = 0;
     int readyWrites = 0;
     int closedDownstream = 0;
@@ -57,6 +59,8 @@ public:
     }
     bool needsResettableUpload() override { return script->resettableUpload; }
     void copyFinished(ZIODevice *) override { ++script->copiesFinished; }
+    bool canResume() const override { return script->resumable; }
+    void setResumeOffset(zuint64 offset) override { script->resumeOffset = offset; }
 
     void deliver(const ZByteArray &bytes)
     {

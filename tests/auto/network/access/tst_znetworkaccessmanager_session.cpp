@@ -196,3 +196,44 @@ TEST_F(AccessSessionRequired, FirstRequestCreatesTheSession)
     reply->abort();
     EXPECT_EQ(1, log.count("error 5"));
 }
+
+// A download cut short while the session roams moves to a new back-end, which resumes at
+// the offset reached once the session is connected again.
+TEST_F(AccessSession, RoamingResumesAnIncompleteDownload)
+{
+    session()->open();
+    steer("finishOpen");
+    ASSERT_TRUE(bearertest::pumpUntil([&] { return session()->state() == ZNetworkSession::Connected; }));
+
+    script.resumable = true;
+    script.onOpen = [](accesstest::ScriptedBackend *b) {
+        if (b->script->opened == 1) {
+            b->setHeader(ZNetworkRequest::ContentLengthHeader, zint64(10));
+            b->deliver(ZByteArray("01234"));
+        }
+    };
+    ZNetworkReply *reply = get("tst-mgr://example.com/big");
+    SignalLog log(reply);
+    ASSERT_TRUE(bearertest::pumpUntil([&] { return reply->bytesAvailable() == 5; }));
+
+    const ZString other = zs("ap");
+    steer("roamTo", Z_ARG(ZString, other));
+    ASSERT_TRUE(bearertest::pumpUntil([&] { return session()->state() == ZNetworkSession::Roaming; }));
+    script.last->done(); // the link broke off mid-body
+    accesstest::drainEvents();
+    EXPECT_EQ(0, log.finishedCount);
+    EXPECT_EQ(1, script.opened);
+
+    script.onOpen = [](accesstest::ScriptedBackend *b) {
+        b->setHeader(ZNetworkRequest::ContentLengthHeader, zint64(10 - 5));
+        b->deliver(ZByteArray("56789"));
+        b->done();
+    };
+    session()->migrate();
+    ASSERT_TRUE(log.waitFinished());
+    EXPECT_EQ(zuint64(5), script.resumeOffset);
+    EXPECT_GE(script.opened, 2);
+    EXPECT_EQ(ZNetworkReply::NoError, reply->error());
+    EXPECT_EQ(1, log.count("progress 10/10"));
+    EXPECT_EQ("0123456789", str(reply->readAll()));
+}
