@@ -14,13 +14,8 @@
 #include "network/access/znetworkcookiejar.h"
 #include "network/access/znetworkreplydataimpl_p.h"
 #include "network/access/znetworkreplyfileimpl_p.h"
+#include "network/access/znetworkreplyhttpimpl_p.h"
 #include "network/access/zhttpnetworkrequest_p.h"
-// The HTTP reply is built beside this file; until it is present "http" goes to the
-// back-end replies and fails as an unserved scheme.
-#if __has_include("network/access/znetworkreplyhttpimpl_p.h")
-#  include "network/access/znetworkreplyhttpimpl_p.h"
-#  define ZO_HAVE_HTTP_REPLY 1
-#endif
 #include "network/access/znetworkreplyimpl_p.h"
 #include "network/access/znetworkrequest.h"
 #include "network/bearer/znetworksession_p.h"
@@ -214,7 +209,6 @@ ZNetworkReply *ZNetworkAccessManager::createRequest(Operation op, const ZNetwork
             request.setHeader(ZNetworkRequest::CookieHeader, ZVariant::fromValue(cookies));
     }
 
-#ifdef ZO_HAVE_HTTP_REPLY
     // "https" goes to the HTTP layer too, which refuses it without a connection: this
     // system has no transport security.
     if (scheme == ZLatin1String("http") || scheme == ZLatin1String("preconnect-http")
@@ -223,7 +217,6 @@ ZNetworkReply *ZNetworkAccessManager::createRequest(Operation op, const ZNetwork
         connect(this, SIGNAL(networkSessionConnected()), reply, SLOT(_z_networkSessionConnected()));
         return reply;
     }
-#endif
 
     ZNetworkReplyImpl *reply = new ZNetworkReplyImpl(this);
     if (!isLocalFile)
