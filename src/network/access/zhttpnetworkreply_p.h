@@ -106,7 +106,7 @@ public:
 Z_SIGNALS:
     void readyRead();
     void finished();
-    void finishedWithError(ZNetworkReply::NetworkError errorCode, const ZString &detail);
+    void finishedWithError(ZNetworkReply::NetworkError errorCode, const ZString &detail = ZString());
     void headerChanged();
     void dataReadProgress(zint64 done, zint64 total);
     void dataSendProgress(zint64 done, zint64 total);
