@@ -75,6 +75,11 @@ packages=(
   python3-nmea2
   # Positioning: gpsd (with gpspipe) is the real NMEA reader the position source is checked against
   gpsd gpsd-clients
+  # HTTP access: lighttpd (socket activation, CGI, digest realms) is the server of the HTTP tests,
+  # lighttpd-mod-deflate its gzip and deflate bodies
+  lighttpd lighttpd-mod-deflate
+  # HTTP access: libcurl is the client that checks the test servers and the peer of the HTTP benchmarks
+  libcurl4-openssl-dev
 )
 missing=()
 for p in "${packages[@]}"; do
