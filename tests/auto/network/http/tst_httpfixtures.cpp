@@ -532,6 +532,57 @@ TEST(LighttpdServerTest, StopEndsTheServerAndRemovesItsFiles)
     server.stop();   // twice is harmless
 }
 
+namespace {
+
+// Processes whose environment holds the text (CGI scripts get their query there).
+int processesWithEnvironment(const std::string &text)
+{
+    int found = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        const std::string environment((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (environment.find(text) != std::string::npos)
+            ++found;
+    }
+    return found;
+}
+
+} // namespace
+
+// A script still sending when the server stops must not outlive it.
+TEST(LighttpdServerTest, StopEndsRunningCgiScripts)
+{
+    LighttpdServer server(LighttpdServer::Options{false, false});
+    ASSERT_TRUE(server.start()) << server.errorString();
+    const std::string tag = "tag=" + std::to_string(::getpid()) + "-" + std::to_string(server.port());
+    const int fd = connectTo(AF_INET, server.port());
+    ASSERT_GE(fd, 0);
+    sendAll(fd, "GET /cgi/stream.py?pieces=2&size=1&delay=600000&" + tag + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_NE(readUntil(fd, "\r\n\r\n").find("200 OK"), std::string::npos);
+    EXPECT_EQ(processesWithEnvironment("QUERY_STRING=" + std::string("pieces=2&size=1&delay=600000&") + tag), 1);
+    server.stop();
+    EXPECT_TRUE(ZoTest::waitUntil([&] {
+        return processesWithEnvironment("QUERY_STRING=" + std::string("pieces=2&size=1&delay=600000&") + tag) == 0;
+    }));
+    ::close(fd);
+}
+
+// The server ends with the thread that started it, so a test process that dies without its
+// destructors leaves no server behind.
+TEST(LighttpdServerTest, EndsWithTheThreadThatStartedIt)
+{
+    LighttpdServer server(LighttpdServer::Options{false, false});
+    bool started = false;
+    std::thread([&] { started = server.start(); }).join();
+    ASSERT_TRUE(started) << server.errorString();
+    const pid_t pid = server.pid();
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return !server.isRunning(); }));
+    EXPECT_TRUE(processGone(pid));
+}
+
 TEST(LighttpdServerTest, BigFilesOnRequest)
 {
     LighttpdServer server(LighttpdServer::Options{false, true});
@@ -631,7 +682,6 @@ TEST(ScriptedServerTest, ClosesWhereTheScriptSays)
     server.addRoute("/idle", {ScriptedServer::send(full), ScriptedServer::pause(20), ScriptedServer::closeAfterRead()});
     ASSERT_TRUE(server.start()) << server.errorString();
     EXPECT_EQ(server.hostPort(), "[::1]:" + std::to_string(server.port()));
-    EXPECT_LT(connectTo(AF_INET, server.port()), 0);
 
     const struct { const char *path; std::string expected; } cases[] = {
         {"/mid-body", full.substr(0, full.size() - 4)},
@@ -648,6 +698,28 @@ TEST(ScriptedServerTest, ClosesWhereTheScriptSays)
     }
     EXPECT_EQ(server.connectionCount(), 3);
     EXPECT_TRUE(server.waitForConnections(3, 0));
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(server.maxOpenConnections(), 1);
+}
+
+TEST(ScriptedServerTest, CountsConnectionsOpenAtOnce)
+{
+    ScriptedServer server;
+    ASSERT_TRUE(server.start());
+    std::vector<int> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(connectTo(AF_INET, server.port()));
+    ASSERT_TRUE(server.waitForConnections(3));
+    ::close(clients[0]);
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return server.openConnections() == 2; })) << server.openConnections();
+    clients[0] = connectTo(AF_INET, server.port());
+    ASSERT_TRUE(server.waitForConnections(4));
+    EXPECT_EQ(server.openConnections(), 3);
+    EXPECT_EQ(server.maxOpenConnections(), 3);
+    for (int fd : clients)
+        ::close(fd);
+    EXPECT_TRUE(ZoTest::waitUntil([&] { return server.openConnections() == 0; }));
+    EXPECT_EQ(server.maxOpenConnections(), 3);
 }
 
 TEST(ScriptedServerTest, StopWakesAConnectionInALongPause)
