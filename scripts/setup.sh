@@ -80,6 +80,8 @@ packages=(
   lighttpd lighttpd-mod-deflate
   # HTTP access: libcurl is the client that checks the test servers and the peer of the HTTP benchmarks
   libcurl4-openssl-dev
+  # FTP: pyftpdlib is the server of the FTP client's tests and benchmarks
+  python3-pyftpdlib
 )
 missing=()
 for p in "${packages[@]}"; do
