@@ -31,11 +31,14 @@ struct FtpClient
         ZObject::connect(&ftp, &ZFtp::stateChanged, [this](int s) { states.push_back(s); });
         ZObject::connect(&ftp, &ZFtp::readyRead, [this] { received += bytes(ftp.readAll()); });
     }
-    // Waits for the next done(); false on time-out.
+    // Waits for a done() not yet waited for: one may already have come while the test
+    // pumped events for its peer. False on time-out.
     bool waitDone()
     {
-        const int before = doneCount;
-        return pumpUntil([&] { return doneCount > before; });
+        if (!pumpUntil([&] { return doneCount > doneSeen; }))
+            return false;
+        doneSeen = doneCount;
+        return true;
     }
     bool failed(int id) const
     {
@@ -62,6 +65,7 @@ struct FtpClient
     std::vector<int> states;
     std::string received;
     int doneCount = 0;
+    int doneSeen = 0;
     bool lastDoneFailed = false;
 };
 

@@ -227,7 +227,10 @@ TEST_F(FtpAgainstServer, NamesWithLineBreaksSendNothing)
 {
     ASSERT_TRUE(v4->writeFile("keep.txt", "k"));
     FtpClient c;
+    const size_t logins = v4->commands("LOGIN").size();
     ASSERT_TRUE(logIn(c, *v4, "127.0.0.1", FtpServer::UserName, FtpServer::Password));
+    // The server logs the login after its reply: count from there.
+    ASSERT_TRUE(pumpUntil([&] { return v4->commands("LOGIN").size() > logins; }));
     const size_t before = v4->log().size();
     const ZString injected[] = {ZLatin1String("x\r\nDELE keep.txt"), ZLatin1String("x\nDELE keep.txt"),
                                 ZString(ZLatin1String("x")) + ZChar(ushort(0)) + ZLatin1String("y")};
@@ -247,7 +250,8 @@ TEST_F(FtpAgainstServer, NamesWithLineBreaksSendNothing)
     const int noop = c.ftp.rawCommand(ZLatin1String("NOOP")); // a marker that the log is complete
     ASSERT_TRUE(c.waitDone());
     EXPECT_FALSE(c.failed(noop));
-    ASSERT_TRUE(pumpUntil([&] { return v4->commands("NOOP").size() == 1; }));
+    // The server may write its log lines after its replies: wait for all of them.
+    ASSERT_TRUE(pumpUntil([&] { return v4->commands("NOOP").size() == 1 && v4->log().size() >= before + 1; }));
     EXPECT_EQ(before + 1, v4->log().size());
     EXPECT_EQ("k", v4->readFile("keep.txt"));
 }
