@@ -9,6 +9,11 @@
 #  define Z_GUI_EXPORT Z_DECL_IMPORT
 #endif
 
+namespace Zo {
+// How the inside of a self-crossing outline is decided.
+enum FillRule { OddEvenFill = 0, WindingFill = 1 };
+}
+
 // Gives a GUI value type its fixed meta-type id (64 to 86, reserved by the core), so that
 // ZVariant::fromValue and value<T> know it. Needs corelib/kernel/zmetatype.h.
 #define Z_GUI_DECLARE_BUILTIN_METATYPE(CppType, Id) \
