@@ -1,0 +1,29 @@
+#ifndef ZGUIGLOBAL_H
+#define ZGUIGLOBAL_H
+
+#include "corelib/global/zglobal.h"
+
+#if defined(ZO_BUILD_GUI_LIB)
+#  define Z_GUI_EXPORT Z_DECL_EXPORT
+#else
+#  define Z_GUI_EXPORT Z_DECL_IMPORT
+#endif
+
+namespace Zo {
+// How the inside of a self-crossing outline is decided.
+enum FillRule { OddEvenFill = 0, WindingFill = 1 };
+// The axis a plane rotation turns about; X and Y tilt it in perspective.
+enum Axis { XAxis, YAxis, ZAxis };
+}
+
+// Gives a GUI value type its fixed meta-type id (64 to 86, reserved by the core), so that
+// ZVariant::fromValue and value<T> know it. Needs corelib/kernel/zmetatype.h.
+#define Z_GUI_DECLARE_BUILTIN_METATYPE(CppType, Id) \
+    template <> \
+    struct ZMetaTypeId2<CppType> \
+    { \
+        enum { Defined = 1, IsBuiltIn = true, MetaType = Id, Flags = 0 }; \
+        static inline constexpr int zt_metatype_id() { return Id; } \
+    };
+
+#endif // ZGUIGLOBAL_H
