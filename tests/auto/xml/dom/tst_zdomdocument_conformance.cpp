@@ -97,6 +97,20 @@ void dump(const ZDomNode &node, std::string &out, int depth)
     flush();
 }
 
+std::string withoutTopComments(const std::string &dumped)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < dumped.size()) {
+        const size_t end = dumped.find('\n', pos);
+        const std::string line = dumped.substr(pos, end - pos + 1);
+        if (line.rfind("C ", 0) != 0)
+            out += line;
+        pos = end + 1;
+    }
+    return out;
+}
+
 // A reader as the comparison needs it: namespaces on, whitespace kept, entities inline.
 bool load(ZDomDocument &doc, const ZByteArray &bytes, ZString *err)
 {
@@ -182,7 +196,7 @@ TEST(ZDomDocumentConformance, W3CSuiteAgainstMinidomAndXmllint)
     const std::map<std::string, std::string> views = minidomViews(files);
     ASSERT_EQ(views.size(), files.size()) << "python3 did not dump every file";
 
-    int sameTree = 0, wellFormed = 0, sameCanonical = 0, canonicalChecked = 0, excepted = 0, notRead = 0;
+    int subsetComments = 0, minidomRefused = 0, sameTree = 0, wellFormed = 0, sameCanonical = 0, canonicalChecked = 0, excepted = 0, notRead = 0;
     std::vector<std::string> failures;
     for (const TestCase &c : accepted) {
         const std::string bytes = readFile(c.file);
@@ -190,16 +204,26 @@ TEST(ZDomDocumentConformance, W3CSuiteAgainstMinidomAndXmllint)
         ZDomDocument doc;
         ZString err;
         std::string problem;
-        if (expected == "!error\n" || !load(doc, ZByteArray(bytes.data(), int(bytes.size())), &err)) {
-            ++notRead;   // which reader refuses what is the SAX conformance test's business
+        // Which reader refuses what is the SAX conformance test's business.
+        if (expected == "!error\n") {
+            ++minidomRefused;
+            continue;
+        }
+        if (!load(doc, ZByteArray(bytes.data(), int(bytes.size())), &err)) {
+            ++notRead;
             continue;
         }
         std::string ours;
         dump(doc, ours, 0);
-        if (ours != expected)
+        if (ours != expected && bytes.find("<!DOCTYPE") != std::string::npos && withoutTopComments(ours) == expected) {
+            // The reader reports the internal subset's comments and the DOM keeps them as
+            // document children; minidom drops them.
+            ++subsetComments;
+        } else if (ours != expected) {
             problem = "tree differs from minidom:\n--- ours\n" + ours + "--- minidom\n" + expected;
-        else
+        } else {
             ++sameTree;
+        }
 
         const ZByteArray out = doc.toByteArray(-1);
         const std::string outPath = writeTemp(std::string(out.constData(), size_t(out.size())));
@@ -234,9 +258,10 @@ TEST(ZDomDocumentConformance, W3CSuiteAgainstMinidomAndXmllint)
         failures.push_back(c.get("ID") + " (" + c.file.substr(root.size()) + "): " + problem);
     }
     std::printf("dom conformance: %zu accepted standalone cases; same tree as minidom %d, output "
-                "well-formed %d, canonical form checked %d and equal %d, excepted %d, not read %d, "
-                "unexpected %zu\n",
-                accepted.size(), sameTree, wellFormed, canonicalChecked, sameCanonical, excepted, notRead,
+                "well-formed %d, canonical form checked %d and equal %d, excepted %d; same but for the "
+                "internal subset's comments %d; refused by minidom %d, by our reader %d; unexpected %zu\n",
+                accepted.size(), sameTree, wellFormed, canonicalChecked, sameCanonical, excepted, subsetComments,
+                minidomRefused, notRead,
                 failures.size());
     for (const Exception &e : exceptions)
         std::printf("  exception %s%s%s: %d case(s) - %s\n", e.key.empty() ? "" : "@", e.key.c_str(),
