@@ -292,7 +292,9 @@ void ZDomProcessingInstructionPrivate::save(ZTextStream &s, int, int) const
     const ZString data = defuse(value, ZLatin1String("?>"), ZLatin1String("? >"),
                                 "processing-instruction data holding \"?>\"");
     s << "<?" << name << ' ' << data << "?>";
-    lineBreak(s);
+    // A break before text would become part of that text when read back.
+    if (!isTextNode(next))
+        lineBreak(s);
 }
 
 void ZDomEntityReferencePrivate::save(ZTextStream &s, int, int) const

@@ -62,6 +62,14 @@ TEST(ZDomSave, LayoutOfElementsTextAndComments)
     EXPECT_EQ(S(doc.toString(-1)), "<r><e>t</e><f/>mixed<g/><!--c-->tail<!--d-->\n</r>");
     EXPECT_EQ(S(doc.toString(0)), "<r>\n<e>t</e>\n<f/>mixed<g/>\n<!--c-->tail<!--d-->\n</r>\n");
 
+    // Neither may a processing instruction put a line break into the text after it.
+    ZDomDocument pi;
+    ASSERT_TRUE(pi.setContent(L("<r>a<?p?>b<?q d?><e/></r>")));
+    EXPECT_EQ(S(pi.toString(-1)), "<r>a<?p ?>b<?q d?>\n<e/></r>");
+    ZDomDocument back;
+    ASSERT_TRUE(back.setContent(pi.toString(1)));
+    EXPECT_EQ(back.documentElement().text(), L("ab"));
+
     ZDomElement lone = doc.createElement(L("x"));
     EXPECT_EQ(saved(lone, 1), " <x/>\n");
     EXPECT_EQ(saved(lone, 4), "    <x/>\n");
