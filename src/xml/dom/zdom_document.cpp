@@ -455,10 +455,10 @@ bool ZDomDocument::setContent(const ZString &text, bool namespaceProcessing, ZSt
 bool ZDomDocument::setContent(const ZByteArray &text, bool namespaceProcessing, ZString *errorMsg,
                               int *errorLine, int *errorColumn)
 {
-    ZBuffer buffer;
-    buffer.setData(text);
-    buffer.open(ZIODevice::ReadOnly);
-    ZXmlInputSource source(&buffer);
+    // The bytes go to the source whole: it detects their encoding as it would from a buffer
+    // device, and the reader then takes the text in blocks rather than unit by unit.
+    ZXmlInputSource source;
+    source.setData(text);
     return documentPrivate()->setContent(&source, namespaceProcessing, errorMsg, errorLine, errorColumn);
 }
 

@@ -33,6 +33,18 @@ ZString escapeText(const ZString &text, ZTextStream &s, bool quotes, bool whites
     const ZTextCodec *codec = s.codec();
     Z_ASSERT_X(codec, "escapeText", "codec");
     const bool unicode = codec && codec->name().startsWith("UTF-");
+    // Most texts need no change at all: hand them back without a copy.
+    if (unicode) {
+        bool plain = true;
+        const ZChar *p = text.constData();
+        for (int i = 0, n = text.size(); plain && i < n; ++i) {
+            const ushort uc = p[i].unicode();
+            plain = uc != '<' && uc != '&' && uc != '>' && uc != '"' && uc != '\r'
+                && !(whitespaceRefs && (uc == '\n' || uc == '\t'));
+        }
+        if (plain)
+            return text;
+    }
     ZString out;
     out.reserve(text.size() + text.size() / 8);
     const int n = text.size();
