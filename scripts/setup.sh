@@ -52,6 +52,8 @@ packages=(
   # XML reader: libxml2's reader is the oracle of its token-stream tests; libxml2 and expat
   # are the baselines of its benchmark; never linked into the library
   libxml2-dev libexpat1-dev
+  # DOM: Xerces-C's DOM parser is a baseline of the DOM build benchmark; never linked into the library
+  libxerces-c-dev
   # Network interfaces: iproute2's "ip -json addr" is the oracle of the interface tests
   iproute2
   # SQL: the SQLite driver plug-in links libsqlite3; the sqlite3 program is the other side of
