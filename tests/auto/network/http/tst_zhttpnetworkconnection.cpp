@@ -833,3 +833,22 @@ TEST_F(HttpConnectionTest, AFieldWithALineBreakIsNeverPipelined)
     EXPECT_EQ(heads.find("/q2"), std::string::npos) << heads;
     EXPECT_EQ(heads.find("DELETE"), std::string::npos) << heads;
 }
+
+// A host name outside ASCII is looked up and sent in Host in its ASCII-compatible form.
+TEST_F(HttpProtocolRaceTest, HostFieldCarriesTheAsciiCompatibleName)
+{
+    const zp::ResolvedAddress loopback[1] = { v4() };
+    zp::setFixedHostAddresses("xn--bcher-kva.example", loopback, 1);
+    ScriptedPeer peer(echoPath);
+    const ZString host = ZString::fromUtf8("b\xc3\xbc" "cher.example");
+    ZHttpNetworkConnection connection(host, zuint16(peer.port));
+    ZUrl url(ZLatin1String("http://x/ace"));
+    url.setHost(host);
+    url.setPort(peer.port);
+    std::unique_ptr<ZHttpNetworkReply> reply(connection.sendRequest(ZHttpNetworkRequest(url, ZHttpNetworkRequest::Get)));
+    ReplyWatch w(reply.get());
+    ASSERT_TRUE(spinUntil([&] { return w.done(); }));
+    EXPECT_TRUE(w.finished) << w.text;
+    ASSERT_EQ(1, peer.requestCount());
+    EXPECT_EQ("xn--bcher-kva.example:" + std::to_string(peer.port), peer.seen().back().field("Host"));
+}
