@@ -642,7 +642,8 @@ ZColor ZColor::toRgb() const noexcept
             c.ct.argb.red = c.ct.argb.green = c.ct.argb.blue = ct.ahsv.value;
             break;
         }
-        const double h = ct.ahsv.hue == 36000 ? 0 : ct.ahsv.hue / 6000.;
+        // A hue past a full turn (only a stream can hold one) wraps, so the sector stays 0..5.
+        const double h = (ct.ahsv.hue % 36000) / 6000.;
         const double s = ct.ahsv.saturation / 65535.;
         const double v = ct.ahsv.value / 65535.;
         const int i = int(h);

@@ -471,6 +471,12 @@ TEST(ZColor, StreamForms)
     EXPECT_EQ(int(weird.spec()), 9);
     EXPECT_EQ(streamed(weird, 7), odd);
     EXPECT_EQ(weird.name().toStdString(), "#000000"); // read without faulting
+
+    // A stored hue past a full turn converts as the same angle within the turn.
+    const ZColor past = unstreamed(ZByteArray::fromHex("02ffff9c408000ffff0000"), 7);
+    const ZColor within = unstreamed(ZByteArray::fromHex("02ffff0fa08000ffff0000"), 7);
+    EXPECT_EQ(past.toRgb(), within.toRgb());
+    EXPECT_EQ(within.toRgb().rgba(), ZColor::fromHsvF(40.0 / 360, 0.5, 1).rgba());
 }
 
 TEST(ZColor, DebugFormAndVariant)
