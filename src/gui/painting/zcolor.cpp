@@ -56,7 +56,7 @@ double hueFraction(unsigned short h)
 } // namespace
 
 const unsigned int zo_inv_premul_factor[256] = {
-#define ZO_INV(a) (a == 0 ? 0u : 0x00ff00ffu / unsigned(a))
+#define ZO_INV(a) ((a) == 0 ? 0u : 0x00ff00ffu / ((a) == 0 ? 1u : unsigned(a)))
 #define ZO_INV8(b) ZO_INV(b), ZO_INV(b + 1), ZO_INV(b + 2), ZO_INV(b + 3), ZO_INV(b + 4), \
     ZO_INV(b + 5), ZO_INV(b + 6), ZO_INV(b + 7)
 #define ZO_INV64(b) ZO_INV8(b), ZO_INV8(b + 8), ZO_INV8(b + 16), ZO_INV8(b + 24), \
