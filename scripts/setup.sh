@@ -84,6 +84,8 @@ packages=(
   libcurl4-openssl-dev
   # FTP: pyftpdlib is the server of the FTP client's tests and benchmarks
   python3-pyftpdlib
+  # Colours: python3-webcolors gives the CSS keyword values of the generated colour-name table
+  python3-webcolors
 )
 missing=()
 for p in "${packages[@]}"; do

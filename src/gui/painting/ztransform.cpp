@@ -13,7 +13,6 @@
 #include "corelib/tools/zpoint.h"
 #include "gui/kernel/zguivariant_p.h"
 
-#include <climits>
 #include <cmath>
 
 namespace {
@@ -22,20 +21,6 @@ const ZGuiVariant::Registrar<ZTransform> transformRow;
 
 constexpr double deg2rad = 0.017453292519943295;
 constexpr double inv_dist_to_plane = 1. / 1024.;
-constexpr double nearClipW = 0.000001;
-
-// The integer forms of a projective map may meet the horizon: a value past int's range
-// is clamped and NaN gives 0, never an undefined conversion.
-int roundClamped(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return zRound(v);
-}
 
 } // namespace
 
@@ -597,71 +582,6 @@ bool ZTransform::operator==(const ZTransform &o) const
             && affine._m21 == o.affine._m21 && affine._m22 == o.affine._m22
             && affine._dx == o.affine._dx && affine._dy == o.affine._dy && m_13 == o.m_13
             && m_23 == o.m_23 && m_33 == o.m_33;
-}
-
-namespace {
-
-// The point rule; clamp picks the near-plane variant for a projective map.
-inline void mapPoint(const ZTransform &t, ZTransform::TransformationType type, double x,
-                     double y, bool clamp, double *nx, double *ny)
-{
-    switch (type) {
-    case ZTransform::TxNone:
-        *nx = x;
-        *ny = y;
-        break;
-    case ZTransform::TxTranslate:
-        *nx = x + t.dx();
-        *ny = y + t.dy();
-        break;
-    case ZTransform::TxScale:
-        *nx = t.m11() * x + t.dx();
-        *ny = t.m22() * y + t.dy();
-        break;
-    case ZTransform::TxRotate:
-    case ZTransform::TxShear:
-    case ZTransform::TxProject:
-        *nx = t.m11() * x + t.m21() * y + t.dx();
-        *ny = t.m12() * x + t.m22() * y + t.dy();
-        if (type == ZTransform::TxProject) {
-            double w = t.m13() * x + t.m23() * y + t.m33();
-            if (clamp && w < nearClipW)
-                w = nearClipW;
-            w = 1. / w;
-            *nx *= w;
-            *ny *= w;
-        }
-        break;
-    }
-}
-
-} // namespace
-
-void ZTransform::map(double x, double y, double *tx, double *ty) const
-{
-    mapPoint(*this, inline_type(), x, y, true, tx, ty);
-}
-
-void ZTransform::map(int x, int y, int *tx, int *ty) const
-{
-    double fx, fy;
-    mapPoint(*this, inline_type(), x, y, true, &fx, &fy);
-    *tx = roundClamped(fx);
-    *ty = roundClamped(fy);
-}
-
-ZPointF ZTransform::map(const ZPointF &p) const
-{
-    double x, y;
-    mapPoint(*this, inline_type(), p.x(), p.y(), false, &x, &y);
-    return ZPointF(x, y);
-}
-
-ZPoint ZTransform::map(const ZPoint &p) const
-{
-    double x, y;
-    mapPoint(*this, inline_type(), p.x(), p.y(), false, &x, &y);
-    return ZPoint(roundClamped(x), roundClamped(y));
 }
 
 bool zo_scaleForTransform(const ZTransform &transform, double *scale)

@@ -80,6 +80,19 @@ public:
     void map(int x, int y, int *tx, int *ty) const;
     ZPointF map(const ZPointF &p) const;
     ZPoint map(const ZPoint &p) const;
+    ZLineF map(const ZLineF &l) const;
+    ZLine map(const ZLine &l) const;
+    ZPolygonF map(const ZPolygonF &a) const;
+    ZPolygon map(const ZPolygon &a) const;
+    ZRect mapRect(const ZRect &r) const;
+    ZRectF mapRect(const ZRectF &r) const;
+    ZPolygon mapToPolygon(const ZRect &r) const;
+
+    // Projective maps of the unit square or a quad onto the other; false (trans untouched)
+    // for a quad of other than four points or a degenerate one.
+    static bool squareToQuad(const ZPolygonF &quad, ZTransform &trans);
+    static bool quadToSquare(const ZPolygonF &quad, ZTransform &trans);
+    static bool quadToQuad(const ZPolygonF &one, const ZPolygonF &two, ZTransform &trans);
 
 private:
     ZTransform(bool) : ZTransform() {}
