@@ -153,6 +153,7 @@ bool ZXmlSimpleReaderPrivate::parseStart(const ZXmlInputSource *source, bool inc
     lineNo = 0;
     columnNo = 0;
     afterCr = false;
+    crPending = false;
     frames.clear();
     retryAt = 0;
     phase = Prolog;
@@ -298,6 +299,7 @@ ushort ZXmlSimpleReaderPrivate::fill(bool mayThrow)
                 while (k < n && (from[k].unicode() & 0xfffe) != 0xfffe)
                     ++k;
                 buf.append(from, k);
+                normaliseLineEnds(buf, before, &crPending);
                 sd->pos += k;
                 if (k < n) {
                     ++sd->pos;
@@ -325,9 +327,41 @@ ushort ZXmlSimpleReaderPrivate::fill(bool mayThrow)
             }
             buf += c;
         }
+        normaliseLineEnds(buf, before, &crPending);
         if (buf.size() > before)
             return pos < buf.size() ? buf.at(pos).unicode() : ushort(EndChar);
     }
+}
+
+void ZXmlSimpleReaderPrivate::normaliseLineEnds(ZString &s, int from, bool *crPending)
+{
+    const int size = s.size();
+    if (size == from)
+        return;
+    const ZChar *in = s.constData();
+    bool cr = *crPending && in[from].unicode() == '\n';
+    if (!cr) {
+        // Most text holds no carriage return and is left as it is.
+        while (from < size && in[from].unicode() != '\r')
+            ++from;
+        if (from == size) {
+            *crPending = false;
+            return;
+        }
+    }
+    ZChar *out = s.data();
+    int w = from;
+    for (int r = from; r < size; ++r) {
+        const ushort c = out[r].unicode();
+        if (c == '\n' && cr) {
+            cr = false;
+            continue;
+        }
+        cr = c == '\r';
+        out[w++] = cr ? ZChar(ushort('\n')) : out[r];
+    }
+    *crPending = cr;
+    s.truncate(w);
 }
 
 int ZXmlSimpleReaderPrivate::takeRun(int end, ZString *out)

@@ -603,6 +603,8 @@ bool ZXmlSimpleReaderPrivate::resolveExternal(const ZString &publicId, const ZSt
         return false;
     ZString entityText = source->data();
     delete source;
+    bool crPending = false;
+    normaliseLineEnds(entityText, 0, &crPending);
     if (entityText.startsWith(ZLatin1String("<?xml"))) {
         const int length = textDeclarationLength(entityText);
         if (length < 0)

@@ -82,6 +82,7 @@ public:
     int lineNo = 0;
     int columnNo = -1;
     bool afterCr = false;
+    bool crPending = false; // the last character taken from the input was a carriage return
     std::vector<Frame> frames;
 
     // Where the current step began, to go back to when the input runs out inside it.
@@ -129,6 +130,9 @@ public:
     void restoreMark();
     void compact();
     ushort fill(bool mayThrow);
+    // Turns "\r\n" and a lone "\r" in s from index `from` on into "\n"; *crPending carries a
+    // carriage return that ended the previous piece, whose line feed may open this one.
+    static void normaliseLineEnds(ZString &s, int from, bool *crPending);
     inline ushort cur()
     {
         while (!frames.empty()) {

@@ -262,3 +262,55 @@ TEST(ZXmlSimpleReader, LocatorFollowsTheReader)
     ASSERT_NE(unused.locator, nullptr);
     EXPECT_EQ(unused.locator->lineNumber(), 1);
 }
+
+TEST(ZXmlSimpleReader, LineEndsReachTheHandlersAsLineFeeds)
+{
+    struct Case {
+        const char *doc;
+        Events events;
+    };
+    const Case cases[] = {
+        { "<a>x\r\ny\rz\n\r\r\nw\r</a>", { "startDocument", "start {}a a", "chars x\ny\nz\n\n\nw\n", "end {}a a", "endDocument" } },
+        { "<a b='1\r\n2\r3'/>", { "startDocument", "start {}a a [b {}b=1\n2\n3]", "end {}a a", "endDocument" } },
+        { "<a><![CDATA[\r\n]]><!--\r\r\n--><?p x\r\ny?></a>",
+          { "startDocument", "start {}a a", "startCDATA", "chars \n", "endCDATA", "comment \n\n", "pi p x\ny", "end {}a a",
+            "endDocument" } },
+        // A reference stands for the character itself, which is kept.
+        { "<a b='&#13;&#10;'>&#13;\r\n&#xD;</a>", { "startDocument", "start {}a a [b {}b=\r\n]", "chars \r\n\r", "end {}a a", "endDocument" } },
+        { "<!DOCTYPE a [<!ENTITY e 'p\r\nq'>]><a>&e;</a>",
+          { "startDocument", "startDTD a  ", "entity e=p\nq", "endDTD", "start {}a a", "chars p\nq", "end {}a a", "endDocument" } },
+    };
+    for (const Case &c : cases) {
+        for (int piece : { 0, 1, 2, 5 }) {
+            const ParseResult r = parseText(zs(c.doc), piece);
+            EXPECT_TRUE(r.ok) << c.doc << " in pieces of " << piece << ": " << r.error;
+            EXPECT_EQ(r.events, c.events) << c.doc << " in pieces of " << piece;
+        }
+    }
+}
+
+TEST(ZXmlSimpleReader, LineEndsOfBytesAndOfResolvedEntities)
+{
+    class Resolver : public Recorder
+    {
+    public:
+        bool resolveEntity(const ZString &, const ZString &, ZXmlInputSource *&source) override
+        {
+            source = new ZXmlInputSource;
+            source->setData(zs("<?xml encoding='UTF-8'?>u\r\nv\rw"));
+            return true;
+        }
+    } rec;
+    ZXmlSimpleReader reader;
+    rec.attach(reader);
+    reader.setEntityResolver(&rec);
+    // A carriage return at the end of one piece of bytes and its line feed at the start of the next.
+    ZXmlInputSource source;
+    source.setData(ZByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM 'x.ent'>]><a>1\r"));
+    ASSERT_TRUE(reader.parse(&source, true)) << rec.error;
+    source.setData(ZByteArray("\n2&x;</a>"));
+    ASSERT_TRUE(reader.parseContinue()) << rec.error;
+    ASSERT_TRUE(reader.parseContinue()) << rec.error;
+    EXPECT_EQ(rec.events, Events({ "startDocument", "startDTD a  ", "extentity x  x.ent", "endDTD", "start {}a a",
+                                   "chars 1\n2u\nv\nw", "end {}a a", "endDocument" }));
+}
