@@ -12,6 +12,8 @@
 namespace Zo {
 // How the inside of a self-crossing outline is decided.
 enum FillRule { OddEvenFill = 0, WindingFill = 1 };
+// The axis a plane rotation turns about; X and Y tilt it in perspective.
+enum Axis { XAxis, YAxis, ZAxis };
 }
 
 // Gives a GUI value type its fixed meta-type id (64 to 86, reserved by the core), so that
