@@ -7,11 +7,13 @@
 
 class ZDataStream;
 class ZDebug;
+class ZMatrix;
 class ZPoint;
 class ZPointF;
 class ZQuaternion;
 class ZRect;
 class ZRectF;
+class ZTransform;
 class ZVariant;
 class ZVector3D;
 class ZVector4D;
@@ -32,6 +34,9 @@ public:
     explicit ZMatrix4x4(const float *values) noexcept;
     // Values column by column; what they leave out stays identity.
     ZMatrix4x4(const float *values, int columns, int rows) noexcept;
+    // The same map of the plane, z passing through unchanged.
+    explicit ZMatrix4x4(const ZMatrix &matrix) noexcept;
+    explicit ZMatrix4x4(const ZTransform &transform) noexcept;
 
     const float &operator()(int row, int column) const;
     float &operator()(int row, int column);
@@ -86,6 +91,11 @@ public:
 
     // Writes the elements row by row.
     void copyDataTo(float *values) const noexcept;
+
+    ZMatrix toAffine() const;
+    ZTransform toTransform() const;
+    // Projects z back onto the plane at the given distance; 0 drops z as toTransform().
+    ZTransform toTransform(float distanceToPlane) const;
 
     ZPoint map(const ZPoint &point) const noexcept;
     ZPointF map(const ZPointF &point) const noexcept;

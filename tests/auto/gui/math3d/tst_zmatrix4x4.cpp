@@ -6,6 +6,8 @@
 #include "gui/math3d/zquaternion.h"
 #include "gui/math3d/zvector3d.h"
 #include "gui/math3d/zvector4d.h"
+#include "gui/painting/zmatrix.h"
+#include "gui/painting/ztransform.h"
 #include "math3dtestutil.h"
 
 #include <gtest/gtest.h>
@@ -628,6 +630,48 @@ TEST(ZMatrix4x4, ProjectedRotateProjectsOntoThePlane)
         EXPECT_NEAR(g(3, c), float(-r.a[2][c] / 1024), 1e-9f);
     }
     EXPECT_EQ(g.column(2), ZVector4D(0, 0, 1, 0));
+}
+
+TEST(ZMatrix4x4, ConvertsToAndFromThe2DTransforms)
+{
+    const ZMatrix affine(0.5, 2, -1, 3, 10, -20);
+    const ZMatrix4x4 fromAffine(affine);
+    EXPECT_EQ(Ops::flags(fromAffine), Ops::Translation | Ops::Scale | Ops::Rotation2D);
+    EXPECT_EQ(fromAffine, ZMatrix4x4(0.5f, -1, 0, 10, 2, 3, 0, -20, 0, 0, 1, 0, 0, 0, 0, 1));
+    EXPECT_EQ(fromAffine.toAffine(), affine);
+    const ZPointF p(3, -7);
+    EXPECT_EQ(fromAffine.map(p), affine.map(p));
+
+    // A projective transform: the w of the plane lands in the last row.
+    const ZTransform projective(1, 0.5, 0.0009765625, -0.25, 2, 0.001953125, 5, 6, 1.5);
+    const ZMatrix4x4 fromProjective(projective);
+    EXPECT_EQ(Ops::flags(fromProjective), int(Ops::General));
+    EXPECT_EQ(fromProjective.row(3), ZVector4D(0.0009765625f, 0.001953125f, 0, 1.5f));
+    EXPECT_EQ(fromProjective.column(2), ZVector4D(0, 0, 1, 0));
+    EXPECT_EQ(fromProjective.toTransform(), projective);
+    const ZPointF mapped = fromProjective.map(p), expected = projective.map(p);
+    EXPECT_NEAR(mapped.x(), expected.x(), 1e-5 * std::fabs(expected.x()));
+    EXPECT_NEAR(mapped.y(), expected.y(), 1e-5 * std::fabs(expected.y()));
+
+    // Projected onto the plane at a distance, z's column folds into the third column.
+    ZMatrix4x4 tilted;
+    tilted.rotate(30, 0, 1, 0);
+    tilted.translate(4, 5, 6);
+    const ZTransform flat = tilted.toTransform(0), near1024 = tilted.toTransform(1024);
+    EXPECT_EQ(flat, tilted.toTransform());
+    EXPECT_EQ(near1024.m11(), flat.m11());
+    EXPECT_EQ(near1024.m12(), flat.m12());
+    EXPECT_EQ(near1024.m21(), flat.m21());
+    EXPECT_EQ(near1024.m22(), flat.m22());
+    EXPECT_EQ(near1024.m31(), flat.m31());
+    EXPECT_EQ(near1024.m32(), flat.m32());
+    const ZMatrix4x4 &t = tilted;
+    EXPECT_FLOAT_EQ(float(near1024.m13()), t(3, 0) - t(2, 0) / 1024.0f);
+    EXPECT_FLOAT_EQ(float(near1024.m23()), t(3, 1) - t(2, 1) / 1024.0f);
+    EXPECT_FLOAT_EQ(float(near1024.m33()), t(3, 3) - t(2, 3) / 1024.0f);
+    EXPECT_NE(near1024.m13(), flat.m13());
+    const ZTransform at500 = tilted.toTransform(500);
+    EXPECT_FLOAT_EQ(float(at500.m13()), t(3, 0) - t(2, 0) / 500.0f);
 }
 
 } // namespace
