@@ -4,6 +4,7 @@
 #include "corelib/kernel/zmetatype.h"
 #include "gui/kernel/zguiglobal.h"
 #include "gui/math3d/zgenericmatrix.h"
+#include "gui/math3d/zvector3d.h"
 
 class ZDataStream;
 class ZDebug;
@@ -15,7 +16,6 @@ class ZRect;
 class ZRectF;
 class ZTransform;
 class ZVariant;
-class ZVector3D;
 class ZVector4D;
 
 // A single-precision 4x4 transformation, stored column by column, with type flags that say
@@ -99,7 +99,7 @@ public:
 
     ZPoint map(const ZPoint &point) const noexcept;
     ZPointF map(const ZPointF &point) const noexcept;
-    ZVector3D map(const ZVector3D &point) const noexcept;
+    inline ZVector3D map(const ZVector3D &point) const noexcept;
     ZVector3D mapVector(const ZVector3D &vector) const noexcept;
     ZVector4D map(const ZVector4D &point) const noexcept;
     ZRect mapRect(const ZRect &rect) const noexcept;
@@ -128,6 +128,26 @@ private:
     float m[4][4]; // m[column][row]
     int flagBits;
 };
+
+// Inline so that loops over many points keep the flag test out of the loop.
+inline ZVector3D ZMatrix4x4::map(const ZVector3D &point) const noexcept
+{
+    const float x = point.x(), y = point.y(), z = point.z();
+    if (flagBits == 0x00) // Identity
+        return point;
+    if (flagBits < 0x04) // below Rotation2D
+        return ZVector3D(x * m[0][0] + m[3][0], y * m[1][1] + m[3][1], z * m[2][2] + m[3][2]);
+    if (flagBits < 0x08) // below Rotation
+        return ZVector3D(x * m[0][0] + y * m[1][0] + m[3][0], x * m[0][1] + y * m[1][1] + m[3][1],
+                         z * m[2][2] + m[3][2]);
+    const float ox = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
+    const float oy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
+    const float oz = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
+    const float w = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
+    if (w == 1.0f)
+        return ZVector3D(ox, oy, oz);
+    return ZVector3D(ox / w, oy / w, oz / w);
+}
 
 Z_DECLARE_TYPEINFO(ZMatrix4x4, Z_PLAIN_TYPE);
 Z_GUI_DECLARE_BUILTIN_METATYPE(ZMatrix4x4, 81)

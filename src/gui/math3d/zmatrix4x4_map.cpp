@@ -63,25 +63,6 @@ ZPointF ZMatrix4x4::map(const ZPointF &point) const noexcept
     return ZPointF(x, y);
 }
 
-ZVector3D ZMatrix4x4::map(const ZVector3D &point) const noexcept
-{
-    const float x = point.x(), y = point.y(), z = point.z();
-    if (flagBits == Identity)
-        return point;
-    if (flagBits < Rotation2D)
-        return ZVector3D(x * m[0][0] + m[3][0], y * m[1][1] + m[3][1], z * m[2][2] + m[3][2]);
-    if (flagBits < Rotation)
-        return ZVector3D(x * m[0][0] + y * m[1][0] + m[3][0], x * m[0][1] + y * m[1][1] + m[3][1],
-                         z * m[2][2] + m[3][2]);
-    const float ox = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
-    const float oy = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
-    const float oz = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
-    const float w = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
-    if (w == 1.0f)
-        return ZVector3D(ox, oy, oz);
-    return ZVector3D(ox / w, oy / w, oz / w);
-}
-
 ZVector3D ZMatrix4x4::mapVector(const ZVector3D &vector) const noexcept
 {
     const float x = vector.x(), y = vector.y(), z = vector.z();
