@@ -475,54 +475,39 @@ void ZMatrix4x4::scale(const ZVector3D &vector) noexcept
     scale(vector.x(), vector.y(), vector.z());
 }
 
-void ZMatrix4x4::scale(float x, float y) noexcept
+// The two-argument forms leave the z column alone: hasZ false.
+void ZMatrix4x4::scaleBy(float x, float y, float z, bool hasZ) noexcept
 {
     if (flagBits < Scale) {
         m[0][0] = x;
         m[1][1] = y;
+        if (hasZ)
+            m[2][2] = z;
     } else if (flagBits < Rotation2D) {
         m[0][0] *= x;
         m[1][1] *= y;
+        if (hasZ)
+            m[2][2] *= z;
     } else if (flagBits < Rotation) {
         m[0][0] *= x;
         m[0][1] *= x;
         m[1][0] *= y;
         m[1][1] *= y;
+        if (hasZ)
+            m[2][2] *= z;
     } else {
         for (int r = 0; r < 4; ++r) {
             m[0][r] *= x;
             m[1][r] *= y;
+            if (hasZ)
+                m[2][r] *= z;
         }
     }
     flagBits |= Scale;
 }
 
-void ZMatrix4x4::scale(float x, float y, float z) noexcept
-{
-    if (flagBits < Scale) {
-        m[0][0] = x;
-        m[1][1] = y;
-        m[2][2] = z;
-    } else if (flagBits < Rotation2D) {
-        m[0][0] *= x;
-        m[1][1] *= y;
-        m[2][2] *= z;
-    } else if (flagBits < Rotation) {
-        m[0][0] *= x;
-        m[0][1] *= x;
-        m[1][0] *= y;
-        m[1][1] *= y;
-        m[2][2] *= z;
-    } else {
-        for (int r = 0; r < 4; ++r) {
-            m[0][r] *= x;
-            m[1][r] *= y;
-            m[2][r] *= z;
-        }
-    }
-    flagBits |= Scale;
-}
-
+void ZMatrix4x4::scale(float x, float y) noexcept { scaleBy(x, y, 1.0f, false); }
+void ZMatrix4x4::scale(float x, float y, float z) noexcept { scaleBy(x, y, z, true); }
 void ZMatrix4x4::scale(float factor) noexcept { scale(factor, factor, factor); }
 
 void ZMatrix4x4::translate(const ZVector3D &vector) noexcept
@@ -530,78 +515,66 @@ void ZMatrix4x4::translate(const ZVector3D &vector) noexcept
     translate(vector.x(), vector.y(), vector.z());
 }
 
-void ZMatrix4x4::translate(float x, float y) noexcept
+void ZMatrix4x4::translateBy(float x, float y, float z, bool hasZ) noexcept
 {
     switch (flagBits) {
     case Identity:
         m[3][0] = x;
         m[3][1] = y;
+        if (hasZ)
+            m[3][2] = z;
         break;
     case Translation:
         m[3][0] += x;
         m[3][1] += y;
+        if (hasZ)
+            m[3][2] += z;
         break;
     case Scale:
         m[3][0] = m[0][0] * x;
         m[3][1] = m[1][1] * y;
+        if (hasZ)
+            m[3][2] = m[2][2] * z;
         break;
     case Translation | Scale:
         m[3][0] += m[0][0] * x;
         m[3][1] += m[1][1] * y;
+        if (hasZ)
+            m[3][2] += m[2][2] * z;
         break;
     default:
         if (flagBits < Rotation) {
             m[3][0] += m[0][0] * x + m[1][0] * y;
             m[3][1] += m[0][1] * x + m[1][1] * y;
+            if (hasZ)
+                m[3][2] += m[2][2] * z;
         } else {
             for (int r = 0; r < 4; ++r)
-                m[3][r] += m[0][r] * x + m[1][r] * y;
+                m[3][r] += hasZ ? m[0][r] * x + m[1][r] * y + m[2][r] * z
+                                : m[0][r] * x + m[1][r] * y;
         }
         break;
     }
     flagBits |= Translation;
 }
 
-void ZMatrix4x4::translate(float x, float y, float z) noexcept
-{
-    switch (flagBits) {
-    case Identity:
-        m[3][0] = x;
-        m[3][1] = y;
-        m[3][2] = z;
-        break;
-    case Translation:
-        m[3][0] += x;
-        m[3][1] += y;
-        m[3][2] += z;
-        break;
-    case Scale:
-        m[3][0] = m[0][0] * x;
-        m[3][1] = m[1][1] * y;
-        m[3][2] = m[2][2] * z;
-        break;
-    case Translation | Scale:
-        m[3][0] += m[0][0] * x;
-        m[3][1] += m[1][1] * y;
-        m[3][2] += m[2][2] * z;
-        break;
-    default:
-        if (flagBits < Rotation) {
-            m[3][0] += m[0][0] * x + m[1][0] * y;
-            m[3][1] += m[0][1] * x + m[1][1] * y;
-            m[3][2] += m[2][2] * z;
-        } else {
-            for (int r = 0; r < 4; ++r)
-                m[3][r] += m[0][r] * x + m[1][r] * y + m[2][r] * z;
-        }
-        break;
-    }
-    flagBits |= Translation;
-}
+void ZMatrix4x4::translate(float x, float y) noexcept { translateBy(x, y, 0.0f, false); }
+void ZMatrix4x4::translate(float x, float y, float z) noexcept { translateBy(x, y, z, true); }
 
 void ZMatrix4x4::rotate(float angle, const ZVector3D &vector) noexcept
 {
     rotate(angle, vector.x(), vector.y(), vector.z());
+}
+
+// A rotation about a coordinate axis mixes two columns only; exact for right angles,
+// where s and c are 0 and 1.
+void ZMatrix4x4::rotateColumns(int a, int b, float s, float c) noexcept
+{
+    for (int r = 0; r < 4; ++r) {
+        const float oldA = m[a][r];
+        m[a][r] = oldA * c + m[b][r] * s;
+        m[b][r] = m[b][r] * c - oldA * s;
+    }
 }
 
 void ZMatrix4x4::rotate(float angle, float x, float y, float z) noexcept
@@ -611,35 +584,17 @@ void ZMatrix4x4::rotate(float angle, float x, float y, float z) noexcept
     float s, c;
     sineCosine(angle, &s, &c);
     if (x == 0.0f && y == 0.0f && z != 0.0f) {
-        if (z < 0.0f)
-            s = -s;
-        for (int r = 0; r < 4; ++r) {
-            const float old0 = m[0][r];
-            m[0][r] = old0 * c + m[1][r] * s;
-            m[1][r] = m[1][r] * c - old0 * s;
-        }
+        rotateColumns(0, 1, z < 0.0f ? -s : s, c);
         flagBits |= Rotation2D;
         return;
     }
     if (x == 0.0f && z == 0.0f && y != 0.0f) {
-        if (y < 0.0f)
-            s = -s;
-        for (int r = 0; r < 4; ++r) {
-            const float old2 = m[2][r];
-            m[2][r] = old2 * c + m[0][r] * s;
-            m[0][r] = m[0][r] * c - old2 * s;
-        }
+        rotateColumns(2, 0, y < 0.0f ? -s : s, c);
         flagBits |= Rotation;
         return;
     }
     if (y == 0.0f && z == 0.0f && x != 0.0f) {
-        if (x < 0.0f)
-            s = -s;
-        for (int r = 0; r < 4; ++r) {
-            const float old1 = m[1][r];
-            m[1][r] = old1 * c + m[2][r] * s;
-            m[2][r] = m[2][r] * c - old1 * s;
-        }
+        rotateColumns(1, 2, x < 0.0f ? -s : s, c);
         flagBits |= Rotation;
         return;
     }
@@ -673,13 +628,7 @@ void ZMatrix4x4::projectedRotate(float angle, float x, float y, float z) noexcep
     float s, c;
     sineCosine(angle, &s, &c);
     if (x == 0.0f && y == 0.0f && z != 0.0f) {
-        if (z < 0.0f)
-            s = -s;
-        for (int r = 0; r < 4; ++r) {
-            const float old0 = m[0][r];
-            m[0][r] = old0 * c + m[1][r] * s;
-            m[1][r] = m[1][r] * c - old0 * s;
-        }
+        rotateColumns(0, 1, z < 0.0f ? -s : s, c);
         flagBits |= Rotation2D;
         return;
     }

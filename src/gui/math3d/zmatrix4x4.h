@@ -124,6 +124,9 @@ private:
     explicit ZMatrix4x4(int) noexcept {}
     ZMatrix4x4 orthonormalInverse() const noexcept;
     void projectedRotate(float angle, float x, float y, float z) noexcept;
+    void rotateColumns(int a, int b, float s, float c) noexcept;
+    void scaleBy(float x, float y, float z, bool hasZ) noexcept;
+    void translateBy(float x, float y, float z, bool hasZ) noexcept;
 
     float m[4][4]; // m[column][row]
     int flagBits;

@@ -47,6 +47,25 @@ void mapXY(const ZMatrix4x4 &matrix, float x, float y, float *ox, float *oy)
     }
 }
 
+// A rectangle under translation and scale only; a negative extent turns into a positive
+// one from the other edge.
+void scaleRect(const float (&m)[4][4], float x0, float y0, float w0, float h0, float *x, float *y,
+               float *w, float *h)
+{
+    *x = x0 * m[0][0] + m[3][0];
+    *y = y0 * m[1][1] + m[3][1];
+    *w = w0 * m[0][0];
+    *h = h0 * m[1][1];
+    if (*w < 0.0f) {
+        *w = -*w;
+        *x -= *w;
+    }
+    if (*h < 0.0f) {
+        *h = -*h;
+        *y -= *h;
+    }
+}
+
 } // namespace
 
 ZPoint ZMatrix4x4::map(const ZPoint &point) const noexcept
@@ -91,18 +110,9 @@ ZRect ZMatrix4x4::mapRect(const ZRect &rect) const noexcept
                      rect.width(), rect.height());
     }
     if (flagBits < Rotation2D) {
-        float x = float(rect.x()) * m[0][0] + m[3][0];
-        float y = float(rect.y()) * m[1][1] + m[3][1];
-        float w = float(rect.width()) * m[0][0];
-        float h = float(rect.height()) * m[1][1];
-        if (w < 0.0f) {
-            w = -w;
-            x -= w;
-        }
-        if (h < 0.0f) {
-            h = -h;
-            y -= h;
-        }
+        float x, y, w, h;
+        scaleRect(m, float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()),
+                  &x, &y, &w, &h);
         return ZRect(zRound(x), zRound(y), zRound(w), zRound(h));
     }
     const int x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
@@ -122,18 +132,9 @@ ZRectF ZMatrix4x4::mapRect(const ZRectF &rect) const noexcept
     if (flagBits < Scale)
         return rect.translated(m[3][0], m[3][1]);
     if (flagBits < Rotation2D) {
-        float x = float(rect.x()) * m[0][0] + m[3][0];
-        float y = float(rect.y()) * m[1][1] + m[3][1];
-        float w = float(rect.width()) * m[0][0];
-        float h = float(rect.height()) * m[1][1];
-        if (w < 0.0f) {
-            w = -w;
-            x -= w;
-        }
-        if (h < 0.0f) {
-            h = -h;
-            y -= h;
-        }
+        float x, y, w, h;
+        scaleRect(m, float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()),
+                  &x, &y, &w, &h);
         return ZRectF(x, y, w, h);
     }
     const ZPointF tl = map(rect.topLeft());
