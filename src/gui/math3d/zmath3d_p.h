@@ -6,6 +6,7 @@
 
 #include "corelib/global/zglobal.h"
 
+#include <climits>
 #include <cmath>
 
 namespace ZMath3D {
@@ -19,6 +20,19 @@ inline bool fuzzyCompare(float a, float b)
 
 // True for +0 and -0 only.
 inline bool isExactZero(float f) { return f == 0.0f; }
+
+// zRound for values that may lie past int's range (a projective map near the horizon,
+// huge components): clamped, and NaN gives 0, never an undefined conversion.
+inline int roundClamped(float v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= float(INT_MAX))
+        return INT_MAX;
+    if (v <= float(INT_MIN))
+        return INT_MIN;
+    return zRound(v);
+}
 
 constexpr double Pi = 3.14159265358979323846;
 

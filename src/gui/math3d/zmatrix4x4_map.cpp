@@ -2,10 +2,13 @@
 
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
+#include "gui/math3d/zmath3d_p.h"
 #include "gui/math3d/zmatrix4x4.h"
 #include "gui/math3d/zmatrix4x4_p.h"
 #include "gui/math3d/zvector3d.h"
 #include "gui/math3d/zvector4d.h"
+
+using ZMath3D::roundClamped;
 
 namespace {
 
@@ -72,7 +75,7 @@ ZPoint ZMatrix4x4::map(const ZPoint &point) const noexcept
 {
     float x, y;
     mapXY(*this, float(point.x()), float(point.y()), &x, &y);
-    return ZPoint(zRound(x), zRound(y));
+    return ZPoint(roundClamped(x), roundClamped(y));
 }
 
 ZPointF ZMatrix4x4::map(const ZPointF &point) const noexcept
@@ -106,14 +109,14 @@ ZVector4D ZMatrix4x4::map(const ZVector4D &point) const noexcept
 ZRect ZMatrix4x4::mapRect(const ZRect &rect) const noexcept
 {
     if (flagBits < Scale) {
-        return ZRect(zRound(float(rect.x()) + m[3][0]), zRound(float(rect.y()) + m[3][1]),
-                     rect.width(), rect.height());
+        return ZRect(roundClamped(float(rect.x()) + m[3][0]),
+                     roundClamped(float(rect.y()) + m[3][1]), rect.width(), rect.height());
     }
     if (flagBits < Rotation2D) {
         float x, y, w, h;
         scaleRect(m, float(rect.x()), float(rect.y()), float(rect.width()), float(rect.height()),
                   &x, &y, &w, &h);
-        return ZRect(zRound(x), zRound(y), zRound(w), zRound(h));
+        return ZRect(roundClamped(x), roundClamped(y), roundClamped(w), roundClamped(h));
     }
     const int x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     const ZPoint tl = map(ZPoint(x, y));
@@ -124,7 +127,9 @@ ZRect ZMatrix4x4::mapRect(const ZRect &rect) const noexcept
     const int xmax = zMax(zMax(tl.x(), tr.x()), zMax(bl.x(), br.x()));
     const int ymin = zMin(zMin(tl.y(), tr.y()), zMin(bl.y(), br.y()));
     const int ymax = zMax(zMax(tl.y(), tr.y()), zMax(bl.y(), br.y()));
-    return ZRect(xmin, ymin, xmax - xmin, ymax - ymin);
+    // Clamped corners may lie further apart than int counts.
+    return ZRect(xmin, ymin, ZoPrivate::wrappingSub(xmax, xmin),
+                 ZoPrivate::wrappingSub(ymax, ymin));
 }
 
 ZRectF ZMatrix4x4::mapRect(const ZRectF &rect) const noexcept

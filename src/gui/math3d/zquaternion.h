@@ -23,7 +23,8 @@ public:
     explicit ZQuaternion(const ZVector4D &vector) noexcept;
 
     bool isNull() const noexcept { return wp == 0.0f && xp == 0.0f && yp == 0.0f && zp == 0.0f; }
-    bool isIdentity() const noexcept { return wp == 1.0f && xp == 0.0f && yp == 0.0f && zp == 0.0f; }
+    bool isIdentity() const noexcept
+    { return wp == 1.0f && xp == 0.0f && yp == 0.0f && zp == 0.0f; }
 
     constexpr float x() const noexcept { return xp; }
     constexpr float y() const noexcept { return yp; }
@@ -70,7 +71,8 @@ public:
 
     friend bool operator==(const ZQuaternion &a, const ZQuaternion &b) noexcept
     { return a.wp == b.wp && a.xp == b.xp && a.yp == b.yp && a.zp == b.zp; }
-    friend bool operator!=(const ZQuaternion &a, const ZQuaternion &b) noexcept { return !(a == b); }
+    friend bool operator!=(const ZQuaternion &a, const ZQuaternion &b) noexcept
+    { return !(a == b); }
     friend ZQuaternion operator+(ZQuaternion a, const ZQuaternion &b) noexcept { return a += b; }
     friend ZQuaternion operator-(ZQuaternion a, const ZQuaternion &b) noexcept { return a -= b; }
     friend ZQuaternion operator*(ZQuaternion a, float f) noexcept { return a *= f; }

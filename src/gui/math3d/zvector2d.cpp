@@ -54,7 +54,10 @@ float ZVector2D::distanceToLine(const ZVector2D &point, const ZVector2D &directi
 
 ZVector3D ZVector2D::toVector3D() const noexcept { return ZVector3D(v[0], v[1], 0.0f); }
 ZVector4D ZVector2D::toVector4D() const noexcept { return ZVector4D(v[0], v[1], 0.0f, 0.0f); }
-ZPoint ZVector2D::toPoint() const noexcept { return ZPoint(zRound(v[0]), zRound(v[1])); }
+ZPoint ZVector2D::toPoint() const noexcept
+{
+    return ZPoint(ZMath3D::roundClamped(v[0]), ZMath3D::roundClamped(v[1]));
+}
 ZPointF ZVector2D::toPointF() const noexcept { return ZPointF(v[0], v[1]); }
 
 ZVector2D::operator ZVariant() const { return ZVariant(ZMetaTypeId2<ZVector2D>::MetaType, this); }

@@ -43,10 +43,13 @@ public:
     // The direction is taken as a unit vector; a null direction measures to the point.
     float distanceToLine(const ZVector2D &point, const ZVector2D &direction) const noexcept;
 
-    ZVector2D &operator+=(const ZVector2D &o) noexcept { v[0] += o.v[0]; v[1] += o.v[1]; return *this; }
-    ZVector2D &operator-=(const ZVector2D &o) noexcept { v[0] -= o.v[0]; v[1] -= o.v[1]; return *this; }
+    ZVector2D &operator+=(const ZVector2D &o) noexcept
+    { v[0] += o.v[0]; v[1] += o.v[1]; return *this; }
+    ZVector2D &operator-=(const ZVector2D &o) noexcept
+    { v[0] -= o.v[0]; v[1] -= o.v[1]; return *this; }
     ZVector2D &operator*=(float f) noexcept { v[0] *= f; v[1] *= f; return *this; }
-    ZVector2D &operator*=(const ZVector2D &o) noexcept { v[0] *= o.v[0]; v[1] *= o.v[1]; return *this; }
+    ZVector2D &operator*=(const ZVector2D &o) noexcept
+    { v[0] *= o.v[0]; v[1] *= o.v[1]; return *this; }
     ZVector2D &operator/=(float d) noexcept { v[0] /= d; v[1] /= d; return *this; }
 
     static float dotProduct(const ZVector2D &a, const ZVector2D &b) noexcept

@@ -87,7 +87,10 @@ float ZVector3D::distanceToLine(const ZVector3D &point, const ZVector3D &directi
 
 ZVector2D ZVector3D::toVector2D() const noexcept { return ZVector2D(v[0], v[1]); }
 ZVector4D ZVector3D::toVector4D() const noexcept { return ZVector4D(v[0], v[1], v[2], 0.0f); }
-ZPoint ZVector3D::toPoint() const noexcept { return ZPoint(zRound(v[0]), zRound(v[1])); }
+ZPoint ZVector3D::toPoint() const noexcept
+{
+    return ZPoint(ZMath3D::roundClamped(v[0]), ZMath3D::roundClamped(v[1]));
+}
 ZPointF ZVector3D::toPointF() const noexcept { return ZPointF(v[0], v[1]); }
 
 ZVector3D::operator ZVariant() const { return ZVariant(ZMetaTypeId2<ZVector3D>::MetaType, this); }

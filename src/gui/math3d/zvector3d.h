@@ -51,7 +51,8 @@ public:
     float distanceToPoint(const ZVector3D &point) const noexcept;
     // Signed; a true distance only when the normal has unit length.
     float distanceToPlane(const ZVector3D &plane, const ZVector3D &normal) const noexcept;
-    float distanceToPlane(const ZVector3D &a, const ZVector3D &b, const ZVector3D &c) const noexcept;
+    float distanceToPlane(const ZVector3D &a, const ZVector3D &b,
+                          const ZVector3D &c) const noexcept;
     // The direction is taken as a unit vector; a null direction measures to the point.
     float distanceToLine(const ZVector3D &point, const ZVector3D &direction) const noexcept;
 

@@ -65,7 +65,10 @@ ZVector3D ZVector4D::toVector3DAffine() const noexcept
     return ZVector3D(v[0] / v[3], v[1] / v[3], v[2] / v[3]);
 }
 
-ZPoint ZVector4D::toPoint() const noexcept { return ZPoint(zRound(v[0]), zRound(v[1])); }
+ZPoint ZVector4D::toPoint() const noexcept
+{
+    return ZPoint(ZMath3D::roundClamped(v[0]), ZMath3D::roundClamped(v[1]));
+}
 ZPointF ZVector4D::toPointF() const noexcept { return ZPointF(v[0], v[1]); }
 
 ZVector4D::operator ZVariant() const { return ZVariant(ZMetaTypeId2<ZVector4D>::MetaType, this); }

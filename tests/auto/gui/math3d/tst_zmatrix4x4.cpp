@@ -4,6 +4,7 @@
 #include "gui/math3d/zmatrix4x4.h"
 #include "gui/math3d/zmatrix4x4_p.h"
 #include "gui/math3d/zquaternion.h"
+#include "gui/math3d/zvector2d.h"
 #include "gui/math3d/zvector3d.h"
 #include "gui/math3d/zvector4d.h"
 #include "gui/painting/zmatrix.h"
@@ -11,6 +12,9 @@
 #include "math3dtestutil.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <limits>
 
 using namespace math3dtest;
 
@@ -630,6 +634,29 @@ TEST(ZMatrix4x4, ProjectedRotateProjectsOntoThePlane)
         EXPECT_NEAR(g(3, c), float(-r.a[2][c] / 1024), 1e-9f);
     }
     EXPECT_EQ(g.column(2), ZVector4D(0, 0, 1, 0));
+}
+
+// At the horizon a projective map divides by zero: integer results clamp, NaN gives 0.
+TEST(ZMatrix4x4, IntegerMapsClampAtTheHorizon)
+{
+    const ZMatrix4x4 horizon(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0); // w = x
+    EXPECT_EQ(horizon.map(ZPoint(0, 5)), ZPoint(0, INT_MAX));
+    EXPECT_EQ(horizon.map(ZPoint(0, -5)), ZPoint(0, INT_MIN));
+    EXPECT_EQ(horizon.map(ZPoint(2, 6)), ZPoint(1, 3));
+    const ZRect across = horizon.mapRect(ZRect(0, 0, 4, 4));
+    EXPECT_EQ(across.x(), 0);
+    EXPECT_EQ(across.y(), 0);
+
+    ZMatrix4x4 huge;
+    huge.scale(1e30f, -1e30f);
+    EXPECT_EQ(huge.map(ZPoint(1, 1)), ZPoint(INT_MAX, INT_MIN));
+    EXPECT_EQ(huge.mapRect(ZRect(1, 1, 2, 2)).topLeft(), ZPoint(INT_MAX, INT_MIN));
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(ZVector2D(inf, -inf).toPoint(), ZPoint(INT_MAX, INT_MIN));
+    EXPECT_EQ(ZVector3D(nan, 3e9f, 0).toPoint(), ZPoint(0, INT_MAX));
+    EXPECT_EQ(ZVector4D(-3e9f, nan, 0, 0).toPoint(), ZPoint(INT_MIN, 0));
 }
 
 TEST(ZMatrix4x4, ConvertsToAndFromThe2DTransforms)
