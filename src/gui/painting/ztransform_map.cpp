@@ -214,7 +214,7 @@ void mapCornerBounds(const ZTransform &t, ZTransform::TransformationType type,
                      const double (&xs)[4], const double (&ys)[4], double *minX, double *minY,
                      double *maxX, double *maxY)
 {
-    double x, y;
+    double x = 0, y = 0;
     mapPoint(t, type, xs[0], ys[0], true, &x, &y);
     *minX = *maxX = x;
     *minY = *maxY = y;
@@ -236,7 +236,7 @@ void ZTransform::map(double x, double y, double *tx, double *ty) const
 
 void ZTransform::map(int x, int y, int *tx, int *ty) const
 {
-    double fx, fy;
+    double fx = 0, fy = 0;
     mapPoint(*this, inline_type(), x, y, true, &fx, &fy);
     *tx = roundClamped(fx);
     *ty = roundClamped(fy);
@@ -244,14 +244,14 @@ void ZTransform::map(int x, int y, int *tx, int *ty) const
 
 ZPointF ZTransform::map(const ZPointF &p) const
 {
-    double x, y;
+    double x = 0, y = 0;
     mapPoint(*this, inline_type(), p.x(), p.y(), false, &x, &y);
     return ZPointF(x, y);
 }
 
 ZPoint ZTransform::map(const ZPoint &p) const
 {
-    double x, y;
+    double x = 0, y = 0;
     mapPoint(*this, inline_type(), p.x(), p.y(), false, &x, &y);
     return ZPoint(roundClamped(x), roundClamped(y));
 }
@@ -275,7 +275,7 @@ ZPolygonF ZTransform::map(const ZPolygonF &a) const
         return mapProjectivePolygon(*this, a);
     ZPolygonF r(a.size());
     for (int i = 0; i < a.size(); ++i) {
-        double x, y;
+        double x = 0, y = 0;
         mapPoint(*this, t, a.at(i).x(), a.at(i).y(), false, &x, &y);
         r[i] = ZPointF(x, y);
     }
@@ -296,7 +296,7 @@ ZPolygon ZTransform::map(const ZPolygon &a) const
     }
     ZPolygon r(a.size());
     for (int i = 0; i < a.size(); ++i) {
-        double x, y;
+        double x = 0, y = 0;
         mapPoint(*this, t, a.at(i).x(), a.at(i).y(), false, &x, &y);
         r[i] = ZPoint(roundClamped(x), roundClamped(y));
     }
