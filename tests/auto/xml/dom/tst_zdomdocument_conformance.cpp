@@ -8,6 +8,7 @@
 #include "corelib/io/zbuffer.h"
 #include "corelib/text/zbytearray.h"
 #include "shared/childprocess.h"
+#include "shared/pythonviews.h"
 #include "shared/xmlconformance.h"
 
 #include <gtest/gtest.h>
@@ -24,34 +25,9 @@ namespace {
 
 using namespace XmlConformance;
 
-std::string esc(const ZString &s)
+inline std::string esc(const ZString &s)
 {
-    // python's unicode_escape, which the minidom side prints.
-    std::string out;
-    const ZVector<uint> codes = s.toUcs4();
-    char buf[16];
-    for (uint c : codes) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c >= 0x20 && c < 0x7f)
-            out += char(c);
-        else {
-            if (c < 0x100)
-                std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            else if (c < 0x10000)
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            else
-                std::snprintf(buf, sizeof buf, "\\U%08x", c);
-            out += buf;
-        }
-    }
-    return out;
+    return PythonViews::pythonEscape(s);
 }
 
 void dump(const ZDomNode &node, std::string &out, int depth)
@@ -122,16 +98,7 @@ bool load(ZDomDocument &doc, const ZByteArray &bytes, ZString *err)
     return doc.setContent(&source, &reader, err);
 }
 
-std::string writeTemp(const std::string &bytes)
-{
-    char path[] = "/tmp/zdomconf-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0)
-        return std::string();
-    const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ::close(fd);
-    return ok ? std::string(path) : std::string();
-}
+using PythonViews::writeTemp;
 
 std::string xmllint(const std::string &option, const std::string &path, bool *ok)
 {
@@ -143,30 +110,7 @@ std::string xmllint(const std::string &option, const std::string &path, bool *ok
 
 std::map<std::string, std::string> minidomViews(const std::vector<std::string> &files)
 {
-    std::string listing;
-    for (const std::string &f : files)
-        listing += f + "\n";
-    const std::string list = writeTemp(listing);
-    int status = 0;
-    const std::string out = runChild({ "/usr/bin/python3", ZO_MINIDOM_SCRIPT, list }, environ, &status);
-    ::unlink(list.c_str());
-    std::map<std::string, std::string> views;
-    std::string current;
-    size_t pos = 0;
-    while (pos < out.size()) {
-        size_t end = out.find('\n', pos);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(pos, end - pos);
-        if (line.rfind("=== ", 0) == 0) {
-            current = line.substr(4);
-            views[current];
-        } else {
-            views[current] += line + "\n";
-        }
-        pos = end + 1;
-    }
-    return views;
+    return PythonViews::views(ZO_MINIDOM_SCRIPT, files, {}, environ);
 }
 
 TEST(ZDomDocumentConformance, W3CSuiteAgainstMinidomAndXmllint)

@@ -7,6 +7,7 @@
 #include "recorder.h"
 
 #include "shared/childprocess.h"
+#include "shared/pythonviews.h"
 #include "shared/xmlconformance.h"
 
 #include <gtest/gtest.h>
@@ -24,28 +25,9 @@ namespace {
 
 using namespace XmlConformance;
 
-std::string esc(const ZString &s)
+inline std::string esc(const ZString &s)
 {
-    // python's unicode_escape, which the expat side prints.
-    std::string out;
-    char buf[16];
-    for (uint c : s.toUcs4()) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c >= 0x20 && c < 0x7f)
-            out += char(c);
-        else {
-            std::snprintf(buf, sizeof buf, c < 0x100 ? "\\x%02x" : c < 0x10000 ? "\\u%04x" : "\\U%08x", c);
-            out += buf;
-        }
-    }
-    return out;
+    return PythonViews::pythonEscape(s);
 }
 
 // The events in the dump script's line format.
@@ -170,44 +152,11 @@ bool ours(const std::string &bytes, bool namespaces, int piece, unsigned seed, s
     return ok;
 }
 
-std::string writeTemp(const std::string &bytes)
-{
-    char path[] = "/tmp/zsaxdiff-XXXXXX";
-    const int fd = ::mkstemp(path);
-    if (fd < 0)
-        return std::string();
-    const bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ::close(fd);
-    return ok ? std::string(path) : std::string();
-}
+using PythonViews::writeTemp;
 
 std::map<std::string, std::string> expatViews(const std::vector<std::string> &files, bool namespaces)
 {
-    std::string listing;
-    for (const std::string &f : files)
-        listing += f + "\n";
-    const std::string list = writeTemp(listing);
-    int status = 0;
-    const std::string out =
-        runChild({ "/usr/bin/python3", ZO_SAX_DUMP_SCRIPT, list, namespaces ? "ns" : "plain" }, environ, &status);
-    ::unlink(list.c_str());
-    std::map<std::string, std::string> views;
-    std::string current;
-    size_t pos = 0;
-    while (pos < out.size()) {
-        size_t end = out.find('\n', pos);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(pos, end - pos);
-        if (line.rfind("=== ", 0) == 0) {
-            current = line.substr(4);
-            views[current];
-        } else {
-            views[current] += line + "\n";
-        }
-        pos = end + 1;
-    }
-    return views;
+    return PythonViews::views(ZO_SAX_DUMP_SCRIPT, files, { namespaces ? "ns" : "plain" }, environ);
 }
 
 } // namespace
