@@ -75,6 +75,8 @@ packages=(
   python3-nmea2
   # Positioning: gpsd (with gpspipe) is the real NMEA reader the position source is checked against
   gpsd gpsd-clients
+  # Help: w3c-sgml-lib is where data/html401-entities/ was copied from (to refresh the copy)
+  w3c-sgml-lib
 )
 missing=()
 for p in "${packages[@]}"; do
