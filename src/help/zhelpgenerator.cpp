@@ -635,7 +635,8 @@ bool ZHelpGeneratorPrivate::checkLinks(const ZHelpDataInterface &helpData)
             ++pos;
             if (link.contains(ZLatin1String("://")))
                 continue;
-            const ZString target = dir + ZDir::separator() + link;
+            // Cleaned, so that "../" links and links to missing files compare as paths.
+            const ZString target = ZDir::cleanPath(dir + ZDir::separator() + link);
             if (!files.contains(target) && !invalidLinks.contains(target)) {
                 q->warning(ZHelpGenerator::tr("File '%1' contains an invalid link to file '%2'")
                                .arg(fileName, link));

@@ -1,0 +1,3 @@
+#include "helpset.h"
+
+#include "help/zhelpdbreader_p.h"
