@@ -21,15 +21,16 @@
 inline ZString L(const char *s) { return ZString::fromUtf8(s); }
 inline ZString L(const std::string &s) { return ZString::fromStdString(s); }
 
-// The help library opens "ZSQLITE"; tests serve it from the linked driver.
-inline void registerSqlite()
+// The help library opens "ZSQLITE"; the tests serve it from the linked driver.
+class SqliteEnvironment : public ::testing::Environment
 {
-    static const bool done = [] {
+public:
+    void SetUp() override
+    {
         ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), new ZSqlDriverCreator<ZSQLiteDriver>);
-        return true;
-    }();
-    (void)done;
-}
+    }
+    void TearDown() override { ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), nullptr); }
+};
 
 inline std::string makeTempDir(const char *prefix)
 {

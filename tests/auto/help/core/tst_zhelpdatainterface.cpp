@@ -2,6 +2,8 @@
 
 namespace {
 
+::testing::Environment *const sqlite = ::testing::AddGlobalTestEnvironment(new SqliteEnvironment);
+
 
 TEST(ZHelpDataContentItem, ChildrenKeepOrderAndDieWithTheirParent)
 {

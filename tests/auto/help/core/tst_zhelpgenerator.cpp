@@ -45,7 +45,6 @@ class Generator : public ::testing::Test
 protected:
     void SetUp() override
     {
-        registerSqlite();
         set.create();
         ASSERT_FALSE(set.dir.empty());
         out = set.dir + "/out.zch";
