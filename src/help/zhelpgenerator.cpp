@@ -29,8 +29,8 @@ const char *const tableStatements[] = {
     "CREATE TABLE FilterAttributeTable (Id INTEGER PRIMARY KEY, Name TEXT )",
     "CREATE TABLE FilterNameTable (Id INTEGER PRIMARY KEY, Name TEXT )",
     "CREATE TABLE FilterTable (NameId INTEGER, FilterAttributeId INTEGER )",
-    "CREATE TABLE IndexTable (Id INTEGER PRIMARY KEY, Name TEXT, Identifier TEXT, "
-    "NamespaceId INTEGER, FileId INTEGER, Anchor TEXT )",
+    ("CREATE TABLE IndexTable (Id INTEGER PRIMARY KEY, Name TEXT, Identifier TEXT, "
+     "NamespaceId INTEGER, FileId INTEGER, Anchor TEXT )"),
     "CREATE TABLE IndexItemTable (Id INTEGER, IndexId INTEGER )",
     "CREATE TABLE IndexFilterTable (FilterAttributeId INTEGER, IndexId INTEGER )",
     "CREATE TABLE ContentsTable (Id INTEGER PRIMARY KEY, NamespaceId INTEGER, Data BLOB )",
