@@ -28,8 +28,8 @@ public:
     static ZString trUtf8(const char *s, const char *c = nullptr, int n = -1) { return tr(s, c, n); }
 
 Z_SIGNALS:
-    void progressChanged(double progress);
     void statusChanged(const ZString &msg);
+    void progressChanged(double progress);
     void warning(const ZString &msg);
 
 private:
