@@ -39,10 +39,13 @@ ZString absoluteHelpFile(const ZString &collectionFile, const ZString &fileName)
 
 } // namespace
 
+ZHelpReaderClient::~ZHelpReaderClient() = default;
+
 ZHelpEngineCorePrivate::ZHelpEngineCorePrivate() = default;
 
 ZHelpEngineCorePrivate::~ZHelpEngineCorePrivate()
 {
+    notifyReaderClients(true);
     // The handler first, then the readers (children of this object).
     delete collectionHandler;
     collectionHandler = nullptr;
@@ -55,6 +58,15 @@ void ZHelpEngineCorePrivate::initialize(const ZString &collectionFile, ZHelpEngi
     collectionHandler = new ZHelpCollectionHandler(collectionFile, helpEngineCore);
     connect(collectionHandler, SIGNAL(error(ZString)), this, SLOT(errorReceived(ZString)));
     setupPending = true;
+}
+
+void ZHelpEngineCorePrivate::notifyReaderClients(bool engineDestroyed)
+{
+    const ZList<ZHelpReaderClient *> clients = readerClients;
+    if (engineDestroyed)
+        readerClients.clear();
+    for (ZHelpReaderClient *client : clients)
+        client->readersAboutToBeDeleted(engineDestroyed);
 }
 
 void ZHelpEngineCorePrivate::clearReaders()
@@ -153,6 +165,7 @@ void ZHelpEngineCore::setCollectionFile(const ZString &fileName)
     if (fileName == collectionFile())
         return;
     if (d->collectionHandler) {
+        d->notifyReaderClients(false);
         delete d->collectionHandler;
         d->collectionHandler = nullptr;
         d->clearReaders();

@@ -1,0 +1,43 @@
+#ifndef ZHELPCONTENTMODEL_P_H
+#define ZHELPCONTENTMODEL_P_H
+
+#include "corelib/text/zstringlist.h"
+#include "corelib/thread/zmutex.h"
+#include "corelib/thread/zthread.h"
+#include "corelib/tools/zlist.h"
+#include "help/zhelpglobal.h"
+
+class ZByteArray;
+class ZHelpContentItem;
+class ZHelpDBReader;
+class ZHelpEngineCorePrivate;
+
+// Builds content trees on its own thread; each run queues one root for the model, which
+// takes it over when the thread's finished() arrives.
+class Z_HELP_EXPORT ZHelpContentProvider : public ZThread
+{
+public:
+    explicit ZHelpContentProvider(ZHelpEngineCorePrivate *helpEngine);
+    ~ZHelpContentProvider() override;
+
+    void startCollecting(const ZString &customFilterName);
+    void abortCollecting();
+    // The oldest queued root, now the caller's; null when none is queued.
+    ZHelpContentItem *takeRoot();
+    int nextRootChildCount() const;
+    // Drops the queued roots: their items point at readers about to go.
+    void discardQueuedRoots();
+
+private:
+    void run() override;
+    void addBlob(const ZByteArray &blob, ZHelpDBReader *engineReader);
+
+    ZHelpEngineCorePrivate *m_helpEngine;
+    ZHelpContentItem *m_rootItem = nullptr;
+    ZStringList m_filterAttributes;
+    ZList<ZHelpContentItem *> m_rootItems;
+    mutable ZMutex m_mutex;
+    bool m_abort = false;
+};
+
+#endif // ZHELPCONTENTMODEL_P_H
