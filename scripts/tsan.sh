@@ -34,6 +34,8 @@ runs=(
   "tests/auto/sql/kernel/tst_sql_kernel" "Registry.ThreadsAddCloneUseAndRemoveConnections"
   "tests/auto/sensors/winrt/tst_sensors_winrt" "*"
   "tests/auto/positioning/winrt/tst_positioning_winrt" "*"
+  "tests/auto/help/models/tst_help_models" "*"
+  "tests/auto/help/text/tst_help_text" "ZHelpUtilities.ConnectionNamesFromManyThreadsAreUnique"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -121,7 +121,7 @@ void ZHelpContentProvider::run()
     ZStringList files;
     {
         ZMutexLocker locker(&m_mutex);
-        m_rootItem = new ZHelpContentItem(ZString(), ZString(), nullptr);
+        m_rootItem = newRoot();
         m_rootItems.append(m_rootItem);
         attributes = m_filterAttributes;
         files = m_helpEngine->documentationFiles;
@@ -145,7 +145,7 @@ void ZHelpContentProvider::run()
         for (const ZByteArray &blob : reader.contentsData(attributes)) {
             if (blob.size() < 1)
                 continue;
-            addBlob(blob, engineReader);
+            appendBlob(blob, engineReader, m_rootItem, &m_mutex);
         }
     }
     ZMutexLocker locker(&m_mutex);
@@ -154,7 +154,13 @@ void ZHelpContentProvider::run()
 
 // Entries come in pre-order with their depth; a deeper jump than one level hangs below the
 // last created item, and an entry left without an open parent hangs below the root.
-void ZHelpContentProvider::addBlob(const ZByteArray &blob, ZHelpDBReader *engineReader)
+ZHelpContentItem *ZHelpContentProvider::newRoot()
+{
+    return new ZHelpContentItem(ZString(), ZString(), nullptr);
+}
+
+void ZHelpContentProvider::appendBlob(const ZByteArray &blob, ZHelpDBReader *engineReader,
+                                      ZHelpContentItem *root, ZMutex *mutex)
 {
     ZDataStream s(blob);
     int depth = 0;
@@ -172,9 +178,9 @@ void ZHelpContentProvider::addBlob(const ZByteArray &blob, ZHelpDBReader *engine
             break;
         for (;;) {
             if (entryDepth == 0) {
-                ZMutexLocker locker(&m_mutex);
-                auto *item = new ZHelpContentItem(title, link, engineReader, m_rootItem);
-                m_rootItem->appendChild(item);
+                ZMutexLocker locker(mutex);
+                auto *item = new ZHelpContentItem(title, link, engineReader, root);
+                root->appendChild(item);
                 stack.append(item);
                 lastItem = item;
                 depth = 1;
@@ -187,9 +193,9 @@ void ZHelpContentProvider::addBlob(const ZByteArray &blob, ZHelpDBReader *engine
             }
             if (entryDepth == depth) {
                 if (stack.isEmpty()) {
-                    ZMutexLocker locker(&m_mutex);
-                    lastItem = new ZHelpContentItem(title, link, engineReader, m_rootItem);
-                    m_rootItem->appendChild(lastItem);
+                    ZMutexLocker locker(mutex);
+                    lastItem = new ZHelpContentItem(title, link, engineReader, root);
+                    root->appendChild(lastItem);
                 } else {
                     ZHelpContentItem *parent = stack.last();
                     lastItem = new ZHelpContentItem(title, link, engineReader, parent);

@@ -28,9 +28,14 @@ public:
     // Drops the queued roots: their items point at readers about to go.
     void discardQueuedRoots();
 
+    // An empty root, and the tree of one contents blob appended to a root; top-level items
+    // are appended under the mutex when one is given.
+    static ZHelpContentItem *newRoot();
+    static void appendBlob(const ZByteArray &blob, ZHelpDBReader *engineReader,
+                           ZHelpContentItem *root, ZMutex *mutex);
+
 private:
     void run() override;
-    void addBlob(const ZByteArray &blob, ZHelpDBReader *engineReader);
 
     ZHelpEngineCorePrivate *m_helpEngine;
     ZHelpContentItem *m_rootItem = nullptr;
