@@ -205,8 +205,13 @@ void ZHelpContentProvider::appendBlob(const ZByteArray &blob, ZHelpDBReader *eng
             }
             if (entryDepth > depth)
                 break; // before any top-level entry: dropped
-            if (!stack.isEmpty())
-                stack.removeLast();
+            // With no parent left to close, stepping up one level at a time changes nothing
+            // but the depth; a hostile depth near INT_MIN would take billions of steps.
+            if (stack.isEmpty()) {
+                depth = entryDepth;
+                continue;
+            }
+            stack.removeLast();
             --depth;
         }
     }

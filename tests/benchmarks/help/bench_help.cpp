@@ -1,3 +1,7 @@
+// zlib's own Z_ARG clashes with the framework's macro: zlib first, its macro dropped.
+#include <zlib.h>
+#undef Z_ARG
+
 #include "peerratio.h"
 
 #include "corelib/text/zbytearray.h"
@@ -12,7 +16,6 @@
 
 #include <libxml/HTMLparser.h>
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
