@@ -2,9 +2,11 @@
 
 #include "corelib/kernel/zmetaobject.h"
 #include "help/zhelpcollectionhandler_p.h"
+#include "help/zhelpcontentmodel.h"
 #include "help/zhelpdbreader_p.h"
 #include "help/zhelpenginecore.h"
 #include "help/zhelpenginecore_p.h"
+#include "help/zhelpindexmodel.h"
 
 #include <vector>
 
@@ -49,6 +51,14 @@ TEST(HelpMetaObjects, SignaturesAsTheClassesConnectByThem)
             "signal public warning(ZString) msg" } },
         { &ZHelpCollectionHandler::staticMetaObject, "ZHelpCollectionHandler", "ZObject",
           { "signal public error(ZString) msg" } },
+        { &ZHelpContentModel::staticMetaObject, "ZHelpContentModel", "ZAbstractItemModel",
+          { "signal public contentsCreationStarted()", "signal public contentsCreated()",
+            "slot private insertContents()", "slot private invalidateContents(bool) onShutDown",
+            "slot private invalidateContents()" } },
+        { &ZHelpIndexModel::staticMetaObject, "ZHelpIndexModel", "ZStringListModel",
+          { "signal public indexCreationStarted()", "signal public indexCreated()",
+            "slot private insertIndices()", "slot private invalidateIndex(bool) onShutDown",
+            "slot private invalidateIndex()" } },
     };
     for (const MetaCase &c : cases) {
         EXPECT_STREQ(c.mo->className(), c.className);
@@ -58,6 +68,9 @@ TEST(HelpMetaObjects, SignaturesAsTheClassesConnectByThem)
             EXPECT_EQ(c.mo->propertyCount(), c.mo->propertyOffset()) << c.className;
         }
     }
+    // The one-argument-less entries are the clones a default argument makes.
+    const ZMetaObject &content = ZHelpContentModel::staticMetaObject;
+    EXPECT_TRUE(content.method(content.methodOffset() + 4).attributes() & ZMetaMethod::Cloned);
     const ZMetaObject &gen = ZHelpGenerator::staticMetaObject;
     EXPECT_EQ(gen.indexOfSignal("progressChanged(double)"), gen.methodOffset() + 1);
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -122,6 +124,63 @@ TEST(ZHelpNamedEntities, EqualPythonsTablePlusSixRows)
     EXPECT_TRUE(ZHelpHtml::lookupNamedEntity(L("Amp")).isNull());
     EXPECT_TRUE(ZHelpHtml::lookupNamedEntity(L("zwnjx")).isNull());
     EXPECT_TRUE(ZHelpHtml::lookupNamedEntity(ZString()).isNull());
+}
+
+} // namespace
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    FILE *f = std::fopen(path.c_str(), "rb");
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    if (f)
+        std::fclose(f);
+    return out;
+}
+
+std::vector<std::string> splitNul(const std::string &s)
+{
+    std::vector<std::string> parts(1);
+    for (char c : s) {
+        if (c == '\0')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+// The rules written again in Python, on random markup made of the pieces that matter.
+TEST(ZHelpDocumentParser, MatchesPythonRulesOnRandomMarkup)
+{
+    char tmpl[] = "/tmp/zohelptext-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    const std::string cmd = "python3 " ZO_TEST_DATA_DIR "/help/plaintext.py " + dir + "/in " + dir
+        + "/out 3000 11 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(pclose(p), 0);
+    const std::vector<std::string> inputs = splitNul(readAll(dir + "/in"));
+    const std::vector<std::string> outputs = splitNul(readAll(dir + "/out"));
+    ASSERT_EQ(inputs.size(), 3000u);
+    ASSERT_EQ(outputs.size(), inputs.size());
+    int mismatches = 0;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const ZString ours = plain(inputs[i]);
+        if (ours != ZString::fromUtf8(outputs[i].data(), int(outputs[i].size())) && ++mismatches <= 5)
+            ADD_FAILURE() << "input: " << inputs[i] << "\nours: " << ours.toStdString()
+                          << "\npython: " << outputs[i];
+    }
+    EXPECT_EQ(mismatches, 0);
+    std::remove((dir + "/in").c_str());
+    std::remove((dir + "/out").c_str());
+    rmdir(dir.c_str());
 }
 
 } // namespace
