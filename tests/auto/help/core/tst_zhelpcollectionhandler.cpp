@@ -288,3 +288,43 @@ TEST_F(Collection, CustomFiltersAndValues)
 }
 
 } // namespace
+
+namespace {
+
+// A collection written by Python's sqlite3 module to the file's layout.
+TEST_F(Collection, ReadsAFilePythonWrote)
+{
+    const std::string script = R"py(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for s in ['CREATE TABLE NamespaceTable (Id INTEGER PRIMARY KEY, Name TEXT, FilePath TEXT )',
+          'CREATE TABLE FolderTable (Id INTEGER PRIMARY KEY, NamespaceId INTEGER, Name TEXT )',
+          'CREATE TABLE FilterAttributeTable (Id INTEGER PRIMARY KEY, Name TEXT )',
+          'CREATE TABLE FilterNameTable (Id INTEGER PRIMARY KEY, Name TEXT )',
+          'CREATE TABLE FilterTable (NameId INTEGER, FilterAttributeId INTEGER )',
+          'CREATE TABLE SettingsTable (Key TEXT PRIMARY KEY, Value BLOB )']:
+    db.execute(s)
+db.executemany('INSERT INTO NamespaceTable VALUES (?, ?, ?)',
+               [(3, 'org.rel', 'docs/rel.zch'), (7, 'org.abs', '/abs/abs.zch'), (9, 'org.nofolder', 'x.zch')])
+db.executemany('INSERT INTO FolderTable VALUES (?, ?, ?)', [(1, 7, 'absf'), (2, 3, 'relf')])
+db.executemany('INSERT INTO FilterAttributeTable VALUES (?, ?)', [(4, 'a'), (5, 'b')])
+db.execute("INSERT INTO FilterNameTable VALUES (8, 'F')")
+db.executemany('INSERT INTO FilterTable VALUES (?, ?)', [(8, 5), (8, 4)])
+db.executemany('INSERT INTO SettingsTable VALUES (?, ?)', [('text', 'value'), ('blob', b'\x00\x01')])
+db.commit()
+)py";
+    writeFile(set.dir + "/writer.py", script);
+    ASSERT_EQ(runCommand("python3 " + set.dir + "/writer.py " + collection), "");
+    ZHelpCollectionHandler handler(L(collection));
+    ASSERT_TRUE(handler.openCollection());
+    EXPECT_EQ(entries(handler), (std::vector<std::string>{ "org.abs|absf|/abs/abs.zch",
+                                                           "org.rel|relf|docs/rel.zch" }));
+    EXPECT_EQ(handler.customFilters(), ZStringList{ L("F") });
+    EXPECT_EQ(handler.filterAttributes(L("F")), (ZStringList{ L("b"), L("a") }));
+    EXPECT_EQ(handler.customValue(L("text"), ZVariant()).toString(), L("value"));
+    EXPECT_EQ(handler.customValue(L("blob"), ZVariant()).toByteArray(), ZByteArray("\x00\x01", 2));
+    // A namespace without a folder is invisible, yet still blocks its name.
+    EXPECT_TRUE(handler.unregisterDocumentation(L("org.nofolder")));
+}
+
+} // namespace
