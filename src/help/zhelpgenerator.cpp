@@ -464,27 +464,28 @@ bool ZHelpGeneratorPrivate::insertFiles(const ZStringList &files, const ZString 
     int count = 0;
     if (!tmpFileFilterMap.isEmpty()) {
         query->exec(L("BEGIN"));
+        // Each statement is prepared once per batch and run once per row.
+        query->prepare(L("INSERT INTO FileFilterTable VALUES(?, ?)"));
         for (auto it = tmpFileFilterMap.cbegin(); it != tmpFileFilterMap.cend(); ++it) {
             ZList<int> ids;
             for (int id : it.value())
                 ids.append(id);
             std::sort(ids.begin(), ids.end());
             for (int attributeId : ids) {
-                query->prepare(L("INSERT INTO FileFilterTable VALUES(?, ?)"));
                 query->bindValue(0, attributeId);
                 query->bindValue(1, it.key());
                 query->exec();
             }
         }
+        query->prepare(L("INSERT INTO FileDataTable VALUES (Null, ?)"));
         for (const ZByteArray &content : pendingContents) {
-            query->prepare(L("INSERT INTO FileDataTable VALUES (Null, ?)"));
             query->bindValue(0, content);
             query->exec();
             if (++count % 20 == 0)
                 addProgress(fileStep * 20.0);
         }
+        query->prepare(L("INSERT INTO FileNameTable (FolderId, Name, FileId, Title) VALUES (?, ?, ?, ?)"));
         for (const NameRecord &record : pendingNames) {
-            query->prepare(L("INSERT INTO FileNameTable (FolderId, Name, FileId, Title) VALUES (?, ?, ?, ?)"));
             query->bindValue(0, 1);
             query->bindValue(1, record.name);
             query->bindValue(2, record.fileId);
@@ -556,6 +557,8 @@ bool ZHelpGeneratorPrivate::insertKeywords(const ZList<ZHelpDataIndexItem> &keyw
     ZList<int> indexIds;
     int count = 0;
     query->exec(L("BEGIN"));
+    query->prepare(L("INSERT INTO IndexTable (Name, Identifier, NamespaceId, FileId, Anchor) "
+                     "VALUES(?, ?, ?, ?, ?)"));
     for (const ZHelpDataIndexItem &keyword : keywords) {
         if (identifiers.contains(keyword.identifier))
             continue;
@@ -574,8 +577,6 @@ bool ZHelpGeneratorPrivate::insertKeywords(const ZList<ZHelpDataIndexItem> &keyw
             fileName = fileName.mid(2);
         const int fileId = fileMap.value(fileName, 1);
 
-        query->prepare(L("INSERT INTO IndexTable (Name, Identifier, NamespaceId, FileId, Anchor) "
-                         "VALUES(?, ?, ?, ?, ?)"));
         query->bindValue(0, keyword.name);
         query->bindValue(1, keyword.identifier);
         query->bindValue(2, namespaceId);
@@ -589,9 +590,9 @@ bool ZHelpGeneratorPrivate::insertKeywords(const ZList<ZHelpDataIndexItem> &keyw
     query->exec(L("COMMIT"));
 
     query->exec(L("BEGIN"));
+    query->prepare(L("INSERT INTO IndexFilterTable (FilterAttributeId, IndexId) VALUES(?, ?)"));
     for (int id : indexIds) {
         for (int attributeId : filterAttributeIds) {
-            query->prepare(L("INSERT INTO IndexFilterTable (FilterAttributeId, IndexId) VALUES(?, ?)"));
             query->bindValue(0, attributeId);
             query->bindValue(1, id);
             query->exec();
