@@ -328,3 +328,23 @@ db.commit()
 }
 
 } // namespace
+
+namespace {
+
+// Without a "ZSQLITE" driver the handler says so and gives its connection up.
+TEST_F(Collection, MissingDriverIsReported)
+{
+    ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), nullptr);
+    const int before = ZSqlDatabase::connectionNames().size();
+    {
+        ZHelpCollectionHandler handler(L(collection));
+        watch(handler);
+        EXPECT_FALSE(handler.openCollection());
+        EXPECT_EQ(ZSqlDatabase::connectionNames().size(), before);
+    }
+    ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), new ZSqlDriverCreator<ZSQLiteDriver>);
+    EXPECT_EQ(errors, std::vector<std::string>{ "Cannot load sqlite database driver." });
+    EXPECT_FALSE(std::filesystem::exists(collection));
+}
+
+} // namespace
