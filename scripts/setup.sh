@@ -86,6 +86,8 @@ packages=(
   python3-pyftpdlib
   # Colours: python3-webcolors gives the CSS keyword values of the generated colour-name table
   python3-webcolors
+  # Help: w3c-sgml-lib is where data/html401-entities/ was copied from (to refresh the copy)
+  w3c-sgml-lib
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -37,6 +37,8 @@ runs=(
   "tests/auto/network/http/tst_network_http" "*HttpConnection*:*HttpPipeline*:*HttpPrematureEnd*:*HttpProtocolRace*:*HttpAuth*"
   "tests/auto/network/http/tst_network_http" "ScriptedServerTest.*"
   "tests/auto/network/http/tst_network_http" "ForwardTest.*:HttpReplyTest.*:HttpCacheTest.*:HttpSessionTest.*"
+  "tests/auto/help/models/tst_help_models" "*"
+  "tests/auto/help/text/tst_help_text" "ZHelpUtilities.ConnectionNamesFromManyThreadsAreUnique"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).
