@@ -153,7 +153,7 @@ TEST(NmeaAgainstGpsd, FixesMatchGpsdReports)
     std::map<int, ZGeoPositionInfo> ours;  // by time of day in ms
     std::map<int, ZJsonObject> reports;
     for (int i = 0; i < 9; ++i) {
-        char time[16], lat[16], lon[16];
+        char time[32], lat[32], lon[32];
         std::snprintf(time, sizeof time, "1200%02d.00", i);
         std::snprintf(lat, sizeof lat, "48%02d.%03d", i, 100 + 37 * i);
         std::snprintf(lon, sizeof lon, "011%02d.%03d", 31 - i, 500 + 11 * i);
