@@ -10,6 +10,8 @@
 #include "network/access/znetworkaccessmanager_p.h"
 #include "network/kernel/zauthenticator.h"
 
+#include <memory>
+
 // One request runs: log in (or take a logged-in connection), HELP to learn whether SIZE
 // and MDTM are understood, ask them for a get, then transfer. The connection goes back to
 // the cache after a transfer and is thrown away after any failure.
@@ -67,7 +69,7 @@ ZNetworkAccessCachedFtpConnection::~ZNetworkAccessCachedFtpConnection()
 void ZNetworkAccessCachedFtpConnection::dispose()
 {
     // Never connected, or already closed: QUIT would go nowhere and done() never come.
-    if (state() == ZFtp::Unconnected && !hasPendingCommands()) {
+    if (state() == ZFtp::Unconnected && currentCommand() == ZFtp::None) {
         deleteLater();
         return;
     }
@@ -188,8 +190,9 @@ void ZNetworkAccessFtpBackend::ftpConnectionReady(ZNetworkAccessCache::Cacheable
     connect(connection.data(), SIGNAL(readyRead()), this, SLOT(ftpReadyRead()));
 
     // A reused connection is logged in already and has nothing queued that would call us.
+    // Its error(), if any, is from its previous user's aborted transfer.
     if (connection->state() == ZFtp::LoggedIn)
-        ftpDone();
+        advance();
 }
 
 void ZNetworkAccessFtpBackend::ftpDone()
@@ -241,6 +244,12 @@ void ZNetworkAccessFtpBackend::ftpDone()
         return;
     }
 
+    advance();
+}
+
+// One step of the conversation, after the previous one succeeded.
+void ZNetworkAccessFtpBackend::advance()
+{
     const bool isGet = operation() == ZNetworkAccessManager::OpGet;
     const ZString path = url().path(ZUrl::FullyDecoded);
     switch (state) {
@@ -249,7 +258,7 @@ void ZNetworkAccessFtpBackend::ftpDone()
         if (isGet)
             helpCommandId = connection->rawCommand(ZLatin1String("HELP"));
         else
-            ftpDone();
+            advance();
         break;
     case ProbingFeatures:
         state = QueryingFileInfo;
@@ -261,7 +270,7 @@ void ZNetworkAccessFtpBackend::ftpDone()
             if (serverHasMdtm)
                 modTimeCommandId = connection->rawCommand(ZLatin1String("MDTM ") + path);
         } else {
-            ftpDone();
+            advance();
         }
         break;
     case QueryingFileInfo:
@@ -326,7 +335,30 @@ void ZNetworkAccessFtpBackend::releaseConnection(CacheCleanupMode mode)
     if (mode == DiscardFromCache) {
         cache->removeEntry(connectionKey);
         ftp->dispose();
+    } else if (ftp->currentCommand() != ZFtp::None) {
+        releaseWhenIdle(ftp, cache, connectionKey);
     } else {
         cache->releaseEntry(connectionKey);
     }
+}
+
+// An aborted transfer ends with a failure of its own; the next user would take that failure
+// for its own command, so the connection goes back only once its queue has run empty.
+void ZNetworkAccessFtpBackend::releaseWhenIdle(ZNetworkAccessCachedFtpConnection *ftp, ZNetworkAccessCache *cache,
+                                               const ZByteArray &key)
+{
+    const ZPointer<ZNetworkAccessCache> guard(cache);
+    auto link = std::make_shared<ZMetaObject::Connection>();
+    *link = connect(ftp, &ZFtp::done, ftp, [ftp, guard, key, link](bool) {
+        ZObject::disconnect(*link);
+        // A cleared cache has disposed of the connection already.
+        if (!guard || ftp->cacheKey() != key)
+            return;
+        if (ftp->state() == ZFtp::LoggedIn) {
+            guard->releaseEntry(key);
+        } else {
+            guard->removeEntry(key);
+            ftp->dispose();
+        }
+    });
 }

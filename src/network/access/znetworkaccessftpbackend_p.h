@@ -53,6 +53,9 @@ public Z_SLOTS:
     void ftpRawCommandReply(int code, const ZString &text);
 
 private:
+    static void releaseWhenIdle(ZNetworkAccessCachedFtpConnection *ftp, ZNetworkAccessCache *cache,
+                                const ZByteArray &key);
+    void advance();
     void deliverAvailable();
     ZString urlForMessages() const;
 

@@ -248,6 +248,30 @@ TEST_F(FtpThroughManager, ConnectionIsReusedOneRequestAtATime)
     EXPECT_EQ(1u, clientPorts().size());
 }
 
+// Aborting mid-transfer stops the download and hands the logged-in connection back.
+TEST_F(FtpThroughManager, AbortedGetHandsTheConnectionBack)
+{
+    const std::string big = patternBytes(16 * 1024 * 1024, 5);
+    ASSERT_TRUE(server->writeFile("big.bin", big));
+    ASSERT_TRUE(server->writeFile("small.txt", "after the abort"));
+    {
+        Fetch f(manager->get(ZNetworkRequest(url("/big.bin", userInfo()))));
+        ZObject::connect(f.reply, &ZIODevice::readyRead, [&] {
+            if (!f.reply->isFinished())
+                f.reply->abort();
+        });
+        ASSERT_TRUE(f.wait()) << serverLog();
+        EXPECT_EQ(ZNetworkReply::OperationCanceledError, f.reply->error());
+        EXPECT_LT(f.body.size(), big.size());
+    }
+    Fetch f(manager->get(ZNetworkRequest(url("/small.txt", userInfo()))));
+    ASSERT_TRUE(f.wait()) << serverLog();
+    EXPECT_EQ(ZNetworkReply::NoError, f.reply->error()) << f.reply->errorString().toStdString() << serverLog();
+    EXPECT_EQ("after the abort", f.body);
+    ASSERT_TRUE(waitForCommand("RETR /small.txt"));
+    EXPECT_EQ(1u, loginCount()) << serverLog();
+}
+
 // A connection logged in with one password never serves a request that gives another.
 TEST_F(FtpThroughManager, AnotherPasswordGetsItsOwnConnection)
 {
