@@ -74,6 +74,11 @@ void ZNetworkAccessCachedFtpConnection::dispose()
         return;
     }
     connect(this, SIGNAL(done(bool)), this, SLOT(deleteLater()));
+    // A server that drops the connection without answering QUIT ends the queue with no done().
+    connect(this, &ZFtp::stateChanged, this, [this](int s) {
+        if (s == ZFtp::Unconnected)
+            deleteLater();
+    });
     close();
 }
 

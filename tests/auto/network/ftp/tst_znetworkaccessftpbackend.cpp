@@ -290,6 +290,74 @@ TEST_F(FtpThroughManager, AnotherPasswordGetsItsOwnConnection)
     EXPECT_EQ(1u, server->commands("RETR ").size());
 }
 
+// What HELP announces decides the queries: none when it names neither SIZE nor MDTM, and
+// their 213 answers become the length and date headers.
+TEST(FtpBackendScripted, HelpDecidesTheSizeAndDateQueries)
+{
+    static int argc = 1;
+    static char name[] = "tst_network_ftp";
+    static char *argv[] = {name, nullptr};
+    ZCoreApplication app(argc, argv);
+    const struct { const char *name; std::string help; bool queries; } cases[] = {
+        {"neither", "214 RETR STOR QUIT\r\n", false},
+        {"both", "214-Commands:\r\n SIZE MDTM RETR\r\n214 end\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZNetworkAccessManager manager;
+        ScriptedControl s;
+        PlainListener data;
+        Fetch f(manager.get(ZNetworkRequest(ZUrl(zs("ftp://127.0.0.1:" + std::to_string(s.port()) + "/f")))));
+        ASSERT_TRUE(s.accept());
+        ASSERT_TRUE(s.send("220 ready\r\n"));
+        EXPECT_EQ("USER anonymous", s.readLine());
+        ASSERT_TRUE(s.send("331 password\r\n"));
+        EXPECT_EQ(0u, s.readLine().find("PASS "));
+        ASSERT_TRUE(s.send("230 in\r\n"));
+        EXPECT_EQ("HELP", s.readLine());
+        ASSERT_TRUE(s.send(c.help));
+        if (c.queries) {
+            EXPECT_EQ("TYPE I", s.readLine());
+            ASSERT_TRUE(s.send("200 ok\r\n"));
+            EXPECT_EQ("SIZE /f", s.readLine());
+            ASSERT_TRUE(s.send("213 4\r\n"));
+            EXPECT_EQ("MDTM /f", s.readLine());
+            ASSERT_TRUE(s.send("213 20140911123946\r\n"));
+        }
+        // The download's own steps.
+        EXPECT_EQ("TYPE I", s.readLine());
+        ASSERT_TRUE(s.send("200 ok\r\n"));
+        EXPECT_EQ("SIZE /f", s.readLine());
+        ASSERT_TRUE(s.send("550 no size\r\n"));
+        EXPECT_EQ("PASV", s.readLine());
+        ASSERT_TRUE(s.send("227 Entering Passive Mode (127,0,0,1," + std::to_string(data.port >> 8) + "," +
+                           std::to_string(data.port & 0xff) + ")\r\n"));
+        ASSERT_TRUE(pumpUntil([&] { return data.hasPending(); }));
+        const int conn = ::accept(data.fd, nullptr, nullptr);
+        ASSERT_GE(conn, 0);
+        EXPECT_EQ("RETR /f", s.readLine());
+        ASSERT_TRUE(s.send("150 go\r\n"));
+        EXPECT_EQ(4, ::send(conn, "data", 4, MSG_NOSIGNAL));
+        ::close(conn);
+        ASSERT_TRUE(s.send("226 done\r\n"));
+        ASSERT_TRUE(f.wait());
+        EXPECT_EQ(ZNetworkReply::NoError, f.reply->error()) << f.reply->errorString().toStdString();
+        EXPECT_EQ("data", f.body);
+        const ZVariant length = f.reply->header(ZNetworkRequest::ContentLengthHeader);
+        const ZVariant modified = f.reply->header(ZNetworkRequest::LastModifiedHeader);
+        if (c.queries) {
+            EXPECT_EQ(4, length.toLongLong());
+            EXPECT_EQ(ZDate(2014, 9, 11), modified.toDateTime().date());
+            EXPECT_EQ(ZTime(12, 39, 46), modified.toDateTime().time());
+        } else {
+            EXPECT_FALSE(length.isValid());
+            EXPECT_FALSE(modified.isValid());
+        }
+    }
+    // The managers disposed of their connections: the scripted peers are gone, so they close.
+    EXPECT_TRUE(pumpUntil([] { return ZNetworkAccessCachedFtpConnection::liveCount() == 0; }));
+}
+
 TEST(FtpCacheKey, PasswordDigestSeparatesConnections)
 {
     auto key = [](const char *u) { return ZNetworkAccessFtpBackend::cacheKeyFor(ZUrl(ZLatin1String(u))); };
