@@ -309,6 +309,7 @@ void ZFtp::_z_startNextCommand()
     if (d->commandQueue.isEmpty())
         return;
     ZFtpQueuedCommand *c = d->commandQueue.first();
+    c->started = true;
     d->error = NoError;
     d->errorString = ZLatin1String("Unknown error");
 
@@ -378,7 +379,7 @@ void ZFtp::_z_startNextCommand()
 void ZFtp::_z_piFinished(const ZString &)
 {
     Z_D(ZFtp);
-    if (d->commandQueue.isEmpty())
+    if (d->commandQueue.isEmpty() || !d->commandQueue.first()->started)
         return;
     ZFtpQueuedCommand *c = d->commandQueue.first();
     if (c->command == Close && d->state != Unconnected) {
@@ -403,6 +404,8 @@ void ZFtp::_z_piError(int errorCode, const ZString &text)
         return;
     }
     ZFtpQueuedCommand *c = d->commandQueue.first();
+    if (!c->started)
+        return;
     const ZString line = d->controlChannel.currentLine();
     if (c->command == Get && line.startsWith(ZLatin1String("SIZE "))) {
         d->controlChannel.dataChannel.setTotalBytes(0); // size unknown; the transfer goes on

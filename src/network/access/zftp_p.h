@@ -22,6 +22,9 @@ public:
     bool isByteArray = false;
     // Set when an argument holds CR, LF or NUL: the command fails without sending a line.
     bool invalidArgument = false;
+    // The control channel's reports belong to the command it is running; one queued from a
+    // done() handler has not started yet when the failed command's last line is processed.
+    bool started = false;
 };
 
 class ZFtpPrivate : public ZObjectPrivate

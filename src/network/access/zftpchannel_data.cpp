@@ -5,6 +5,7 @@
 // peer: anyone else who connects first is closed, and the listener keeps waiting.
 #include "network/access/zftpchannel_p.h"
 
+#include "corelib/kernel/zmetaobject.h"
 #include "corelib/kernel/zvariant.h"
 #include "corelib/text/zlocale.h"
 #include "corelib/text/zregexp.h"
@@ -149,7 +150,9 @@ void ZFtpDTP::writeNextBlock()
     ZIODevice *device = static_cast<ZIODevice *>(transferData);
     if (!socket || !device)
         return;
-    writeAgain = false;
+    // The socket may report the block written before write() returns; that report must
+    // already ask for the next one.
+    writeAgain = !dataIsByteArray;
     char buf[16384];
     const zint64 read = device->read(buf, sizeof buf);
     if (read > 0) {
@@ -248,8 +251,9 @@ void ZFtpDTP::socketBytesWritten(zint64 bytes)
 {
     bytesDone += bytes;
     dataTransferProgress(bytesDone, bytesTotal);
+    // Queued: this may run inside the socket's own write, which reports no nested writes.
     if (writeAgain)
-        writeNextBlock();
+        ZMetaObject::invokeMethod(this, "dataReadyRead", Zo::QueuedConnection);
 }
 
 void ZFtpDTP::setupSocket()

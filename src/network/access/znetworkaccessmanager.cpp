@@ -9,6 +9,7 @@
 #include "network/access/znetworkaccessauthenticationmanager_p.h"
 #include "network/access/znetworkaccessbackend_p.h"
 #include "network/access/znetworkaccesscache_p.h"
+#include "network/access/znetworkaccessftpbackend_p.h"
 #include "network/access/znetworkaccessmanager_p.h"
 #include "network/access/znetworkcookie.h"
 #include "network/access/znetworkcookiejar.h"
@@ -70,7 +71,8 @@ ZNetworkAccessManager::ZNetworkAccessManager(ZObject *parent)
     : ZObject(*new ZNetworkAccessManagerPrivate, parent)
 {
     Z_D(ZNetworkAccessManager);
-    // The factories are process-wide; nothing to create until a protocol ships one.
+    // The factories are process-wide and created once; the FTP factory is asked first.
+    zo_ensureFtpBackendFactory();
     zRegisterMetaType<ZNetworkReply::NetworkError>("ZNetworkReply::NetworkError");
     zRegisterMetaType<ZList<ZPair<ZByteArray, ZByteArray>>>("ZList<ZPair<ZByteArray,ZByteArray> >");
     zRegisterMetaType<ZHttpNetworkRequest>("ZHttpNetworkRequest");

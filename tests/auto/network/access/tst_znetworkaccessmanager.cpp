@@ -53,13 +53,13 @@ protected:
 
 TEST_F(AccessManager, SupportedSchemesListEachServedSchemeOnce)
 {
-    const ZStringList expected = ZStringList() << zs("file") << zs("zrc") << zs("http") << zs("data");
+    const ZStringList expected = ZStringList() << zs("ftp") << zs("file") << zs("zrc") << zs("http") << zs("data");
     EXPECT_EQ(expected, manager->supportedSchemes());
 
     BackendScript other;
     ScriptedFactory a("file", &other);
     ScriptedFactory b("tst-extra", &other);
-    const ZStringList withFactories = ZStringList() << zs("file") << zs("tst-extra") << zs("zrc") << zs("http")
+    const ZStringList withFactories = ZStringList() << zs("ftp") << zs("file") << zs("tst-extra") << zs("zrc") << zs("http")
                                                     << zs("data");
     EXPECT_EQ(withFactories, manager->supportedSchemes());
 }

@@ -70,7 +70,7 @@ std::string drain(ZNetworkReply *reply)
 
 TEST_F(BackendReply, UnservedSchemesFailWhenTheyStart)
 {
-    const char *urls[] = {"nosuch://example.com/x", "ftp://127.0.0.1/file"};
+    const char *urls[] = {"nosuch://example.com/x", "gopher://127.0.0.1/file"};
     for (const char *u : urls) {
         SCOPED_TRACE(u);
         const ZUrl url(zs(u));
@@ -419,7 +419,8 @@ TEST_F(BackendReply, FirstRegisteredFactoryWins)
 
     const ZStringList schemes = manager->supportedSchemes();
     EXPECT_EQ(1, schemes.count(zs("tst-mgr")));
-    EXPECT_EQ(zs("tst-mgr"), schemes.value(0));
+    // Factories' schemes come before the built-in ones.
+    EXPECT_LT(schemes.indexOf(zs("tst-mgr")), schemes.indexOf(zs("http")));
 }
 
 // A back-end may hand over a device to copy from; a sequential one with nothing to read
