@@ -331,7 +331,7 @@ zint64 ZHttpMultiPartIODevice::readData(char *data, zint64 maxSize)
             // The CRLF may go out in two reads when only one byte of room is left.
             const zint64 offset = k - (openingSize + partSize);
             const zint64 count = std::min(2 - offset, maxSize - n);
-            std::memcpy(data + n, "\r\n" + offset, size_t(count));
+            std::memcpy(data + n, &"\r\n"[offset], size_t(count));
             n += count;
             position += count;
             if (offset + count == 2)

@@ -66,7 +66,7 @@ bool ZCacheItem::isCompressible() const
     return false;
 }
 
-void ZCacheItem::writeFileHeader(ZFileDevice *device) const
+void ZCacheItem::writeFileHeader(ZIODevice *device) const
 {
     ZDataStream out(device);
     out << zint32(ZNetworkDiskCachePrivate::CacheMagic);
@@ -76,7 +76,7 @@ void ZCacheItem::writeFileHeader(ZFileDevice *device) const
     out << isCompressible();
 }
 
-void ZCacheItem::writeCompressedBody(ZFileDevice *device) const
+void ZCacheItem::writeCompressedBody(ZIODevice *device) const
 {
     ZDataStream out(device);
     out << zCompress(buffer.data());

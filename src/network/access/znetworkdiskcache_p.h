@@ -36,8 +36,8 @@ public:
     void clear();
     // Small text or script bodies of known length, kept in memory and compressed.
     bool isCompressible() const;
-    void writeFileHeader(ZFileDevice *device) const;
-    void writeCompressedBody(ZFileDevice *device) const;
+    void writeFileHeader(ZIODevice *device) const;
+    void writeCompressedBody(ZIODevice *device) const;
     // False for a file that must not be used; a file without the magic reads as an empty item.
     bool readFrom(ZIODevice *device, const ZString &fileName, bool withBody);
 
