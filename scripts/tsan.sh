@@ -34,7 +34,9 @@ runs=(
   "tests/auto/sql/kernel/tst_sql_kernel" "Registry.ThreadsAddCloneUseAndRemoveConnections"
   "tests/auto/sensors/winrt/tst_sensors_winrt" "*"
   "tests/auto/positioning/winrt/tst_positioning_winrt" "*"
+  "tests/auto/network/http/tst_network_http" "*HttpConnection*:*HttpPipeline*:*HttpPrematureEnd*:*HttpProtocolRace*:*HttpAuth*"
   "tests/auto/network/http/tst_network_http" "ScriptedServerTest.*"
+  "tests/auto/network/http/tst_network_http" "ForwardTest.*:HttpReplyTest.*:HttpCacheTest.*:HttpSessionTest.*"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -585,6 +585,9 @@ private:
             << "    if (!_clname)\n        return nullptr;\n"
             << "    if (!std::strcmp(_clname, zo_meta_stringdata_" << cid << ".stringdata))\n"
             << "        return static_cast<void *>(this);\n";
+        for (const std::string &base : cdef.otherPublicBases)
+            out << "    if (!std::strcmp(_clname, \"" << base << "\"))\n"
+                << "        return static_cast<" << base << " *>(this);\n";
         if (super.empty())
             out << "    return nullptr;\n}\n\n";
         else

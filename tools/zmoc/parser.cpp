@@ -496,11 +496,17 @@ private:
                     ++index;
                 }
                 size_t from = begin;
+                bool isPublic = isStruct;
                 while (from < index && (tokens[from].text == "public" || tokens[from].text == "protected"
-                                        || tokens[from].text == "private" || tokens[from].text == "virtual"))
+                                        || tokens[from].text == "private" || tokens[from].text == "virtual")) {
+                    if (tokens[from].text != "virtual")
+                        isPublic = tokens[from].text == "public";
                     ++from;
+                }
                 if (first)
                     def.superClass = join(tokens, from, index);
+                else if (isPublic)
+                    def.otherPublicBases.push_back(join(tokens, from, index));
                 first = false;
                 accept(",");
             }

@@ -82,6 +82,7 @@ struct ClassDef
     std::string qualifiedName; // "Outer::Inner", no leading "::"
     std::string simpleName;
     std::string superClass;    // as written, may be empty
+    std::vector<std::string> otherPublicBases; // later public bases, answered by zo_metacast
     int line = 0;
 
     std::vector<FunctionDef> methods; // signals, then slots, then invokable methods; clones expanded
