@@ -347,7 +347,8 @@ ZIODevice *ZNetworkDiskCache::data(const ZUrl &url)
     } else {
         const ZString fileName = d->cacheFileName(url);
         ZFile *file = new ZFile(fileName);
-        if (!file->open(ZIODevice::ReadOnly | ZIODevice::Unbuffered)) {
+        // Buffered: the header is read field by field, and pos() stays exact for the mapping.
+        if (!file->open(ZIODevice::ReadOnly)) {
             delete file;
             return nullptr;
         }
