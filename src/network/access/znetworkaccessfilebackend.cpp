@@ -48,7 +48,8 @@ ZNetworkAccessBackend *ZNetworkAccessFileBackendFactory::create(ZNetworkAccessMa
 
 void zo_ensureFileBackendFactory()
 {
-    static ZNetworkAccessFileBackendFactory *factory = new ZNetworkAccessFileBackendFactory;
+    // Unregisters itself at exit.
+    static ZNetworkAccessFileBackendFactory factory;
     (void)factory;
 }
 
