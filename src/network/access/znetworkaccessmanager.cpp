@@ -9,6 +9,7 @@
 #include "network/access/znetworkaccessauthenticationmanager_p.h"
 #include "network/access/znetworkaccessbackend_p.h"
 #include "network/access/znetworkaccesscache_p.h"
+#include "network/access/znetworkaccessfilebackend_p.h"
 #include "network/access/znetworkaccessftpbackend_p.h"
 #include "network/access/znetworkaccessmanager_p.h"
 #include "network/access/znetworkcookie.h"
@@ -73,6 +74,7 @@ ZNetworkAccessManager::ZNetworkAccessManager(ZObject *parent)
     Z_D(ZNetworkAccessManager);
     // The factories are process-wide and created once; the FTP factory is asked first.
     zo_ensureFtpBackendFactory();
+    zo_ensureFileBackendFactory();
     zRegisterMetaType<ZNetworkReply::NetworkError>("ZNetworkReply::NetworkError");
     zRegisterMetaType<ZList<ZPair<ZByteArray, ZByteArray>>>("ZList<ZPair<ZByteArray,ZByteArray> >");
     zRegisterMetaType<ZHttpNetworkRequest>("ZHttpNetworkRequest");
