@@ -59,7 +59,8 @@ TEST_F(AccessManager, SupportedSchemesListEachServedSchemeOnce)
     BackendScript other;
     ScriptedFactory a("file", &other);
     ScriptedFactory b("tst-extra", &other);
-    const ZStringList withFactories = ZStringList() << zs("ftp") << zs("file") << zs("tst-extra") << zs("zrc") << zs("http")
+    // Factories answer in the order they were made; a scheme already listed is not repeated.
+    const ZStringList withFactories = ZStringList() << zs("ftp") << zs("file") << zs("zrc") << zs("tst-extra") << zs("http")
                                                     << zs("data");
     EXPECT_EQ(withFactories, manager->supportedSchemes());
 }

@@ -133,13 +133,13 @@ TEST_F(FileReply, ServedWhileNetworkAccessIsDisabled)
     EXPECT_EQ("sea", str(reply->readAll()));
 }
 
-// Only get and head read files directly; a put to a resource goes to the back-ends, and
-// none serves it yet.
+// Only get and head read files directly; a put to a resource goes to the file back-end,
+// which cannot open a resource for writing.
 TEST_F(FileReply, PutToAResourceIsNotServedByTheFileReply)
 {
     ZNetworkReply *reply = manager->put(ZNetworkRequest(ZUrl(zs("zrc:/access/hello.txt"))), ZByteArray("x"));
     SignalLog log(reply);
     ASSERT_TRUE(log.waitFinished());
-    EXPECT_EQ(ZNetworkReply::ProtocolUnknownError, reply->error());
-    EXPECT_EQ("Protocol \"zrc\" is unknown", str(reply->errorString()));
+    EXPECT_EQ(ZNetworkReply::ContentAccessDenied, reply->error());
+    EXPECT_EQ(0u, str(reply->errorString()).rfind("Error opening zrc:/access/hello.txt", 0)) << str(reply->errorString());
 }
