@@ -427,7 +427,8 @@ TEST_F(LighttpdFixture, CgiScripts)
     custom.method = "PATCH";
     EXPECT_EQ(fetch(server->url("/cgi/echo.py"), custom).body.compare(0, 19, "PATCH /cgi/echo.py\n"), 0);
 
-    const CurlReply chunked = fetch(server->url("/cgi/stream.py?pieces=3&size=5"));
+    // Pauses between the pieces: a script that ends before lighttpd answers gets a length instead.
+    const CurlReply chunked = fetch(server->url("/cgi/stream.py?pieces=3&size=5&delay=50"));
     EXPECT_EQ(chunked.status, 200);
     EXPECT_EQ(chunked.header("transfer-encoding"), "chunked");
     EXPECT_EQ(chunked.body, "aaaaabbbbbccccc");
