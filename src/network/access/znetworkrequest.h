@@ -37,7 +37,8 @@ public:
 
     // Codes 0 to 19 steer or report a transfer; any other integer is the application's.
     // Where two names share a code, both spellings are in use in the access layer.
-    enum Attribute {
+    // Any 32-bit code read back from a stored cache entry is a value of it.
+    enum Attribute : int {
         StatusCodeAttribute,
         ReasonPhraseAttribute,
         RedirectTargetAttribute,
