@@ -55,6 +55,10 @@ public:
     ZNetworkReply *post(const ZNetworkRequest &request, const ZByteArray &data);
     ZNetworkReply *put(const ZNetworkRequest &request, ZIODevice *data);
     ZNetworkReply *put(const ZNetworkRequest &request, const ZByteArray &data);
+    // The multipart's body device is sent; the request gets its multipart Content-Type (unless it
+    // has one) and "MIME-Version: 1.0".
+    ZNetworkReply *post(const ZNetworkRequest &request, ZHttpMultiPart *multiPart);
+    ZNetworkReply *put(const ZNetworkRequest &request, ZHttpMultiPart *multiPart);
     ZNetworkReply *deleteResource(const ZNetworkRequest &request);
     ZNetworkReply *sendCustomRequest(const ZNetworkRequest &request, const ZByteArray &verb, ZIODevice *data = nullptr);
 

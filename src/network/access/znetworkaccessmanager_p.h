@@ -28,6 +28,7 @@ public:
     ~ZNetworkAccessManagerPrivate() override;
 
     ZNetworkReply *postProcess(ZNetworkReply *reply);
+    ZNetworkRequest prepareMultipart(const ZNetworkRequest &request, ZHttpMultiPart *multiPart);
     void createCookieJar() const;
 
     // Fills the authenticator from the URL, the credential cache or the application.

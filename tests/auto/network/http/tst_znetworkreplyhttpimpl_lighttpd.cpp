@@ -6,6 +6,7 @@
 #include "httpfixtures.h"
 
 #include "corelib/tools/zcryptographichash.h"
+#include "network/access/zhttpmultipart.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,40 @@ TEST_F(LighttpdReplyTest, MethodsReachTheServerAsSent)
     const Outcome h = run(head);
     EXPECT_TRUE(h.body.empty());
     EXPECT_EQ(head->header(ZNetworkRequest::ContentLengthHeader).toLongLong(), 1024);
+}
+
+// A multipart body goes out whole with its Content-Type and MIME-Version, by post and by put.
+TEST_F(LighttpdReplyTest, MultipartBodiesReachTheServer)
+{
+    for (const bool usePut : { false, true }) {
+        SCOPED_TRACE(usePut ? "put" : "post");
+        ZHttpMultiPart multi(ZHttpMultiPart::FormDataContent);
+        ZHttpPart text;
+        text.setHeader(ZNetworkRequest::ContentDispositionHeader, ZVariant(ZByteArray("form-data; name=\"text\"")));
+        text.setBody("first value");
+        ZHttpPart data;
+        data.setHeader(ZNetworkRequest::ContentTypeHeader, ZVariant(ZByteArray("application/octet-stream")));
+        data.setHeader(ZNetworkRequest::ContentDispositionHeader, ZVariant(ZByteArray("form-data; name=\"bin\"")));
+        data.setBody(ZByteArray("\0\x01\x02\r\n", 5));
+        multi.append(text);
+        multi.append(data);
+        const std::string boundary = str(multi.boundary());
+
+        const ZNetworkRequest request = requestFor(server->url("/cgi/echo.py"));
+        const Outcome o = run(usePut ? manager->put(request, &multi) : manager->post(request, &multi));
+        EXPECT_TRUE(o.errors.empty());
+        EXPECT_EQ(o.body.substr(0, o.body.find('\n')), usePut ? "PUT /cgi/echo.py" : "POST /cgi/echo.py");
+        EXPECT_NE(o.body.find("\nContent-Type: multipart/form-data; boundary=\"" + boundary + "\"\n"), std::string::npos)
+            << o.body;
+        // The echo writes each header name capitalised part by part.
+        EXPECT_NE(o.body.find("\nMime-Version: 1.0\n"), std::string::npos) << o.body;
+        const std::string body = o.body.substr(o.body.find("\n\n") + 2);
+        const std::string expected = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"text\"\r\n\r\n"
+            + "first value\r\n--" + boundary + "\r\nContent-Type: application/octet-stream\r\n"
+            + "Content-Disposition: form-data; name=\"bin\"\r\n\r\n" + std::string("\0\x01\x02\r\n", 5) + "\r\n--"
+            + boundary + "--\r\n";
+        EXPECT_EQ(body, expected);
+    }
 }
 
 TEST_F(LighttpdReplyTest, CookiesSetByTheServerComeBack)
