@@ -9,6 +9,7 @@
 #include "network/access/znetworkaccessauthenticationmanager_p.h"
 #include "network/access/znetworkaccessbackend_p.h"
 #include "network/access/znetworkaccesscache_p.h"
+#include "network/access/znetworkaccesscachebackend_p.h"
 #include "network/access/znetworkaccessfilebackend_p.h"
 #include "network/access/znetworkaccessftpbackend_p.h"
 #include "network/access/znetworkaccessmanager_p.h"
@@ -176,12 +177,17 @@ ZNetworkReply *ZNetworkAccessManager::createRequest(Operation op, const ZNetwork
         if (scheme == ZLatin1String("data"))
             return new ZNetworkReplyDataImpl(this, originalReq, op);
 
-        // A cache-only request never starts a session; its back-end comes with the disk cache.
+        // A cache-only request never starts a session: the cache back-end answers it.
         const int loadMode = originalReq.attribute(ZNetworkRequest::CacheLoadAttribute, 1).toInt();
         if (loadMode == 3) {
             ZNetworkReplyImpl *reply = new ZNetworkReplyImpl(this);
             ZNetworkReplyImplPrivate *priv = ZNetworkReplyImplPrivate::get(reply);
             ZNetworkReplyPrivate::get(reply)->manager = this;
+            ZNetworkAccessCacheBackend *backend = new ZNetworkAccessCacheBackend;
+            backend->manager = d;
+            backend->setParent(reply);
+            backend->reply = priv;
+            priv->accessBackend = backend;
             priv->setup(op, originalReq, outgoingData);
             return reply;
         }

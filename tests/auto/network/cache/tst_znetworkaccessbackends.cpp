@@ -127,7 +127,7 @@ TEST_F(Backends, PutThatCannotOpenReportsAccessDenied)
     EXPECT_FALSE(ZFile::exists(path("no/such/file.txt")));
 }
 
-// Always-cache requests: a reply driven by the cache back-end, built as the manager does.
+// Always-cache requests through the manager: a reply driven by the cache back-end.
 class CacheBackend : public Backends
 {
 protected:
@@ -161,16 +161,7 @@ protected:
     {
         ZNetworkRequest request(ZUrl(zs(url)));
         request.setAttribute(ZNetworkRequest::CacheLoadAttribute, 3);
-        ZNetworkReplyImpl *reply = new ZNetworkReplyImpl(manager.get());
-        ZNetworkReplyImplPrivate *priv = ZNetworkReplyImplPrivate::get(reply);
-        ZNetworkReplyPrivate::get(reply)->manager = manager.get();
-        ZNetworkAccessCacheBackend *backend = new ZNetworkAccessCacheBackend;
-        backend->manager = ZNetworkAccessManagerPrivate::get(manager.get());
-        backend->setParent(reply);
-        backend->reply = priv;
-        priv->accessBackend = backend;
-        priv->setup(op, request, nullptr);
-        return reply;
+        return op == ZNetworkAccessManager::OpHead ? manager->head(request) : manager->get(request);
     }
 
     ZNetworkDiskCache *cache = nullptr; // owned by the manager
