@@ -1,3 +1,4 @@
+#include "corelib/kernel/zcoreapplication.h"
 #include "helpset.h"
 
 #include "help/zhelpcollectionhandler_p.h"
@@ -334,7 +335,15 @@ namespace {
 // Without a "ZSQLITE" driver the handler says so and gives its connection up.
 TEST_F(Collection, MissingDriverIsReported)
 {
+    // No plug-in folder either: an installed "ZSQLITE" plug-in would serve the name.
+    const ZStringList paths = ZCoreApplication::libraryPaths();
+    ZCoreApplication::setLibraryPaths(ZStringList());
     ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), nullptr);
+    if (ZSqlDatabase::isDriverAvailable(L("ZSQLITE"))) {
+        ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), new ZSqlDriverCreator<ZSQLiteDriver>);
+        ZCoreApplication::setLibraryPaths(paths);
+        FAIL() << "a driver plug-in was loaded before this test";
+    }
     const int before = ZSqlDatabase::connectionNames().size();
     {
         ZHelpCollectionHandler handler(L(collection));
@@ -343,6 +352,7 @@ TEST_F(Collection, MissingDriverIsReported)
         EXPECT_EQ(ZSqlDatabase::connectionNames().size(), before);
     }
     ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), new ZSqlDriverCreator<ZSQLiteDriver>);
+    ZCoreApplication::setLibraryPaths(paths);
     EXPECT_EQ(errors, std::vector<std::string>{ "Cannot load sqlite database driver." });
     EXPECT_FALSE(std::filesystem::exists(collection));
 }
