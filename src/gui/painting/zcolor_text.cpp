@@ -253,7 +253,8 @@ ZDataStream &operator>>(ZDataStream &stream, ZColor &color)
         color.setRgb(ZRgb(p));
         return stream;
     }
-    // Kept verbatim: a stored spec out of the enumeration reads back as it was written.
+    // The colour-model byte is kept as written, even one no model has, so writing the colour
+    // back reproduces the stream.
     zint8 spec = 0;
     zuint16 a = 0, c1 = 0, c2 = 0, c3 = 0, c4 = 0;
     stream >> spec >> a >> c1 >> c2 >> c3 >> c4;

@@ -240,7 +240,7 @@ TEST(ZColor, HslEqualityHasATolerance)
     a.setHslF(0.0, 0.5, 0.5);
     b.setHslF(1.0, 0.5, 0.5);
     EXPECT_EQ(a, b);
-    // Other specs compare exactly, spec included.
+    // Colours in the other models compare exactly, the model included.
     EXPECT_NE(ZColor(1, 2, 3), ZColor(1, 2, 3).toHsv());
     EXPECT_NE(ZColor(1, 2, 3), ZColor(1, 2, 4));
     EXPECT_NE(ZColor(1, 2, 3, 4), ZColor(1, 2, 3, 5));
@@ -465,7 +465,7 @@ TEST(ZColor, StreamForms)
         EXPECT_EQ(back, c.readBack) << c.version;
         EXPECT_EQ(back.isValid(), c.readBack.isValid()) << c.version;
     }
-    // A spec that is no enumeration value reads back verbatim.
+    // A colour-model byte that names no model reads back and writes out unchanged.
     const ZByteArray odd = ZByteArray::fromHex("09ffff0001000200030004");
     const ZColor weird = unstreamed(odd, 7);
     EXPECT_EQ(int(weird.spec()), 9);
