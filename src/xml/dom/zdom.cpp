@@ -153,119 +153,65 @@ void ZDomNodePrivate::linkLast(ZDomNodePrivate *child)
 {
     child->ref.ref();
     child->setParent(this);
-    child->prev = last;
-    child->next = nullptr;
-    if (last)
-        last->next = child;
-    else
-        first = child;
-    last = child;
+    spliceAfter(child, child, last);
 }
 
-ZDomNodePrivate *ZDomNodePrivate::insertBefore(ZDomNodePrivate *newChild, ZDomNodePrivate *refChild)
+// Links the run runFirst..runLast, already parented here, after `after` (at the front when null).
+void ZDomNodePrivate::spliceAfter(ZDomNodePrivate *runFirst, ZDomNodePrivate *runLast, ZDomNodePrivate *after)
+{
+    ZDomNodePrivate *next = after ? after->next : first;
+    runFirst->prev = after;
+    runLast->next = next;
+    if (after)
+        after->next = runFirst;
+    else
+        first = runFirst;
+    if (next)
+        next->prev = runLast;
+    else
+        last = runLast;
+}
+
+ZDomNodePrivate *ZDomNodePrivate::insertNear(ZDomNodePrivate *newChild, ZDomNodePrivate *refChild, bool afterRef)
 {
     if (refuses(newChild, refChild))
         return nullptr;
     bumpTreeVersion(ownerDocument());
+    // Before the reference (a null one: the front), or after it (a null one: the end). Read
+    // only once the new child has left its old place, which may have been beside the reference.
+    auto insertionPoint = [&] {
+        if (afterRef)
+            return refChild && refChild->next ? refChild : last;
+        return refChild ? refChild->prev : nullptr;
+    };
 
     if (newChild->isDocumentFragment()) {
         if (!newChild->first)
             return newChild;
         for (ZDomNodePrivate *n = newChild->first; n; n = n->next)
             n->setParent(this);
-        ZDomNodePrivate *runFirst = newChild->first;
-        ZDomNodePrivate *runLast = newChild->last;
-        if (!refChild || !refChild->prev) {
-            if (first)
-                first->prev = runLast;
-            runLast->next = first;
-            if (!last)
-                last = runLast;
-            first = runFirst;
-        } else {
-            runLast->next = refChild;
-            runFirst->prev = refChild->prev;
-            refChild->prev->next = runFirst;
-            refChild->prev = runLast;
-        }
+        spliceAfter(newChild->first, newChild->last, insertionPoint());
         newChild->first = newChild->last = nullptr;
         return newChild;
     }
 
+    // Kept alive across the removal: its old parent may be its only holder.
     newChild->ref.ref();
     if (ZDomNodePrivate *oldParent = newChild->parent())
         oldParent->removeChild(newChild);
     newChild->setParent(this);
-    if (!refChild || !refChild->prev) {
-        newChild->prev = nullptr;
-        newChild->next = first;
-        if (first)
-            first->prev = newChild;
-        else
-            last = newChild;
-        first = newChild;
-    } else {
-        newChild->next = refChild;
-        newChild->prev = refChild->prev;
-        refChild->prev->next = newChild;
-        refChild->prev = newChild;
-    }
+    spliceAfter(newChild, newChild, insertionPoint());
     return newChild;
+}
+
+ZDomNodePrivate *ZDomNodePrivate::insertBefore(ZDomNodePrivate *newChild, ZDomNodePrivate *refChild)
+{
+    return insertNear(newChild, refChild, false);
 }
 
 ZDomNodePrivate *ZDomNodePrivate::insertAfter(ZDomNodePrivate *newChild, ZDomNodePrivate *refChild)
 {
-    if (refuses(newChild, refChild))
-        return nullptr;
-    bumpTreeVersion(ownerDocument());
-
-    if (newChild->isDocumentFragment()) {
-        if (!newChild->first)
-            return newChild;
-        for (ZDomNodePrivate *n = newChild->first; n; n = n->next)
-            n->setParent(this);
-        ZDomNodePrivate *runFirst = newChild->first;
-        ZDomNodePrivate *runLast = newChild->last;
-        if (!refChild || !refChild->next) {
-            if (last)
-                last->next = runFirst;
-            runFirst->prev = last;
-            if (!first)
-                first = runFirst;
-            last = runLast;
-        } else {
-            runFirst->prev = refChild;
-            runLast->next = refChild->next;
-            refChild->next->prev = runLast;
-            refChild->next = runFirst;
-        }
-        newChild->first = newChild->last = nullptr;
-        return newChild;
-    }
-
-    if (ZDomNodePrivate *oldParent = newChild->parent()) {
-        // Keep it alive across the removal: its old parent may be its only holder.
-        newChild->ref.ref();
-        oldParent->removeChild(newChild);
-    } else {
-        newChild->ref.ref();
-    }
-    newChild->setParent(this);
-    if (!refChild || !refChild->next) {
-        newChild->next = nullptr;
-        newChild->prev = last;
-        if (last)
-            last->next = newChild;
-        else
-            first = newChild;
-        last = newChild;
-    } else {
-        newChild->prev = refChild;
-        newChild->next = refChild->next;
-        refChild->next->prev = newChild;
-        refChild->next = newChild;
-    }
-    return newChild;
+    return insertNear(newChild, refChild, true);
 }
 
 ZDomNodePrivate *ZDomNodePrivate::replaceChild(ZDomNodePrivate *newChild, ZDomNodePrivate *oldChild)

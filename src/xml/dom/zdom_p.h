@@ -84,6 +84,8 @@ public:
 
     // Internal links without checks, for the builders that know the node is fresh.
     void linkLast(ZDomNodePrivate *child);
+    void spliceAfter(ZDomNodePrivate *runFirst, ZDomNodePrivate *runLast, ZDomNodePrivate *after);
+    ZDomNodePrivate *insertNear(ZDomNodePrivate *newChild, ZDomNodePrivate *refChild, bool afterRef);
     void bumpTreeVersion(ZDomDocumentPrivate *doc);
 
     // Gives back one count; the last one destroys the node (subtrees without recursion).
