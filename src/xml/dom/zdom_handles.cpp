@@ -31,11 +31,28 @@ ZString screenSequence(ZString text, ZLatin1String seq, bool *ok)
     return text;
 }
 
-inline ZDomNodePrivate *ref(ZDomNodePrivate *p)
+template <typename P>
+inline P *ref(P *p)
 {
     if (p)
         p->ref.ref();
     return p;
+}
+
+// The implementation, list and map handles share plain counted records.
+template <typename P>
+inline void dropRecord(P *p)
+{
+    if (p && !p->ref.deref())
+        delete p;
+}
+
+template <typename P>
+inline void assignRecord(P *&impl, P *other)
+{
+    ref(other);
+    dropRecord(impl);
+    impl = other;
 }
 
 } // namespace
@@ -190,32 +207,19 @@ ZString systemLiteral(const ZString &data, bool *ok)
 
 ZDomImplementation::ZDomImplementation() : impl(nullptr) {}
 
-ZDomImplementation::ZDomImplementation(ZDomImplementationPrivate *p) : impl(p)
-{
-    if (impl)
-        impl->ref.ref();
-}
+ZDomImplementation::ZDomImplementation(ZDomImplementationPrivate *p) : impl(ref(p)) {}
 
-ZDomImplementation::ZDomImplementation(const ZDomImplementation &other) : impl(other.impl)
-{
-    if (impl)
-        impl->ref.ref();
-}
+ZDomImplementation::ZDomImplementation(const ZDomImplementation &other) : impl(ref(other.impl)) {}
 
 ZDomImplementation &ZDomImplementation::operator=(const ZDomImplementation &other)
 {
-    if (other.impl)
-        other.impl->ref.ref();
-    if (impl && !impl->ref.deref())
-        delete impl;
-    impl = other.impl;
+    assignRecord(impl, other.impl);
     return *this;
 }
 
 ZDomImplementation::~ZDomImplementation()
 {
-    if (impl && !impl->ref.deref())
-        delete impl;
+    dropRecord(impl);
 }
 
 bool ZDomImplementation::hasFeature(const ZString &feature, const ZString &version) const
@@ -499,32 +503,19 @@ ZDomElement ZDomNode::previousSiblingElement(const ZString &tagName) const
 
 ZDomNodeList::ZDomNodeList() : impl(nullptr) {}
 
-ZDomNodeList::ZDomNodeList(ZDomNodeListPrivate *p) : impl(p)
-{
-    if (impl)
-        impl->ref.ref();
-}
+ZDomNodeList::ZDomNodeList(ZDomNodeListPrivate *p) : impl(ref(p)) {}
 
-ZDomNodeList::ZDomNodeList(const ZDomNodeList &other) : impl(other.impl)
-{
-    if (impl)
-        impl->ref.ref();
-}
+ZDomNodeList::ZDomNodeList(const ZDomNodeList &other) : impl(ref(other.impl)) {}
 
 ZDomNodeList &ZDomNodeList::operator=(const ZDomNodeList &other)
 {
-    if (other.impl)
-        other.impl->ref.ref();
-    if (impl && !impl->ref.deref())
-        delete impl;
-    impl = other.impl;
+    assignRecord(impl, other.impl);
     return *this;
 }
 
 ZDomNodeList::~ZDomNodeList()
 {
-    if (impl && !impl->ref.deref())
-        delete impl;
+    dropRecord(impl);
 }
 
 bool ZDomNodeList::operator==(const ZDomNodeList &other) const
@@ -554,32 +545,19 @@ int ZDomNodeList::length() const
 
 ZDomNamedNodeMap::ZDomNamedNodeMap() : impl(nullptr) {}
 
-ZDomNamedNodeMap::ZDomNamedNodeMap(ZDomNamedNodeMapPrivate *p) : impl(p)
-{
-    if (impl)
-        impl->ref.ref();
-}
+ZDomNamedNodeMap::ZDomNamedNodeMap(ZDomNamedNodeMapPrivate *p) : impl(ref(p)) {}
 
-ZDomNamedNodeMap::ZDomNamedNodeMap(const ZDomNamedNodeMap &other) : impl(other.impl)
-{
-    if (impl)
-        impl->ref.ref();
-}
+ZDomNamedNodeMap::ZDomNamedNodeMap(const ZDomNamedNodeMap &other) : impl(ref(other.impl)) {}
 
 ZDomNamedNodeMap &ZDomNamedNodeMap::operator=(const ZDomNamedNodeMap &other)
 {
-    if (other.impl)
-        other.impl->ref.ref();
-    if (impl && !impl->ref.deref())
-        delete impl;
-    impl = other.impl;
+    assignRecord(impl, other.impl);
     return *this;
 }
 
 ZDomNamedNodeMap::~ZDomNamedNodeMap()
 {
-    if (impl && !impl->ref.deref())
-        delete impl;
+    dropRecord(impl);
 }
 
 ZDomNode ZDomNamedNodeMap::namedItem(const ZString &name) const
