@@ -7,6 +7,7 @@
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zrect.h"
 #include "gui/kernel/zguivariant_p.h"
+#include "gui/painting/zgeometryhelpers_p.h"
 #include "gui/painting/zpolygon.h"
 
 #include <cmath>
@@ -194,19 +195,8 @@ ZPolygonF ZMatrix::map(const ZPolygonF &a) const
 ZRectF ZMatrix::mapRect(const ZRectF &r) const
 {
     if (_m12 == 0.0 && _m21 == 0.0) {
-        double x = _m11 * r.x() + _dx;
-        double y = _m22 * r.y() + _dy;
-        double w = _m11 * r.width();
-        double h = _m22 * r.height();
-        if (w < 0) {
-            x += w;
-            w = -w;
-        }
-        if (h < 0) {
-            y += h;
-            h = -h;
-        }
-        return ZRectF(x, y, w, h);
+        return zo_rectFromCornerAndExtents<ZRectF>(_m11 * r.x() + _dx, _m22 * r.y() + _dy, _m11 * r.width(),
+                                                   _m22 * r.height());
     }
     double x[4], y[4];
     map(r.x(), r.y(), &x[0], &y[0]);
@@ -226,19 +216,8 @@ ZRectF ZMatrix::mapRect(const ZRectF &r) const
 ZRect ZMatrix::mapRect(const ZRect &r) const
 {
     if (_m12 == 0.0 && _m21 == 0.0) {
-        int x = zRound(_m11 * r.x() + _dx);
-        int y = zRound(_m22 * r.y() + _dy);
-        int w = zRound(_m11 * r.width());
-        int h = zRound(_m22 * r.height());
-        if (w < 0) {
-            x += w;
-            w = -w;
-        }
-        if (h < 0) {
-            y += h;
-            h = -h;
-        }
-        return ZRect(x, y, w, h);
+        return zo_rectFromCornerAndExtents<ZRect>(zRound(_m11 * r.x() + _dx), zRound(_m22 * r.y() + _dy),
+                                                  zRound(_m11 * r.width()), zRound(_m22 * r.height()));
     }
     double x[4], y[4];
     map(double(r.left()), double(r.top()), &x[0], &y[0]);

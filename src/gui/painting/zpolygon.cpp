@@ -2,6 +2,7 @@
 // change nothing; variable arguments are never read past what the count promises.
 
 #include "gui/painting/zpolygon.h"
+#include "gui/painting/zgeometryhelpers_p.h"
 
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zdebug.h"
@@ -188,19 +189,8 @@ ZRect ZPolygon::boundingRect() const
 {
     if (isEmpty())
         return ZRect(0, 0, 0, 0);
-    const ZPoint *p = constData();
-    int minx = p->x(), maxx = minx, miny = p->y(), maxy = miny;
-    for (int i = 1; i < size(); ++i) {
-        ++p;
-        if (p->x() < minx)
-            minx = p->x();
-        else if (p->x() > maxx)
-            maxx = p->x();
-        if (p->y() < miny)
-            miny = p->y();
-        else if (p->y() > maxy)
-            maxy = p->y();
-    }
+    int minx, miny, maxx, maxy;
+    zo_pointExtents(constData(), size(), &minx, &miny, &maxx, &maxy);
     return ZRect(ZPoint(minx, miny), ZPoint(maxx, maxy));
 }
 
@@ -268,19 +258,8 @@ ZRectF ZPolygonF::boundingRect() const
 {
     if (isEmpty())
         return ZRectF(0, 0, 0, 0);
-    const ZPointF *p = constData();
-    double minx = p->x(), maxx = minx, miny = p->y(), maxy = miny;
-    for (int i = 1; i < size(); ++i) {
-        ++p;
-        if (p->x() < minx)
-            minx = p->x();
-        else if (p->x() > maxx)
-            maxx = p->x();
-        if (p->y() < miny)
-            miny = p->y();
-        else if (p->y() > maxy)
-            maxy = p->y();
-    }
+    double minx, miny, maxx, maxy;
+    zo_pointExtents(constData(), size(), &minx, &miny, &maxx, &maxy);
     return ZRectF(minx, miny, maxx - minx, maxy - miny);
 }
 

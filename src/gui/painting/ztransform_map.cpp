@@ -13,6 +13,7 @@
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
+#include "gui/painting/zgeometryhelpers_p.h"
 #include "gui/painting/zpolygon.h"
 
 #include <climits>
@@ -309,19 +310,8 @@ ZRectF ZTransform::mapRect(const ZRectF &r) const
     if (t <= TxTranslate)
         return r.translated(dx(), dy());
     if (t == TxScale) {
-        double x = m11() * r.x() + dx();
-        double y = m22() * r.y() + dy();
-        double w = m11() * r.width();
-        double h = m22() * r.height();
-        if (w < 0) {
-            x += w;
-            w = -w;
-        }
-        if (h < 0) {
-            y += h;
-            h = -h;
-        }
-        return ZRectF(x, y, w, h);
+        return zo_rectFromCornerAndExtents<ZRectF>(m11() * r.x() + dx(), m22() * r.y() + dy(), m11() * r.width(),
+                                                   m22() * r.height());
     }
     if (t == TxProject && rectNeedsNearClipping(r, *this))
         return clippedRectBounds(*this, r);
@@ -338,19 +328,8 @@ ZRect ZTransform::mapRect(const ZRect &r) const
     if (t <= TxTranslate)
         return r.translated(roundClamped(dx()), roundClamped(dy()));
     if (t == TxScale) {
-        int x = roundClamped(m11() * r.x() + dx());
-        int y = roundClamped(m22() * r.y() + dy());
-        int w = roundClamped(m11() * r.width());
-        int h = roundClamped(m22() * r.height());
-        if (w < 0) {
-            x += w;
-            w = -w;
-        }
-        if (h < 0) {
-            y += h;
-            h = -h;
-        }
-        return ZRect(x, y, w, h);
+        return zo_rectFromCornerAndExtents<ZRect>(roundClamped(m11() * r.x() + dx()), roundClamped(m22() * r.y() + dy()),
+                                                  roundClamped(m11() * r.width()), roundClamped(m22() * r.height()));
     }
     if (t == TxProject && rectNeedsNearClipping(ZRectF(r), *this))
         return clippedRectBounds(*this, ZRectF(r)).toRect();
