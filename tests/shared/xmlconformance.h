@@ -100,6 +100,15 @@ inline std::vector<TestCase> loadCatalogue(const std::string &root)
     return cases;
 }
 
+// A valid or invalid case that needs no external entity: what a reader without external
+// subsets can be compared on.
+inline bool isStandaloneValidOrInvalid(const TestCase &c)
+{
+    const std::string type = c.get("TYPE");
+    const bool standalone = c.get("ENTITIES") == "none" || c.get("ENTITIES").empty();
+    return (type == "valid" || type == "invalid") && standalone;
+}
+
 struct Exception
 {
     std::string key;        // empty: the pattern matches the ID

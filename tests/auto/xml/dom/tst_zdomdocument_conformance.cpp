@@ -127,10 +127,7 @@ TEST(ZDomDocumentConformance, W3CSuiteAgainstMinidomAndXmllint)
 
     std::vector<TestCase> accepted;
     for (const TestCase &c : loadCatalogue(root)) {
-        const std::string type = c.get("TYPE");
-        const bool standalone = c.get("ENTITIES") == "none" || c.get("ENTITIES").empty();
-        if ((type == "valid" || type == "invalid") && standalone && c.get("NAMESPACE") != "no"
-            && c.get("VERSION") != "1.1")
+        if (isStandaloneValidOrInvalid(c) && c.get("NAMESPACE") != "no" && c.get("VERSION") != "1.1")
             accepted.push_back(c);
     }
     ASSERT_GT(accepted.size(), 500u);

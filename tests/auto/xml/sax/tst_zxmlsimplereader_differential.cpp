@@ -175,9 +175,7 @@ TEST(ZXmlSimpleReaderDifferential, W3CSuiteAgainstPythonSax)
 
     std::vector<TestCase> cases;
     for (const TestCase &c : loadCatalogue(root)) {
-        const std::string type = c.get("TYPE");
-        const bool standalone = c.get("ENTITIES") == "none" || c.get("ENTITIES").empty();
-        if ((type == "valid" || type == "invalid") && standalone)
+        if (isStandaloneValidOrInvalid(c))
             cases.push_back(c);
     }
     ASSERT_GT(cases.size(), 500u);
