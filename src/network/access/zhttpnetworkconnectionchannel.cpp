@@ -137,11 +137,6 @@ bool ZHttpNetworkConnectionChannel::sendRequest()
 void ZHttpNetworkConnectionChannel::_z_receiveReply()
 {
     Z_ASSERT_X(protocolHandler, "_z_receiveReply", "!protocolHandler.isNull()");
-    // A parse queued while the request was written may arrive after readyRead already read
-    // the whole response: with no reply and nothing buffered there is nothing to do, and
-    // closing would throw away a kept-alive connection.
-    if (!reply && socket && socket->bytesAvailable() == 0)
-        return;
     protocolHandler->_z_receiveReply();
 }
 

@@ -159,10 +159,14 @@ void ZHttpProtocolHandler::_z_receiveReply()
     Z_ASSERT(m_socket);
 
     if (!m_reply) {
-        if (m_socket->bytesAvailable() > 0)
+        // A parse queued while the request was written may come after readyRead already read
+        // the whole response: with nothing buffered there is nothing to do, and closing would
+        // throw away a kept-alive connection.
+        if (m_socket->bytesAvailable() > 0) {
             zWarning("ZAbstractProtocolHandler::_z_receiveReply() called without ZHttpNetworkReply, %lld bytes on socket.",
                      (long long)m_socket->bytesAvailable());
-        m_channel->close();
+            m_channel->close();
+        }
         return;
     }
 
@@ -232,8 +236,7 @@ void ZHttpProtocolHandler::_z_receiveReply()
                     m_reply->headerChanged();
                 if (!replyPrivate->expectsBody()) {
                     replyPrivate->state = ZHttpNetworkReplyPrivate::Done;
-                    if (!finishCurrentReply())
-                        return;
+                    m_channel->allDone();
                 }
             }
             break;
@@ -282,20 +285,11 @@ void ZHttpProtocolHandler::_z_receiveReply()
             [[fallthrough]];
         }
         case ZHttpNetworkReplyPrivate::Done:
-            if (!finishCurrentReply())
-                return;
+            // A reply waiting to be sent again stays current; the channel ignores it until then.
+            m_channel->allDone();
             break;
         }
     } while (bytes != lastBytes && m_reply);
-}
-
-bool ZHttpProtocolHandler::finishCurrentReply()
-{
-    // A reply that stays current after allDone waits to be sent again (an authentication
-    // round): finishing it a second time would answer its challenge twice.
-    ZHttpNetworkReply *finished = m_reply;
-    m_channel->allDone();
-    return m_reply != finished;
 }
 
 void ZHttpProtocolHandler::_z_readyRead()

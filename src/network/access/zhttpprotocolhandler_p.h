@@ -53,8 +53,6 @@ private:
 
     bool writeHeader();
     bool writeBody();
-    // False when the reply is still current afterwards.
-    bool finishCurrentReply();
 };
 
 #endif // ZHTTPPROTOCOLHANDLER_P_H
