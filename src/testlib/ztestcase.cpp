@@ -147,7 +147,9 @@ bool invokeTest(int index, const char *data)
     ZBenchmarkGlobalData::current->context.functionSignature = ZString::fromLatin1(signature.constData());
 
     ZTestTable table;
-    const std::string name(signature.constData(), size_t(signature.size() - 2));
+    // The name outlives this frame: an exception escaping the test still reports it.
+    static std::string name;
+    name.assign(signature.constData(), size_t(signature.size() - 2));
     ZTestResult::setCurrentTestFunction(name.c_str());
 
     const ZTestTable *gTable = ZTestTable::globalTestTable();

@@ -43,6 +43,8 @@ CASES = [
     ("benchmarks_never_accepted", "benchmarks", ["-minimumvalue", "2000000000", "spin"], False, 1),
     ("counting", "counting", [], False, 127),
     ("failinit", "failinit", [], False, 1),
+    ("exception", "exception", [], False, None),
+    ("exception_xml", "exception", ["-xml"], False, None),
     ("usage_missing_value", "failinit", ["-maxwarnings"], True, 1),
     ("usage_bad_number", "failinit", ["-maxwarnings", "5x"], True, 1),
     ("usage_comma_first", "failinit", ["-o", ",txt"], True, 1),
@@ -81,6 +83,9 @@ def mask(text, srcdir, outfile, bindir):
         line = re.sub(r"^(\s+)\S+ (.+) per iteration \(total: \S+, iterations",
                       r"\1N \2 per iteration (total: N, iterations", line)
         line = re.sub(r"(stage result\s*: )\S+$", r"\1N", line)
+        # Failures the library itself reports carry its own source position.
+        line = re.sub(r"\S*src/testlib/(\w+\.cpp)\((\d+)\)", r"LIB/\1(N)", line)
+        line = re.sub(r'file="[^"]*src/testlib/(\w+\.cpp)" line="\d+"', r'file="LIB/\1" line="N"', line)
         lines.append(line)
     return "\n".join(lines)
 
