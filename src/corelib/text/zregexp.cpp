@@ -526,7 +526,14 @@ ZDataStream &operator>>(ZDataStream &in, ZRegExp &rx)
     zuint8 syntax = 0;
     zuint8 minimal = 0;
     in >> pattern >> cs >> syntax >> minimal;
-    ZRegExp read(pattern, Zo::CaseSensitivity(cs), ZRegExp::PatternSyntax(syntax));
+    // A syntax byte past the known ones is damage, not a value to build an engine from; any
+    // non-zero case byte means case sensitive, as it does for the setter.
+    if (in.status() != ZDataStream::Ok || syntax > ZRegExp::XmlSchemaRegExp) {
+        if (in.status() == ZDataStream::Ok)
+            in.setStatus(ZDataStream::ReadCorruptData);
+        return in;
+    }
+    ZRegExp read(pattern, cs ? Zo::CaseSensitive : Zo::CaseInsensitive, ZRegExp::PatternSyntax(syntax));
     read.setMinimal(minimal != 0);
     rx = read;
     return in;

@@ -1,4 +1,6 @@
 #include "corelib/text/zregexp.h"
+#include "corelib/io/zdatastream.h"
+#include "corelib/text/zbytearray.h"
 #include "corelib/text/zregexp_p.h"
 #include "corelib/text/zstringlist.h"
 #include "platform/testhooks_p.h"
@@ -570,6 +572,44 @@ TEST(ZRegExp, CopiesAndComparison)
     moved = ZRegExp(u(u"n+"));
     EXPECT_EQ(moved.pattern().toStdString(), "n+");
     EXPECT_EQ(moved.indexIn(u(u"ann")), 1);
+}
+
+TEST(ZRegExp, StreamFormReadsBackAndRefusesUnknownSyntax)
+{
+    struct Case {
+        zuint8 cs, syntax, minimal;
+        bool accepted;
+        Zo::CaseSensitivity expectedCs;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, Zo::CaseInsensitive},
+        {1, 5, 1, true, Zo::CaseSensitive},
+        {7, 2, 1, true, Zo::CaseSensitive},
+        {1, 6, 0, false, Zo::CaseSensitive},
+        {255, 255, 255, false, Zo::CaseSensitive},
+    };
+    for (const Case &c : cases) {
+        ZByteArray bytes;
+        {
+            ZDataStream out(&bytes, ZIODevice::WriteOnly);
+            out << u(u"a+b") << c.cs << c.syntax << c.minimal;
+        }
+        ZRegExp target(u(u"kept"), Zo::CaseInsensitive, ZRegExp::LiteralText);
+        ZDataStream in(bytes);
+        in >> target;
+        SCOPED_TRACE(int(c.syntax));
+        if (c.accepted) {
+            EXPECT_EQ(in.status(), ZDataStream::Ok);
+            EXPECT_EQ(target.pattern().toStdString(), "a+b");
+            EXPECT_EQ(int(target.patternSyntax()), int(c.syntax));
+            EXPECT_EQ(target.caseSensitivity(), c.expectedCs);
+            EXPECT_EQ(target.isMinimal(), c.minimal != 0);
+        } else {
+            EXPECT_EQ(in.status(), ZDataStream::ReadCorruptData);
+            EXPECT_EQ(target.pattern().toStdString(), "kept");
+            EXPECT_EQ(target.patternSyntax(), ZRegExp::LiteralText);
+        }
+    }
 }
 
 TEST(ZRegExp, EngineCacheReusesReleasedEngines)
