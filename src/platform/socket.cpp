@@ -431,7 +431,9 @@ private:
             }
             const int n = epoll_wait(ep, events, 64, pending ? 0 : -1);
             for (int i = 0; i < n; ++i) {
-                if (events[i].data.u64 == 0) {
+                // epoll_event is packed: copy the key out rather than bind a reference to it.
+                const std::uint64_t key = events[i].data.u64;
+                if (key == 0) {
                     std::uint64_t value;
                     while (::read(wakeFd, &value, sizeof value) > 0) {
                     }
@@ -440,7 +442,7 @@ private:
                 std::shared_ptr<SocketCore> core;
                 {
                     std::lock_guard<std::mutex> g(lock);
-                    auto it = cores.find(events[i].data.u64);
+                    auto it = cores.find(key);
                     if (it != cores.end())
                         core = it->second.lock();
                 }

@@ -350,6 +350,10 @@ zint64 ZHttpMultiPartIODevice::readData(char *data, zint64 maxSize)
             std::memcpy(data + n, closing.constData() + j, size_t(count));
             n += count;
             position += count;
+            // Readers that buffer a sequential body wait for this, as from a pipe; a size
+            // alone does not end their wait.
+            if (position == size() && isSequential())
+                readChannelFinished();
         }
     }
     return n;

@@ -18,7 +18,6 @@
 // 3. error takes effect once; finish runs once; the reply ends in Finished or Aborted.
 
 namespace {
-const int progressSignalInterval = 100;
 const zint64 unlimitedDownstreamRoom = 32768;
 } // namespace
 

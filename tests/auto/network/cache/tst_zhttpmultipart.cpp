@@ -325,6 +325,40 @@ TEST(HttpMultiPart, GeneratedBoundariesAreDistinctAcrossThreads)
     EXPECT_EQ(seen.size(), size_t(threads * perThread));
 }
 
+// A body with a sequential part ends the way a pipe does, so that a reader buffering it
+// (the HTTP reply does) stops waiting; a body that can seek has its size for that.
+TEST(HttpMultiPart, SequentialBodyReportsItsEnd)
+{
+    for (const bool sequential : { true, false }) {
+        SCOPED_TRACE(sequential ? "sequential" : "random access");
+        SequentialSource stream("streamed");
+        ZBuffer buffer;
+        buffer.setData("buffered");
+        buffer.open(ZIODevice::ReadOnly);
+        ZHttpMultiPart multiPart;
+        multiPart.setBoundary("b");
+        ZHttpPart part;
+        part.setBodyDevice(sequential ? static_cast<ZIODevice *>(&stream) : &buffer);
+        multiPart.append(part);
+        multiPart.append(textPart("tail"));
+        ZIODevice *device = openDevice(&multiPart);
+        ASSERT_EQ(device->isSequential(), sequential);
+        int finished = 0;
+        ZObject::connect(device, &ZIODevice::readChannelFinished, [&] { ++finished; });
+        // One byte at a time: the signal comes with the last byte, not before.
+        const zint64 size = device->size();
+        for (zint64 i = 0; i < size; ++i) {
+            ASSERT_EQ(finished, 0) << "at " << i;
+            char c;
+            ASSERT_EQ(device->read(&c, 1), 1);
+        }
+        EXPECT_EQ(finished, sequential ? 1 : 0);
+        char c;
+        EXPECT_LE(device->read(&c, 1), 0);
+        EXPECT_EQ(finished, sequential ? 1 : 0);
+    }
+}
+
 // python3's email package parses what we send as form data.
 TEST(HttpMultiPart, FormDataParsedByPythonEmail)
 {
