@@ -72,8 +72,6 @@ void ZPainterPathData::repairAfterRead(ZPainterPathData *d, int from)
             --start;
         d->subpathStart = start;
     }
-    if (d->fillRule != Zo::OddEvenFill && d->fillRule != Zo::WindingFill)
-        d->fillRule = Zo::OddEvenFill;
 }
 
 ZPainterPath::ZPainterPath() noexcept : d_ptr(nullptr)
@@ -387,7 +385,8 @@ ZDataStream &operator>>(ZDataStream &s, ZPainterPath &p)
     zint32 start = 0, rule = 0;
     s >> start >> rule;
     d->subpathStart = start;
-    d->fillRule = Zo::FillRule(rule);
+    // Only the two rules exist; anything else would be an invalid enumeration value.
+    d->fillRule = rule == Zo::WindingFill ? Zo::WindingFill : Zo::OddEvenFill;
     ZPainterPathData::repairAfterRead(d, kept);
     d->boundsDirty = true;
     d->controlBoundsDirty = true;

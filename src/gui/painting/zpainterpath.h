@@ -6,13 +6,13 @@
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
 #include "gui/kernel/zguiglobal.h"
+#include "gui/painting/zpolygon.h"
 
 class ZDataStream;
 class ZDebug;
 class ZFont;
 class ZMatrix;
 class ZPainterPathData;
-class ZPolygonF;
 class ZRegion;
 class ZString;
 class ZTransform;
