@@ -19,6 +19,9 @@ namespace {
 
 typedef ZPainterPath::Element Element;
 
+// Above this the length search of a curve cannot resolve its 0.01 accuracy in doubles.
+constexpr double maxSearchableLength = 1e12;
+
 ZBezier curveAt(const ZVector<Element> &el, int i)
 {
     return ZBezier::fromPoints(el.at(i - 1), el.at(i), el.at(i + 1), el.at(i + 2));
@@ -673,7 +676,10 @@ double ZPainterPath::percentAtLength(double len) const
             const double l = b.length(0.01);
             cur += l;
             if (cur >= len) {
-                const double t = b.tAtLength(len - prev);
+                // The curve's parameter search has no iteration cap and cannot reach its
+                // accuracy on huge or infinite lengths; such curves are taken as even.
+                const double t = l < maxSearchableLength ? b.tAtLength(len - prev)
+                                                         : (len - prev) / l;
                 return (t * l + prev) / total;
             }
             i += 2;

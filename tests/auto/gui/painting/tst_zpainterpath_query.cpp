@@ -346,6 +346,21 @@ TEST(ZPainterPathQuery, LengthAndPercentQueriesAlongLinesAndCurves)
     EXPECT_NEAR(arc.percentAtLength(arc.length() / 4), 0.25, 0.01);
 }
 
+// The curve's own length search cannot settle on lengths this large; the query must still
+// end, with the fraction of an evenly run curve.
+TEST(ZPainterPathQuery, PercentAtLengthEndsOnHugeCurves)
+{
+    ZPainterPath p;
+    p.moveTo(0, 0);
+    p.cubicTo(1e13, 0, 2e13, 0, 3e13, 0);
+    EXPECT_NEAR(p.percentAtLength(1.5e13), 0.5, 1e-6);
+    ZPainterPath inf;
+    inf.moveTo(-1e300, 0);
+    inf.cubicTo(1e308, 1e308, -1e308, -1e308, 1e300, 0);
+    const double f = inf.percentAtLength(1e10);
+    EXPECT_FALSE(f > 1 || f < 0);
+}
+
 TEST(ZPainterPathQuery, PercentsOutsideTheUnitRangeWarnAndAnswerNeutrally)
 {
     const ZPainterPath p = rectPath(0, 0, 10, 10);
