@@ -337,9 +337,9 @@ TEST(ZBezier, FlatteningStaysWithinTheThreshold)
                     best = std::min(best, distanceToSegment(p, poly.at(k), poly.at(k + 1)));
                 worst = std::max(worst, best);
             }
-            if (poly.size() < 513) {
-                EXPECT_LT(double(worst), threshold);
-            }
+            // None of these curves needs the depth limit, so the threshold must hold.
+            ASSERT_LT(poly.size(), 513);
+            EXPECT_LT(double(worst), threshold);
             for (const ZPointF &v : poly)
                 EXPECT_LT(double(distanceToCurve(c.b, { v.x(), v.y() })), 1e-9 * (1 + c.b.bounds().width()));
         }
