@@ -19,8 +19,21 @@ namespace {
 
 typedef ZPainterPath::Element Element;
 
-// Above this the length search of a curve cannot resolve its 0.01 accuracy in doubles.
-constexpr double maxSearchableLength = 1e12;
+// Measuring a curve to 0.01 takes about sqrt(length / 0.01) pieces, and finding the parameter
+// at a length repeats that; past this length both would run for hours on data read from a
+// stream, so the tolerance grows with the curve and the parameter search is skipped.
+constexpr double maxExactLength = 1e7;
+
+double controlPolygonLength(const ZBezier &b)
+{
+    return ZLineF(b.pt1(), b.pt2()).length() + ZLineF(b.pt2(), b.pt3()).length()
+           + ZLineF(b.pt3(), b.pt4()).length();
+}
+
+double curveLength(const ZBezier &b)
+{
+    return b.length(std::max(0.01, controlPolygonLength(b) * (0.01 / maxExactLength)));
+}
 
 ZBezier curveAt(const ZVector<Element> &el, int i)
 {
@@ -92,7 +105,9 @@ void windingOfLine(const ZPointF &p1, const ZPointF &p2, const ZPointF &pos, int
 void windingOfCurve(const ZBezier &curve, const ZPointF &pos, int *winding, int depth)
 {
     const ZRectF r = curve.bounds();
-    if (pos.y() < r.y() || pos.y() >= r.y() + r.height())
+    // Written to reject NaN bounds too: splits of huge curves overflow, and a NaN box would
+    // otherwise recurse into every half down to the depth limit.
+    if (!(pos.y() >= r.y() && pos.y() < r.y() + r.height()))
         return;
     if (depth == 32 || (r.width() < 0.001 && r.height() < 0.001)) {
         if (curve.x1 <= pos.x())
@@ -258,7 +273,7 @@ ZBezier segmentAtPercent(const ZPainterPath &path, double total, double t, doubl
             }
         } else if (e.type == ZPainterPath::CurveToElement) {
             const ZBezier b = curveAt(el, i);
-            const double l = b.length(0.01);
+            const double l = curveLength(b);
             cur += l;
             if (i + 2 == last || reached(cur)) {
                 *segmentLength = l;
@@ -648,7 +663,7 @@ double ZPainterPath::length() const
         if (e.type == LineToElement) {
             len += ZLineF(el.at(i - 1), e).length();
         } else if (e.type == CurveToElement) {
-            len += curveAt(el, i).length(0.01);
+            len += curveLength(curveAt(el, i));
             i += 2;
         }
     }
@@ -673,13 +688,13 @@ double ZPainterPath::percentAtLength(double len) const
         } else if (e.type == CurveToElement) {
             const ZBezier b = curveAt(el, i);
             const double prev = cur;
-            const double l = b.length(0.01);
+            const double l = curveLength(b);
             cur += l;
             if (cur >= len) {
-                // The curve's parameter search has no iteration cap and cannot reach its
-                // accuracy on huge or infinite lengths; such curves are taken as even.
-                const double t = l < maxSearchableLength ? b.tAtLength(len - prev)
-                                                         : (len - prev) / l;
+                // Huge curves are taken as evenly run (see maxExactLength).
+                const double t = controlPolygonLength(b) < maxExactLength
+                                     ? b.tAtLength(len - prev)
+                                     : (len - prev) / l;
                 return (t * l + prev) / total;
             }
             i += 2;

@@ -348,12 +348,18 @@ TEST(ZPainterPathQuery, LengthAndPercentQueriesAlongLinesAndCurves)
 
 // The curve's own length search cannot settle on lengths this large; the query must still
 // end, with the fraction of an evenly run curve.
-TEST(ZPainterPathQuery, PercentAtLengthEndsOnHugeCurves)
+TEST(ZPainterPathQuery, LengthQueriesEndOnHugeCurves)
 {
     ZPainterPath p;
     p.moveTo(0, 0);
     p.cubicTo(1e13, 0, 2e13, 0, 3e13, 0);
     EXPECT_NEAR(p.percentAtLength(1.5e13), 0.5, 1e-6);
+    // Measuring a huge curve ends, and agrees with the same curve at a small scale.
+    ZPainterPath big;
+    big.moveTo(0, 0);
+    big.cubicTo(0, 1e30, 1e30, 1e30, 1e30, 0);
+    EXPECT_NEAR(big.length() / 1e28, arch().length(), arch().length() * 1e-3);
+    EXPECT_NEAR(big.percentAtLength(big.length() / 2), 0.5, 1e-6);
     ZPainterPath inf;
     inf.moveTo(-1e300, 0);
     inf.cubicTo(1e308, 1e308, -1e308, -1e308, 1e300, 0);
