@@ -467,7 +467,12 @@ void ZStroker::joinPoints(double focal_x, double focal_y, const ZLineF &nextLine
         const double offset = m_strokeWidth / 2;
         const double a1 = zo_line_x_axis_angle(prevLine);
         const double a2 = zo_line_x_axis_angle(nextLine);
-        const double sweepLength = std::fabs(a2 - a1);
+        // An outer corner turns clockwise; measuring that turn in [0, 360) keeps the
+        // arc short where the two headings straddle the x axis (|a2 - a1| would go
+        // nearly all the way round and end away from the next side).
+        double sweepLength = a1 - a2;
+        if (sweepLength < 0)
+            sweepLength += 360;
 
         ZPointF tmp[15];
         int pointCount = 0;
