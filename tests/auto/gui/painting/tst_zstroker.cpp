@@ -2,7 +2,9 @@
 #include "gui/painting/zpainterpath.h"
 #include "gui/painting/zstroker_p.h"
 #include "gui/painting/ztransform.h"
+#include "auto/gui/shared/coveragefixture.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -405,6 +407,229 @@ TEST(ZStroker, CopiesKeepSettingsAndOwnBuffers)
     EXPECT_TRUE(near(ra.ops[0].end(), ZPointF(0, -3.5)));
     ASSERT_FALSE(rb.ops.empty());
     EXPECT_TRUE(near(rb.ops[0].end(), ZPointF(3.5, 0)));
+}
+
+// A centre line as plain steps, so that zero-length ones reach both sides unchanged.
+struct Step {
+    char kind; // 'M', 'L', 'C'
+    std::vector<ZPointF> pts;
+};
+
+struct CentreLine {
+    const char *name;
+    std::vector<Step> steps;
+    bool hasUTurn;
+};
+
+std::vector<Step> closedAt(std::vector<Step> steps)
+{
+    steps.push_back({'L', {steps.front().pts[0]}});
+    return steps;
+}
+
+std::vector<CentreLine> centreLines()
+{
+    return {
+        { "open", { {'M', {{40, 200}}}, {'L', {{90, 60}}}, {'L', {{140, 180}}},
+                    {'C', {{170, 60}, {210, 60}, {220, 150}}} }, false },
+        { "closed", closedAt({ {'M', {{50, 60}}}, {'L', {{200, 70}}}, {'L', {{120, 210}}} }), false },
+        { "closedCurve", closedAt({ {'M', {{60, 128}}}, {'C', {{60, 40}, {200, 40}, {200, 128}}},
+                                    {'C', {{200, 216}, {60, 216}, {60, 128}}} }), false },
+        { "selfIntersecting", closedAt({ {'M', {{50, 50}}}, {'L', {{206, 206}}}, {'L', {{206, 50}}},
+                                         {'L', {{50, 206}}} }), false },
+        { "figureEight", { {'M', {{128, 128}}}, {'C', {{40, 30}, {40, 226}, {128, 128}}},
+                           {'C', {{216, 30}, {216, 226}, {128, 128}}} }, false },
+        { "zeroLengthSteps", { {'M', {{50, 100}}}, {'L', {{50, 100}}}, {'L', {{120, 100}}}, {'L', {{120, 100}}},
+                               {'L', {{200, 170}}} }, false },
+        { "uTurn", { {'M', {{60, 128}}}, {'L', {{190, 128}}}, {'L', {{90, 128}}} }, true },
+        { "sharpTurns", { {'M', {{40, 90}}}, {'L', {{216, 110}}}, {'L', {{40, 130}}}, {'L', {{216, 170}}} }, false },
+    };
+}
+
+void flattenCubic(ZPolygonF *poly, const ZPointF p0, const ZPointF &c1, const ZPointF &c2, const ZPointF &e)
+{
+    const int n = 64;
+    for (int i = 1; i <= n; ++i) {
+        const double t = double(i) / n;
+        const double m = 1 - t;
+        *poly << p0 * (m * m * m) + c1 * (3 * m * m * t) + c2 * (3 * m * t * t) + e * (t * t * t);
+    }
+}
+
+ZList<ZPolygonF> outlinePolygons(const Recording &rec)
+{
+    ZList<ZPolygonF> polys;
+    for (const Op &op : rec.ops) {
+        if (op.kind == 'M') {
+            polys.append(ZPolygonF());
+            polys.last() << op.end();
+            continue;
+        }
+        if (polys.isEmpty())
+            continue;
+        ZPolygonF &poly = polys.last();
+        if (op.kind == 'L')
+            poly << op.end();
+        else
+            flattenCubic(&poly, poly.last(), op.pts[0], op.pts[1], op.pts[2]);
+    }
+    return polys;
+}
+
+struct JoinCase { Zo::PenJoinStyle join; cairo_line_join_t cairoJoin; const char *name; };
+struct CapCase { Zo::PenCapStyle cap; cairo_line_cap_t cairoCap; const char *name; };
+
+// The outline, filled with the winding rule, covers what cairo strokes for the
+// same width, cap and join. Our miter join cuts a long miter instead of bevelling it,
+// so it meets cairo's with a limit no corner here reaches; the svg miter matches
+// cairo's limit and is compared with a limit that bevels the sharp corners.
+TEST(ZStroker, OutlineCoversWhatCairoStrokes)
+{
+    const JoinCase joins[] = {
+        { Zo::BevelJoin, CAIRO_LINE_JOIN_BEVEL, "bevel" },
+        { Zo::MiterJoin, CAIRO_LINE_JOIN_MITER, "miter" },
+        { Zo::RoundJoin, CAIRO_LINE_JOIN_ROUND, "round" },
+        { Zo::SvgMiterJoin, CAIRO_LINE_JOIN_MITER, "svgmiter" },
+    };
+    const CapCase caps[] = {
+        { Zo::FlatCap, CAIRO_LINE_CAP_BUTT, "flat" },
+        { Zo::SquareCap, CAIRO_LINE_CAP_SQUARE, "square" },
+        { Zo::RoundCap, CAIRO_LINE_CAP_ROUND, "round" },
+    };
+    int compared = 0;
+    for (const CentreLine &line : centreLines()) {
+        for (const JoinCase &j : joins) {
+            for (const CapCase &c : caps) {
+                for (double width : { 0.5, 1.0, 10.0, 40.0 }) {
+                    if (line.hasUTurn && j.join == Zo::MiterJoin)
+                        continue; // cairo bevels a U-turn; ours extends it, checked below
+                    const double miterLimit = j.join == Zo::MiterJoin ? 1000 : 4;
+                    const std::string label = std::string(line.name) + "_" + j.name + "_" + c.name + "_"
+                            + std::to_string(int(width * 10));
+                    SCOPED_TRACE(label);
+
+                    ZStroker s = makeStroker(width, c.cap, j.join, miterLimit);
+                    // The offsetter's tolerance is relative to the half width (a quarter of its
+                    // square by default), so a 40 wide pen on a curve strays by pixels; callers
+                    // tighten it for wide pens.
+                    s.setCurveThreshold(0.05);
+                    Recording rec;
+                    s.begin(&rec);
+                    for (const Step &st : line.steps) {
+                        if (st.kind == 'M')
+                            s.moveTo(st.pts[0].x(), st.pts[0].y());
+                        else if (st.kind == 'L')
+                            s.lineTo(st.pts[0].x(), st.pts[0].y());
+                        else
+                            s.cubicTo(st.pts[0].x(), st.pts[0].y(), st.pts[1].x(), st.pts[1].y(),
+                                      st.pts[2].x(), st.pts[2].y());
+                    }
+                    s.end();
+                    ASSERT_FALSE(rec.ops.empty());
+
+                    const bool closed = line.steps.back().pts.back() == line.steps.front().pts[0];
+                    auto reference = [&](cairo_t *cr) {
+                        for (const Step &st : line.steps) {
+                            if (st.kind == 'M')
+                                cairo_move_to(cr, st.pts[0].x(), st.pts[0].y());
+                            else if (st.kind == 'L')
+                                cairo_line_to(cr, st.pts[0].x(), st.pts[0].y());
+                            else
+                                cairo_curve_to(cr, st.pts[0].x(), st.pts[0].y(), st.pts[1].x(), st.pts[1].y(),
+                                               st.pts[2].x(), st.pts[2].y());
+                        }
+                        if (closed)
+                            cairo_close_path(cr);
+                        cairo_set_line_width(cr, width);
+                        cairo_set_line_cap(cr, c.cairoCap);
+                        cairo_set_line_join(cr, j.cairoJoin);
+                        cairo_set_miter_limit(cr, miterLimit);
+                        cairo_stroke(cr);
+                    };
+                    ZoCoverageCanvas canvas;
+                    canvas.label = label;
+                    EXPECT_TRUE(zo_compareCoverage(canvas, outlinePolygons(rec), reference));
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 8 * 4 * 3 * 4 - 3 * 4);
+}
+
+// The miter limit seen by coverage: a sharp corner keeps a long miter under a
+// generous limit and loses it, cut for the miter join and bevelled for the svg one,
+// just under the limit.
+TEST(ZStroker, MiterLimitEdgeAgainstCairo)
+{
+    // Two 10-wide edges meeting at about 22.6 degrees: the miter tip lies ~25.5 from the vertex.
+    const ZPointF a(40, 100), v(200, 132), b(40, 164);
+    const double width = 10;
+    const double tipFromVertex = (width / 2) / std::sin(std::atan2(32.0, 160.0));
+    const double svgEdge = 2 * tipFromVertex / width; // svg and cairo ratio at the edge
+
+    const struct { double limit; bool bevel; } svgCases[] = {
+        { svgEdge * 1.01, false },
+        { svgEdge * 0.99, true },
+    };
+    for (const auto &sc : svgCases) {
+        SCOPED_TRACE(sc.limit);
+        ZStroker s = makeStroker(width, Zo::FlatCap, Zo::SvgMiterJoin, sc.limit);
+        const ZPointF pts[] = { a, v, b };
+        Recording rec;
+        s.strokePolygon(pts, 3, false, &rec, ZTransform());
+        double reach = 0;
+        for (const ZPointF &p : rec.ends())
+            reach = std::max(reach, p.x());
+        if (sc.bevel)
+            EXPECT_LT(reach, v.x() + tipFromVertex - 1);
+        else
+            EXPECT_NEAR(reach, v.x() + tipFromVertex, 1e-9);
+        auto reference = [&](cairo_t *cr) {
+            cairo_move_to(cr, a.x(), a.y());
+            cairo_line_to(cr, v.x(), v.y());
+            cairo_line_to(cr, b.x(), b.y());
+            cairo_set_line_width(cr, width);
+            cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+            cairo_set_miter_limit(cr, sc.limit);
+            cairo_stroke(cr);
+        };
+        ZoCoverageCanvas canvas;
+        canvas.width = 320;
+        canvas.label = sc.bevel ? "bevel" : "miter";
+        EXPECT_TRUE(zo_compareCoverage(canvas, outlinePolygons(rec), reference));
+    }
+
+    // The miter join measures from the outline point and cuts instead of bevelling:
+    // just under the limit its farthest point lies exactly at the limit along the edges.
+    const double outlineToTip = std::sqrt(tipFromVertex * tipFromVertex - (width / 2) * (width / 2));
+    for (double factor : { 1.01, 0.99 }) {
+        SCOPED_TRACE(factor);
+        const double limit = outlineToTip * factor / width;
+        ZStroker s = makeStroker(width, Zo::FlatCap, Zo::MiterJoin, limit);
+        const ZPointF pts[] = { a, v, b };
+        Recording rec;
+        s.strokePolygon(pts, 3, false, &rec, ZTransform());
+        double reach = 0;
+        for (const ZPointF &p : rec.ends())
+            reach = std::max(reach, p.x());
+        const double tipX = v.x() + tipFromVertex;
+        if (factor > 1)
+            EXPECT_NEAR(reach, tipX, 1e-9);
+        else
+            EXPECT_LT(reach, tipX - 0.1);
+    }
+}
+
+TEST(ZStroker, MiterJoinExtendsAUTurnByTheLimit)
+{
+    ZStroker s = makeStroker(2, Zo::FlatCap, Zo::MiterJoin, 3);
+    const Recording rec = strokePoints(s, { {0, 0}, {10, 0}, {0, 0} });
+    double reach = 0;
+    for (const ZPointF &p : rec.ends())
+        reach = std::max(reach, p.x());
+    EXPECT_NEAR(reach, 10 + 2 * 3, 1e-9);
 }
 
 } // namespace
