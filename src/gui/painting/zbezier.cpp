@@ -312,7 +312,11 @@ int ZBezier::shifted(ZBezier *curveSegments, int maxSegments, zreal offset, floa
     if (x1 == x2 && x1 == x3 && x1 == x4 && y1 == y2 && y1 == y3 && y1 == y4)
         return 0;
 
+    // One slot is kept back, so a single slot holds nothing; the capacity test below never
+    // fires for an empty budget and would run past the caller's array.
     --maxSegments;
+    if (maxSegments == 0)
+        return 0;
     ZBezier beziers[10];
 redo:
     beziers[0] = *this;
