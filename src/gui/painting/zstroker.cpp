@@ -72,6 +72,36 @@ private:
     int m_pos;
 };
 
+// ZLineF::setLength without the unit-length self-check, which costs as much as the
+// stroking around it; a null line stays as it is.
+inline void zo_set_length(ZLineF *line, double len)
+{
+    if (line->isNull())
+        return;
+    const double x = line->dx();
+    const double y = line->dy();
+    const double f = len / std::sqrt(x * x + y * y);
+    line->setP2(ZPointF(line->x1() + x * f, line->y1() + y * f));
+}
+
+// Whether the counter-clockwise turn from shortCut to prevLine exceeds 90 degrees (and is
+// not fuzzily 90). Clear cases are settled by the signs of the dot and cross products; near
+// the axes the angles themselves decide, so the boundary stays exactly that of the angles.
+bool zo_turn_over_90(const ZLineF &shortCut, const ZLineF &prevLine)
+{
+    const double sx = shortCut.dx();
+    const double sy = shortCut.dy();
+    const double px = prevLine.dx();
+    const double py = prevLine.dy();
+    const double dot = sx * px + sy * py;
+    const double cross = sy * px - sx * py;
+    const double scale = std::sqrt((sx * sx + sy * sy) * (px * px + py * py));
+    if (std::fabs(dot) > 1e-9 * scale && std::fabs(cross) > 1e-9 * scale)
+        return !(dot > 0 && cross > 0);
+    const double angle = shortCut.angleTo(prevLine);
+    return angle > 90 && !zFuzzyCompare(angle, 90);
+}
+
 // Emits one side of the subpath's outline, half a width off the centre line.
 // Returns whether the side ends where it started (a closed subpath).
 template <class Iterator>
@@ -96,7 +126,7 @@ bool zo_stroke_side(Iterator *it, ZStroker *stroker, bool capFirst, ZLineF *star
             if (zFuzzyIsNull(line.dx()) && zFuzzyIsNull(line.dy()))
                 continue; // nothing to offset; the previous point stays
             ZLineF normal = line.normalVector();
-            normal.setLength(offset);
+            zo_set_length(&normal, offset);
             line.translate(normal.dx(), normal.dy());
             if (first) {
                 if (capFirst)
@@ -388,9 +418,7 @@ void ZStroker::joinPoints(double focal_x, double focal_y, const ZLineF &nextLine
     auto innerCorner = [&]() {
         if (type == ZLineF::SegmentsCross)
             return true;
-        const ZLineF shortCut(prevLine.p2(), nextLine.p1());
-        const double angle = shortCut.angleTo(prevLine);
-        return angle > 90 && !zFuzzyCompare(angle, 90);
+        return zo_turn_over_90(ZLineF(prevLine.p2(), nextLine.p1()), prevLine);
     };
     auto emitInnerCorner = [&]() {
         emitLineTo(focal_x, focal_y);
@@ -419,11 +447,11 @@ void ZStroker::joinPoints(double focal_x, double focal_y, const ZLineF &nextLine
         } else {
             // Cut the miter where it reaches the limit along both edges.
             ZLineF l1(prevLine);
-            l1.setLength(limit);
+            zo_set_length(&l1, limit);
             l1.translate(prevLine.dx(), prevLine.dy());
 
             ZLineF l2(nextLine);
-            l2.setLength(limit);
+            zo_set_length(&l2, limit);
             l2.translate(-l2.dx(), -l2.dy());
 
             emitLineTo(l1.x2(), l1.y2());
@@ -449,10 +477,10 @@ void ZStroker::joinPoints(double focal_x, double focal_y, const ZLineF &nextLine
         const double offset = m_strokeWidth / 2;
         ZLineF l1(prevLine);
         l1.translate(l1.dx(), l1.dy());
-        l1.setLength(offset);
+        zo_set_length(&l1, offset);
         ZLineF l2(nextLine.p2(), nextLine.p1());
         l2.translate(l2.dx(), l2.dy());
-        l2.setLength(offset);
+        zo_set_length(&l2, offset);
         emitLineTo(l1.x2(), l1.y2());
         emitLineTo(l2.x2(), l2.y2());
         emitLineTo(l2.x1(), l2.y1());
@@ -491,10 +519,10 @@ void ZStroker::joinPoints(double focal_x, double focal_y, const ZLineF &nextLine
         const double kappa = 0.5522847498;
         ZLineF l1(prevLine);
         l1.translate(l1.dx(), l1.dy());
-        l1.setLength(offset * kappa);
+        zo_set_length(&l1, offset * kappa);
         ZLineF l2(focal_x, focal_y, prevLine.x2(), prevLine.y2());
         l2.translate(-l2.dy(), l2.dx());
-        l2.setLength(offset * kappa);
+        zo_set_length(&l2, offset * kappa);
         emitCubicTo(l1.x2(), l1.y2(), l2.x2(), l2.y2(), l2.x1(), l2.y1());
 
         l2 = ZLineF(l2.p1(), ZPointF(l2.x1() - l2.dx(), l2.y1() - l2.dy()));
