@@ -68,6 +68,9 @@ packages=(
   # Bluetooth values: BlueZ's address, UUID and SDP record functions are the oracles of the
   # address, UUID and service-record tests; linked into tests only
   libbluetooth-dev
+  # 2D geometry: cairo's antialiased fills, arcs and strokes are the coverage oracle of the
+  # path, arc and stroker tests and the peer of their benchmarks; linked into tests only
+  libcairo2-dev
   # Positioning: python3-geographiclib checks the spherical distances against WGS84 geodesics;
   # libgeographiclib-dev is the peer of the distance benchmark
   python3-geographiclib libgeographiclib-dev
