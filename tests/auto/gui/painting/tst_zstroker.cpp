@@ -384,6 +384,36 @@ TEST(ZStroker, StrokePathMapsThroughTheMatrixAndEllipseRunsFourCurves)
         }
 }
 
+TEST(ZStroker, MatrixMapsTheCentreLineNotTheWidth)
+{
+    ZPainterPath path;
+    path.moveTo(10, 10);
+    path.lineTo(40, 10);
+    path.cubicTo(60, 10, 60, 40, 40, 50);
+    path.closeSubpath();
+    ZTransform scale;
+    scale.scale(2, 3);
+
+    ZPainterPath mapped;
+    mapped.moveTo(20, 30);
+    mapped.lineTo(80, 30);
+    mapped.cubicTo(120, 30, 120, 120, 80, 150);
+    mapped.closeSubpath();
+
+    ZStroker s = makeStroker(4, Zo::RoundCap, Zo::RoundJoin);
+    s.setCurveThresholdFromTransform(scale);
+    EXPECT_EQ(s.dashThreshold(), 0.5 / 3);
+    Recording viaMatrix;
+    s.strokePath(path, &viaMatrix, scale);
+    EXPECT_EQ(s.dashThreshold(), 0.5); // the run resets it from the identity
+    Recording direct;
+    s.strokePath(mapped, &direct, ZTransform());
+    ASSERT_EQ(viaMatrix.kinds(), direct.kinds());
+    EXPECT_EQ(viaMatrix.contours(), 2);
+    for (size_t i = 0; i < direct.ops.size(); ++i)
+        EXPECT_POINTS(viaMatrix.ops[i].pts, direct.ops[i].pts);
+}
+
 TEST(ZStroker, CopiesKeepSettingsAndOwnBuffers)
 {
     ZStroker a = makeStroker(7, Zo::RoundCap, Zo::MiterJoin, 3);
