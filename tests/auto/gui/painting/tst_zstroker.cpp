@@ -332,12 +332,12 @@ TEST(ZStroker, RoundJoinStaysOnTheCircleAroundTheVertex)
             const Recording rec = strokePoints(s, { in.p1(), v, out.p2() });
             // Walk the arc: the outline point before it and every curve's end.
             double swept = 0;
-            int pieces = 0;
+            int arcCurves = 0;
             for (size_t i = 1; i < rec.ops.size(); ++i) {
                 const Op &op = rec.ops[i];
                 if (op.kind != 'C')
                     continue;
-                ++pieces;
+                ++arcCurves;
                 EXPECT_NEAR(ZLineF(v, op.end()).length(), 3, 3e-3);
                 const double from = ZLineF(v, rec.ops[i - 1].end()).angle();
                 double delta = ZLineF(v, op.end()).angle() - from;
@@ -348,7 +348,7 @@ TEST(ZStroker, RoundJoinStaysOnTheCircleAroundTheVertex)
                 swept += std::fabs(delta);
             }
             // The arc turns exactly as far as the heading does, on the outer side.
-            EXPECT_GE(pieces, 1);
+            EXPECT_GE(arcCurves, 1);
             EXPECT_NEAR(swept, std::fabs(turn), 0.1);
         }
     }
