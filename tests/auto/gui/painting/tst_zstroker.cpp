@@ -332,12 +332,12 @@ TEST(ZStroker, RoundJoinStaysOnTheCircleAroundTheVertex)
             const Recording rec = strokePoints(s, { in.p1(), v, out.p2() });
             // Walk the arc: the outline point before it and every curve's end.
             double swept = 0;
-            int pieces = 0;
+            int arcCurves = 0;
             for (size_t i = 1; i < rec.ops.size(); ++i) {
                 const Op &op = rec.ops[i];
                 if (op.kind != 'C')
                     continue;
-                ++pieces;
+                ++arcCurves;
                 EXPECT_NEAR(ZLineF(v, op.end()).length(), 3, 3e-3);
                 const double from = ZLineF(v, rec.ops[i - 1].end()).angle();
                 double delta = ZLineF(v, op.end()).angle() - from;
@@ -348,7 +348,7 @@ TEST(ZStroker, RoundJoinStaysOnTheCircleAroundTheVertex)
                 swept += std::fabs(delta);
             }
             // The arc turns exactly as far as the heading does, on the outer side.
-            EXPECT_GE(pieces, 1);
+            EXPECT_GE(arcCurves, 1);
             EXPECT_NEAR(swept, std::fabs(turn), 0.1);
         }
     }
@@ -382,6 +382,36 @@ TEST(ZStroker, StrokePathMapsThroughTheMatrixAndEllipseRunsFourCurves)
             EXPECT_GE(p.y(), -1.5);
             EXPECT_LE(p.y(), 51.5);
         }
+}
+
+TEST(ZStroker, MatrixMapsTheCentreLineNotTheWidth)
+{
+    ZPainterPath path;
+    path.moveTo(10, 10);
+    path.lineTo(40, 10);
+    path.cubicTo(60, 10, 60, 40, 40, 50);
+    path.closeSubpath();
+    ZTransform scale;
+    scale.scale(2, 3);
+
+    ZPainterPath mapped;
+    mapped.moveTo(20, 30);
+    mapped.lineTo(80, 30);
+    mapped.cubicTo(120, 30, 120, 120, 80, 150);
+    mapped.closeSubpath();
+
+    ZStroker s = makeStroker(4, Zo::RoundCap, Zo::RoundJoin);
+    s.setCurveThresholdFromTransform(scale);
+    EXPECT_EQ(s.dashThreshold(), 0.5 / 3);
+    Recording viaMatrix;
+    s.strokePath(path, &viaMatrix, scale);
+    EXPECT_EQ(s.dashThreshold(), 0.5); // the run resets it from the identity
+    Recording direct;
+    s.strokePath(mapped, &direct, ZTransform());
+    ASSERT_EQ(viaMatrix.kinds(), direct.kinds());
+    EXPECT_EQ(viaMatrix.contours(), 2);
+    for (size_t i = 0; i < direct.ops.size(); ++i)
+        EXPECT_POINTS(viaMatrix.ops[i].pts, direct.ops[i].pts);
 }
 
 TEST(ZStroker, CopiesKeepSettingsAndOwnBuffers)
