@@ -68,6 +68,9 @@ packages=(
   # Bluetooth values: BlueZ's address, UUID and SDP record functions are the oracles of the
   # address, UUID and service-record tests; linked into tests only
   libbluetooth-dev
+  # Regions: pixman's regions are the oracle of the region tests and the baseline of their
+  # benchmark, cairo's aliased fill that of the polygon scan conversion; linked into tests only
+  libpixman-1-dev libcairo2-dev
   # Positioning: python3-geographiclib checks the spherical distances against WGS84 geodesics;
   # libgeographiclib-dev is the peer of the distance benchmark
   python3-geographiclib libgeographiclib-dev
