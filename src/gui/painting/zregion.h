@@ -11,6 +11,7 @@
 class ZByteArray;
 class ZDataStream;
 class ZDebug;
+class ZPainterPath;
 class ZPolygon;
 class ZVariant;
 struct ZRegionPrivate;
@@ -108,6 +109,9 @@ Z_GUI_DECLARE_BUILTIN_METATYPE(ZRegion, 72)
 
 // Whether rect lies certainly inside the region (within its largest known rectangle).
 Z_GUI_EXPORT bool zo_region_strictContains(const ZRegion &region, const ZRect &rect);
+
+// The region's outline: touching bands share rings, and only corners become points.
+Z_GUI_EXPORT ZPainterPath zo_regionToPath(const ZRegion &region);
 
 Z_GUI_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZRegion &r);
 Z_GUI_EXPORT ZDataStream &operator>>(ZDataStream &s, ZRegion &r);

@@ -2,11 +2,13 @@
 #include "corelib/io/zdebug.h"
 #include "corelib/kernel/zvariant.h"
 #include "corelib/text/zbytearray.h"
+#include "gui/painting/zpainterpath.h"
 #include "gui/painting/zpolygon.h"
 #include "gui/painting/zregion.h"
 #include "tst_zregion_util.h"
 #include "shared/messagecapture.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <pixman.h>
 
@@ -521,6 +523,91 @@ TEST(ZRegionStream, DamagedStreamsDecodeWhatIsReadable)
         ZoTest::WarningCapture capture;
         s >> r;
         EXPECT_TRUE(bandsHold(r));
+    }
+}
+
+// ---- the outline path ----
+
+struct PathPoint
+{
+    int type;
+    double x, y;
+    bool operator==(const PathPoint &o) const { return type == o.type && x == o.x && y == o.y; }
+};
+
+std::vector<PathPoint> elementsOf(const ZPainterPath &path)
+{
+    std::vector<PathPoint> out;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const ZPainterPath::Element e = path.elementAt(i);
+        out.push_back(PathPoint{int(e.type), e.x, e.y});
+    }
+    return out;
+}
+
+PixelModel cairoFillPath(const ZPainterPath &path)
+{
+    const int size = PixelModel::Size;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, path.fillRule() == Zo::WindingFill ? CAIRO_FILL_RULE_WINDING
+                                                                : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_translate(cr, -PixelModel::Origin, -PixelModel::Origin);
+    for (const PathPoint &p : elementsOf(path)) {
+        if (p.type == ZPainterPath::MoveToElement)
+            cairo_move_to(cr, p.x, p.y);
+        else
+            cairo_line_to(cr, p.x, p.y);
+    }
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+    PixelModel m;
+    const unsigned char *data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            m.bits[y * size + x] = data[y * stride + x] ? 1 : 0;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return m;
+}
+
+TEST(ZRegionPath, OutlinesOfKnownRegions)
+{
+    const int M = ZPainterPath::MoveToElement, L = ZPainterPath::LineToElement;
+    const struct
+    {
+        const char *name;
+        ZRegion region;
+        std::vector<PathPoint> expected;
+    } cases[] = {
+        {"empty", ZRegion(), {}},
+        {"two in a band", fromRects({rc(0, 0, 4, 9), rc(10, 0, 14, 9)}),
+         {{M, 0, 0}, {L, 5, 0}, {L, 5, 10}, {L, 0, 10}, {M, 10, 0}, {L, 15, 0}, {L, 15, 10}, {L, 10, 10}}},
+        // the seam point (0,5) comes twice; the path keeps one, as lineTo drops a repeat
+        {"L shape", fromRects({rc(0, 0, 9, 4), rc(0, 5, 4, 9)}),
+         {{M, 0, 0}, {L, 10, 0}, {L, 10, 5}, {L, 5, 5}, {L, 5, 10}, {L, 0, 10}, {L, 0, 5}}},
+        {"bands apart", fromRects({rc(0, 0, 4, 4), rc(0, 6, 4, 9)}),
+         {{M, 0, 0}, {L, 5, 0}, {L, 5, 5}, {L, 0, 5}, {M, 0, 6}, {L, 5, 6}, {L, 5, 10}, {L, 0, 10}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(elementsOf(zo_regionToPath(c.region)) == c.expected);
+    }
+}
+
+TEST(ZRegionPath, CairoFillOfTheOutlineGivesBackTheRegion)
+{
+    const Op ops[] = {Unite, Intersect, Subtract, Xor};
+    for (unsigned seed = 2000; seed < 2080; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        PixmanRegion pa, pb;
+        const ZRegion a = randomRegion(rng, pa, int(seed % 3));
+        const ZRegion b = randomRegion(rng, pb, int((seed / 3) % 3));
+        const ZRegion r = apply(ops[seed % 4], a, b);
+        ASSERT_TRUE(cairoFillPath(zo_regionToPath(r)) == PixelModel::of(r));
     }
 }
 
