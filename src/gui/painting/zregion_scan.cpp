@@ -181,8 +181,11 @@ struct SpanAssembler
             extendPrevious();
         lastRowStart = v.size();
         store.rectVector.reserve(lastRowStart + n);
-        for (int i = 0; i < n; ++i)
-            store.rectVector.append(ZRect(spans[i].from, y, spans[i].to - spans[i].from, 1));
+        for (int i = 0; i < n; ++i) {
+            ZRect r; // by corners: the width of a span may not fit an int
+            r.setCoords(spans[i].from, y, spans[i].to - 1, y);
+            store.rectVector.append(r);
+        }
         store.extents.setLeft(std::min(store.extents.left(), spans[0].from));
         store.extents.setRight(std::max(store.extents.right(), spans[n - 1].to - 1));
         needsExtend = false;
