@@ -368,28 +368,38 @@ typedef void (*OverlapFunc)(ZRegionPrivate &dest, const ZRect *r1, const ZRect *
 typedef void (*NonOverlapFunc)(ZRegionPrivate &dest, const ZRect *r, const ZRect *end, int y1,
                                int y2);
 
-// Room for one more rectangle; doubles when a single free entry is left.
-ZRect *nextSlot(ZRegionPrivate &dest)
+// Writes a band at the end of dest. The buffer is taken once per band (the first write
+// detaches it) and doubles when a single free entry is left.
+class BandWriter
 {
-    const int size = dest.rectVector.size();
-    if (dest.numRects >= size - 1)
-        dest.rectVector.resize(std::max(2 * size, 2));
-    return dest.rectVector.data() + dest.numRects;
-}
+public:
+    explicit BandWriter(ZRegionPrivate &dest)
+        : d(dest), rects(dest.rectVector.data()), size(dest.rectVector.size()) {}
 
-void appendBox(ZRegionPrivate &dest, int left, int top, int right, int bottom)
-{
-    ZRect *slot = nextSlot(dest);
-    slot->setCoords(left, top, right, bottom);
-    ++dest.numRects;
-}
+    void append(int left, int top, int right, int bottom)
+    {
+        if (d.numRects >= size - 1) {
+            d.rectVector.resize(std::max(2 * size, 2));
+            rects = d.rectVector.data();
+            size = d.rectVector.size();
+        }
+        rects[d.numRects++].setCoords(left, top, right, bottom);
+    }
+    ZRect *last() { return d.numRects > 0 ? rects + d.numRects - 1 : nullptr; }
+    ZRegionPrivate &d;
+
+private:
+    ZRect *rects;
+    int size;
+};
 
 void CopyBand(ZRegionPrivate &dest, const ZRect *r, const ZRect *end, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
+    BandWriter out(dest);
     for (; r != end; ++r) {
         Z_ASSERT(r->left() <= r->right());
-        appendBox(dest, r->left(), y1, r->right(), y2);
+        out.append(r->left(), y1, r->right(), y2);
     }
 }
 
@@ -397,9 +407,9 @@ void UniteBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, const Z
                const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
+    BandWriter out(dest);
     auto take = [&](const ZRect &r) {
-        if (dest.numRects > 0) {
-            ZRect *lastBox = dest.rectVector.data() + dest.numRects - 1;
+        if (ZRect *lastBox = out.last()) {
             if (lastBox->top() == y1 && lastBox->bottom() == y2
                 && zint64(lastBox->right()) >= zint64(r.left()) - 1) {
                 if (lastBox->right() < r.right())
@@ -409,8 +419,8 @@ void UniteBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, const Z
                 return;
             }
         }
-        appendBox(dest, r.left(), y1, r.right(), y2);
-        dest.noteLargestRect(dest.rectVector.constData()[dest.numRects - 1]);
+        out.append(r.left(), y1, r.right(), y2);
+        dest.noteLargestRect(*out.last());
     };
     while (r1 != end1 && r2 != end2) {
         if (r1->left() < r2->left())
@@ -428,11 +438,12 @@ void IntersectBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, con
                    const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
+    BandWriter out(dest);
     while (r1 != end1 && r2 != end2) {
         const int x1 = std::max(r1->left(), r2->left());
         const int x2 = std::min(r1->right(), r2->right());
         if (x1 <= x2)
-            appendBox(dest, x1, y1, x2, y2);
+            out.append(x1, y1, x2, y2);
         const int right1 = r1->right();
         const int right2 = r2->right();
         if (right1 <= right2)
@@ -446,6 +457,7 @@ void SubtractBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, cons
                   const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
+    BandWriter out(dest);
     // 64-bit: right + 1 of a rectangle at the coordinate limit must not wrap.
     zint64 x1 = r1->left();
     while (r1 != end1 && r2 != end2) {
@@ -461,7 +473,7 @@ void SubtractBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, cons
             }
         } else if (r2->left() <= r1->right()) {
             Z_ASSERT(x1 < r2->left());
-            appendBox(dest, int(x1), y1, r2->left() - 1, y2);
+            out.append(int(x1), y1, r2->left() - 1, y2);
             x1 = zint64(r2->right()) + 1;
             if (x1 > r1->right()) {
                 if (++r1 != end1)
@@ -471,14 +483,14 @@ void SubtractBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, cons
             }
         } else {
             if (r1->right() >= x1)
-                appendBox(dest, int(x1), y1, r1->right(), y2);
+                out.append(int(x1), y1, r1->right(), y2);
             if (++r1 != end1)
                 x1 = r1->left();
         }
     }
     while (r1 != end1) {
         Z_ASSERT(x1 <= r1->right());
-        appendBox(dest, int(x1), y1, r1->right(), y2);
+        out.append(int(x1), y1, r1->right(), y2);
         if (++r1 != end1)
             x1 = r1->left();
     }
