@@ -7,6 +7,9 @@
 #include "corelib/kernel/zvariant.h"
 #include "corelib/text/zbytearray.h"
 #include "gui/kernel/zguivariant_p.h"
+#include "gui/painting/zarc_p.h"
+#include "gui/painting/zmatrix.h"
+#include "gui/painting/zpainterpath.h"
 #include "gui/painting/zpolygon.h"
 #include "gui/painting/zregion_p.h"
 
@@ -17,6 +20,25 @@ namespace {
 const ZGuiVariant::Registrar<ZRegion> regionRow;
 
 ZRegionPrivate emptyStore;
+
+// The ellipse inscribed in r, flattened and rounded; the path holds the elements that
+// addEllipse makes: a move to the right side's middle and four cubic quarters.
+ZRegionPrivate *ellipseStore(const ZRect &r)
+{
+    const ZRectF rf(r.x(), r.y(), r.width(), r.height());
+    ZPointF curves[12];
+    int count = 0;
+    const ZPointF start = zo_curves_for_arc(rf, 0, -360, curves, &count);
+    ZPainterPath path;
+    path.moveTo(start);
+    for (int i = 0; i + 2 < count; i += 3)
+        path.cubicTo(curves[i], curves[i + 1], curves[i + 2]);
+    const ZList<ZPolygonF> polygons = path.toSubpathPolygons(ZMatrix());
+    if (polygons.isEmpty())
+        return nullptr;
+    const ZPolygon polygon = polygons.first().toPolygon();
+    return polygon.size() < 3 ? nullptr : PolygonRegion(polygon.constData(), polygon.size(), 0);
+}
 
 } // namespace
 
@@ -41,12 +63,16 @@ ZRegion::ZRegion(const ZRect &r, RegionType t)
         d->refCount.ref();
         return;
     }
-    // Ellipses need the painter path's flattening, which this library does not have yet;
-    // until then every type other than the rectangle is unsupported and yields r.
-    (void)t;
+    // Types other than the ellipse are read as rectangles.
+    ZRegionPrivate *store = t == Ellipse ? ellipseStore(r) : new ZRegionPrivate(r);
+    if (!store) {
+        d = &shared_empty;
+        d->refCount.ref();
+        return;
+    }
     d = new ZRegionData;
     d->refCount.store(1);
-    d->store = new ZRegionPrivate(r);
+    d->store = store;
 }
 
 ZRegion::ZRegion(int x, int y, int w, int h, RegionType t) : ZRegion(ZRect(x, y, w, h), t) {}

@@ -227,4 +227,55 @@ TEST(ZRegionScan, PolygonsTallerThanTheLimitAreRefused)
     }
 }
 
+// cairo's aliased fill of the true ellipse: the region comes from a flattened, rounded
+// polygon sampled at corners, so it may differ only next to the outline.
+TEST(ZRegionScan, EllipsesFollowCairosAliasedEllipse)
+{
+    const ZRect boxes[] = {ZRect(0, 0, 10, 10), ZRect(-40, 10, 121, 37), ZRect(5, -60, 30, 200),
+                           ZRect(3, 3, 1, 1), ZRect(0, 0, 250, 250)};
+    for (const ZRect &box : boxes) {
+        SCOPED_TRACE(testing::Message() << box.x() << "," << box.y() << " " << box.width() << "x" << box.height());
+        const ZRegion r(box, ZRegion::Ellipse);
+        ASSERT_TRUE(bandsHold(r));
+        EXPECT_FALSE(r.isEmpty());
+        EXPECT_TRUE(box.contains(r.boundingRect()));
+        if (box.width() > 2) {
+            EXPECT_NE(r, ZRegion(box)) << "an ellipse, not its box";
+        }
+
+        const int size = PixelModel::Size;
+        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
+        cairo_t *cr = cairo_create(surface);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_translate(cr, -PixelModel::Origin + box.x() + box.width() / 2.0,
+                        -PixelModel::Origin + box.y() + box.height() / 2.0);
+        cairo_scale(cr, box.width() / 2.0, box.height() / 2.0);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_surface_flush(surface);
+        const unsigned char *data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const PixelModel got = PixelModel::of(r);
+        const double cx = box.x() + box.width() / 2.0, cy = box.y() + box.height() / 2.0;
+        const double rx = box.width() / 2.0, ry = box.height() / 2.0;
+        int differing = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const bool theirs = data[y * stride + x] != 0;
+                const int px = x + PixelModel::Origin, py = y + PixelModel::Origin;
+                if (theirs == bool(got.at(px, py)))
+                    continue;
+                ++differing;
+                // distance of the pixel centre from the outline, in pixels (approximately)
+                const double u = (px + 0.5 - cx) / rx, v = (py + 0.5 - cy) / ry;
+                const double gap = std::abs(std::sqrt(u * u + v * v) - 1) * std::min(rx, ry);
+                EXPECT_LE(gap, 1.5) << px << "," << py;
+            }
+        }
+        EXPECT_LE(differing, 2 * (box.width() + box.height()));
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+}
+
 } // namespace
