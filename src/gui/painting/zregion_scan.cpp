@@ -180,7 +180,6 @@ struct SpanAssembler
         if (needsExtend)
             extendPrevious();
         lastRowStart = v.size();
-        store.rectVector.reserve(lastRowStart + n);
         for (int i = 0; i < n; ++i) {
             ZRect r; // by corners: the width of a span may not fit an int
             r.setCoords(spans[i].from, y, spans[i].to - 1, y);
