@@ -129,6 +129,12 @@ void ZRegion::detach()
         *this = copy();
 }
 
+ZRegionPrivate *ZRegion::writableStore()
+{
+    detach();
+    return d->store;
+}
+
 bool ZRegion::isEmpty() const
 {
     return d == &shared_empty || isEmptyHelper(d->store);
@@ -278,21 +284,18 @@ ZRegion ZRegion::united(const ZRegion &r) const
         return r;
     if (mine->canAppend(theirs)) {
         ZRegion result(*this);
-        result.detach();
-        result.d->store->appendRegion(theirs);
+        result.writableStore()->appendRegion(theirs);
         return result;
     }
     if (mine->canPrependRegion(theirs)) {
         ZRegion result(*this);
-        result.detach();
-        result.d->store->prependRegion(theirs);
+        result.writableStore()->prependRegion(theirs);
         return result;
     }
     if (EqualRegion(mine, theirs))
         return *this;
     ZRegion result;
-    result.detach();
-    UniteRegions(mine, theirs, *result.d->store);
+    UniteRegions(mine, theirs, *result.writableStore());
     return result;
 }
 
@@ -311,20 +314,17 @@ ZRegion ZRegion::united(const ZRect &r) const
         return *this;
     if (mine->canAppendRect(r)) {
         ZRegion result(*this);
-        result.detach();
-        result.d->store->appendRect(r);
+        result.writableStore()->appendRect(r);
         return result;
     }
     if (mine->canPrependRect(r)) {
         ZRegion result(*this);
-        result.detach();
-        result.d->store->prependRect(r);
+        result.writableStore()->prependRect(r);
         return result;
     }
     ZRegion result;
-    result.detach();
     const ZRegionPrivate single(r);
-    UniteRegions(mine, &single, *result.d->store);
+    UniteRegions(mine, &single, *result.writableStore());
     return result;
 }
 
@@ -342,19 +342,16 @@ ZRegion ZRegion::intersected(const ZRegion &r) const
         return ZRegion(IntersectNormalized(theirs->extents, mine->extents));
     if (theirs->numRects == 1) {
         ZRegion result(*this);
-        result.detach();
-        result.d->store->intersectWithRect(theirs->extents);
+        result.writableStore()->intersectWithRect(theirs->extents);
         return result;
     }
     if (mine->numRects == 1) {
         ZRegion result(r);
-        result.detach();
-        result.d->store->intersectWithRect(mine->extents);
+        result.writableStore()->intersectWithRect(mine->extents);
         return result;
     }
     ZRegion result;
-    result.detach();
-    IntersectRegions(mine, theirs, *result.d->store);
+    IntersectRegions(mine, theirs, *result.writableStore());
     return result;
 }
 
@@ -370,8 +367,7 @@ ZRegion ZRegion::intersected(const ZRect &r) const
     if (mine->numRects == 1)
         return ZRegion(IntersectNormalized(mine->extents, r.normalized()));
     ZRegion result(*this);
-    result.detach();
-    result.d->store->intersectWithRect(r);
+    result.writableStore()->intersectWithRect(r);
     return result;
 }
 
@@ -388,8 +384,7 @@ ZRegion ZRegion::subtracted(const ZRegion &r) const
     if (d == r.d || EqualRegion(mine, theirs))
         return ZRegion();
     ZRegion result;
-    result.detach();
-    SubtractRegions(mine, theirs, *result.d->store);
+    SubtractRegions(mine, theirs, *result.writableStore());
     return result;
 }
 
@@ -406,8 +401,7 @@ ZRegion ZRegion::xored(const ZRegion &r) const
     if (d == r.d || EqualRegion(mine, theirs))
         return ZRegion();
     ZRegion result;
-    result.detach();
-    XorRegions(mine, theirs, *result.d->store);
+    XorRegions(mine, theirs, *result.writableStore());
     return result;
 }
 

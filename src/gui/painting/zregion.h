@@ -98,6 +98,7 @@ private:
     explicit ZRegion(ZRegionPrivate *store);
     ZRegion copy() const;
     void detach();
+    ZRegionPrivate *writableStore();
     void exec(const ZByteArray &buffer, int ver, int byteOrder);
     static void cleanUp(ZRegionData *x);
 

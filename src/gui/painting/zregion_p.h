@@ -70,6 +70,7 @@ struct ZRegionPrivate
     void appendRegion(const ZRegionPrivate *r);
     void prependRegion(const ZRegionPrivate *r);
     void intersectWithRect(const ZRect &r);
+    void mergeSummary(const ZRegionPrivate *r);
 
     bool absorbRight(ZRect *left, const ZRect &right);
     bool absorbLeft(ZRect *right, const ZRect &left);

@@ -157,6 +157,16 @@ void ZRegionPrivate::prependRect(const ZRect &r)
     extents = boundsOf(extents, r);
 }
 
+// After a merge: the larger witness of the two, and bounds over both.
+void ZRegionPrivate::mergeSummary(const ZRegionPrivate *r)
+{
+    if (largestArea < r->largestArea) {
+        largestArea = r->largestArea;
+        largestRect = r->largestRect;
+    }
+    extents = boundsOf(extents, r->extents);
+}
+
 void ZRegionPrivate::appendRegion(const ZRegionPrivate *r)
 {
     Z_ASSERT(!isEmptyHelper(r));
@@ -194,11 +204,7 @@ void ZRegionPrivate::appendRegion(const ZRegionPrivate *r)
         std::copy(src, src + toAdd, rectVector.data() + dest);
         numRects += toAdd;
     }
-    if (largestArea < r->largestArea) {
-        largestArea = r->largestArea;
-        largestRect = r->largestRect;
-    }
-    extents = boundsOf(extents, r->extents);
+    mergeSummary(r);
 }
 
 void ZRegionPrivate::prependRegion(const ZRegionPrivate *r)
@@ -245,11 +251,7 @@ void ZRegionPrivate::prependRegion(const ZRegionPrivate *r)
         std::copy(r->rectVector.constData(), r->rectVector.constData() + toAdd, data);
         numRects += toAdd;
     }
-    if (largestArea < r->largestArea) {
-        largestArea = r->largestArea;
-        largestRect = r->largestRect;
-    }
-    extents = boundsOf(extents, r->extents);
+    mergeSummary(r);
 }
 
 void ZRegionPrivate::intersectWithRect(const ZRect &rect)

@@ -8,7 +8,6 @@
 #include "tst_zregion_util.h"
 #include "shared/messagecapture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <pixman.h>
 
@@ -547,30 +546,17 @@ std::vector<PathPoint> elementsOf(const ZPainterPath &path)
 
 PixelModel cairoFillPath(const ZPainterPath &path)
 {
-    const int size = PixelModel::Size;
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
-    cairo_t *cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_fill_rule(cr, path.fillRule() == Zo::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_translate(cr, -PixelModel::Origin, -PixelModel::Origin);
-    for (const PathPoint &p : elementsOf(path)) {
-        if (p.type == ZPainterPath::MoveToElement)
-            cairo_move_to(cr, p.x, p.y);
-        else
-            cairo_line_to(cr, p.x, p.y);
-    }
-    cairo_fill(cr);
-    cairo_surface_flush(surface);
-    PixelModel m;
-    const unsigned char *data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            m.bits[y * size + x] = data[y * stride + x] ? 1 : 0;
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return m;
+    return cairoModel([&](cairo_t *cr) {
+        cairo_set_fill_rule(cr, path.fillRule() == Zo::WindingFill ? CAIRO_FILL_RULE_WINDING
+                                                                    : CAIRO_FILL_RULE_EVEN_ODD);
+        for (const PathPoint &p : elementsOf(path)) {
+            if (p.type == ZPainterPath::MoveToElement)
+                cairo_move_to(cr, p.x, p.y);
+            else
+                cairo_line_to(cr, p.x, p.y);
+        }
+        cairo_fill(cr);
+    });
 }
 
 TEST(ZRegionPath, OutlinesOfKnownRegions)

@@ -3,7 +3,6 @@
 #include "shared/messagecapture.h"
 #include "tst_zregion_util.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,30 +72,18 @@ PixelModel cornerReference(const ZPolygon &poly, Zo::FillRule rule)
 // cairo's aliased fill samples pixel centres.
 PixelModel cairoFill(const ZPolygon &poly, Zo::FillRule rule)
 {
-    const int size = PixelModel::Size;
-    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
-    cairo_t *cr = cairo_create(surface);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_fill_rule(cr, rule == Zo::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_translate(cr, -PixelModel::Origin, -PixelModel::Origin);
-    for (int i = 0; i < poly.size(); ++i) {
-        if (i == 0)
-            cairo_move_to(cr, poly.at(i).x(), poly.at(i).y());
-        else
-            cairo_line_to(cr, poly.at(i).x(), poly.at(i).y());
-    }
-    cairo_close_path(cr);
-    cairo_fill(cr);
-    cairo_surface_flush(surface);
-    PixelModel m;
-    const unsigned char *data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            m.bits[y * size + x] = data[y * stride + x] ? 1 : 0;
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return m;
+    return cairoModel([&](cairo_t *cr) {
+        cairo_set_fill_rule(cr, rule == Zo::WindingFill ? CAIRO_FILL_RULE_WINDING
+                                                        : CAIRO_FILL_RULE_EVEN_ODD);
+        for (int i = 0; i < poly.size(); ++i) {
+            if (i == 0)
+                cairo_move_to(cr, poly.at(i).x(), poly.at(i).y());
+            else
+                cairo_line_to(cr, poly.at(i).x(), poly.at(i).y());
+        }
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    });
 }
 
 ZPolygon randomPolygon(std::mt19937 &rng, bool rectilinear)
@@ -243,27 +230,19 @@ TEST(ZRegionScan, EllipsesFollowCairosAliasedEllipse)
             EXPECT_NE(r, ZRegion(box)) << "an ellipse, not its box";
         }
 
-        const int size = PixelModel::Size;
-        cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
-        cairo_t *cr = cairo_create(surface);
-        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        cairo_translate(cr, -PixelModel::Origin + box.x() + box.width() / 2.0,
-                        -PixelModel::Origin + box.y() + box.height() / 2.0);
-        cairo_scale(cr, box.width() / 2.0, box.height() / 2.0);
-        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-        cairo_fill(cr);
-        cairo_surface_flush(surface);
-        const unsigned char *data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
+        const PixelModel theirs = cairoModel([&](cairo_t *cr) {
+            cairo_translate(cr, box.x() + box.width() / 2.0, box.y() + box.height() / 2.0);
+            cairo_scale(cr, box.width() / 2.0, box.height() / 2.0);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+            cairo_fill(cr);
+        });
         const PixelModel got = PixelModel::of(r);
         const double cx = box.x() + box.width() / 2.0, cy = box.y() + box.height() / 2.0;
         const double rx = box.width() / 2.0, ry = box.height() / 2.0;
         int differing = 0;
-        for (int y = 0; y < size; ++y) {
-            for (int x = 0; x < size; ++x) {
-                const bool theirs = data[y * stride + x] != 0;
-                const int px = x + PixelModel::Origin, py = y + PixelModel::Origin;
-                if (theirs == bool(got.at(px, py)))
+        for (int py = PixelModel::Origin; py < PixelModel::Origin + PixelModel::Size; ++py) {
+            for (int px = PixelModel::Origin; px < PixelModel::Origin + PixelModel::Size; ++px) {
+                if (theirs.at(px, py) == got.at(px, py))
                     continue;
                 ++differing;
                 // distance of the pixel centre from the outline, in pixels (approximately)
@@ -273,8 +252,6 @@ TEST(ZRegionScan, EllipsesFollowCairosAliasedEllipse)
             }
         }
         EXPECT_LE(differing, 2 * (box.width() + box.height()));
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
     }
 }
 

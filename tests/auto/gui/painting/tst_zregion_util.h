@@ -5,8 +5,10 @@
 
 #include "gui/painting/zregion.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 struct PixelModel
@@ -38,6 +40,38 @@ struct PixelModel
     }
     bool operator==(const PixelModel &o) const { return bits == o.bits; }
 };
+
+// What draw paints on an aliased cairo surface over the model's window, set pixels as 1.
+inline PixelModel cairoModel(const std::function<void(cairo_t *)> &draw)
+{
+    const int size = PixelModel::Size;
+    cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, size, size);
+    cairo_t *cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, -PixelModel::Origin, -PixelModel::Origin);
+    draw(cr);
+    cairo_surface_flush(surface);
+    PixelModel m;
+    const unsigned char *data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            m.bits[y * size + x] = data[y * stride + x] ? 1 : 0;
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return m;
+}
+
+// Whether the bands starting at a and b hold count rectangles with equal left and right edges.
+inline bool sameColumns(const ZVector<ZRect> &rects, int a, int b, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        if (rects.at(a + k).left() != rects.at(b + k).left()
+            || rects.at(a + k).right() != rects.at(b + k).right())
+            return false;
+    }
+    return true;
+}
 
 // Banding rules every result keeps; canonical adds the coalescing of equal adjacent bands.
 inline ::testing::AssertionResult bandsHold(const ZRegion &region, bool *canonical = nullptr)
@@ -74,25 +108,17 @@ inline ::testing::AssertionResult bandsHold(const ZRegion &region, bool *canonic
             return ::testing::AssertionFailure() << "bands overlap or go upwards at " << i;
         // a new band starts at i; compare the band that ended with the one before it
         if (prevBandStart >= 0 && rects.at(prevBandStart).bottom() + 1 == p.top()
-            && bandStart - prevBandStart == i - bandStart) {
-            bool same = true;
-            for (int k = 0; k < i - bandStart; ++k)
-                same = same && rects.at(prevBandStart + k).left() == rects.at(bandStart + k).left()
-                    && rects.at(prevBandStart + k).right() == rects.at(bandStart + k).right();
-            coalesced = coalesced && !same;
-        }
+            && bandStart - prevBandStart == i - bandStart
+            && sameColumns(rects, prevBandStart, bandStart, i - bandStart))
+            coalesced = false;
         prevBandStart = bandStart;
         bandStart = i;
     }
     const int n = rects.size();
     if (prevBandStart >= 0 && rects.at(prevBandStart).bottom() + 1 == rects.at(bandStart).top()
-        && bandStart - prevBandStart == n - bandStart) {
-        bool same = true;
-        for (int k = 0; k < n - bandStart; ++k)
-            same = same && rects.at(prevBandStart + k).left() == rects.at(bandStart + k).left()
-                && rects.at(prevBandStart + k).right() == rects.at(bandStart + k).right();
-        coalesced = coalesced && !same;
-    }
+        && bandStart - prevBandStart == n - bandStart
+        && sameColumns(rects, prevBandStart, bandStart, n - bandStart))
+        coalesced = false;
     if (bounds != region.boundingRect())
         return ::testing::AssertionFailure() << "extents are not the exact bounds";
     if (canonical)
