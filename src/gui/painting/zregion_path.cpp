@@ -2,6 +2,7 @@
 // into shared rings, so only the outline's corners become path points.
 
 #include "gui/painting/zpainterpath.h"
+#include "gui/painting/zpainterpath_p.h"
 #include "gui/painting/zregion.h"
 
 #include <algorithm>
@@ -81,9 +82,34 @@ void TraceOutline(OutlineVertex *start, ZPainterPath &path)
 
 } // namespace
 
+// One closed rectangle subpath per region rectangle: the elements of a rectangle outline
+// (a move and four lines back to the start), after which a line starts a new subpath.
+void ZPainterPath::addRegion(const ZRegion &region)
+{
+    ensureData();
+    detach();
+    const ZVector<ZRect> rects = region.rects();
+    d_ptr->elements.reserve(d_ptr->elements.size() + 5 * rects.size());
+    for (const ZRect &r : rects) {
+        const bool wasEmpty = d_ptr->elements.size() < 2;
+        const double x = r.x(), y = r.y(), w = r.width(), h = r.height();
+        moveTo(ZPointF(x, y));
+        const Element corners[4] = {{x + w, y, LineToElement}, {x + w, y + h, LineToElement},
+                                    {x, y + h, LineToElement}, {x, y, LineToElement}};
+        for (const Element &e : corners)
+            d_ptr->elements.append(e);
+        d_ptr->needsMoveTo = true;
+        d_ptr->convexHint = wasEmpty;
+    }
+}
+
 ZPainterPath zo_regionToPath(const ZRegion &region)
 {
     ZPainterPath path;
+    if (region.rectCount() == 1) {
+        path.addRegion(region); // the outer boundary of its pixels
+        return path;
+    }
     const ZVector<ZRect> rects = region.rects();
     const int n = rects.size();
     if (n == 0)

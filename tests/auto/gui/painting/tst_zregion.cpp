@@ -569,6 +569,8 @@ TEST(ZRegionPath, OutlinesOfKnownRegions)
         std::vector<PathPoint> expected;
     } cases[] = {
         {"empty", ZRegion(), {}},
+        {"one rectangle", ZRegion(rc(0, 0, 9, 9)),
+         {{M, 0, 0}, {L, 10, 0}, {L, 10, 10}, {L, 0, 10}, {L, 0, 0}}},
         {"two in a band", fromRects({rc(0, 0, 4, 9), rc(10, 0, 14, 9)}),
          {{M, 0, 0}, {L, 5, 0}, {L, 5, 10}, {L, 0, 10}, {M, 10, 0}, {L, 15, 0}, {L, 15, 10}, {L, 10, 10}}},
         // the seam point (0,5) comes twice; the path keeps one, as lineTo drops a repeat
@@ -581,6 +583,31 @@ TEST(ZRegionPath, OutlinesOfKnownRegions)
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(elementsOf(zo_regionToPath(c.region)) == c.expected);
     }
+}
+
+TEST(ZRegionPath, AddRegionAddsOneClosedRectanglePerRectangle)
+{
+    const int M = ZPainterPath::MoveToElement, L = ZPainterPath::LineToElement;
+    ZPainterPath empty;
+    empty.addRegion(ZRegion());
+    EXPECT_EQ(empty.elementCount(), 1); // the payload exists, holding only its first move
+    EXPECT_TRUE(empty.isEmpty());
+
+    ZPainterPath path;
+    path.addRegion(fromRects({rc(0, 0, 9, 4), rc(0, 5, 4, 9)}));
+    const std::vector<PathPoint> expected = {
+        {M, 0, 0}, {L, 10, 0}, {L, 10, 5}, {L, 0, 5}, {L, 0, 0},
+        {M, 0, 5}, {L, 5, 5}, {L, 5, 10}, {L, 0, 10}, {L, 0, 5}};
+    EXPECT_TRUE(elementsOf(path) == expected);
+    // a line after the rectangles opens a new subpath at the last point
+    path.lineTo(20, 20);
+    ASSERT_EQ(path.elementCount(), 12);
+    EXPECT_EQ(int(path.elementAt(10).type), M);
+
+    const ZRegion apart = fromRects({rc(0, 0, 9, 4), rc(20, 5, 24, 9)});
+    ZPainterPath filled;
+    filled.addRegion(apart);
+    EXPECT_TRUE(cairoFillPath(filled) == PixelModel::of(apart));
 }
 
 TEST(ZRegionPath, CairoFillOfTheOutlineGivesBackTheRegion)
