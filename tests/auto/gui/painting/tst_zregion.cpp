@@ -175,6 +175,7 @@ TEST(ZRegionOracle, InPlaceFormsEqualTheirValueForms)
         PixmanRegion pa, pb;
         const ZRegion a = randomRegion(rng, pa, 0);
         const ZRegion b = randomRegion(rng, pb, int(seed % 3));
+        const ZVector<ZRect> aRects = a.rects();
         for (Op op : ops) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " op " << int(op));
             ZRegion inPlace = a;
@@ -187,6 +188,7 @@ TEST(ZRegionOracle, InPlaceFormsEqualTheirValueForms)
             EXPECT_TRUE(bandsHold(inPlace));
             EXPECT_TRUE(PixelModel::of(inPlace) == PixelModel::of(apply(op, a, b)));
             EXPECT_EQ(inPlace.rects(), apply(op, a, b).rects());
+            EXPECT_EQ(a.rects(), aRects) << "the shared original changed";
         }
         // a rectangle operand takes the same paths as a one-rectangle region
         const ZRect r(int(rng() % 80), int(rng() % 80), 1 + int(rng() % 40), 1 + int(rng() % 40));
@@ -357,6 +359,8 @@ TEST(ZRegion, EmptyAndSharedCases)
     EXPECT_TRUE(r.isEmpty());
     r.setRects(nullptr, 4);
     EXPECT_TRUE(r.isEmpty());
+    // region types past the ellipse are read as rectangles
+    EXPECT_EQ(ZRegion(rc(2, 2, 9, 9), ZRegion::RegionType(7)).rects(), list({rc(2, 2, 9, 9)}));
 }
 
 TEST(ZRegion, VariantAndDebugForms)
