@@ -68,9 +68,10 @@ packages=(
   # Bluetooth values: BlueZ's address, UUID and SDP record functions are the oracles of the
   # address, UUID and service-record tests; linked into tests only
   libbluetooth-dev
-  # 2D geometry: cairo's antialiased fills, arcs and strokes are the coverage oracle of the
-  # path, arc and stroker tests and the peer of their benchmarks; linked into tests only
-  libcairo2-dev
+  # 2D geometry: cairo's antialiased and aliased fills, arcs and strokes are the coverage oracle
+  # of the path, arc, stroker and polygon-region tests and the peer of their benchmarks; pixman's
+  # regions the oracle of the region tests and the baseline of their benchmark; tests only
+  libcairo2-dev libpixman-1-dev
   # Positioning: python3-geographiclib checks the spherical distances against WGS84 geodesics;
   # libgeographiclib-dev is the peer of the distance benchmark
   python3-geographiclib libgeographiclib-dev
