@@ -17,6 +17,8 @@ enum Axis { XAxis, YAxis, ZAxis };
 // How a pen ends an open line and joins two segments.
 enum PenCapStyle { FlatCap = 0x00, SquareCap = 0x10, RoundCap = 0x20, MPenCapStyle = 0x30 };
 enum PenJoinStyle { MiterJoin = 0x00, BevelJoin = 0x40, RoundJoin = 0x80, SvgMiterJoin = 0x100, MPenJoinStyle = 0x1c0 };
+// Whether rounded-rectangle radii are lengths or percentages of half the size.
+enum SizeMode { AbsoluteSize = 0, RelativeSize = 1 };
 }
 
 // Gives a GUI value type its fixed meta-type id (64 to 86, reserved by the core), so that

@@ -17,11 +17,6 @@ class ZRegion;
 class ZString;
 class ZTransform;
 
-namespace Zo {
-// Whether rounded-rectangle radii are lengths or percentages of half the size.
-enum SizeMode { AbsoluteSize = 0, RelativeSize = 1 };
-}
-
 // A vector outline: moves, lines and cubic curves forming subpaths, with a fill rule.
 // Implicitly shared; a default-constructed path has no payload and behaves as empty.
 class Z_GUI_EXPORT ZPainterPath
