@@ -2,6 +2,13 @@
 #define ZGEOMETRYHELPERS_P_H
 // Small steps the painting value classes share.
 
+#include "corelib/global/zglobal.h"
+#include "corelib/tools/zpoint.h"
+#include "corelib/tools/zrect.h"
+
+#include <climits>
+#include <cmath>
+
 // A rectangle from a mapped corner and mapped extents: a negative extent (a mirroring scale)
 // moves the corner, so width and height stay positive.
 template <typename Rect, typename T>
@@ -35,6 +42,49 @@ inline void zo_pointExtents(const Point *p, int n, T *minX, T *minY, T *maxX, T 
         else if (p->y() > *maxY)
             *maxY = p->y();
     }
+}
+
+// The integer forms of a map may leave int's range or meet NaN (a point on the horizon, an
+// absurd matrix): a value past the range is clamped and NaN gives 0, never an undefined
+// conversion.
+inline int zo_roundClamped(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    return zRound(v);
+}
+
+inline ZPoint zo_pointRoundClamped(double x, double y)
+{
+    return ZPoint(zo_roundClamped(x), zo_roundClamped(y));
+}
+
+// zo_rectFromCornerAndExtents for clamped integers, in 64 bits so that neither the mirroring
+// nor the far edge can overflow; the edges are clamped again into int's range.
+inline ZRect zo_rectFromClampedCornerAndExtents(zint64 x, zint64 y, zint64 w, zint64 h)
+{
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    auto clampInt = [](zint64 v) { return int(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v); };
+    return ZRect(ZPoint(clampInt(x), clampInt(y)), ZPoint(clampInt(x + w - 1), clampInt(y + h - 1)));
+}
+
+// The integer rectangle whose exclusive outline is [minX, maxX) x [minY, maxY), rounded.
+inline ZRect zo_rectFromBoundsRoundClamped(double minX, double minY, double maxX, double maxY)
+{
+    const int x = zo_roundClamped(minX), y = zo_roundClamped(minY);
+    return zo_rectFromClampedCornerAndExtents(x, y, zint64(zo_roundClamped(maxX)) - x,
+                                              zint64(zo_roundClamped(maxY)) - y);
 }
 
 #endif // ZGEOMETRYHELPERS_P_H

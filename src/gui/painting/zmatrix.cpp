@@ -146,8 +146,8 @@ void ZMatrix::map(int x, int y, int *tx, int *ty) const
 {
     double fx, fy;
     map(double(x), double(y), &fx, &fy);
-    *tx = zRound(fx);
-    *ty = zRound(fy);
+    *tx = zo_roundClamped(fx);
+    *ty = zo_roundClamped(fy);
 }
 
 ZPoint ZMatrix::map(const ZPoint &p) const
@@ -216,8 +216,8 @@ ZRectF ZMatrix::mapRect(const ZRectF &r) const
 ZRect ZMatrix::mapRect(const ZRect &r) const
 {
     if (_m12 == 0.0 && _m21 == 0.0) {
-        return zo_rectFromCornerAndExtents<ZRect>(zRound(_m11 * r.x() + _dx), zRound(_m22 * r.y() + _dy),
-                                                  zRound(_m11 * r.width()), zRound(_m22 * r.height()));
+        return zo_rectFromClampedCornerAndExtents(zo_roundClamped(_m11 * r.x() + _dx), zo_roundClamped(_m22 * r.y() + _dy),
+                                                  zo_roundClamped(_m11 * r.width()), zo_roundClamped(_m22 * r.height()));
     }
     double x[4], y[4];
     map(double(r.left()), double(r.top()), &x[0], &y[0]);
@@ -231,8 +231,7 @@ ZRect ZMatrix::mapRect(const ZRect &r) const
         ymin = std::min(ymin, y[i]);
         ymax = std::max(ymax, y[i]);
     }
-    return ZRect(zRound(xmin), zRound(ymin), zRound(xmax) - zRound(xmin),
-                 zRound(ymax) - zRound(ymin));
+    return zo_rectFromBoundsRoundClamped(xmin, ymin, xmax, ymax);
 }
 
 ZPolygon ZMatrix::mapToPolygon(const ZRect &r) const
@@ -269,7 +268,7 @@ ZPolygon ZMatrix::mapToPolygon(const ZRect &r) const
     ZPolygon a(4);
     ZPoint *out = a.data();
     for (int i = 0; i < 4; ++i)
-        out[i] = ZPoint(zRound(px[i]), zRound(py[i]));
+        out[i] = zo_pointRoundClamped(px[i], py[i]);
     return a;
 }
 

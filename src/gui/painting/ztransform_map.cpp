@@ -23,22 +23,9 @@ namespace {
 
 constexpr double nearClipW = 0.000001;
 
-// The integer forms of a projective map may meet the horizon: a value past int's range
-// is clamped and NaN gives 0, never an undefined conversion.
-int roundClamped(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return zRound(v);
-}
-
 ZPoint toPointClamped(const ZPointF &p)
 {
-    return ZPoint(roundClamped(p.x()), roundClamped(p.y()));
+    return zo_pointRoundClamped(p.x(), p.y());
 }
 
 // The point rule; clamp picks the near-plane variant for a projective map.
@@ -239,8 +226,8 @@ void ZTransform::map(int x, int y, int *tx, int *ty) const
 {
     double fx = 0, fy = 0;
     mapPoint(*this, inline_type(), x, y, true, &fx, &fy);
-    *tx = roundClamped(fx);
-    *ty = roundClamped(fy);
+    *tx = zo_roundClamped(fx);
+    *ty = zo_roundClamped(fy);
 }
 
 ZPointF ZTransform::map(const ZPointF &p) const
@@ -254,7 +241,7 @@ ZPoint ZTransform::map(const ZPoint &p) const
 {
     double x = 0, y = 0;
     mapPoint(*this, inline_type(), p.x(), p.y(), false, &x, &y);
-    return ZPoint(roundClamped(x), roundClamped(y));
+    return zo_pointRoundClamped(x, y);
 }
 
 ZLineF ZTransform::map(const ZLineF &l) const
@@ -286,8 +273,14 @@ ZPolygonF ZTransform::map(const ZPolygonF &a) const
 ZPolygon ZTransform::map(const ZPolygon &a) const
 {
     const TransformationType t = inline_type();
-    if (t <= TxTranslate)
-        return a.translated(roundClamped(dx()), roundClamped(dy()));
+    if (t <= TxTranslate) {
+        // Shifted by the rounded offset, in 64 bits: a far offset clamps instead of wrapping.
+        const zint64 ox = zo_roundClamped(dx()), oy = zo_roundClamped(dy());
+        ZPolygon r(a.size());
+        for (int i = 0; i < a.size(); ++i)
+            r[i] = zo_pointRoundClamped(double(a.at(i).x() + ox), double(a.at(i).y() + oy));
+        return r;
+    }
     if (t == TxProject) {
         const ZPolygonF mapped = mapProjectivePolygon(*this, ZPolygonF(a));
         ZPolygon r(mapped.size());
@@ -299,7 +292,7 @@ ZPolygon ZTransform::map(const ZPolygon &a) const
     for (int i = 0; i < a.size(); ++i) {
         double x = 0, y = 0;
         mapPoint(*this, t, a.at(i).x(), a.at(i).y(), false, &x, &y);
-        r[i] = ZPoint(roundClamped(x), roundClamped(y));
+        r[i] = zo_pointRoundClamped(x, y);
     }
     return r;
 }
@@ -326,10 +319,11 @@ ZRect ZTransform::mapRect(const ZRect &r) const
 {
     const TransformationType t = inline_type();
     if (t <= TxTranslate)
-        return r.translated(roundClamped(dx()), roundClamped(dy()));
+        return zo_rectFromClampedCornerAndExtents(zint64(r.x()) + zo_roundClamped(dx()),
+                                                  zint64(r.y()) + zo_roundClamped(dy()), r.width(), r.height());
     if (t == TxScale) {
-        return zo_rectFromCornerAndExtents<ZRect>(roundClamped(m11() * r.x() + dx()), roundClamped(m22() * r.y() + dy()),
-                                                  roundClamped(m11() * r.width()), roundClamped(m22() * r.height()));
+        return zo_rectFromClampedCornerAndExtents(zo_roundClamped(m11() * r.x() + dx()), zo_roundClamped(m22() * r.y() + dy()),
+                                                  zo_roundClamped(m11() * r.width()), zo_roundClamped(m22() * r.height()));
     }
     if (t == TxProject && rectNeedsNearClipping(ZRectF(r), *this))
         return clippedRectBounds(*this, ZRectF(r)).toRect();
@@ -340,8 +334,7 @@ ZRect ZTransform::mapRect(const ZRect &r) const
     const double ys[4] = {top, top, bottom, bottom};
     double minX, minY, maxX, maxY;
     mapCornerBounds(*this, t, xs, ys, &minX, &minY, &maxX, &maxY);
-    const int x = roundClamped(minX), y = roundClamped(minY);
-    return ZRect(x, y, roundClamped(maxX) - x, roundClamped(maxY) - y);
+    return zo_rectFromBoundsRoundClamped(minX, minY, maxX, maxY);
 }
 
 ZPolygon ZTransform::mapToPolygon(const ZRect &r) const
@@ -375,7 +368,7 @@ ZPolygon ZTransform::mapToPolygon(const ZRect &r) const
     }
     ZPolygon a(4);
     for (int i = 0; i < 4; ++i)
-        a[i] = ZPoint(roundClamped(xs[i]), roundClamped(ys[i]));
+        a[i] = zo_pointRoundClamped(xs[i], ys[i]);
     return a;
 }
 
