@@ -53,7 +53,8 @@ inline int zo_roundClamped(double v)
         return 0;
     if (v >= double(INT_MAX))
         return INT_MAX;
-    if (v <= double(INT_MIN))
+    // zRound steps one below its argument for negatives, which must stay in range too.
+    if (v < double(INT_MIN) + 1)
         return INT_MIN;
     return zRound(v);
 }

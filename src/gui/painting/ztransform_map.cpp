@@ -325,8 +325,11 @@ ZRect ZTransform::mapRect(const ZRect &r) const
         return zo_rectFromClampedCornerAndExtents(zo_roundClamped(m11() * r.x() + dx()), zo_roundClamped(m22() * r.y() + dy()),
                                                   zo_roundClamped(m11() * r.width()), zo_roundClamped(m22() * r.height()));
     }
-    if (t == TxProject && rectNeedsNearClipping(ZRectF(r), *this))
-        return clippedRectBounds(*this, ZRectF(r)).toRect();
+    if (t == TxProject && rectNeedsNearClipping(ZRectF(r), *this)) {
+        const ZRectF b = clippedRectBounds(*this, ZRectF(r));
+        return zo_rectFromClampedCornerAndExtents(zo_roundClamped(b.x()), zo_roundClamped(b.y()),
+                                                  zo_roundClamped(b.width()), zo_roundClamped(b.height()));
+    }
     // The integer rectangle's exclusive outline.
     const double left = r.left(), top = r.top();
     const double right = double(r.right()) + 1, bottom = double(r.bottom()) + 1;
