@@ -1,0 +1,105 @@
+#ifndef ZCLUCENEENGINE_P_H
+#define ZCLUCENEENGINE_P_H
+
+// Everything that differs between the engine version the handles were designed for and the
+// installed 2.3.3.4 is gathered here, one note per item:
+// - Engine characters are 32-bit wchar_t: text crosses as UTF-32 (toEngineString and
+//   fromEngineString join and split surrogate pairs; a lone surrogate becomes U+FFFD).
+// - Most engine classes carry no reference count in this build (LUCENE_ENABLE_REFCOUNT is
+//   off), so the records keep a count of their own beside the engine pointer.
+// - TokenStream::next takes the token to fill and returns it, or null at the end.
+// - FileReader takes a path and an encoding name and has no separate cache buffer; a file
+//   that cannot be opened is refused at construction with an I/O error.
+// - IndexWriter has no minimum-merge setting: it is the buffered-documents count.
+// - IndexWriter's path constructor has no close-directory flag.
+// - Paths reach IndexReader, IndexWriter and IndexSearcher as UTF-8 bytes, and an empty path
+//   never reaches them: the engine ends the process on it.
+
+#include "corelib/text/zstring.h"
+#include "clucene/zcluceneglobal.h"
+#include "corelib/tools/zshareddata.h"
+
+#include <CLucene.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+typedef wchar_t ZCLuceneChar;
+
+// A new zero-terminated engine string; freed with array delete.
+Z_CLUCENE_EXPORT ZCLuceneChar *toEngineString(const ZString &text);
+// The null string for a null pointer.
+Z_CLUCENE_EXPORT ZString fromEngineString(const ZCLuceneChar *text);
+// fromEngineString, then frees the engine-allocated text.
+ZString takeEngineString(ZCLuceneChar *text);
+
+// Engine paths are UTF-8 bytes.
+ZByteArray engineLocalPath(const ZString &path);
+
+// Thrown in place of letting an empty path reach the engine.
+[[noreturn]] void throwEmptyPath();
+
+// Pointer to an engine object plus whether this record owns it. Records sharing one engine
+// object share one count, so the last owning record deletes it.
+template <class T>
+struct ZCLuceneEngineRecord : public ZSharedData
+{
+    ZCLuceneEngineRecord(const char *file, int line) : reportFile(file), reportLine(line) {}
+    ZCLuceneEngineRecord(const ZCLuceneEngineRecord &other)
+        : ZSharedData(), object(other.object), deleteEngineObject(other.deleteEngineObject),
+          count(other.count), reportFile(other.reportFile), reportLine(other.reportLine)
+    {
+        if (count)
+            ++*count;
+    }
+    ZCLuceneEngineRecord &operator=(const ZCLuceneEngineRecord &) = delete;
+    ~ZCLuceneEngineRecord() { release(); }
+
+    // Takes a fresh engine object that only this record owns.
+    void own(T *engineObject)
+    {
+        release();
+        object = engineObject;
+        deleteEngineObject = true;
+        count = engineObject ? new int(1) : nullptr;
+    }
+    // Refers to an engine object someone else owns.
+    void refer(T *engineObject)
+    {
+        release();
+        object = engineObject;
+        deleteEngineObject = false;
+    }
+    // The engine has taken the object: this record no longer deletes it.
+    void handOver()
+    {
+        if (deleteEngineObject && count && --*count <= 0)
+            delete count;
+        count = nullptr;
+        deleteEngineObject = false;
+    }
+    void release()
+    {
+        if (deleteEngineObject && object && count) {
+            if (*count < 0) {
+                std::fprintf(stderr, "%s(%d): __cl_refcount was < 0\n", reportFile, reportLine);
+                std::abort();
+            }
+            if (--*count <= 0) {
+                delete object;
+                delete count;
+            }
+        }
+        object = nullptr;
+        count = nullptr;
+    }
+
+    T *object = nullptr;
+    bool deleteEngineObject = true;
+    int *count = nullptr;
+    const char *reportFile;
+    int reportLine;
+};
+
+#endif // ZCLUCENEENGINE_P_H
