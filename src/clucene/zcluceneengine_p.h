@@ -7,6 +7,9 @@
 //   fromEngineString join and split surrogate pairs; a lone surrogate becomes U+FFFD).
 // - Most engine classes carry no reference count in this build (LUCENE_ENABLE_REFCOUNT is
 //   off), so the records keep a count of their own beside the engine pointer.
+// - Token has no mark for an unknown text length; the length is counted by the handle.
+// - The English stop-word table has 33 words (no "s" and no "t").
+// - StandardTokenizer runs its apostrophe, at-sign and company steps only inside next().
 // - TokenStream::next takes the token to fill and returns it, or null at the end.
 // - FileReader takes a path and an encoding name and has no separate cache buffer; a file
 //   that cannot be opened is refused at construction with an I/O error.
@@ -20,6 +23,14 @@
 #include "corelib/tools/zshareddata.h"
 
 #include <CLucene.h>
+#include <CLucene/analysis/standard/StandardTokenizer.h>
+#include <CLucene/search/MultiSearcher.h>
+#include <CLucene/search/PrefixQuery.h>
+#include <CLucene/search/RangeQuery.h>
+#include <CLucene/search/PhraseQuery.h>
+#include <CLucene/search/Sort.h>
+#include <CLucene/search/Hits.h>
+#include <CLucene/util/CLStreams.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +51,15 @@ ZByteArray engineLocalPath(const ZString &path);
 // Thrown in place of letting an empty path reach the engine.
 [[noreturn]] void throwEmptyPath();
 
+// Count shared by the records that refer to one engine object. Once the engine has taken the
+// object over, no record deletes it any more, also those copied before the hand-over: this
+// engine has no count of its own to keep the object alive for them.
+struct ZCLuceneEngineCount
+{
+    int refs = 1;
+    bool engineOwned = false;
+};
+
 // Pointer to an engine object plus whether this record owns it. Records sharing one engine
 // object share one count, so the last owning record deletes it.
 template <class T>
@@ -51,7 +71,7 @@ struct ZCLuceneEngineRecord : public ZSharedData
           count(other.count), reportFile(other.reportFile), reportLine(other.reportLine)
     {
         if (count)
-            ++*count;
+            ++count->refs;
     }
     ZCLuceneEngineRecord &operator=(const ZCLuceneEngineRecord &) = delete;
     ~ZCLuceneEngineRecord() { release(); }
@@ -62,7 +82,7 @@ struct ZCLuceneEngineRecord : public ZSharedData
         release();
         object = engineObject;
         deleteEngineObject = true;
-        count = engineObject ? new int(1) : nullptr;
+        count = engineObject ? new ZCLuceneEngineCount : nullptr;
     }
     // Refers to an engine object someone else owns.
     void refer(T *engineObject)
@@ -71,23 +91,27 @@ struct ZCLuceneEngineRecord : public ZSharedData
         object = engineObject;
         deleteEngineObject = false;
     }
-    // The engine has taken the object: this record no longer deletes it.
+    // The engine has taken the object: no record deletes it any more.
     void handOver()
     {
-        if (deleteEngineObject && count && --*count <= 0)
-            delete count;
+        if (count) {
+            count->engineOwned = true;
+            if (--count->refs <= 0)
+                delete count;
+        }
         count = nullptr;
         deleteEngineObject = false;
     }
     void release()
     {
         if (deleteEngineObject && object && count) {
-            if (*count < 0) {
+            if (count->refs <= 0) {
                 std::fprintf(stderr, "%s(%d): __cl_refcount was < 0\n", reportFile, reportLine);
                 std::abort();
             }
-            if (--*count <= 0) {
-                delete object;
+            if (--count->refs == 0) {
+                if (!count->engineOwned)
+                    delete object;
                 delete count;
             }
         }
@@ -97,9 +121,17 @@ struct ZCLuceneEngineRecord : public ZSharedData
 
     T *object = nullptr;
     bool deleteEngineObject = true;
-    int *count = nullptr;
+    ZCLuceneEngineCount *count = nullptr;
     const char *reportFile;
     int reportLine;
 };
+
+// Write access to a handle's record: detaches it first when other handles share it.
+template <class P>
+inline P *writeRecord(ZExplicitlySharedDataPointer<P> &d)
+{
+    d.detach();
+    return d.data();
+}
 
 #endif // ZCLUCENEENGINE_P_H
