@@ -10,6 +10,7 @@
 // - Token has no mark for an unknown text length; the length is counted by the handle.
 // - The English stop-word table has 33 words (no "s" and no "t").
 // - StandardTokenizer runs its apostrophe, at-sign and company steps only inside next().
+// - Field::setConfig is protected; the handle reaches it through the engine class.
 // - TokenStream::next takes the token to fill and returns it, or null at the end.
 // - FileReader takes a path and an encoding name and has no separate cache buffer; a file
 //   that cannot be opened is refused at construction with an I/O error.
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 typedef wchar_t ZCLuceneChar;
 
@@ -50,6 +52,19 @@ ZByteArray engineLocalPath(const ZString &path);
 
 // Thrown in place of letting an empty path reach the engine.
 [[noreturn]] void throwEmptyPath();
+
+// Engine objects with a count of their own (terms) may still be held by engine queries: they
+// lose one reference; all others are deleted.
+template <class T>
+inline void deleteEngineObjectNow(T *object)
+{
+    if constexpr (std::is_base_of_v<lucene::debug::LuceneBase, T>) {
+        if (object->__cl_decref() <= 0)
+            delete object;
+    } else {
+        delete object;
+    }
+}
 
 // Count shared by the records that refer to one engine object. Once the engine has taken the
 // object over, no record deletes it any more, also those copied before the hand-over: this
@@ -111,7 +126,7 @@ struct ZCLuceneEngineRecord : public ZSharedData
             }
             if (--count->refs == 0) {
                 if (!count->engineOwned)
-                    delete object;
+                    deleteEngineObjectNow(object);
                 delete count;
             }
         }
