@@ -15,6 +15,11 @@
 // - FileReader takes a path and an encoding name and has no separate cache buffer; a file
 //   that cannot be opened is refused at construction with an I/O error.
 // - IndexWriter has no minimum-merge setting: it is the buffered-documents count.
+// - IndexWriter declares a commit-lock timeout it does not define: the handle keeps it.
+// - IndexWriter merges other indexes by directory, not by reader.
+// - IndexWriter starts with no field-length limit and flushes by memory: the handle sets
+//   10000 terms and 10 buffered documents.
+// - IndexReader::lastModified(path) reads through a null pointer: the directory form is used.
 // - IndexWriter's path constructor has no close-directory flag.
 // - Paths reach IndexReader, IndexWriter and IndexSearcher as UTF-8 bytes, and an empty path
 //   never reaches them: the engine ends the process on it.

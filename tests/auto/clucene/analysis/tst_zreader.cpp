@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -31,25 +32,29 @@ lucene::util::Reader *engineOf(const ZCLuceneReader &r)
 
 TEST(ZCLuceneConversion, EveryCodePointRoundTrips)
 {
-    for (uint32_t c = 1; c <= 0x10FFFF; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF)
-            continue;
-        ushort units[2];
-        int n = 1;
-        if (c >= 0x10000) {
-            units[0] = ushort(0xD800 + ((c - 0x10000) >> 10));
-            units[1] = ushort(0xDC00 + ((c - 0x10000) & 0x3FF));
-            n = 2;
-        } else {
-            units[0] = ushort(c);
+    // In blocks, so the sanitizers' slow unwinding stays cheap.
+    const uint32_t block = 4096;
+    for (uint32_t first = 1; first <= 0x10FFFF; first += block) {
+        std::vector<ZChar> units;
+        std::wstring expected;
+        for (uint32_t c = first; c < first + block && c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            // Unit by unit: the UTF-16 decoder would take U+FEFF for a byte-order mark.
+            if (c >= 0x10000) {
+                units.push_back(ZChar(ushort(0xD800 + ((c - 0x10000) >> 10))));
+                units.push_back(ZChar(ushort(0xDC00 + ((c - 0x10000) & 0x3FF))));
+            } else {
+                units.push_back(ZChar(ushort(c)));
+            }
+            expected.push_back(wchar_t(c));
         }
-        // Built unit by unit: the UTF-16 decoder would take U+FEFF for a byte-order mark.
-        const ZChar chars[2] = {ZChar(units[0]), ZChar(units[1 % n])};
-        const ZString text(chars, n);
+        if (units.empty())
+            continue;
+        const ZString text(units.data(), int(units.size()));
         std::unique_ptr<ZCLuceneChar[]> engine(toEngineString(text));
-        ASSERT_EQ(uint32_t(engine[0]), c);
-        ASSERT_EQ(engine[1], 0);
-        ASSERT_EQ(fromEngineString(engine.get()), text) << std::hex << c;
+        ASSERT_EQ(std::wstring(engine.get()), expected) << std::hex << first;
+        ASSERT_EQ(fromEngineString(engine.get()), text) << std::hex << first;
     }
 }
 
