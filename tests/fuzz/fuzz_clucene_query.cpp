@@ -11,17 +11,17 @@
 #include "clucene/zqueryparser.h"
 #include "corelib/text/zstringlist.h"
 
-#include <CLucene/debug/error.h>
+#include <CLucene.h>
 
 #include <memory>
 
 // The engine's parser drops what it built when it meets broken text; that leak is the
 // engine's, and the engine keeps no frame pointers, so its frames are only seen the slow way.
-extern "C" const char *__lsan_default_suppressions()
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
 {
     return "leak:lucene::queryParser::QueryParser::parse\n";
 }
-extern "C" const char *__asan_default_options()
+extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
 {
     return "fast_unwind_on_malloc=0";
 }
