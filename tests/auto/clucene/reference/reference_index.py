@@ -7,6 +7,7 @@ CORPUS: one document a line, "number<TAB>text". QUERIES: one a line, "kind word 
 kind term, and, or, not, prefix or phrase. OUT: per query two lines, "fts5 n n ..." and
 "xapian n n ...", the matching document numbers in ascending order.
 """
+import shutil
 import sqlite3
 import sys
 import tempfile
@@ -67,11 +68,15 @@ def main(corpus_path, queries_path, out_path):
         enquire.set_query(q)
         return sorted(m.docid - 1 for m in enquire.get_mset(0, len(docs)))
 
-    with open(out_path, "w", encoding="utf-8") as out:
-        for q in queries:
-            kind, words = q[0], q[1:]
-            out.write("fts5 " + " ".join(map(str, fts5(kind, words))) + "\n")
-            out.write("xapian " + " ".join(map(str, xap(kind, words))) + "\n")
+    try:
+        with open(out_path, "w", encoding="utf-8") as out:
+            for q in queries:
+                kind, words = q[0], q[1:]
+                out.write("fts5 " + " ".join(map(str, fts5(kind, words))) + "\n")
+                out.write("xapian " + " ".join(map(str, xap(kind, words))) + "\n")
+    finally:
+        xdb.close()
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":
