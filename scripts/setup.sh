@@ -59,6 +59,9 @@ packages=(
   # SQL: the SQLite driver plug-in links libsqlite3; the sqlite3 program is the other side of
   # its tests (writes we read, reads of what we wrote)
   libsqlite3-dev sqlite3
+  # Full-text search: Zo5CLucene wraps the CLucene engine (linked by that library only);
+  # python3-xapian builds the reference index of its tests, libxapian-dev is a benchmark peer
+  libclucene-dev python3-xapian libxapian-dev
   # DNS look-up: python3-dnslib builds the answers of the test name server
   python3-dnslib
   # NFC: python3-crcmod is the oracle of the CRC-A tests
@@ -173,7 +176,7 @@ cmake -S examples/hello -B "$build/example" -G Ninja \
   -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
 cmake --build "$build/example"
-for example in btvalues cmdline events interfaces ndef plugin sensors sql track unittest; do
+for example in btvalues cmdline events interfaces ndef plugin search sensors sql track unittest; do
   cmake -S "examples/$example" -B "$build/example-$example" -G Ninja \
     -DCMAKE_PREFIX_PATH="$src/$build/install" -DCMAKE_BUILD_TYPE="$build_type" \
     -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DZO_SANITIZE="$sanitize"
