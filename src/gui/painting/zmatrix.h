@@ -9,12 +9,14 @@ class ZDataStream;
 class ZDebug;
 class ZLine;
 class ZLineF;
+class ZPainterPath;
 class ZPoint;
 class ZPointF;
 class ZPolygon;
 class ZPolygonF;
 class ZRect;
 class ZRectF;
+class ZRegion;
 class ZTransform;
 
 // Affine 2x3 matrix: (x, y) maps to (m11 x + m21 y + dx, m12 x + m22 y + dy). Elementary
@@ -61,6 +63,8 @@ public:
     ZLineF map(const ZLineF &l) const;
     ZPolygon map(const ZPolygon &a) const;
     ZPolygonF map(const ZPolygonF &a) const;
+    ZRegion map(const ZRegion &r) const;
+    ZPainterPath map(const ZPainterPath &p) const;
     ZRect mapRect(const ZRect &r) const;
     ZRectF mapRect(const ZRectF &r) const;
     ZPolygon mapToPolygon(const ZRect &r) const;
@@ -75,6 +79,8 @@ private:
 };
 
 Z_GUI_DECLARE_BUILTIN_METATYPE(ZMatrix, 79)
+
+Z_GUI_EXPORT ZPainterPath operator*(const ZPainterPath &p, const ZMatrix &m);
 
 Z_GUI_EXPORT ZDataStream &operator<<(ZDataStream &s, const ZMatrix &m);
 Z_GUI_EXPORT ZDataStream &operator>>(ZDataStream &s, ZMatrix &m);

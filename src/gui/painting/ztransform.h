@@ -84,6 +84,9 @@ public:
     ZLine map(const ZLine &l) const;
     ZPolygonF map(const ZPolygonF &a) const;
     ZPolygon map(const ZPolygon &a) const;
+    ZRegion map(const ZRegion &r) const;
+    // Projective maps clip the path where w meets the near plane; curves come out flattened.
+    ZPainterPath map(const ZPainterPath &p) const;
     ZRect mapRect(const ZRect &r) const;
     ZRectF mapRect(const ZRectF &r) const;
     ZPolygon mapToPolygon(const ZRect &r) const;
