@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -293,6 +294,60 @@ TEST_F(HelpSearch, SearchesWithoutUsableTextEmitNothing)
     reader.wait();
     EXPECT_EQ(finishedWith, 0);
     EXPECT_EQ(warnings.last(), "Full Text Search, could not read file for namespace: org.zo.docset.");
+}
+
+} // namespace
+
+namespace {
+
+// Document numbers are 16-bit: a set past 32,767 documents is indexed up to that count,
+// with one warning, and the pair stays readable.
+TEST(HelpSearchLimits, AnAttributeSetPastTheDocumentLimitIsCut)
+{
+    const std::string dir = makeTempDir("zohelpsearchlimit");
+    ASSERT_FALSE(dir.empty());
+    const int pages = 32767 + 3;
+    TestHelpData data;
+    data.ns = L("org.zo.many");
+    data.folder = L("many");
+    data.root = L(dir + "/src");
+    ZHelpDataFilterSection section;
+    section.addFilterAttribute(L("all"));
+    ZStringList files;
+    for (int i = 0; i < pages; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%05d.html", i);
+        writeFile(dir + "/src/" + name, "<p>common</p>");
+        files.append(L(name));
+    }
+    section.setFiles(files);
+    data.sections = { section };
+    ZHelpGenerator generator;
+    ASSERT_TRUE(generator.generate(&data, L(dir + "/many.zch"))) << generator.error().toStdString();
+    const ZString collection = L(dir + "/c.zhc");
+    {
+        ZHelpEngineCore core(collection);
+        ASSERT_TRUE(core.setupData());
+        ASSERT_TRUE(core.registerDocumentation(L(dir + "/many.zch")));
+    }
+    std::filesystem::create_directories(dir + "/index");
+
+    ZoTest::WarningCapture warnings;
+    fts::ZHelpSearchIndexWriter writer;
+    writer.startIndexing(collection, L(dir + "/index"), false);
+    writer.wait();
+    EXPECT_EQ(warnings.seen, std::vector<std::string>{ "Full Text Search, too many documents in namespace: org.zo.many." });
+
+    fts::TermTable terms;
+    fts::DocumentRecords documents;
+    ASSERT_TRUE(fts::readIndexFiles(L(dir + "/index/indexdb40.org.zo.many@all"),
+                                    L(dir + "/index/indexdoc40.org.zo.many@all"), &terms, &documents));
+    EXPECT_EQ(documents.size(), 32767);
+    ASSERT_NE(terms.value(L("common")), nullptr);
+    EXPECT_EQ(terms.value(L("common"))->postings.size(), 32767);
+    EXPECT_EQ(terms.value(L("common"))->postings.last().documentNumber, 32766);
+    fts::discardTermTable(&terms);
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace
