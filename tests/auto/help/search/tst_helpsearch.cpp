@@ -336,7 +336,12 @@ TEST(HelpSearchLimits, AnAttributeSetPastTheDocumentLimitIsCut)
     fts::ZHelpSearchIndexWriter writer;
     writer.startIndexing(collection, L(dir + "/index"), false);
     writer.wait();
-    EXPECT_EQ(warnings.seen, std::vector<std::string>{ "Full Text Search, too many documents in namespace: org.zo.many." });
+    // Core's threads log that they cannot take the lowest priority; only the index's own count.
+    std::vector<std::string> own;
+    for (const std::string &w : warnings.seen)
+        if (w.rfind("Full Text Search", 0) == 0)
+            own.push_back(w);
+    EXPECT_EQ(own, std::vector<std::string>{ "Full Text Search, too many documents in namespace: org.zo.many." });
 
     fts::TermTable terms;
     fts::DocumentRecords documents;
