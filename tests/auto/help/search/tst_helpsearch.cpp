@@ -1,15 +1,10 @@
-#include "auto/help/core/helpset.h"
+#include "searchset.h"
 
-#include "help/zhelpenginecore.h"
-#include "help/zhelpprojectdata.h"
-#include "shared/messagecapture.h"
 #include "help/zhelpsearchindexreader_default_p.h"
 #include "help/zhelpsearchindexwriter_default_p.h"
+#include "shared/messagecapture.h"
 
 #include <atomic>
-#include <map>
-#include <set>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -18,57 +13,19 @@ namespace {
 
 namespace fts = fulltextsearch::std;
 
-// The generated 200-page set with planted words, as two compressed help files (namespaces
-// org.zo.docset and org.zo.other), built once; each test has its own collection.
-class HelpSearch : public ::testing::Test
+// The built-in writer and reader over the set, their signals counted.
+class HelpSearch : public SearchSet
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        shared = makeTempDir("zohelpsearch");
-        const std::string root = shared + "/src";
-        std::istringstream lines(runCommand("python3 " ZO_TEST_DATA_DIR "/help/make_docset.py " + root + " --plant"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream fields(line);
-            std::string name, title, plants;
-            std::getline(fields, name, '\t');
-            std::getline(fields, title, '\t');
-            std::getline(fields, plants, '\t');
-            titles[name] = title;
-            planted[name] = plants;
-        }
-        ASSERT_EQ(titles.size(), 200u);
-        std::ifstream in(root + "/docset.zhp");
-        std::string project((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string ns = "org.zo.docset";
-        writeFile(root + "/other.zhp", project.replace(project.find(ns), ns.size(), "org.zo.other"));
-        for (const char *name : { "docset", "other" }) {
-            ZHelpProjectData data;
-            ASSERT_TRUE(data.readData(L(root + "/" + name + ".zhp"))) << data.errorMessage().toStdString();
-            ZHelpGenerator generator;
-            ASSERT_TRUE(generator.generate(&data, L(shared + "/" + name + ".zch"))) << generator.error().toStdString();
-        }
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(shared); }
-
     void SetUp() override
     {
-        dir = makeTempDir("zohelpsearchcase");
-        collection = L(dir + "/c.zhc");
-        index = L(dir + "/index");
-        std::filesystem::create_directories(dir + "/index");
-        ZHelpEngineCore core(collection);
-        ASSERT_TRUE(core.setupData());
-        ASSERT_TRUE(core.registerDocumentation(L(shared + "/docset.zch"))) << core.error().toStdString();
+        SearchSet::SetUp();
         ZObject::connect(&writer, &fts::ZHelpSearchIndexWriter::indexingStarted, [this] { ++indexingStarted; });
         ZObject::connect(&writer, &fts::ZHelpSearchIndexWriter::indexingFinished, [this] { ++indexingFinished; });
         ZObject::connect(&reader, &fts::ZHelpSearchIndexReaderDefault::searchingStarted, [this] { ++searchingStarted; });
         ZObject::connect(&reader, &fts::ZHelpSearchIndexReaderDefault::searchingFinished,
                          [this](int hits) { finishedWith = hits; });
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     void runWriter(bool reindex = false)
     {
         writer.startIndexing(collection, index, reindex);
@@ -97,55 +54,10 @@ protected:
         return pages;
     }
 
-    // Pages whose planted words pass the test, limited to those the filter's attributes select.
-    template <typename Pred>
-    std::set<std::string> plantedPages(Pred pred, const char *filter = "")
-    {
-        std::set<std::string> allowed;
-        ZHelpEngineCore core(collection);
-        EXPECT_TRUE(core.setupData());
-        for (const ZUrl &url : core.files(L("org.zo.docset"), core.filterAttributes(L(filter))))
-            allowed.insert(url.fileName().toStdString());
-        std::set<std::string> pages;
-        for (const auto &p : planted) {
-            std::istringstream groups(p.second);
-            std::string group;
-            bool any = false;
-            while (std::getline(groups, group, '|'))
-                any = any || pred(group);
-            if (any && allowed.count(p.first))
-                pages.insert(p.first);
-        }
-        return pages;
-    }
-
-    std::string indexedList()
-    {
-        ZHelpEngineCore core(collection);
-        EXPECT_TRUE(core.setupData());
-        return core.customValue(L("DefaultSearchNamespaces")).toString().toStdString();
-    }
-
-    bool pairExists(const char *ns, const char *attributes)
-    {
-        return std::filesystem::exists(dir + "/index/indexdb40." + ns + "@" + attributes)
-            && std::filesystem::exists(dir + "/index/indexdoc40." + ns + "@" + attributes);
-    }
-
-    static std::string shared;
-    static std::map<std::string, std::string> titles;
-    static std::map<std::string, std::string> planted;
-    std::string dir;
-    ZString collection;
-    ZString index;
     fts::ZHelpSearchIndexWriter writer;
     fts::ZHelpSearchIndexReaderDefault reader;
     std::atomic<int> indexingStarted{ 0 }, indexingFinished{ 0 }, searchingStarted{ 0 }, finishedWith{ -1 };
 };
-
-std::string HelpSearch::shared;
-std::map<std::string, std::string> HelpSearch::titles;
-std::map<std::string, std::string> HelpSearch::planted;
 
 bool hasWord(const std::string &group, const std::string &word)
 {
