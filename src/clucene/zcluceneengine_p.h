@@ -15,6 +15,10 @@
 // - FileReader takes a path and an encoding name and has no separate cache buffer; a file
 //   that cannot be opened is refused at construction with an I/O error.
 // - IndexWriter has no minimum-merge setting: it is the buffered-documents count.
+// - BooleanQuery deletes a sub-query it refuses for too many clauses when it was to own
+//   it: the handle checks the limit first and raises the same error.
+// - Query kinds are named in 8-bit text; QueryParser parses text only (readers are read
+//   out first).
 // - IndexWriter declares a commit-lock timeout it does not define: the handle keeps it.
 // - IndexWriter merges other indexes by directory, not by reader.
 // - IndexWriter starts with no field-length limit and flushes by memory: the handle sets
