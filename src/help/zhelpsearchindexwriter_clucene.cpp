@@ -4,6 +4,8 @@
 #include "clucene/zdocument.h"
 #include "clucene/zindexreader.h"
 #include "clucene/zindexwriter.h"
+#include "clucene/zquery.h"
+#include "clucene/zsearchable.h"
 #include "corelib/global/zlogging.h"
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zfile.h"
@@ -38,6 +40,14 @@ const char OlderKey[] = "CluceneSearchNamespaces";
 ZDateTime helpFileTime(ZHelpEngineCore *engine, const ZString &ns)
 {
     return ZFileInfo(engine->documentationFileName(ns)).lastModified();
+}
+
+bool hasNamespaceDocuments(const ZString &indexPath, const ZString &ns)
+{
+    ZCLuceneIndexSearcher searcher(indexPath);
+    const int found = searcher.search(ZCLuceneTermQuery(ZCLuceneTerm(NamespaceField, ns))).length();
+    searcher.close();
+    return found > 0;
 }
 
 } // namespace
@@ -225,9 +235,14 @@ void ZHelpSearchIndexWriter::runGuarded(bool reindex, const ZString &collectionF
             }
             if (!indexMap.contains(ns)) {
                 deleteNamespaceDocuments(indexPath, ns);
-            } else if (indexMap.value(ns) < helpFileTime(&engine, ns)) {
-                indexMap.remove(ns);
-                deleteNamespaceDocuments(indexPath, ns);
+            } else {
+                if (indexMap.value(ns) < helpFileTime(&engine, ns)) {
+                    indexMap.remove(ns);
+                    deleteNamespaceDocuments(indexPath, ns);
+                }
+                // An entry without documents is indexed again.
+                if (indexMap.contains(ns) && !hasNamespaceDocuments(indexPath, ns))
+                    indexMap.remove(ns);
             }
         }
         writer = new ZCLuceneIndexWriter(indexPath, analyzer, false, true);

@@ -166,6 +166,15 @@ TEST_F(CLuceneWriter, IncrementalRunsFollowRegistrationsAndNewerFiles)
     EXPECT_EQ(indexedMap().value(L("org.zo.other")), helpFileTime(other));
     EXPECT_EQ(sorted(documents()), sorted(both));
 
+    // An entry whose documents are gone is indexed again.
+    {
+        ZCLuceneIndexReader reader = ZCLuceneIndexReader::open(folder);
+        EXPECT_EQ(reader.deleteDocuments(ZCLuceneTerm(cl::NamespaceField, L("org.zo.docset"))), 200);
+        reader.close();
+    }
+    run();
+    EXPECT_EQ(sorted(documents()), sorted(both));
+
     {
         ZHelpEngineCore core(collection);
         ASSERT_TRUE(core.setupData());
@@ -174,7 +183,7 @@ TEST_F(CLuceneWriter, IncrementalRunsFollowRegistrationsAndNewerFiles)
     run();
     EXPECT_EQ(sorted(documents()), sorted(otherDocs));
     EXPECT_EQ(indexedMap().keys(), ZStringList{ L("org.zo.other") });
-    EXPECT_EQ(finished, 4);
+    EXPECT_EQ(finished, 5);
 }
 
 TEST_F(CLuceneWriter, TheOlderNamespaceListIsReadOnceAndRemoved)
