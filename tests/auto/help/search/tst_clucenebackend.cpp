@@ -5,7 +5,11 @@
 #include "clucene/zindexreader.h"
 #include "clucene/zindexwriter.h"
 #include "corelib/io/zfileinfo.h"
+#include "clucene/zquery.h"
+#include "help/zhelpsearchindexreader_clucene_p.h"
+#include "help/zhelpsearchindexreader_default_p.h"
 #include "help/zhelpsearchindexwriter_clucene_p.h"
+#include "help/zhelpsearchindexwriter_default_p.h"
 #include "network/socket/zlocalserver.h"
 #include "shared/waituntil.h"
 
@@ -242,6 +246,181 @@ TEST_F(CLuceneWriter, ARunWaitsWhileAnotherIndexerHoldsTheIndex)
     EXPECT_EQ(holder->docCount(), 200); // the reindex request wrote nothing
     holder->close();
     delete holder;
+}
+
+// Searches through the engine-backed reader after a full run of the writer.
+class CLuceneReader : public CLuceneWriter
+{
+protected:
+    void SetUp() override
+    {
+        CLuceneWriter::SetUp();
+        ZObject::connect(&reader, &cl::ZHelpSearchIndexReaderClucene::searchingStarted, [this] { ++searching; });
+        ZObject::connect(&reader, &cl::ZHelpSearchIndexReaderClucene::searchingFinished,
+                         [this](int hits) { finishedWith = hits; });
+    }
+
+    std::set<std::string> pagesOf(fulltextsearch::ZHelpSearchIndexReader &r, const char *filter,
+                                  const ZList<ZHelpSearchQuery> &queries, const ZString &indexFolder)
+    {
+        {
+            ZHelpEngineCore core(collection);
+            EXPECT_TRUE(core.setupData());
+            core.setCustomValue(L("CurrentFilter"), L(filter));
+        }
+        r.startSearch(collection, indexFolder, queries);
+        r.wait();
+        std::set<std::string> pages;
+        for (const auto &hit : r.hits(0, r.hitCount())) {
+            const std::string url = hit.first.toStdString();
+            const std::string name = url.substr(url.rfind('/') + 1);
+            EXPECT_EQ(hit.second.toStdString(), titles[name]) << url;
+            EXPECT_TRUE(pages.insert(name).second) << "twice: " << url;
+        }
+        return pages;
+    }
+    std::set<std::string> search(ZHelpSearchQuery::FieldName kind, const char *text, const char *filter = "")
+    {
+        return pagesOf(reader, filter, { ZHelpSearchQuery(kind, { L(text) }) }, folder);
+    }
+
+    cl::ZHelpSearchIndexReaderClucene reader;
+    std::atomic<int> searching{ 0 }, finishedWith{ -1 };
+};
+
+bool hasWord(const std::string &group, const std::string &word)
+{
+    std::istringstream words(group);
+    std::string w;
+    while (words >> w)
+        if (w == word)
+            return true;
+    return false;
+}
+
+TEST_F(CLuceneReader, QueriesReturnExactlyThePlantedPages)
+{
+    run();
+    auto word = [](const char *w) { return [w](const std::string &g) { return hasWord(g, w); }; };
+    auto quickHelp = [](const std::string &g) { return g.find("quick help") != std::string::npos; };
+    auto zeta = [](const std::string &g) { return g.rfind("zeta", 0) == 0; };
+    const auto P = ZHelpSearchQuery::PlainWords;
+    struct Case
+    {
+        ZHelpSearchQuery::FieldName kind;
+        const char *text;
+        const char *filter;
+        std::set<std::string> expected;
+    } cases[] = {
+        { P, "kiwi", "", plantedPages(word("kiwi")) },
+        { P, "KIWI", "Zo 5.3", plantedPages(word("kiwi"), "Zo 5.3") },
+        { P, "solo", "", { "p037.html" } },
+        { P, "solo", "Zo 5.3", {} },
+        { P, "\"quick help\"", "", plantedPages(quickHelp) },
+        { ZHelpSearchQuery::ExactPhrase, "the quick help", "Other", plantedPages(quickHelp, "Other") },
+        { P, "zeta*", "", plantedPages(zeta) },
+        { P, "zetat*", "Zo 5.3", plantedPages(word("zetatwo"), "Zo 5.3") },
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(std::string(c.text) != "solo" && c.expected.empty()) << c.text << " plants nothing";
+        EXPECT_EQ(search(c.kind, c.text, c.filter), c.expected) << c.text << " / " << c.filter;
+        EXPECT_EQ(finishedWith, int(c.expected.size())) << c.text;
+    }
+    EXPECT_EQ(searching, int(sizeof cases / sizeof cases[0]));
+}
+
+TEST_F(CLuceneReader, BothBackEndsFindTheSamePagesForSingleTerms)
+{
+    run();
+    fulltextsearch::std::ZHelpSearchIndexWriter builtinWriter;
+    builtinWriter.startIndexing(collection, index, false);
+    builtinWriter.wait();
+    fulltextsearch::std::ZHelpSearchIndexReaderDefault builtin;
+    for (const char *term : { "kiwi", "zetaone", "solo", "next", "quick", "nowhere" }) {
+        for (const char *filter : { "", "Other" }) {
+            const ZList<ZHelpSearchQuery> q = { ZHelpSearchQuery(ZHelpSearchQuery::PlainWords, { L(term) }) };
+            const std::set<std::string> ours = pagesOf(builtin, filter, q, index);
+            EXPECT_EQ(pagesOf(reader, filter, q, folder), ours) << term << " / " << filter;
+            if (std::string(term) == "next") {
+                EXPECT_EQ(ours.size(), std::string(filter).empty() ? 200u : 66u);
+            }
+        }
+    }
+}
+
+TEST_F(CLuceneReader, RelaxingFindsEitherWordWithoutAFilterOnly)
+{
+    run();
+    const ZList<ZHelpSearchQuery> q = { ZHelpSearchQuery(ZHelpSearchQuery::PlainWords, { L("solo"), L("zetaone") }) };
+    std::set<std::string> either = plantedPages([](const std::string &g) { return g == "zetaone"; });
+    either.insert("p037.html");
+    EXPECT_EQ(pagesOf(reader, "", q, folder), either);
+    EXPECT_TRUE(pagesOf(reader, "Other", q, folder).empty());
+    EXPECT_EQ(finishedWith, 0);
+}
+
+TEST_F(CLuceneReader, RunsWithoutUsableQueriesOrIndex)
+{
+    run();
+    EXPECT_TRUE(pagesOf(reader, "", {}, folder).empty());
+    EXPECT_EQ(searching, 1);
+    EXPECT_EQ(finishedWith, 0);
+    // Only prohibited clauses, and a relaxed pass that refuses them.
+    EXPECT_TRUE(search(ZHelpSearchQuery::WithoutWords, "kiwi").empty());
+    EXPECT_EQ(finishedWith, 0);
+    // A word the parser rejects.
+    finishedWith = -1;
+    EXPECT_TRUE(search(ZHelpSearchQuery::PlainWords, "kiwi AND (").empty());
+    EXPECT_EQ(finishedWith, 0);
+    // No index: nothing is emitted at all.
+    finishedWith = -1;
+    const int before = searching;
+    EXPECT_TRUE(pagesOf(reader, "", { ZHelpSearchQuery(ZHelpSearchQuery::PlainWords, { L("kiwi") }) },
+                        folder + L("/none")).empty());
+    EXPECT_EQ(searching, before);
+    EXPECT_EQ(finishedWith, -1);
+
+    auto c = ZObject::connect(&reader, &cl::ZHelpSearchIndexReaderClucene::searchingStarted,
+                              [this] { reader.cancelSearching(); });
+    // The hit appended before the check stays.
+    EXPECT_EQ(search(ZHelpSearchQuery::PlainWords, "next").size(), 1u);
+    EXPECT_EQ(finishedWith, 0);
+    ZObject::disconnect(c);
+}
+
+TEST(CLuceneQueries, CompositionPerKindAndField)
+{
+    ZCLuceneStandardAnalyzer analyzer;
+    const ZString title = cl::TitleTokenizedField, content = cl::ContentField;
+    struct Case
+    {
+        ZList<ZHelpSearchQuery> queries;
+        ZStringList attributes;
+        bool titleValid, contentValid;
+        unsigned contentClauses;
+    } cases[] = {
+        { { ZHelpSearchQuery(ZHelpSearchQuery::PlainWords, { L("a-b") }) }, {}, false, true, 1 },
+        { { ZHelpSearchQuery(ZHelpSearchQuery::WithoutWords, { L("kiwi"), L("the") }) }, {}, false, true, 1 },
+        { { ZHelpSearchQuery(ZHelpSearchQuery::AllWords, { L("kiwi"), L("Solo") }) }, { L("zo"), L("5.3") }, true, true, 3 },
+        { { ZHelpSearchQuery(ZHelpSearchQuery::ExactPhrase, { L("the and") }) }, {}, false, false, 0 },
+        { { ZHelpSearchQuery(ZHelpSearchQuery::ExactPhrase, { L("the kiwi") }) }, {}, true, true, 1 },
+        { { ZHelpSearchQuery(ZHelpSearchQuery::AtLeastOneWord, { L(""), L("kiwi"), L("solo") }) }, {}, true, true, 2 },
+        { { ZHelpSearchQuery(ZHelpSearchQuery::PlainWords, { L("x NOT y") }) }, {}, false, true, 1 },
+    };
+    for (const Case &c : cases) {
+        ZCLuceneBooleanQuery t, b;
+        EXPECT_EQ(cl::ZHelpSearchIndexReaderClucene::composeFieldQuery(c.queries, title, c.attributes, t, analyzer),
+                  c.titleValid);
+        EXPECT_EQ(cl::ZHelpSearchIndexReaderClucene::composeFieldQuery(c.queries, content, c.attributes, b, analyzer),
+                  c.contentValid);
+        EXPECT_EQ(b.getClauseCount(), c.contentClauses) << c.queries.first().words.join(ZChar(',')).toStdString();
+    }
+    ZCLuceneBooleanQuery relaxed;
+    EXPECT_FALSE(cl::ZHelpSearchIndexReaderClucene::composeRelaxedQuery(
+        { ZHelpSearchQuery(ZHelpSearchQuery::AllWords, { L("kiwi") }) }, content, {}, relaxed, analyzer));
+    EXPECT_EQ(cl::ZHelpSearchIndexReaderClucene::rerankTerms(
+                  ZHelpSearchQuery(ZHelpSearchQuery::PlainWords, { L("Kiwi"), L("\"quick help\""), L("kiwi") })),
+              (ZStringList{ L("kiwi"), L("quick help") }));
 }
 
 } // namespace
