@@ -1,5 +1,7 @@
 #include "corelib/kernel/zmetaobject.h"
+#include "help/zhelpsearchindexreader_clucene_p.h"
 #include "help/zhelpsearchindexreader_default_p.h"
+#include "help/zhelpsearchindexwriter_clucene_p.h"
 #include "help/zhelpsearchindexwriter_default_p.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,10 @@ TEST(SearchMetaObjects, ThreadClassesCarryTheirSignalsUnderQualifiedNames)
           "fulltextsearch::std::ZHelpSearchIndexReaderDefault", "fulltextsearch::ZHelpSearchIndexReader", {} },
         { &fts::std::ZHelpSearchIndexWriter::staticMetaObject, "fulltextsearch::std::ZHelpSearchIndexWriter", "ZThread",
           { "signal indexingStarted()", "signal indexingFinished()" } },
+        { &fts::clucene::ZHelpSearchIndexReaderClucene::staticMetaObject,
+          "fulltextsearch::clucene::ZHelpSearchIndexReaderClucene", "fulltextsearch::ZHelpSearchIndexReader", {} },
+        { &fts::clucene::ZHelpSearchIndexWriter::staticMetaObject, "fulltextsearch::clucene::ZHelpSearchIndexWriter",
+          "ZThread", { "signal indexingStarted()", "signal indexingFinished()" } },
     };
     for (const auto &c : cases) {
         EXPECT_STREQ(c.mo->className(), c.name);
@@ -65,6 +71,11 @@ TEST(SearchMetaObjects, CastsFollowTheQualifiedNames)
     for (const auto &c : cases)
         EXPECT_EQ(reader.zo_metacast(c.name), c.self ? static_cast<void *>(&reader) : nullptr)
             << (c.name ? c.name : "null");
+    fulltextsearch::clucene::ZHelpSearchIndexReaderClucene engineReader;
+    EXPECT_EQ(engineReader.zo_metacast("fulltextsearch::clucene::ZHelpSearchIndexReaderClucene"), &engineReader);
+    EXPECT_EQ(engineReader.zo_metacast("fulltextsearch::ZHelpSearchIndexReader"), &engineReader);
+    EXPECT_EQ(engineReader.zo_metacast("fulltextsearch::std::ZHelpSearchIndexReaderDefault"), nullptr);
+    EXPECT_EQ(engineReader.zo_metacast(nullptr), nullptr);
 
     // The search engine connects by signature text.
     const ZMetaObject *mo = reader.metaObject();
