@@ -1,7 +1,8 @@
 // Help search indexing of the generated 200-page documentation set: the built-in index writer
 // (a whole pass: reading every page from the compressed help file, decoding, word
 // extraction, writing the file pairs) against an SQLite FTS5 table (unicode61 tokenizer)
-// filled with the same pages' decoded text, one row per page and attribute set.
+// filled with the same pages' decoded text, one row per page and attribute set; and the
+// engine-backed writer's whole pass against the built-in writer's.
 #include "peerratio.h"
 
 #include "corelib/codecs/ztextcodec.h"
@@ -9,6 +10,7 @@
 #include "help/zhelpenginecore.h"
 #include "help/zhelpprojectdata.h"
 #include "help/zhelpgenerator.h"
+#include "help/zhelpsearchindexwriter_clucene_p.h"
 #include "help/zhelpsearchindexwriter_default_p.h"
 #include "help/zhelputilities.h"
 #include "sql/kernel/zsqldatabase.h"
@@ -109,5 +111,31 @@ void BM_BuiltinIndexingVsFts5(benchmark::State &state)
     ratio.report(state);
 }
 BENCHMARK(BM_BuiltinIndexingVsFts5)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+void BM_EngineIndexingVsBuiltin(benchmark::State &state)
+{
+    GeneratedSet set;
+    if (!set.create()) {
+        state.SkipWithError("the generated set could not be built");
+        return;
+    }
+    ZoBench::PeerRatio ratio;
+    fulltextsearch::clucene::ZHelpSearchIndexWriter engineWriter;
+    fulltextsearch::std::ZHelpSearchIndexWriter builtinWriter;
+    for (auto _ : state) {
+        ratio.ours([&] {
+            engineWriter.startIndexing(set.collection, L(set.dir + "/engine"), true);
+            engineWriter.wait();
+        });
+        ratio.peer([&] {
+            builtinWriter.startIndexing(set.collection, L(set.dir + "/index"), true);
+            builtinWriter.wait();
+        });
+    }
+    if (!std::filesystem::exists(set.dir + "/engine/segments.gen"))
+        state.SkipWithError("the engine writer wrote no index");
+    ratio.report(state);
+}
+BENCHMARK(BM_EngineIndexingVsBuiltin)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 } // namespace
