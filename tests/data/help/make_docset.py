@@ -4,7 +4,9 @@ Pages are Latin-1 (declared by an XML declaration), UTF-8 (declared by a meta el
 Shift_JIS (meta element); titles carry entities and markup. Three filter sections, two custom
 filters, nested contents and keywords. Prints one line per page: its path, then the title as
 a browser shows it (entities resolved, tags dropped, white space collapsed).
-Usage: make_docset.py <folder>
+With --plant every page also carries the search words of PLANTS that its number selects,
+and each line gets a third column: those words, joined by "|".
+Usage: make_docset.py <folder> [--plant]
 """
 
 import html
@@ -15,8 +17,17 @@ import sys
 ENCODINGS = [('iso-8859-1', 'xml', 'Gr\u00fc\u00dfe'), ('utf-8', 'meta', 'Caf\u00e9 \u263a'),
              ('shift_jis', 'meta', '\u65e5\u672c\u8a9e')]
 
+# (words, pages that carry them): whole words, a phrase, the same words apart, wildcard stems.
+PLANTS = [('kiwi', lambda i: i % 6 == 0), ('quick help', lambda i: i % 8 == 0),
+          ('quick other help', lambda i: i % 8 == 4), ('zetaone', lambda i: i % 10 == 0),
+          ('zetatwo', lambda i: i % 10 == 5), ('solo', lambda i: i == 37)]
 
-def page(i):
+
+def planted(i):
+    return [words for words, selects in PLANTS if selects(i)]
+
+
+def page(i, plant=False):
     enc, how, word = ENCODINGS[i % 3]
     title = 'Page %d &amp; <b>%s</b> &eacute;t&eacute;' % (i, word)
     head = ''
@@ -24,22 +35,24 @@ def page(i):
         head = '<?xml version="1.0" encoding="%s"?>\n' % enc.upper()
     meta = '<meta http-equiv="Content-Type" content="text/html; charset=%s">' % enc if how == 'meta' else ''
     links = ' '.join('<a href="p%03d.html#s">next</a>' % ((i + k) % 200) for k in (1, 7))
-    body = '<html><head>%s<title>%s</title></head><body><h1>%s</h1><p>%s %s</p></body></html>' % (
-        meta, title, word, word * 20, links)
+    extra = ''.join('<p>%s.</p>' % words for words in planted(i)) if plant else ''
+    body = '<html><head>%s<title>%s</title></head><body><h1>%s</h1><p>%s %s</p>%s</body></html>' % (
+        meta, title, word, word * 20, links, extra)
     shown = re.sub(r'\s+', ' ', html.unescape(re.sub(r'<[^>]*>', '', title))).strip()
     return 'p%03d.html' % i, (head + body).encode(enc), shown
 
 
 def main():
     root = sys.argv[1]
+    plant = '--plant' in sys.argv[2:]
     os.makedirs(root, exist_ok=True)
     sections = {0: [], 1: [], 2: []}
     for i in range(200):
-        name, data, shown = page(i)
+        name, data, shown = page(i, plant)
         with open(os.path.join(root, name), 'wb') as f:
             f.write(data)
         sections[i % 3].append((i, name))
-        print('%s\t%s' % (name, shown))
+        print('%s\t%s' % (name, shown) + ('\t' + '|'.join(planted(i)) if plant else ''))
     attrs = [['zo', '5.3'], ['zo', 'extra'], ['other']]
     out = ['<?xml version="1.0" encoding="UTF-8"?>', '<ZoHelpProject version="1.0">',
            '<namespace>org.zo.docset</namespace>', '<virtualFolder>docset</virtualFolder>',
