@@ -1,6 +1,7 @@
 #include <clucene/zanalyzer.h>
 #include <clucene/zdocument.h>
 #include <clucene/zquery.h>
+#include <corelib/text/zstring.h>
 
 #include <cstdio>
 
