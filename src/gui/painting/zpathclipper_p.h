@@ -13,7 +13,7 @@
 
 class ZWingedEdge;
 
-class ZSegmentList
+class Z_GUI_EXPORT ZSegmentList
 {
 public:
     struct Piece
@@ -78,7 +78,7 @@ struct ZLineCrossing
     ZPointF point;
 };
 
-class ZCrossingFinder
+class Z_GUI_EXPORT ZCrossingFinder
 {
 public:
     static void findLineCrossings(const ZLineF &a, const ZLineF &b, ZDataBuffer<ZLineCrossing> &out);
