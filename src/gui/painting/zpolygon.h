@@ -39,6 +39,11 @@ public:
 
     ZRect boundingRect() const;
     bool containsPoint(const ZPoint &pt, Zo::FillRule fillRule) const;
+
+    // Area operations through the path clipper; disjoint pieces come back in one point list.
+    ZPolygon united(const ZPolygon &r) const;
+    ZPolygon intersected(const ZPolygon &r) const;
+    ZPolygon subtracted(const ZPolygon &r) const;
 };
 
 // Real point list; isClosed tells whether the list itself repeats its first point.
@@ -61,6 +66,11 @@ public:
     bool isClosed() const { return !isEmpty() && first() == last(); }
     ZRectF boundingRect() const;
     bool containsPoint(const ZPointF &pt, Zo::FillRule fillRule) const;
+
+    // Area operations through the path clipper; disjoint pieces come back in one point list.
+    ZPolygonF united(const ZPolygonF &r) const;
+    ZPolygonF intersected(const ZPolygonF &r) const;
+    ZPolygonF subtracted(const ZPolygonF &r) const;
 };
 
 Z_GUI_DECLARE_BUILTIN_METATYPE(ZPolygon, 71)

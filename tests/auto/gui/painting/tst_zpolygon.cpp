@@ -256,3 +256,38 @@ TEST(ZPolygon, DebugFormListsThePointsWithoutSeparators)
 }
 
 } // namespace
+
+TEST(ZPolygon, SetOperationsCoverTheCombinedAreas)
+{
+    const ZPolygonF a(ZRectF(0, 0, 10, 10));
+    const ZPolygonF b(ZRectF(5, 5, 10, 10));
+    struct Case {
+        const char *name;
+        ZPolygonF result;
+        ZRectF bounds;
+        bool inA, inBoth, inB;
+    };
+    const Case cases[] = {
+        {"united", a.united(b), ZRectF(0, 0, 15, 15), true, true, true},
+        {"intersected", a.intersected(b), ZRectF(5, 5, 5, 5), false, true, false},
+        {"subtracted", a.subtracted(b), ZRectF(0, 0, 10, 10), true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.result.boundingRect(), c.bounds);
+        EXPECT_EQ(c.result.containsPoint(ZPointF(2, 2), Zo::OddEvenFill), c.inA);
+        EXPECT_EQ(c.result.containsPoint(ZPointF(7, 7), Zo::OddEvenFill), c.inBoth);
+        EXPECT_EQ(c.result.containsPoint(ZPointF(12, 12), Zo::OddEvenFill), c.inB);
+        EXPECT_FALSE(c.result.containsPoint(ZPointF(12, 2), Zo::OddEvenFill));
+    }
+
+    // The integer form goes through the same operations and rounds the result.
+    const ZPolygon ia(ZRect(0, 0, 10, 10), true);
+    const ZPolygon ib(ZRect(5, 5, 10, 10), true);
+    const ZPolygon both = ia.intersected(ib);
+    EXPECT_TRUE(both.containsPoint(ZPoint(7, 7), Zo::OddEvenFill));
+    EXPECT_FALSE(both.containsPoint(ZPoint(2, 2), Zo::OddEvenFill));
+    EXPECT_FALSE(ia.subtracted(ib).containsPoint(ZPoint(7, 7), Zo::OddEvenFill));
+    EXPECT_TRUE(ia.united(ib).containsPoint(ZPoint(12, 12), Zo::OddEvenFill));
+    EXPECT_TRUE(ia.intersected(ZPolygon()).isEmpty());
+}
