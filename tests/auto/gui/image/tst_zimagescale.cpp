@@ -212,6 +212,8 @@ TEST(ZImageScale, FollowsTheScalingRulesOnEveryAxisCombination)
         {1, 1, 1, 1},   {1, 1, 7, 5},    {2, 2, 1, 1},   {3, 3, 3, 3},   {7, 5, 16, 11}, {16, 16, 37, 41},
         {37, 41, 16, 16}, {37, 11, 11, 37}, {11, 37, 37, 11}, {40, 3, 7, 9}, {3, 40, 9, 7}, {50, 50, 49, 51},
         {97, 61, 3, 2}, {5, 64, 5, 1},   {64, 5, 1, 5},   {200, 1, 3, 1}, {1, 200, 1, 3}, {9, 9, 100, 100},
+        // extents past 32768, where s << 16 no longer fits 32 bits
+        {40000, 1, 20001, 1}, {5, 1, 40000, 1}, {1, 33000, 1, 7},
     };
     for (bool withAlpha : {true, false})
         for (const auto &s : sizes) {
