@@ -1,5 +1,8 @@
 #include "gui/painting/zimagescale_p.h"
 
+#include "corelib/global/zlogging.h"
+#include "gui/image/zimage.h"
+
 #include <cstdint>
 #include <new>
 
@@ -232,3 +235,26 @@ bool zSmoothScaleBuffer(const zuint32 *src, int sw, int sh, int sow, zuint32 *de
 }
 
 } // namespace ZImageScale
+
+ZImage zSmoothScaleImage(const ZImage &src, int dw, int dh)
+{
+    if (src.isNull() || dw < 1 || dh < 1)
+        return ZImage();
+    const zuint32 *pixels = reinterpret_cast<const zuint32 *>(src.constBits());
+    const int sow = src.bytesPerLine() / 4;
+    ZImageScale::ZImageScaleInfo *isi = ZImageScale::zCalcScaleInfo(pixels, src.width(), src.height(), sow, dw, dh);
+    if (!isi)
+        return ZImage();
+    ZImage buffer(dw, dh, src.format());
+    if (buffer.isNull()) {
+        zWarning("ZImage: out of memory, returning null");
+        ZImageScale::zFreeScaleInfo(isi);
+        return ZImage();
+    }
+    const bool withAlpha = src.format() == ZImage::Format_ARGB32_Premultiplied ||
+                           src.format() == ZImage::Format_RGBA8888_Premultiplied;
+    (withAlpha ? ZImageScale::zo_scaleAARgba : ZImageScale::zo_scaleAARgb)(
+        isi, reinterpret_cast<zuint32 *>(buffer.bits()), 0, 0, 0, 0, dw, dh, dw, sow);
+    ZImageScale::zFreeScaleInfo(isi);
+    return buffer;
+}

@@ -3,6 +3,8 @@
 
 #include "gui/kernel/zguiglobal.h"
 
+class ZImage;
+
 namespace ZImageScale {
 
 // Tables of one smooth scale, built for one call. Along an enlarged axis a weight is the 8-bit
@@ -36,5 +38,10 @@ Z_GUI_EXPORT bool zSmoothScaleBuffer(const zuint32 *src, int sw, int sh, int sow
                                      int dow, bool withAlpha);
 
 } // namespace ZImageScale
+
+// A copy of a 32-bit image resized to dw x dh with smooth filtering, in the source's format;
+// null for a null source or a size below 1. Premultiplied sources average all four channels,
+// the others keep their top byte at 255.
+Z_GUI_EXPORT ZImage zSmoothScaleImage(const ZImage &src, int dw, int dh);
 
 #endif // ZIMAGESCALE_P_H

@@ -170,3 +170,32 @@ ZO_IMPL_MEMROTATE_BYTES(90, zuint32, 32)
 ZO_IMPL_MEMROTATE_BYTES(180, zuint32, 32)
 ZO_IMPL_MEMROTATE_BYTES(270, zuint32, 32)
 #undef ZO_IMPL_MEMROTATE_BYTES
+
+#define ZO_ROTATIONS(bits) {zo_memrotate90_##bits, zo_memrotate180_##bits, zo_memrotate270_##bits}
+#define ZO_NO_ROTATION {nullptr, nullptr, nullptr}
+
+const MemRotateFunc zo_memrotate_functions[ZImage::FormatCount][3] = {
+    ZO_NO_ROTATION,     // Format_Invalid
+    ZO_NO_ROTATION,     // Format_Mono
+    ZO_NO_ROTATION,     // Format_MonoLSB
+    ZO_NO_ROTATION,     // Format_Indexed8
+    ZO_ROTATIONS(32),   // Format_RGB32
+    ZO_ROTATIONS(32),   // Format_ARGB32
+    ZO_ROTATIONS(32),   // Format_ARGB32_Premultiplied
+    ZO_ROTATIONS(16),   // Format_RGB565
+    ZO_NO_ROTATION,     // Format_ARGB8565_Premultiplied
+    ZO_NO_ROTATION,     // Format_RGB666
+    ZO_NO_ROTATION,     // Format_ARGB6666_Premultiplied
+    ZO_NO_ROTATION,     // Format_RGB555
+    ZO_NO_ROTATION,     // Format_ARGB8555_Premultiplied
+    ZO_NO_ROTATION,     // Format_RGB888
+    ZO_NO_ROTATION,     // Format_RGB444
+    ZO_NO_ROTATION,     // Format_ARGB4444_Premultiplied
+    ZO_ROTATIONS(32),   // Format_RGBX8888
+    ZO_ROTATIONS(32),   // Format_RGBA8888
+    ZO_ROTATIONS(32),   // Format_RGBA8888_Premultiplied
+};
+static_assert(ZImage::FormatCount == 19, "one row of rotations for each image format");
+
+#undef ZO_ROTATIONS
+#undef ZO_NO_ROTATION

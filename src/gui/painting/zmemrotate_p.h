@@ -1,6 +1,7 @@
 #ifndef ZMEMROTATE_P_H
 #define ZMEMROTATE_P_H
 
+#include "gui/image/zimage.h"
 #include "gui/kernel/zguiglobal.h"
 
 // A 3-byte pixel, copied as raw bytes.
@@ -35,5 +36,8 @@ Z_GUI_EXPORT void zo_memrotate270_16(const uchar *srcPixels, int w, int h, int s
 Z_GUI_EXPORT void zo_memrotate90_32(const uchar *srcPixels, int w, int h, int sbpl, uchar *destPixels, int dbpl);
 Z_GUI_EXPORT void zo_memrotate180_32(const uchar *srcPixels, int w, int h, int sbpl, uchar *destPixels, int dbpl);
 Z_GUI_EXPORT void zo_memrotate270_32(const uchar *srcPixels, int w, int h, int sbpl, uchar *destPixels, int dbpl);
+
+// Fast right-angle copies by image format: 90, 180 and 270 degrees; null where there is none.
+extern Z_GUI_EXPORT const MemRotateFunc zo_memrotate_functions[ZImage::FormatCount][3];
 
 #endif // ZMEMROTATE_P_H

@@ -1,10 +1,13 @@
+#include "gui/image/zimage.h"
 #include "gui/painting/zimagescale_p.h"
+#include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -209,6 +212,8 @@ TEST(ZImageScale, FollowsTheScalingRulesOnEveryAxisCombination)
         {1, 1, 1, 1},   {1, 1, 7, 5},    {2, 2, 1, 1},   {3, 3, 3, 3},   {7, 5, 16, 11}, {16, 16, 37, 41},
         {37, 41, 16, 16}, {37, 11, 11, 37}, {11, 37, 37, 11}, {40, 3, 7, 9}, {3, 40, 9, 7}, {50, 50, 49, 51},
         {97, 61, 3, 2}, {5, 64, 5, 1},   {64, 5, 1, 5},   {200, 1, 3, 1}, {1, 200, 1, 3}, {9, 9, 100, 100},
+        // extents past 32768, where s << 16 no longer fits 32 bits
+        {40000, 1, 20001, 1}, {5, 1, 40000, 1}, {1, 33000, 1, 7},
     };
     for (bool withAlpha : {true, false})
         for (const auto &s : sizes) {
@@ -259,4 +264,46 @@ TEST(ZImageScale, OpaqueScalerWritesFullAlpha)
         for (zuint32 p : out.data)
             ASSERT_EQ(p >> 24, 255u) << size.first << "x" << size.second;
     }
+}
+
+TEST(ZImageScale, ScalesImagesByTheirFormat)
+{
+    const Pixels src = premultipliedNoise(19, 13, 11);
+    // a caller's buffer with padded lines: rows must be found through the bytes per line
+    const int bpl = 19 * 4 + 12;
+    std::vector<uchar> padded(std::size_t(bpl) * 13, 0x5a);
+    for (int y = 0; y < 13; ++y)
+        std::memcpy(padded.data() + y * bpl, &src.data[std::size_t(y) * 19], 19 * 4);
+
+    const struct { ZImage::Format format; bool withAlpha; } formats[] = {
+        {ZImage::Format_ARGB32_Premultiplied, true}, {ZImage::Format_RGBA8888_Premultiplied, true},
+        {ZImage::Format_RGB32, false},  {ZImage::Format_ARGB32, false},
+        {ZImage::Format_RGBX8888, false}, {ZImage::Format_RGBA8888, false},
+    };
+    for (const auto &f : formats)
+        for (const auto &size : {std::make_pair(7, 5), std::make_pair(40, 9), std::make_pair(19, 13)}) {
+            SCOPED_TRACE(std::to_string(int(f.format)) + " to " + std::to_string(size.first) + "x" +
+                         std::to_string(size.second));
+            const ZImage image(padded.data(), 19, 13, bpl, f.format);
+            const ZImage out = zSmoothScaleImage(image, size.first, size.second);
+            ASSERT_FALSE(out.isNull());
+            EXPECT_EQ(out.format(), f.format);
+            ASSERT_EQ(out.width(), size.first);
+            ASSERT_EQ(out.height(), size.second);
+            Pixels got(size.first, size.second);
+            for (int y = 0; y < size.second; ++y)
+                std::memcpy(&got.at(0, y), out.constScanLine(y), std::size_t(size.first) * 4);
+            EXPECT_TRUE(matchesReference(src, got, f.withAlpha));
+        }
+}
+
+TEST(ZImageScale, GivesNullImagesForNullSourcesAndEmptySizes)
+{
+    ZoTest::WarningCapture warnings;
+    const ZImage image(4, 4, ZImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(zSmoothScaleImage(ZImage(), 4, 4).isNull());
+    EXPECT_TRUE(zSmoothScaleImage(image, 0, 4).isNull());
+    EXPECT_TRUE(zSmoothScaleImage(image, 4, 0).isNull());
+    EXPECT_TRUE(zSmoothScaleImage(image, -3, -3).isNull());
+    EXPECT_TRUE(warnings.seen.empty());
 }

@@ -196,3 +196,30 @@ TEST(ZMemRotate, ByteFormsForwardToTheTypedCopies)
         EXPECT_TRUE(matchesNaive(f.angle, src, dst));
     }
 }
+
+TEST(ZMemRotate, TableHoldsFastCopiesOnlyForWholeWordFormats)
+{
+    for (int f = 0; f < ZImage::FormatCount; ++f) {
+        SCOPED_TRACE(f);
+        const ZImage::Format format = ZImage::Format(f);
+        const bool wide = format == ZImage::Format_RGB32 || format == ZImage::Format_ARGB32 ||
+                          format == ZImage::Format_ARGB32_Premultiplied || format == ZImage::Format_RGBX8888 ||
+                          format == ZImage::Format_RGBA8888 || format == ZImage::Format_RGBA8888_Premultiplied;
+        const bool rgb16 = format == ZImage::Format_RGB565;
+        for (int r = 0; r < 3; ++r) {
+            const MemRotateFunc fn = zo_memrotate_functions[f][r];
+            if (!wide && !rgb16) {
+                EXPECT_EQ(fn, nullptr);
+                continue;
+            }
+            ASSERT_NE(fn, nullptr);
+            // the entry must copy pixels of the format's size
+            const int size = wide ? 4 : 2, angle = 90 * (r + 1);
+            Buffer src(21, 34, size, 0, 0);
+            fill(src);
+            Buffer dst(angle == 180 ? 21 : 34, angle == 180 ? 34 : 21, size, 0, 0);
+            fn(src.data(), src.w, src.h, src.stride, dst.data(), dst.stride);
+            EXPECT_TRUE(matchesNaive(angle, src, dst));
+        }
+    }
+}
