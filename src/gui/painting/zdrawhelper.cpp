@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+// Byte-order formats are handled as little-endian words.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel layouts assume a little-endian target");
+
 namespace {
 
 typedef unsigned int uint;

@@ -20,13 +20,13 @@ struct RecordDeleter
 };
 typedef std::unique_ptr<ZImageData, RecordDeleter> Record;
 
-Record gradient(ZImage::Format f)
+Record gradient(ZImage::Format f, bool opaque = false)
 {
     Record r(ZImageData::create(ZSize(Width, Height), f, 0));
     for (int y = 0; y < Height; ++y) {
         unsigned int *p = reinterpret_cast<unsigned int *>(r->data + std::ptrdiff_t(y) * r->bytes_per_line);
         for (int x = 0; x < Width; ++x) {
-            const ZRgb c = zRgba(x & 0xff, y & 0xff, (x + y) & 0xff, (x * 7 + y) & 0xff);
+            const ZRgb c = zRgba(x & 0xff, y & 0xff, (x + y) & 0xff, opaque ? 255 : (x * 7 + y) & 0xff);
             p[x] = f == ZImage::Format_ARGB32_Premultiplied ? zPremultiply(c) : c;
         }
     }
@@ -34,9 +34,9 @@ Record gradient(ZImage::Format f)
 }
 
 void run(benchmark::State &state, ZImage::Format from, ZImage::Format to,
-         pixman_format_code_t peerFrom, pixman_format_code_t peerTo)
+         pixman_format_code_t peerFrom, pixman_format_code_t peerTo, bool opaque = false)
 {
-    Record src = gradient(from);
+    Record src = gradient(from, opaque);
     Record dst(ZImageData::create(ZSize(Width, Height), to, 0));
     pixman_image_t *ps = pixman_image_create_bits(peerFrom, Width, Height,
                                                   reinterpret_cast<uint32_t *>(src->data), src->bytes_per_line);
@@ -82,9 +82,23 @@ void BM_PremultipliedToRgb16(benchmark::State &state)
         PIXMAN_r5g6b5);
 }
 
+// Opaque sources: ours skips unpremultiplying, so both sides do the same work.
+void BM_OpaqueToRgb888(benchmark::State &state)
+{
+    run(state, ZImage::Format_ARGB32_Premultiplied, ZImage::Format_RGB888, PIXMAN_a8r8g8b8,
+        PIXMAN_b8g8r8, true);
+}
+void BM_OpaqueToRgb16(benchmark::State &state)
+{
+    run(state, ZImage::Format_ARGB32_Premultiplied, ZImage::Format_RGB565, PIXMAN_a8r8g8b8,
+        PIXMAN_r5g6b5, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_Argb32ToPremultiplied)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremultipliedToArgb32)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremultipliedToRgb888)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremultipliedToRgb16)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpaqueToRgb888)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpaqueToRgb16)->Iterations(7)->Unit(benchmark::kMillisecond);
