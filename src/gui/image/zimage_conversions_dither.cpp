@@ -101,6 +101,7 @@ void zo_ditherTo1Bit(ZImageData *dest, const ZImageData *src, Flags flags, bool 
             for (int x = 0; x < w; ++x)
                 buf[x] = value(line, x);
         };
+        const size_t lineBytes = size_t(std::max(0, (w + 7) / 8));
         load(V, 0);
         for (int y = 0; y < h; ++y) {
             std::swap(U, V);
@@ -108,7 +109,7 @@ void zo_ditherTo1Bit(ZImageData *dest, const ZImageData *src, Flags flags, bool 
             if (!last)
                 load(V, y + 1);
             uchar *d = dest->data + std::ptrdiff_t(y) * dest->bytes_per_line;
-            std::memset(d, 0, size_t((w + 7) / 8));
+            std::memset(d, 0, lineBytes);
             for (int x = 0; x < w; ++x) {
                 const int v = U[x];
                 int err;

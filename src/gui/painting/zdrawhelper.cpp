@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+// Byte-order formats are handled as little-endian words.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel layouts assume a little-endian target");
+
 namespace {
 
 typedef unsigned int uint;
@@ -78,63 +81,68 @@ const uint *convertTo565Unpremultiplied(uint *buffer, const uint *src, int count
     return buffer;
 }
 
-const uint *convertGenericAlphaToPm(uint *buffer, const uint *src, int count,
-                                    const ZPixelFormatLayout *l, const ZRgb *)
+// The generic converters are instantiated per layout, so that widths and shifts are constants.
+template <int RW, int RS, int GW, int GS, int BW, int BS, int AW, int AS, bool PM>
+struct Generic
 {
-    for (int i = 0; i < count; ++i) {
-        const uint v = src[i];
-        const uint a = expandChannel(v, l->alphaWidth, l->alphaShift);
-        const uint r = expandChannel(v, l->redWidth, l->redShift);
-        const uint g = expandChannel(v, l->greenWidth, l->greenShift);
-        const uint b = expandChannel(v, l->blueWidth, l->blueShift);
-        if (l->premultiplied)
-            buffer[i] = (a << 24) | (std::min(a, r) << 16) | (std::min(a, g) << 8) | std::min(a, b);
-        else
-            buffer[i] = zPremultiply((a << 24) | (r << 16) | (g << 8) | b);
+    static inline uint pack(uint c)
+    {
+        return reduceChannel((c >> 16) & 0xff, RW, RS) | reduceChannel((c >> 8) & 0xff, GW, GS)
+               | reduceChannel(c & 0xff, BW, BS) | reduceChannel(c >> 24, AW, AS);
     }
-    return buffer;
-}
 
-const uint *convertGenericRgbToPm(uint *buffer, const uint *src, int count,
-                                  const ZPixelFormatLayout *l, const ZRgb *)
-{
-    for (int i = 0; i < count; ++i) {
-        const uint v = src[i];
-        buffer[i] = 0xff000000u | (expandChannel(v, l->redWidth, l->redShift) << 16)
-                    | (expandChannel(v, l->greenWidth, l->greenShift) << 8)
-                    | expandChannel(v, l->blueWidth, l->blueShift);
+    static const uint *alphaToPm(uint *buffer, const uint *src, int count,
+                                 const ZPixelFormatLayout *, const ZRgb *)
+    {
+        static_assert(AW >= 4 && AW <= 8 && RW >= 4 && GW >= 4 && BW >= 4, "channel widths");
+        for (int i = 0; i < count; ++i) {
+            const uint v = src[i];
+            const uint a = expandChannel(v, AW, AS);
+            const uint r = expandChannel(v, RW, RS);
+            const uint g = expandChannel(v, GW, GS);
+            const uint b = expandChannel(v, BW, BS);
+            if (PM)
+                buffer[i] = (a << 24) | (std::min(a, r) << 16) | (std::min(a, g) << 8) | std::min(a, b);
+            else
+                buffer[i] = zPremultiply((a << 24) | (r << 16) | (g << 8) | b);
+        }
+        return buffer;
     }
-    return buffer;
-}
 
-inline uint packReduced(uint c, const ZPixelFormatLayout *l)
-{
-    return reduceChannel((c >> 16) & 0xff, l->redWidth, l->redShift)
-           | reduceChannel((c >> 8) & 0xff, l->greenWidth, l->greenShift)
-           | reduceChannel(c & 0xff, l->blueWidth, l->blueShift)
-           | reduceChannel(c >> 24, l->alphaWidth, l->alphaShift);
-}
+    static const uint *rgbToPm(uint *buffer, const uint *src, int count,
+                               const ZPixelFormatLayout *, const ZRgb *)
+    {
+        static_assert(AW == 0 && !PM && RW >= 4 && GW >= 4 && BW >= 4, "opaque layout");
+        for (int i = 0; i < count; ++i) {
+            const uint v = src[i];
+            buffer[i] = 0xff000000u | (expandChannel(v, RW, RS) << 16)
+                        | (expandChannel(v, GW, GS) << 8) | expandChannel(v, BW, BS);
+        }
+        return buffer;
+    }
 
-const uint *convertGenericFromPm(uint *buffer, const uint *src, int count,
-                                 const ZPixelFormatLayout *l, const ZRgb *)
-{
-    if (l->premultiplied) {
+    static const uint *fromPm(uint *buffer, const uint *src, int count,
+                              const ZPixelFormatLayout *, const ZRgb *)
+    {
+        if (PM) {
+            for (int i = 0; i < count; ++i)
+                buffer[i] = pack(src[i]);
+        } else {
+            for (int i = 0; i < count; ++i)
+                buffer[i] = pack(zUnpremultiply(src[i]));
+        }
+        return buffer;
+    }
+
+    static const uint *fromRgb32(uint *buffer, const uint *src, int count,
+                                 const ZPixelFormatLayout *, const ZRgb *)
+    {
+        static_assert(AW == 0 && !PM, "opaque layout");
         for (int i = 0; i < count; ++i)
-            buffer[i] = packReduced(src[i], l);
-    } else {
-        for (int i = 0; i < count; ++i)
-            buffer[i] = packReduced(zUnpremultiply(src[i]), l);
+            buffer[i] = pack(src[i]);
+        return buffer;
     }
-    return buffer;
-}
-
-const uint *convertGenericFromRgb32(uint *buffer, const uint *src, int count,
-                                    const ZPixelFormatLayout *l, const ZRgb *)
-{
-    for (int i = 0; i < count; ++i)
-        buffer[i] = packReduced(src[i] & 0x00ffffffu, l);
-    return buffer;
-}
+};
 
 const uint *convertSwap(uint *buffer, const uint *src, int count, const ZPixelFormatLayout *,
                         const ZRgb *)
@@ -373,6 +381,15 @@ void destStoreMono(ZRasterBuffer *rb, int x, int y, const uint *pixels, int leng
 
 #define ZO_LAYOUT(rw, rs, gw, gs, bw, bs, aw, as, pm, bpp, to, from, fromRgb) \
     { rw, rs, gw, gs, bw, bs, aw, as, pm, bpp, to, from, fromRgb }
+#define ZO_ALPHA_LAYOUT(rw, rs, gw, gs, bw, bs, aw, as, bpp) \
+    ZO_LAYOUT(rw, rs, gw, gs, bw, bs, aw, as, true, bpp, \
+              (Generic<rw, rs, gw, gs, bw, bs, aw, as, true>::alphaToPm), \
+              (Generic<rw, rs, gw, gs, bw, bs, aw, as, true>::fromPm), nullptr)
+#define ZO_RGB_LAYOUT(rw, rs, gw, gs, bw, bs, bpp) \
+    ZO_LAYOUT(rw, rs, gw, gs, bw, bs, 0, 0, false, bpp, \
+              (Generic<rw, rs, gw, gs, bw, bs, 0, 0, false>::rgbToPm), \
+              (Generic<rw, rs, gw, gs, bw, bs, 0, 0, false>::fromPm), \
+              (Generic<rw, rs, gw, gs, bw, bs, 0, 0, false>::fromRgb32))
 
 const ZPixelFormatLayout zo_pixelLayouts[ZPixelFormatCount] = {
     ZO_LAYOUT(0, 0, 0, 0, 0, 0, 0, 0, false, BppNone, nullptr, nullptr, nullptr),
@@ -385,22 +402,14 @@ const ZPixelFormatLayout zo_pixelLayouts[ZPixelFormatCount] = {
     ZO_LAYOUT(8, 16, 8, 8, 8, 0, 8, 24, true, Bpp32, passThrough, passThrough, nullptr),
     ZO_LAYOUT(5, 11, 6, 5, 5, 0, 0, 0, false, Bpp16, convertFrom565, convertTo565Unpremultiplied,
               convertTo565),
-    ZO_LAYOUT(5, 19, 6, 13, 5, 8, 8, 0, true, Bpp24, convertGenericAlphaToPm,
-              convertGenericFromPm, nullptr),
-    ZO_LAYOUT(6, 12, 6, 6, 6, 0, 0, 0, false, Bpp24, convertGenericRgbToPm, convertGenericFromPm,
-              convertGenericFromRgb32),
-    ZO_LAYOUT(6, 12, 6, 6, 6, 0, 6, 18, true, Bpp24, convertGenericAlphaToPm,
-              convertGenericFromPm, nullptr),
-    ZO_LAYOUT(5, 10, 5, 5, 5, 0, 0, 0, false, Bpp16, convertGenericRgbToPm, convertGenericFromPm,
-              convertGenericFromRgb32),
-    ZO_LAYOUT(5, 18, 5, 13, 5, 8, 8, 0, true, Bpp24, convertGenericAlphaToPm,
-              convertGenericFromPm, nullptr),
-    ZO_LAYOUT(8, 16, 8, 8, 8, 0, 0, 0, false, Bpp24, convertGenericRgbToPm, convertGenericFromPm,
-              convertGenericFromRgb32),
-    ZO_LAYOUT(4, 8, 4, 4, 4, 0, 0, 0, false, Bpp16, convertGenericRgbToPm, convertGenericFromPm,
-              convertGenericFromRgb32),
-    ZO_LAYOUT(4, 8, 4, 4, 4, 0, 4, 12, true, Bpp16, convertGenericAlphaToPm, convertGenericFromPm,
-              nullptr),
+    ZO_ALPHA_LAYOUT(5, 19, 6, 13, 5, 8, 8, 0, Bpp24),
+    ZO_RGB_LAYOUT(6, 12, 6, 6, 6, 0, Bpp24),
+    ZO_ALPHA_LAYOUT(6, 12, 6, 6, 6, 0, 6, 18, Bpp24),
+    ZO_RGB_LAYOUT(5, 10, 5, 5, 5, 0, Bpp16),
+    ZO_ALPHA_LAYOUT(5, 18, 5, 13, 5, 8, 8, 0, Bpp24),
+    ZO_RGB_LAYOUT(8, 16, 8, 8, 8, 0, Bpp24),
+    ZO_RGB_LAYOUT(4, 8, 4, 4, 4, 0, Bpp16),
+    ZO_ALPHA_LAYOUT(4, 8, 4, 4, 4, 0, 4, 12, Bpp16),
     ZO_LAYOUT(8, 0, 8, 8, 8, 16, 0, 24, false, Bpp32, convertSwap, convertRgbxFromPm,
               convertRgbxFromRgb32),
     ZO_LAYOUT(8, 0, 8, 8, 8, 16, 8, 24, false, Bpp32, convertSwapPremultiply,
@@ -408,6 +417,8 @@ const ZPixelFormatLayout zo_pixelLayouts[ZPixelFormatCount] = {
     ZO_LAYOUT(8, 0, 8, 8, 8, 16, 8, 24, true, Bpp32, convertSwap, convertSwap, nullptr),
 };
 
+#undef ZO_RGB_LAYOUT
+#undef ZO_ALPHA_LAYOUT
 #undef ZO_LAYOUT
 
 const ZFetchPixelFunc zo_fetchPixel[BppCount] = {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -403,4 +404,20 @@ TEST(ZImageConversions, GammaCorrection)
         EXPECT_EQ(q[2], 0xff000000u);
     }
     EXPECT_EQ(ZGuiApplicationPrivate::instance(), nullptr);
+}
+
+TEST(ZImageConversions, GammaTablesAreBuiltOnceAcrossThreads)
+{
+    ZGuiApplicationPrivate app;
+    ASSERT_TRUE(app.setGamma(1.8));
+    std::vector<const ZGammaTables *> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&app, &seen, i] { seen[i] = app.gammaTables(); });
+    for (std::thread &t : threads)
+        t.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (const ZGammaTables *t : seen)
+        EXPECT_EQ(t, seen[0]);
+    EXPECT_EQ(seen[0]->gamma[128], (int)std::lround(255 * std::pow(128 / 255.0, 1.8)));
 }
