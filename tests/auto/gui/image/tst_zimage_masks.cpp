@@ -282,3 +282,37 @@ TEST(ZImageConvert, OntoAColourTable)
 }
 
 } // namespace
+
+namespace {
+
+// One translucent pixel at the end of the last line is found in every alpha format; fully
+// opaque images and formats without alpha report none.
+TEST(ZImageAlpha, CheckForAlphaPixels)
+{
+    const struct { ZImage::Format format; bool canHoldAlpha; } cases[] = {
+        {ZImage::Format_RGB32, false}, {ZImage::Format_ARGB32, true},
+        {ZImage::Format_ARGB32_Premultiplied, true}, {ZImage::Format_RGB565, false},
+        {ZImage::Format_ARGB8565_Premultiplied, true}, {ZImage::Format_ARGB6666_Premultiplied, true},
+        {ZImage::Format_ARGB8555_Premultiplied, true}, {ZImage::Format_RGB888, false},
+        {ZImage::Format_ARGB4444_Premultiplied, true}, {ZImage::Format_RGBX8888, false},
+        {ZImage::Format_RGBA8888, true}, {ZImage::Format_RGBA8888_Premultiplied, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.format));
+        ZImage image(5, 3, c.format);
+        image.fill(0u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                image.setPixel(x, y, 0xff204080u);
+        EXPECT_FALSE(image.data_ptr()->checkForAlphaPixels());
+        image.setPixel(4, 2, 0x00000000u);
+        EXPECT_EQ(image.data_ptr()->checkForAlphaPixels(), c.canHoldAlpha);
+    }
+    ZImage indexed(2, 2, ZImage::Format_Indexed8);
+    indexed.setColor(0, 0xff000000u);
+    EXPECT_FALSE(indexed.data_ptr()->checkForAlphaPixels());
+    indexed.setColor(1, 0x7f000000u);
+    EXPECT_TRUE(indexed.data_ptr()->checkForAlphaPixels());
+}
+
+} // namespace
