@@ -769,6 +769,8 @@ ZImage ZImage::copy(const ZRect &r) const
 
 ZDebug operator<<(ZDebug dbg, const ZImage &image)
 {
-    dbg.nospace() << "ZImage(" << image.size() << ')';
+    // The size's own form puts spacing back on, so the bracket asks for none again.
+    dbg.nospace() << "ZImage(" << image.size();
+    dbg.nospace() << ')';
     return dbg.space();
 }

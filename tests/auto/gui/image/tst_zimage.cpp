@@ -1,6 +1,7 @@
 // The image record: creation limits, sharing and detaching, the colour table, cache keys,
 // metadata and metrics.
 
+#include "corelib/io/zdebug.h"
 #include "corelib/kernel/zvariant.h"
 #include "gui/image/zimage.h"
 #include "gui/image/zimage_p.h"
@@ -100,7 +101,8 @@ TEST(ZImageData, HeightLimitFollowsLinePointerSize)
     EXPECT_EQ(bpl, 4);
     // INT_MAX / 4 would still pass the byte-count test, only the pointer table refuses it.
     EXPECT_FALSE(zo_imageSizeFits(1, limit + 1, 1));
-    EXPECT_FALSE(ZImage(1, limit + 1, ZImage::Format_Mono).isNull() == false);
+    // Refused before the gigabyte buffer is asked for.
+    EXPECT_TRUE(ZImage(1, limit + 1, ZImage::Format_Mono).isNull());
 }
 
 TEST(ZImageData, NewColourTables)
@@ -221,6 +223,17 @@ TEST(ZImage, NullImageAnswersNeutrally)
     EXPECT_EQ(warnings.last(), "ZImage::setColorCount: null image");
     const char *const *noXpm = nullptr;
     EXPECT_TRUE(ZImage(noXpm).isNull());
+    // There is no XPM reader: a real array warns and leaves the image null.
+    const char *const xpm[] = {"1 1 1 1", "a c #ff0000", "a"};
+    EXPECT_TRUE(ZImage(xpm).isNull());
+    EXPECT_EQ(warnings.last(), "ZImage::ZImage(), XPM is not supported");
+}
+
+TEST(ZImage, DebugForm)
+{
+    ZString text;
+    ZDebug(&text) << ZImage(3, 2, ZImage::Format_RGB32) << 1;
+    EXPECT_EQ(text.toStdString(), "ZImage(ZSize(3, 2) ) 1 ");
 }
 
 TEST(ZImage, ColourTableEditing)
