@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -245,6 +246,16 @@ TEST(ZImageTransform, ScaleSizesAndNullCases)
     EXPECT_EQ(twice.format(), ZImage::Format_Mono);
     for (int x = 0; x < 18; ++x)
         EXPECT_EQ(twice.pixelIndex(x, 3), mono.pixelIndex(x / 2, 1)) << x;
+}
+
+// A result taller than the line-pointer table allows is refused before any allocation.
+TEST(ZImageTransform, ResultsPastTheHeightLimitAreRefused)
+{
+    const ZImage mono = pattern(1, 1, ZImage::Format_Mono);
+    const int limit = INT_MAX / int(sizeof(void *));
+    ZoTest::WarningCapture warnings;
+    EXPECT_TRUE(mono.scaled(1, limit + 1).isNull());
+    EXPECT_EQ(warnings.last(), "ZImage: out of memory, returning null image");
 }
 
 TEST(ZImageTransform, SmoothScaleFormatsAndSizes)
