@@ -67,7 +67,7 @@ unsigned int expand(unsigned int v, int w)
 
 } // namespace
 
-TEST(ZDrawHelper, PartExamplesOfReadingStoredPixels)
+TEST(ZDrawHelper, StoredPixelsReadAsPremultiplied)
 {
     struct Case { int format; unsigned int stored; unsigned int argb32pm; };
     const Case cases[] = {

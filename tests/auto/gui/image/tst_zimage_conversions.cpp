@@ -1,5 +1,6 @@
 #include "gui/image/zimage_conversions_p.h"
 #include "gui/kernel/zguiapplication_p.h"
+#include "auto/gui/shared/imagecompare.h"
 
 #include <gtest/gtest.h>
 
@@ -420,4 +421,23 @@ TEST(ZImageConversions, GammaTablesAreBuiltOnceAcrossThreads)
     for (const ZGammaTables *t : seen)
         EXPECT_EQ(t, seen[0]);
     EXPECT_EQ(seen[0]->gamma[128], (int)std::lround(255 * std::pow(128 / 255.0, 1.8)));
+}
+
+// Through the public entry points: an opaque gradient to each direct format and back loses no
+// more than the format's channel step.
+TEST(ZImageConversions, PublicRoundTripsWithinChannelStep)
+{
+    ZImage src(97, 23, ZImage::Format_ARGB32);
+    for (int y = 0; y < src.height(); ++y) {
+        unsigned int *p = reinterpret_cast<unsigned int *>(src.scanLine(y));
+        for (int x = 0; x < src.width(); ++x)
+            p[x] = zRgb(x * 255 / 96, y * 11, (x * 5 + y * 3) & 0xff);
+    }
+    for (int f = ZImage::Format_RGB32; f < ZPixelFormatCount; ++f) {
+        const ZImage there = src.convertToFormat(ZImage::Format(f));
+        ASSERT_EQ(there.format(), f);
+        const ZImage back = there.convertToFormat(ZImage::Format_ARGB32);
+        const int step = (1 << (8 - minColourWidth(f))) - 1;
+        EXPECT_TRUE(zo_compareImages(back, src, ZoImageTolerance(step, 0, "format" + std::to_string(f))));
+    }
 }
