@@ -95,6 +95,8 @@ packages=(
   python3-webcolors
   # Help: w3c-sgml-lib is where data/html401-entities/ was copied from (to refresh the copy)
   w3c-sgml-lib
+  # Images: libpng writes the actual, expected and difference images of a failed image comparison; tests only
+  libpng-dev
 )
 missing=()
 for p in "${packages[@]}"; do
