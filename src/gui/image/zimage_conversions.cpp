@@ -31,14 +31,20 @@ inline uint opExchangeOpaque(uint w) { return exchange(opaque(w)); }
 inline uint opPremultiply(uint w) { return zPremultiply(w); }
 inline uint opExchange(uint w) { return exchange(w); }
 inline uint opExchangePremultiply(uint w) { return exchange(zPremultiply(w)); }
-inline uint opOpaqueUnpremultiply(uint w) { return opaque(zUnpremultiply(w)); }
-inline uint opUnpremultiply(uint w) { return zUnpremultiply(w); }
-inline uint opExchangeOpaqueUnpremultiply(uint w) { return exchange(opaque(zUnpremultiply(w))); }
-inline uint opExchangeUnpremultiply(uint w) { return exchange(zUnpremultiply(w)); }
+inline uint opOpaqueUnpremultiply(uint w) { return opaque(zo_unpremultiplyWord(w)); }
+inline uint opUnpremultiply(uint w) { return zo_unpremultiplyWord(w); }
+inline uint opExchangeOpaqueUnpremultiply(uint w)
+{
+    return exchange(opaque(zo_unpremultiplyWord(w)));
+}
+inline uint opExchangeUnpremultiply(uint w) { return exchange(zo_unpremultiplyWord(w)); }
 inline uint opOpaqueExchange(uint w) { return opaque(exchange(w)); }
 inline uint opPremultiplyExchange(uint w) { return zPremultiply(exchange(w)); }
-inline uint opOpaqueUnpremultiplyExchange(uint w) { return opaque(zUnpremultiply(exchange(w))); }
-inline uint opUnpremultiplyExchange(uint w) { return zUnpremultiply(exchange(w)); }
+inline uint opOpaqueUnpremultiplyExchange(uint w)
+{
+    return opaque(zo_unpremultiplyWord(exchange(w)));
+}
+inline uint opUnpremultiplyExchange(uint w) { return zo_unpremultiplyWord(exchange(w)); }
 
 inline unsigned short to16(uint w)
 {
@@ -406,8 +412,71 @@ const uint *fromPremultiplied(uint *buffer, const uint *src, int count,
     if (format != ZImage::Format_RGB32)
         return layout->fromArgb32Pm(buffer, src, count, layout, nullptr);
     for (int i = 0; i < count; ++i)
-        buffer[i] = opaque(zUnpremultiply(src[i]));
+        buffer[i] = opaque(zo_unpremultiplyWord(src[i]));
     return buffer;
+}
+
+// Straight loops for the commonest layout conversions: 32-bit sources into RGB565 and RGB888.
+// Each pixel gets what the layout path gives it (premultiply for ARGB32, then unpremultiply and
+// pack), without the run buffer; blocks of opaque pixels skip both, which changes nothing there.
+template <bool Premultiply, typename Store>
+void convertLinesDirect(ZImageData *dest, const ZImageData *src, Store store)
+{
+    enum { Block = 64 };
+    const int w = src->width;
+    for (int y = 0; y < src->height; ++y) {
+        const uint *s = lineOf(src, y);
+        uchar *d = dest->data + std::ptrdiff_t(y) * dest->bytes_per_line;
+        for (int x0 = 0; x0 < w; x0 += Block) {
+            const int x1 = std::min(w, x0 + int(Block));
+            uint all = 0xff000000u;
+            for (int x = x0; x < x1; ++x)
+                all &= s[x];
+            if (all == 0xff000000u) {
+                for (int x = x0; x < x1; ++x)
+                    store(d, x, s[x]);
+            } else {
+                for (int x = x0; x < x1; ++x)
+                    store(d, x, zo_unpremultiplyWord(Premultiply ? zPremultiply(s[x]) : s[x]));
+            }
+        }
+    }
+}
+
+inline void store16(uchar *line, int x, uint w)
+{
+    reinterpret_cast<unsigned short *>(line)[x] = to16(w);
+}
+
+inline void store24(uchar *line, int x, uint w)
+{
+    uchar *p = line + std::ptrdiff_t(x) * 3;
+    p[0] = uchar(w >> 16);
+    p[1] = uchar(w >> 8);
+    p[2] = uchar(w);
+}
+
+bool convertDirect(ZImageData *dest, const ZImageData *src)
+{
+    const bool fromArgb = src->format == ZImage::Format_ARGB32;
+    if (!fromArgb && src->format != ZImage::Format_RGB32
+        && src->format != ZImage::Format_ARGB32_Premultiplied)
+        return false;
+    if (dest->format == ZImage::Format_RGB565) {
+        if (fromArgb)
+            convertLinesDirect<true>(dest, src, store16);
+        else
+            convertLinesDirect<false>(dest, src, store16);
+        return true;
+    }
+    if (dest->format == ZImage::Format_RGB888) {
+        if (fromArgb)
+            convertLinesDirect<true>(dest, src, store24);
+        else
+            convertLinesDirect<false>(dest, src, store24);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -421,6 +490,8 @@ void zo_convertThroughLayouts(ZImageData *dest, const ZImageData *src, Flags)
 {
     Z_ASSERT(src->format > ZImage::Format_Indexed8 && dest->format > ZImage::Format_Indexed8);
     Z_ASSERT(dest->width == src->width && dest->height == src->height);
+    if (convertDirect(dest, src))
+        return;
     const ZPixelFormatLayout *srcLayout = &zo_pixelLayouts[src->format];
     const ZPixelFormatLayout *destLayout = &zo_pixelLayouts[dest->format];
     const ZFetchPixelsFunc fetch = zo_fetchPixels[srcLayout->bpp];

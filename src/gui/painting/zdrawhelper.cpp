@@ -42,7 +42,7 @@ const uint *convertUnpremultiply(uint *buffer, const uint *src, int count,
                                  const ZPixelFormatLayout *, const ZRgb *)
 {
     for (int i = 0; i < count; ++i)
-        buffer[i] = zUnpremultiply(src[i]);
+        buffer[i] = zo_unpremultiplyWord(src[i]);
     return buffer;
 }
 
@@ -77,7 +77,7 @@ const uint *convertTo565Unpremultiplied(uint *buffer, const uint *src, int count
                                         const ZPixelFormatLayout *, const ZRgb *)
 {
     for (int i = 0; i < count; ++i)
-        buffer[i] = rgb32ToRgb565(zUnpremultiply(src[i]));
+        buffer[i] = rgb32ToRgb565(zo_unpremultiplyWord(src[i]));
     return buffer;
 }
 
@@ -129,7 +129,7 @@ struct Generic
                 buffer[i] = pack(src[i]);
         } else {
             for (int i = 0; i < count; ++i)
-                buffer[i] = pack(zUnpremultiply(src[i]));
+                buffer[i] = pack(zo_unpremultiplyWord(src[i]));
         }
         return buffer;
     }
@@ -164,7 +164,7 @@ const uint *convertUnpremultiplySwap(uint *buffer, const uint *src, int count,
                                      const ZPixelFormatLayout *, const ZRgb *)
 {
     for (int i = 0; i < count; ++i)
-        buffer[i] = zSwapRedBlue(zUnpremultiply(src[i]));
+        buffer[i] = zSwapRedBlue(zo_unpremultiplyWord(src[i]));
     return buffer;
 }
 
@@ -172,7 +172,7 @@ const uint *convertRgbxFromPm(uint *buffer, const uint *src, int count, const ZP
                               const ZRgb *)
 {
     for (int i = 0; i < count; ++i)
-        buffer[i] = zSwapRedBlue(zUnpremultiply(src[i]) | 0xff000000u);
+        buffer[i] = zSwapRedBlue(zo_unpremultiplyWord(src[i]) | 0xff000000u);
     return buffer;
 }
 

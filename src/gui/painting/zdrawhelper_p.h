@@ -100,6 +100,19 @@ extern Z_GUI_EXPORT const ZDestStoreFunc zo_destStorers[ZPixelFormatCount];
 // Thresholds 0..255 for ordered dithering of 1-bit targets, indexed [y & 15][x & 15].
 extern Z_GUI_EXPORT const unsigned char zo_ditherMatrix[16][16];
 
+// zUnpremultiply without its branches: the factor of alpha 255 leaves every channel as it is
+// and that of alpha 0 clears it, so the two special cases need no test. Loops of varying alpha
+// then run without mispredicted jumps.
+inline ZRgb zo_unpremultiplyWord(ZRgb p)
+{
+    const unsigned a = p >> 24;
+    const unsigned f = zo_inv_premul_factor[a];
+    const unsigned r = (((p >> 16) & 0xffu) * f + 0x8000u) >> 16;
+    const unsigned g = (((p >> 8) & 0xffu) * f + 0x8000u) >> 16;
+    const unsigned b = ((p & 0xffu) * f + 0x8000u) >> 16;
+    return (a << 24) | ((r & 0xffu) << 16) | ((g & 0xffu) << 8) | (b & 0xffu);
+}
+
 // Exchanges red and blue; turns ARGB32 words into RGBA8888 words and back.
 inline constexpr unsigned int zSwapRedBlue(unsigned int v)
 {

@@ -1,6 +1,9 @@
 // Format conversions of a 4K image against pixman's SRC composite between matching formats.
-// pixman has no unpremultiplied formats: for ARGB32 <-> premultiplied its peer is the 32-bit
-// red/blue swizzle, the closest per-pixel 32-bit rewrite it offers.
+// Like-for-like rows (same bytes out on both sides): RGB32 -> RGB888, RGB32 -> RGB16,
+// premultiplied -> RGBA8888 premultiplied (a swizzle), and opaque premultiplied sources.
+// pixman has no unpremultiplied formats, so rows that premultiply or unpremultiply cannot have
+// an equal peer: there its peer is the 32-bit red/blue swizzle (the closest per-pixel rewrite it
+// offers) or its SRC from premultiplied, which drops alpha without unpremultiplying.
 
 #include "gui/image/zimage_conversions_p.h"
 #include "peerratio.h"
@@ -27,7 +30,9 @@ Record gradient(ZImage::Format f, bool opaque = false)
         unsigned int *p = reinterpret_cast<unsigned int *>(r->data + std::ptrdiff_t(y) * r->bytes_per_line);
         for (int x = 0; x < Width; ++x) {
             const ZRgb c = zRgba(x & 0xff, y & 0xff, (x + y) & 0xff, opaque ? 255 : (x * 7 + y) & 0xff);
-            p[x] = f == ZImage::Format_ARGB32_Premultiplied ? zPremultiply(c) : c;
+            p[x] = f == ZImage::Format_ARGB32_Premultiplied ? zPremultiply(c)
+                   : f == ZImage::Format_RGB32              ? (c | 0xff000000u)
+                                                            : c;
         }
     }
     return r;
@@ -82,7 +87,22 @@ void BM_PremultipliedToRgb16(benchmark::State &state)
         PIXMAN_r5g6b5);
 }
 
-// Opaque sources: ours skips unpremultiplying, so both sides do the same work.
+// Like for like: both sides write the same bytes.
+void BM_Rgb32ToRgb888(benchmark::State &state)
+{
+    run(state, ZImage::Format_RGB32, ZImage::Format_RGB888, PIXMAN_x8r8g8b8, PIXMAN_b8g8r8);
+}
+void BM_Rgb32ToRgb16(benchmark::State &state)
+{
+    run(state, ZImage::Format_RGB32, ZImage::Format_RGB565, PIXMAN_x8r8g8b8, PIXMAN_r5g6b5);
+}
+void BM_PremultipliedToRgbaPremultiplied(benchmark::State &state)
+{
+    run(state, ZImage::Format_ARGB32_Premultiplied, ZImage::Format_RGBA8888_Premultiplied,
+        PIXMAN_a8r8g8b8, PIXMAN_a8b8g8r8);
+}
+
+// Opaque sources: unpremultiplying leaves them unchanged, so both sides write the same bytes.
 void BM_OpaqueToRgb888(benchmark::State &state)
 {
     run(state, ZImage::Format_ARGB32_Premultiplied, ZImage::Format_RGB888, PIXMAN_a8r8g8b8,
@@ -100,5 +120,8 @@ BENCHMARK(BM_Argb32ToPremultiplied)->Iterations(7)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_PremultipliedToArgb32)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremultipliedToRgb888)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PremultipliedToRgb16)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rgb32ToRgb888)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rgb32ToRgb16)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PremultipliedToRgbaPremultiplied)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpaqueToRgb888)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpaqueToRgb16)->Iterations(7)->Unit(benchmark::kMillisecond);

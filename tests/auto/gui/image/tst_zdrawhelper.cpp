@@ -392,3 +392,15 @@ TEST(ZDrawHelper, PremultiplyRoundTrips)
     EXPECT_EQ(zUnpremultiply(0x00ffffffu), 0u);
     EXPECT_EQ(zo_inv_premul_factor[0x80], 0x1fe01u);
 }
+
+TEST(ZDrawHelper, BranchlessUnpremultiplyMatchesTheReference)
+{
+    // Every alpha against every channel value, including channels above alpha that only a
+    // broken premultiplied word holds: the unguarded factors of alpha 0 and 255 must agree too.
+    for (unsigned int a = 0; a < 256; ++a) {
+        for (unsigned int c = 0; c < 256; ++c) {
+            const ZRgb w = (a << 24) | (c << 16) | ((255 - c) << 8) | (c ^ 0x5a);
+            ASSERT_EQ(zo_unpremultiplyWord(w), zUnpremultiply(w)) << std::hex << w;
+        }
+    }
+}

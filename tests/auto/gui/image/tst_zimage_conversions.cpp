@@ -303,6 +303,46 @@ TEST(ZImageConversions, GenericConversionOfLongLines)
     }
 }
 
+// 32-bit sources into RGB565 and RGB888 take straight loops that skip opaque blocks; they must
+// write what the run path (fetch, to premultiplied, from premultiplied) gives, on lines that mix
+// opaque blocks, translucent pixels and a short tail, and for RGB32 words whose alpha byte was
+// left below 255.
+TEST(ZImageConversions, StraightLoopsMatchTheRunPath)
+{
+    const int w = 150;
+    const int h = 3;
+    for (ZImage::Format s : {ZImage::Format_RGB32, ZImage::Format_ARGB32,
+                             ZImage::Format_ARGB32_Premultiplied}) {
+        Record src = create(w, h, s);
+        for (int y = 0; y < h; ++y) {
+            unsigned int *p = reinterpret_cast<unsigned int *>(line(src.get(), y));
+            for (int x = 0; x < w; ++x) {
+                // Line 0 fully opaque, line 1 translucent from x 64 on, line 2 every alpha.
+                const int a = y == 0 ? 255 : y == 1 ? (x < 64 ? 255 : (x * 5) & 0xff) : (x * 37 + 3) & 0xff;
+                const ZRgb c = zRgba((x * 13) & 0xff, (x * 7 + y) & 0xff, 255 - x, a);
+                p[x] = s == ZImage::Format_ARGB32_Premultiplied ? zPremultiply(c) : c;
+            }
+        }
+        for (ZImage::Format t : {ZImage::Format_RGB565, ZImage::Format_RGB888}) {
+            ASSERT_EQ(zo_imageConverters[s][t], nullptr);
+            Record d = create(w, h, t);
+            zo_convertThroughLayouts(d.get(), src.get(), Flags());
+            const ZPixelFormatLayout *sl = &zo_pixelLayouts[s];
+            const ZPixelFormatLayout *tl = &zo_pixelLayouts[t];
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    unsigned int b;
+                    const unsigned int *v = reinterpret_cast<const unsigned int *>(line(src.get(), y)) + x;
+                    v = sl->toArgb32Pm(&b, v, 1, sl, nullptr);
+                    const unsigned int want = tl->fromArgb32Pm(&b, v, 1, tl, nullptr)[0];
+                    ASSERT_EQ(zo_fetchPixel[tl->bpp](line(d.get(), y), x), want)
+                        << s << "->" << t << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(ZImageConversions, InPlaceConvertersMatchCopies)
 {
     struct Case { ZImage::Format from; ZImage::Format to; };
