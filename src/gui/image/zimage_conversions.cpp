@@ -443,18 +443,25 @@ void convertLinesDirect(ZImageData *dest, const ZImageData *src, Store store)
     }
 }
 
-inline void store16(uchar *line, int x, uint w)
+// Function objects, not pointers, so that the stores inline into the loops.
+struct Store16
 {
-    reinterpret_cast<unsigned short *>(line)[x] = to16(w);
-}
+    void operator()(uchar *line, int x, uint w) const
+    {
+        reinterpret_cast<unsigned short *>(line)[x] = to16(w);
+    }
+};
 
-inline void store24(uchar *line, int x, uint w)
+struct Store24
 {
-    uchar *p = line + std::ptrdiff_t(x) * 3;
-    p[0] = uchar(w >> 16);
-    p[1] = uchar(w >> 8);
-    p[2] = uchar(w);
-}
+    void operator()(uchar *line, int x, uint w) const
+    {
+        uchar *p = line + std::ptrdiff_t(x) * 3;
+        p[0] = uchar(w >> 16);
+        p[1] = uchar(w >> 8);
+        p[2] = uchar(w);
+    }
+};
 
 bool convertDirect(ZImageData *dest, const ZImageData *src)
 {
@@ -464,16 +471,16 @@ bool convertDirect(ZImageData *dest, const ZImageData *src)
         return false;
     if (dest->format == ZImage::Format_RGB565) {
         if (fromArgb)
-            convertLinesDirect<true>(dest, src, store16);
+            convertLinesDirect<true>(dest, src, Store16());
         else
-            convertLinesDirect<false>(dest, src, store16);
+            convertLinesDirect<false>(dest, src, Store16());
         return true;
     }
     if (dest->format == ZImage::Format_RGB888) {
         if (fromArgb)
-            convertLinesDirect<true>(dest, src, store24);
+            convertLinesDirect<true>(dest, src, Store24());
         else
-            convertLinesDirect<false>(dest, src, store24);
+            convertLinesDirect<false>(dest, src, Store24());
         return true;
     }
     return false;
