@@ -425,11 +425,15 @@ public:
     // The buffer doubles when a single free entry is left.
     void append(int left, int top, int right, int bottom)
     {
-        if (count >= size - 1) {
-            rects = scratch.grow(count);
-            size = scratch.capacity();
-        }
+        if (count >= size - 1)
+            grow();
         rects[count++].setCoords(left, top, right, bottom);
+    }
+    // Room for n more, so that a band's writes need no check each.
+    void reserve(int n)
+    {
+        while (count + n >= size - 1)
+            grow();
     }
     void noteLargestRect(const ZRect &r)
     {
@@ -454,6 +458,12 @@ public:
     ZRegionPrivate &d;
 
 private:
+    void grow()
+    {
+        rects = scratch.grow(count);
+        size = scratch.capacity();
+    }
+
     SweepScratch &scratch;
 
 public:
@@ -472,31 +482,43 @@ typedef void (*OverlapFunc)(SweepOutput &out, const ZRect *r1, const ZRect *end1
 void CopyBand(SweepOutput &out, const ZRect *r, const ZRect *end, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
-    for (; r != end; ++r) {
+    out.reserve(int(end - r));
+    ZRect *w = out.rects + out.count;
+    for (; r != end; ++r, ++w) {
         Z_ASSERT(r->left() <= r->right());
-        out.append(r->left(), y1, r->right(), y2);
+        w->setCoords(r->left(), y1, r->right(), y2);
     }
+    out.count = int(w - out.rects);
 }
 
 void UniteBand(SweepOutput &out, const ZRect *r1, const ZRect *end1, const ZRect *r2,
                const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
-    // Earlier bands lie above y1, so only a rectangle of this band can be widened.
-    const int bandStart = out.count;
+    out.reserve(int((end1 - r1) + (end2 - r2)));
+    ZRect *w = out.rects + out.count;
+    // The rectangle being widened is written and offered as the largest once it is complete:
+    // its earlier, narrower forms could never have won over it.
+    bool open = false;
+    int left = 0;
+    int right = 0;
+    auto flush = [&] {
+        w->setCoords(left, y1, right, y2);
+        out.noteLargestRect(*w);
+        ++w;
+    };
     auto take = [&](const ZRect &r) {
-        if (out.count > bandStart) {
-            ZRect *lastBox = out.rects + out.count - 1;
-            if (zint64(lastBox->right()) >= zint64(r.left()) - 1) {
-                if (lastBox->right() < r.right())
-                    lastBox->setRight(r.right());
-                Z_ASSERT(lastBox->left() <= lastBox->right());
-                out.noteLargestRect(*lastBox);
-                return;
-            }
+        if (open && zint64(right) >= zint64(r.left()) - 1) {
+            if (right < r.right())
+                right = r.right();
+            Z_ASSERT(left <= right);
+            return;
         }
-        out.append(r.left(), y1, r.right(), y2);
-        out.noteLargestRect(out.rects[out.count - 1]);
+        if (open)
+            flush();
+        left = r.left();
+        right = r.right();
+        open = true;
     };
     while (r1 != end1 && r2 != end2) {
         if (r1->left() < r2->left())
@@ -508,6 +530,9 @@ void UniteBand(SweepOutput &out, const ZRect *r1, const ZRect *end1, const ZRect
         take(*r1++);
     while (r2 != end2)
         take(*r2++);
+    if (open)
+        flush();
+    out.count = int(w - out.rects);
 }
 
 void IntersectBand(SweepOutput &out, const ZRect *r1, const ZRect *end1, const ZRect *r2,
