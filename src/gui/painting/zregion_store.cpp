@@ -3,6 +3,7 @@
 #include "gui/painting/zregion_p.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -365,64 +366,159 @@ void TranslateRegion(ZRegionPrivate &s, int dx, int dy)
 
 namespace {
 
-typedef void (*OverlapFunc)(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1,
-                            const ZRect *r2, const ZRect *end2, int y1, int y2);
-typedef void (*NonOverlapFunc)(ZRegionPrivate &dest, const ZRect *r, const ZRect *end, int y1,
-                               int y2);
-
-// Writes a band at the end of dest. The buffer is taken once per band (the first write
-// detaches it) and doubles when a single free entry is left.
-class BandWriter
+// A sweep writes into a per-thread scratch buffer and hands the store one vector of the exact
+// size at the end. Growing the store's own vector while writing freed the smaller buffer under
+// the larger one, and the allocator gave the heap's top back to the system and took it again
+// on every operation (measured: about a third of the time of a 1k-rectangle union).
+class SweepScratch
 {
 public:
-    explicit BandWriter(ZRegionPrivate &dest)
-        : d(dest), rects(dest.rectVector.data()), size(dest.rectVector.size()) {}
+    ZRect *data(int needed)
+    {
+        if (needed > size) {
+            size = std::max(needed, 2 * size);
+            buffer.reset(new ZRect[size_t(size)]);
+        }
+        return buffer.get();
+    }
+    ZRect *grow(int count)
+    {
+        const int newSize = std::max(2 * size, 2);
+        ZRect *bigger = new ZRect[size_t(newSize)];
+        std::copy(buffer.get(), buffer.get() + count, bigger);
+        buffer.reset(bigger);
+        size = newSize;
+        return bigger;
+    }
+    int capacity() const { return size; }
+    // Huge results should not pin their memory to the thread.
+    void trim()
+    {
+        if (size > 65536) {
+            buffer.reset();
+            size = 0;
+        }
+    }
 
+private:
+    std::unique_ptr<ZRect[]> buffer;
+    int size = 0;
+};
+
+SweepScratch &sweepScratch()
+{
+    static thread_local SweepScratch scratch;
+    return scratch;
+}
+
+// The output of a sweep. Count, buffer and largest rectangle live here, in locals the compiler
+// can keep in registers, and go back to the store once at the end: writes through a ZRect
+// pointer would otherwise force every field of the store to be reloaded.
+class SweepOutput
+{
+public:
+    SweepOutput(ZRegionPrivate &dest, int presize)
+        : d(dest), scratch(sweepScratch()), rects(scratch.data(presize)),
+          size(scratch.capacity()), largestRect(dest.largestRect),
+          largestArea(dest.largestArea) {}
+
+    // The buffer doubles when a single free entry is left.
     void append(int left, int top, int right, int bottom)
     {
-        if (d.numRects >= size - 1) {
-            d.rectVector.resize(std::max(2 * size, 2));
-            rects = d.rectVector.data();
-            size = d.rectVector.size();
-        }
-        rects[d.numRects++].setCoords(left, top, right, bottom);
+        if (count >= size - 1)
+            grow();
+        rects[count++].setCoords(left, top, right, bottom);
     }
-    ZRect *last() { return d.numRects > 0 ? rects + d.numRects - 1 : nullptr; }
+    // Room for n more, so that a band's writes need no check each.
+    void reserve(int n)
+    {
+        while (count + n >= size - 1)
+            grow();
+    }
+    void noteLargestRect(const ZRect &r)
+    {
+        const zint64 area = rectArea(r);
+        if (area > largestArea) {
+            largestArea = area;
+            largestRect = r;
+        }
+    }
+    // Called once the operands are no longer read: dest may be one of them.
+    void finish()
+    {
+        d.numRects = count;
+        d.largestRect = largestRect;
+        d.largestArea = largestArea;
+        ZVector<ZRect> result(count);
+        std::copy(rects, rects + count, result.data());
+        d.rectVector = result;
+        scratch.trim();
+    }
+
     ZRegionPrivate &d;
 
 private:
+    void grow()
+    {
+        rects = scratch.grow(count);
+        size = scratch.capacity();
+    }
+
+    SweepScratch &scratch;
+
+public:
     ZRect *rects;
+    int count = 0;
+
+private:
     int size;
+    ZRect largestRect;
+    zint64 largestArea;
 };
 
-void CopyBand(ZRegionPrivate &dest, const ZRect *r, const ZRect *end, int y1, int y2)
+typedef void (*OverlapFunc)(SweepOutput &out, const ZRect *r1, const ZRect *end1,
+                            const ZRect *r2, const ZRect *end2, int y1, int y2);
+
+void CopyBand(SweepOutput &out, const ZRect *r, const ZRect *end, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
-    BandWriter out(dest);
-    for (; r != end; ++r) {
+    out.reserve(int(end - r));
+    ZRect *w = out.rects + out.count;
+    for (; r != end; ++r, ++w) {
         Z_ASSERT(r->left() <= r->right());
-        out.append(r->left(), y1, r->right(), y2);
+        w->setCoords(r->left(), y1, r->right(), y2);
     }
+    out.count = int(w - out.rects);
 }
 
-void UniteBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, const ZRect *r2,
+void UniteBand(SweepOutput &out, const ZRect *r1, const ZRect *end1, const ZRect *r2,
                const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
-    BandWriter out(dest);
+    out.reserve(int((end1 - r1) + (end2 - r2)));
+    ZRect *w = out.rects + out.count;
+    // The rectangle being widened is written and offered as the largest once it is complete:
+    // its earlier, narrower forms could never have won over it.
+    bool open = false;
+    int left = 0;
+    int right = 0;
+    auto flush = [&] {
+        w->setCoords(left, y1, right, y2);
+        out.noteLargestRect(*w);
+        ++w;
+    };
     auto take = [&](const ZRect &r) {
-        if (ZRect *lastBox = out.last()) {
-            if (lastBox->top() == y1 && lastBox->bottom() == y2
-                && zint64(lastBox->right()) >= zint64(r.left()) - 1) {
-                if (lastBox->right() < r.right())
-                    lastBox->setRight(r.right());
-                Z_ASSERT(lastBox->left() <= lastBox->right());
-                dest.noteLargestRect(*lastBox);
-                return;
-            }
+        if (open && zint64(right) >= zint64(r.left()) - 1) {
+            if (right < r.right())
+                right = r.right();
+            Z_ASSERT(left <= right);
+            return;
         }
-        out.append(r.left(), y1, r.right(), y2);
-        dest.noteLargestRect(*out.last());
+        if (open)
+            flush();
+        left = r.left();
+        right = r.right();
+        open = true;
     };
     while (r1 != end1 && r2 != end2) {
         if (r1->left() < r2->left())
@@ -434,13 +530,15 @@ void UniteBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, const Z
         take(*r1++);
     while (r2 != end2)
         take(*r2++);
+    if (open)
+        flush();
+    out.count = int(w - out.rects);
 }
 
-void IntersectBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, const ZRect *r2,
+void IntersectBand(SweepOutput &out, const ZRect *r1, const ZRect *end1, const ZRect *r2,
                    const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
-    BandWriter out(dest);
     while (r1 != end1 && r2 != end2) {
         const int x1 = std::max(r1->left(), r2->left());
         const int x2 = std::min(r1->right(), r2->right());
@@ -455,11 +553,10 @@ void IntersectBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, con
     }
 }
 
-void SubtractBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, const ZRect *r2,
+void SubtractBand(SweepOutput &out, const ZRect *r1, const ZRect *end1, const ZRect *r2,
                   const ZRect *end2, int y1, int y2)
 {
     Z_ASSERT(y1 <= y2);
-    BandWriter out(dest);
     // 64-bit: right + 1 of a rectangle at the coordinate limit must not wrap.
     zint64 x1 = r1->left();
     while (r1 != end1 && r2 != end2) {
@@ -498,14 +595,15 @@ void SubtractBand(ZRegionPrivate &dest, const ZRect *r1, const ZRect *end1, cons
     }
 }
 
-int CoalesceBands(ZRegionPrivate &dest, int previousStart, int currentStart)
+int CoalesceBands(SweepOutput &out, int previousStart, int currentStart)
 {
-    ZRect *data = dest.rectVector.data();
-    const int regionEnd = dest.numRects;
+    ZRect *data = out.rects;
+    const int regionEnd = out.count;
     const int previousCount = currentStart - previousStart;
     const int bandStart = currentStart;
+    const int bandTop = data[bandStart].top();
     int bandEnd = currentStart;
-    while (bandEnd < regionEnd && data[bandEnd].top() == data[bandStart].top())
+    while (bandEnd < regionEnd && data[bandEnd].top() == bandTop)
         ++bandEnd;
     const int currentCount = bandEnd - bandStart;
     if (bandEnd < regionEnd) {
@@ -515,17 +613,17 @@ int CoalesceBands(ZRegionPrivate &dest, int previousStart, int currentStart)
         currentStart = j;
     }
     if (currentCount == previousCount && currentCount != 0
-        && zint64(data[previousStart].bottom()) == zint64(data[bandStart].top()) - 1) {
+        && zint64(data[previousStart].bottom()) == zint64(bandTop) - 1) {
         for (int i = 0; i < currentCount; ++i) {
             const ZRect &a = data[previousStart + i];
             const ZRect &b = data[bandStart + i];
             if (a.left() != b.left() || a.right() != b.right())
                 return currentStart;
         }
-        dest.numRects -= currentCount;
+        out.count -= currentCount;
         for (int i = 0; i < currentCount; ++i) {
             data[previousStart + i].setBottom(data[bandStart + i].bottom());
-            dest.noteLargestRect(data[previousStart + i]);
+            out.noteLargestRect(data[previousStart + i]);
         }
         if (bandEnd == regionEnd)
             currentStart = previousStart;
@@ -537,90 +635,93 @@ int CoalesceBands(ZRegionPrivate &dest, int previousStart, int currentStart)
 
 const ZRect *bandEndOf(const ZRect *r, const ZRect *end)
 {
-    const ZRect *e = r;
-    while (e != end && e->top() == r->top())
+    if (r == end)
+        return end;
+    const ZRect *e = r + 1;
+    const int top = r->top();
+    while (e != end && e->top() == top)
         ++e;
     return e;
 }
 
-void BandOperation(ZRegionPrivate &dest, const ZRegionPrivate *reg1, const ZRegionPrivate *reg2,
-                   OverlapFunc overlap, NonOverlapFunc nonOverlap1, NonOverlapFunc nonOverlap2)
+// The band functions are template arguments so that each sweep inlines its own; the
+// non-overlap function is always CopyBand or none.
+template <OverlapFunc overlap, bool copy1, bool copy2>
+void BandOperation(ZRegionPrivate &dest, const ZRegionPrivate *reg1, const ZRegionPrivate *reg2)
 {
-    // Copies keep the operands' rectangles alive when the destination is one of them.
-    const ZRect single1 = reg1->extents;
-    const ZRect single2 = reg2->extents;
-    const ZVector<ZRect> keep1 = reg1->rectVector;
-    const ZVector<ZRect> keep2 = reg2->rectVector;
+    // The operands are only read until the output replaces dest's vector at the end, so dest
+    // may be one of them.
     const int n1 = reg1->numRects;
     const int n2 = reg2->numRects;
-    const ZRect *r1 = n1 == 1 ? &single1 : keep1.constData();
-    const ZRect *r2 = n2 == 1 ? &single2 : keep2.constData();
+    const ZRect *r1 = reg1->begin();
+    const ZRect *r2 = reg2->begin();
     const ZRect *end1 = r1 + n1;
     const ZRect *end2 = r2 + n2;
 
-    dest.materializeRects();
-    dest.numRects = 0;
-    dest.rectVector.resize(2 * std::max(n1, n2));
+    SweepOutput out(dest, 2 * std::max(n1, n2));
 
     zint64 lastBottom = zint64(std::min(r1->top(), r2->top())) - 1;
     int previousStart = 0;
     int currentStart = 0;
+    // A band's end is found once, when the sweep reaches the band, not once per slice.
+    const ZRect *band1End = bandEndOf(r1, end1);
+    const ZRect *band2End = bandEndOf(r2, end2);
     while (r1 != end1 && r2 != end2) {
-        currentStart = dest.numRects;
-        const ZRect *band1End = bandEndOf(r1, end1);
-        const ZRect *band2End = bandEndOf(r2, end2);
+        currentStart = out.count;
         int overlapTop;
         if (r1->top() < r2->top()) {
             const zint64 top = std::max(zint64(r1->top()), lastBottom + 1);
             const zint64 bottom = std::min(zint64(r1->bottom()), zint64(r2->top()) - 1);
-            if (nonOverlap1 && bottom >= top)
-                nonOverlap1(dest, r1, band1End, int(top), int(bottom));
+            if (copy1 && bottom >= top)
+                CopyBand(out, r1, band1End, int(top), int(bottom));
             overlapTop = r2->top();
         } else if (r2->top() < r1->top()) {
             const zint64 top = std::max(zint64(r2->top()), lastBottom + 1);
             const zint64 bottom = std::min(zint64(r2->bottom()), zint64(r1->top()) - 1);
-            if (nonOverlap2 && bottom >= top)
-                nonOverlap2(dest, r2, band2End, int(top), int(bottom));
+            if (copy2 && bottom >= top)
+                CopyBand(out, r2, band2End, int(top), int(bottom));
             overlapTop = r1->top();
         } else {
             overlapTop = r1->top();
         }
-        if (dest.numRects != currentStart)
-            previousStart = CoalesceBands(dest, previousStart, currentStart);
+        if (out.count != currentStart)
+            previousStart = CoalesceBands(out, previousStart, currentStart);
 
         lastBottom = std::min(r1->bottom(), r2->bottom());
-        currentStart = dest.numRects;
+        currentStart = out.count;
         if (lastBottom >= overlapTop)
-            overlap(dest, r1, band1End, r2, band2End, overlapTop, int(lastBottom));
-        if (dest.numRects != currentStart)
-            previousStart = CoalesceBands(dest, previousStart, currentStart);
+            overlap(out, r1, band1End, r2, band2End, overlapTop, int(lastBottom));
+        if (out.count != currentStart)
+            previousStart = CoalesceBands(out, previousStart, currentStart);
 
         const bool advance1 = r1->bottom() == lastBottom;
         const bool advance2 = r2->bottom() == lastBottom;
-        if (advance1)
+        if (advance1) {
             r1 = band1End;
-        if (advance2)
+            band1End = bandEndOf(r1, end1);
+        }
+        if (advance2) {
             r2 = band2End;
+            band2End = bandEndOf(r2, end2);
+        }
     }
 
-    currentStart = dest.numRects;
-    auto copyRest = [&](const ZRect *r, const ZRect *end, NonOverlapFunc fn) {
+    currentStart = out.count;
+    auto copyRest = [&](const ZRect *r, const ZRect *end) {
         while (r != end) {
             const ZRect *bandEnd = bandEndOf(r, end);
             const zint64 top = std::max(zint64(r->top()), lastBottom + 1);
-            fn(dest, r, bandEnd, int(top), r->bottom());
+            CopyBand(out, r, bandEnd, int(top), r->bottom());
             r = bandEnd;
         }
     };
-    if (r1 != end1 && nonOverlap1)
-        copyRest(r1, end1, nonOverlap1);
-    else if (r1 == end1 && r2 != end2 && nonOverlap2)
-        copyRest(r2, end2, nonOverlap2);
-    if (dest.numRects != currentStart)
-        CoalesceBands(dest, previousStart, currentStart);
-
-    if (std::max(4, dest.numRects) < dest.rectVector.size() / 2)
-        dest.rectVector.resize(dest.numRects);
+    if (r1 != end1 && copy1)
+        copyRest(r1, end1);
+    else if (r1 == end1 && r2 != end2 && copy2)
+        copyRest(r2, end2);
+    if (out.count != currentStart)
+        CoalesceBands(out, previousStart, currentStart);
+    out.finish();
 }
 
 } // namespace
@@ -665,14 +766,14 @@ void UniteRegions(const ZRegionPrivate *reg1, const ZRegionPrivate *reg2, ZRegio
         dest.largestArea = reg2->largestArea;
         dest.largestRect = reg2->largestRect;
     }
-    BandOperation(dest, reg1, reg2, UniteBand, CopyBand, CopyBand);
+    BandOperation<UniteBand, true, true>(dest, reg1, reg2);
     dest.extents = bounds;
 }
 
 void IntersectRegions(const ZRegionPrivate *reg1, const ZRegionPrivate *reg2,
                       ZRegionPrivate &dest)
 {
-    BandOperation(dest, reg1, reg2, IntersectBand, nullptr, nullptr);
+    BandOperation<IntersectBand, false, false>(dest, reg1, reg2);
     RecomputeExtents(dest);
 }
 
@@ -683,7 +784,7 @@ void SubtractRegions(const ZRegionPrivate *regM, const ZRegionPrivate *regS, ZRe
     Z_ASSERT(EXTENTCHECK(regM->extents, regS->extents));
     Z_ASSERT(!regS->contains(*regM));
     Z_ASSERT(!EqualRegion(regM, regS));
-    BandOperation(dest, regM, regS, SubtractBand, CopyBand, nullptr);
+    BandOperation<SubtractBand, true, false>(dest, regM, regS);
     RecomputeExtents(dest);
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -195,6 +196,56 @@ TEST(ZRegionOracle, InPlaceFormsEqualTheirValueForms)
         EXPECT_TRUE(PixelModel::of(a.united(r)) == PixelModel::of(a.united(ZRegion(r))));
         EXPECT_TRUE(PixelModel::of(a.intersected(r)) == PixelModel::of(a.intersected(ZRegion(r))));
         EXPECT_TRUE(bandsHold(a.intersected(r)));
+    }
+}
+
+// Offset checkerboards: every slice of the sweep writes a band, so the results run to
+// thousands of rectangles (the 160 x 160 boards to about 100k), far past what the operands
+// suggest, and the in-place forms write over an operand while the sweep still reads it.
+TEST(ZRegionOracle, LargeSweepsMatchPixman)
+{
+    const Op ops[] = {Unite, Intersect, Subtract, Xor};
+    for (int cells : {3, 32, 160}) {
+        auto board = [cells](int offset, PixmanRegion &p) {
+            ZVector<ZRect> rects;
+            for (int j = 0; j < cells; ++j)
+                for (int i = 0; i < cells; ++i)
+                    rects.append(ZRect(offset + i * 20 + (j % 2) * 7, offset + j * 13, 10, 10));
+            ZRegion r;
+            r.setRects(rects.constData(), rects.size());
+            std::vector<pixman_box32_t> boxes;
+            for (const ZRect &x : rects)
+                boxes.push_back({x.left(), x.top(), x.right() + 1, x.bottom() + 1});
+            pixman_region32_fini(&p.r);
+            pixman_region32_init_rects(&p.r, boxes.data(), int(boxes.size()));
+            return r;
+        };
+        PixmanRegion pa, pb;
+        const ZRegion a = board(0, pa), b = board(5, pb);
+        ASSERT_EQ(a.rects(), pa.rects());
+        for (Op op : ops) {
+            SCOPED_TRACE(testing::Message() << cells << " cells, op " << int(op));
+            PixmanRegion pr;
+            pixmanApply(op, pr, pa, pb);
+            const ZRegion r = apply(op, a, b);
+            bool canonical = false;
+            ASSERT_TRUE(bandsHold(r, &canonical));
+            EXPECT_TRUE(canonical);
+            ASSERT_EQ(r.rects(), pr.rects());
+            if (cells == 160 && op == Unite) {
+                EXPECT_GT(r.rectCount(), 65536) << "the buffer given back after huge results";
+            }
+
+            ZRegion inPlace = a;
+            switch (op) {
+            case Unite: inPlace += b; break;
+            case Intersect: inPlace &= b; break;
+            case Subtract: inPlace -= b; break;
+            case Xor: inPlace ^= b; break;
+            }
+            EXPECT_EQ(inPlace.rects(), r.rects());
+            EXPECT_EQ(inPlace.boundingRect(), r.boundingRect());
+        }
     }
 }
 
