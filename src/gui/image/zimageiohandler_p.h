@@ -34,4 +34,18 @@ Z_GUI_EXPORT void supportedPluginFormats(ZFactoryLoader *loader, ZImageIOPlugin:
 Z_GUI_EXPORT void supportedPluginMimeTypes(ZFactoryLoader *loader, ZImageIOPlugin::Capability cap,
                                            ZSet<ZByteArray> *result);
 
+// The built-in formats; the order is the order of content probing.
+struct ZBuiltinImageFormat
+{
+    const char *extension;
+    const char *mimeType;
+};
+enum { ZBuiltinImageFormatCount = 7 };
+extern const ZBuiltinImageFormat zo_builtinImageFormats[ZBuiltinImageFormatCount];
+
+// The built-in handler chosen by a lower-case name ("png", "dib", "pbmraw", ...), or null.
+ZImageIOHandler *zo_createBuiltinImageHandler(const ZByteArray &name);
+// Runs the content probe of built-in format number; on success, the handler for it.
+ZImageIOHandler *zo_probeBuiltinImageHandler(int number, ZIODevice *device);
+
 #endif // ZIMAGEIOHANDLER_P_H
