@@ -27,7 +27,7 @@ Z_GUI_EXPORT ZFactoryLoader *zo_imageReaderLoader();
 Z_GUI_EXPORT ZFactoryLoader *zo_imageWriterLoader();
 
 // The plug-in index that lists key (exact case, lowest index first), or -1.
-int zo_imagePluginIndex(const ZMultiMap<int, ZString> &keyMap, const ZByteArray &key);
+Z_GUI_EXPORT int zo_imagePluginIndex(const ZMultiMap<int, ZString> &keyMap, const ZByteArray &key);
 
 Z_GUI_EXPORT void supportedPluginFormats(ZFactoryLoader *loader, ZImageIOPlugin::Capability cap,
                                          ZSet<ZByteArray> *result);
