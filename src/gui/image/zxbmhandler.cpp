@@ -62,13 +62,14 @@ bool readXbmHeader(ZIODevice *device, int &w, int &h)
     return w > 0 && w <= 32767 && h > 0 && h <= 32767;
 }
 
-int hexValue(char c)
+// Not validated: other characters give whatever their code minus 55 leaves in four bits.
+unsigned hexValue(char c)
 {
-    const unsigned char u = static_cast<unsigned char>(c);
+    const unsigned u = static_cast<unsigned char>(c);
     if (u >= '0' && u <= '9')
         return u - '0';
     const unsigned up = (u >= 'a' && u <= 'z') ? u - 32 : u;
-    return int(up) - 55;
+    return up - 55u;
 }
 
 bool readXbmBody(ZIODevice *device, int w, int h, ZImage *outImage)
@@ -100,7 +101,7 @@ bool readXbmBody(ZIODevice *device, int w, int h, ZImage *outImage)
     uchar *row = outImage->scanLine(0);
     while (y < h) {
         if (p) {
-            const int v = (hexValue(p[2]) << 4) | hexValue(p[3]);
+            const unsigned v = (hexValue(p[2]) << 4) | hexValue(p[3]);
             row[x] = uchar(v & 0xff);
             if (++x == bpl && ++y < h) {
                 x = 0;

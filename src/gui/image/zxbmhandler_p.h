@@ -7,7 +7,7 @@
 class ZImage;
 
 // X bitmaps: monochrome images kept as C source, two #define lines and a byte array.
-class ZXbmHandler : public ZImageIOHandler
+class Z_GUI_EXPORT ZXbmHandler : public ZImageIOHandler
 {
 public:
     ZXbmHandler();

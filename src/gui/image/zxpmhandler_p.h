@@ -8,7 +8,7 @@
 class ZImage;
 
 // X pixmaps: colour images kept as a C array of strings (values, colours, pixel rows).
-class ZXpmHandler : public ZImageIOHandler
+class Z_GUI_EXPORT ZXpmHandler : public ZImageIOHandler
 {
 public:
     ZXpmHandler();
@@ -41,9 +41,9 @@ private:
 };
 
 // What the image constructor taking a compiled-in array calls.
-bool read_xpm_array(const char *const *source, ZImage &image);
+Z_GUI_EXPORT bool read_xpm_array(const char *const *source, ZImage &image);
 // The body reader shared by the device and array forms; one of device and source is set.
-bool read_xpm_body(ZIODevice *device, const char *const *source, int &index, ZByteArray &buffer,
+Z_GUI_EXPORT bool read_xpm_body(ZIODevice *device, const char *const *source, int &index, ZByteArray &buffer,
                    int cpp, int ncols, int w, int h, ZImage &image);
 
 struct ZXpmColorName
