@@ -4,6 +4,7 @@
 #include "corelib/tools/zmap.h"
 #include "gui/image/zimageiohandler_p.h"
 #include "gui/image/zimagereader.h"
+#include "gui/image/zimagewriter.h"
 #include "plugin/imageiofixture.h"
 #include "shared/messagecapture.h"
 
@@ -348,6 +349,112 @@ TEST(ZImageReader, QueriesFailWithoutHandler)
     reader.setDevice(&buffer);
     EXPECT_EQ(reader.imageCount(), 1);
     EXPECT_TRUE(reader.supportsOption(ZImageIOHandler::Quality));
+}
+
+} // namespace
+
+namespace {
+
+// Our own writers make the sample of each format, except PNG, which the test plug-in
+// writes in this program: that one comes from the Pillow-made files.
+ZByteArray builtinSample(const char *format)
+{
+    if (ZByteArray(format) == "png") {
+        ZFile file(zs(ZO_TEST_DATA_DIR "/gui/images/png/gray8.png"));
+        return file.open(ZIODevice::ReadOnly) ? file.readAll() : ZByteArray();
+    }
+    ZByteArray bytes;
+    ZBuffer buffer(&bytes);
+    ZImageWriter writer(&buffer, format);
+    const bool ok = writer.write(sampleImage(5, 4).convertToFormat(ZImage::Format_RGB32));
+    EXPECT_TRUE(ok) << format << ": " << str(writer.errorString());
+    return bytes;
+}
+
+TEST(ZImageReaderBuiltins, EveryFormatIsFoundByContent)
+{
+    for (const char *format : {"png", "bmp", "ppm", "pgm", "pbm", "xbm", "xpm"}) {
+        SCOPED_TRACE(format);
+        const ZByteArray data = builtinSample(format);
+        ASSERT_FALSE(data.isEmpty());
+        ZBuffer buffer;
+        buffer.setData(data);
+        ASSERT_TRUE(buffer.open(ZIODevice::ReadOnly));
+        EXPECT_EQ(str(ZImageReader::imageFormat(&buffer)), format);
+        EXPECT_EQ(buffer.pos(), 0);
+        ZImageReader reader(&buffer);
+        ZImage image;
+        EXPECT_TRUE(reader.read(&image)) << str(reader.errorString());
+        EXPECT_FALSE(image.isNull());
+
+        SequentialDevice pipe(data);
+        ASSERT_TRUE(pipe.open(ZIODevice::ReadOnly));
+        ZImageReader sequential(&pipe);
+        const ZImage fromPipe = sequential.read();
+        // The X bitmap probe reads a whole image and seeks back, so it refuses pipes.
+        if (ZByteArray(format) == "xbm") {
+            EXPECT_EQ(sequential.error(), ZImageReader::UnsupportedFormatError);
+        } else {
+            EXPECT_EQ(fromPipe.size(), image.size()) << str(sequential.errorString());
+        }
+    }
+}
+
+TEST(ZImageReaderBuiltins, NameSuffixOrContent)
+{
+    ZTemporaryDir dir;
+    const ZString bmpAsPng = dir.path() + zs("/data.PNG");
+    ASSERT_TRUE(writeFile(bmpAsPng, builtinSample("bmp")));
+    {
+        // The suffix names the PNG handler without looking at the data.
+        ZImageReader reader(bmpAsPng);
+        EXPECT_TRUE(reader.read().isNull());
+        EXPECT_EQ(reader.error(), ZImageReader::InvalidDataError);
+    }
+    {
+        ZImageReader reader(bmpAsPng);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_FALSE(reader.read().isNull());
+        reader.setFileName(bmpAsPng);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(str(reader.format()), "bmp");
+    }
+    {
+        // Content decides; the caller's name is then set on the handler found.
+        ZBuffer buffer;
+        buffer.setData(builtinSample("png"));
+        buffer.open(ZIODevice::ReadOnly);
+        ZImageReader reader(&buffer, "bmp");
+        reader.setDecideFormatFromContent(true);
+        ZImage image;
+        EXPECT_TRUE(reader.read(&image)) << str(reader.errorString());
+    }
+    {
+        // A bitmap without its file header, named in capitals.
+        const ZByteArray bmp = builtinSample("bmp");
+        ZBuffer buffer;
+        buffer.setData(bmp.mid(14));
+        buffer.open(ZIODevice::ReadOnly);
+        ZImageReader reader(&buffer, "DIB");
+        const ZImage image = reader.read();
+        EXPECT_EQ(image.size(), ZSize(5, 4)) << str(reader.errorString());
+    }
+}
+
+TEST(ZImageWriterBuiltins, SuffixAndOptions)
+{
+    ZTemporaryDir dir;
+    const ZString name = dir.path() + zs("/out.ppm");
+    ZImageWriter writer(name);
+    ASSERT_TRUE(writer.write(sampleImage(3, 3))) << str(writer.errorString());
+    ZFile file(name);
+    ASSERT_TRUE(file.open(ZIODevice::ReadOnly));
+    EXPECT_EQ(str(file.read(2)), "P6");
+
+    ZImageWriter noDevice;
+    noDevice.setFormat("bmp");
+    EXPECT_FALSE(noDevice.supportsOption(ZImageIOHandler::Animation));
+    EXPECT_EQ(noDevice.error(), ZImageWriter::UnknownError);
 }
 
 } // namespace
