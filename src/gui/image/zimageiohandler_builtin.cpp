@@ -3,13 +3,11 @@
 
 #include "corelib/kernel/zvariant.h"
 
-#ifdef ZO_IMAGE_BUILTIN_HANDLERS
 #include "gui/image/zbmphandler_p.h"
 #include "gui/image/zpnghandler_p.h"
 #include "gui/image/zppmhandler_p.h"
 #include "gui/image/zxbmhandler_p.h"
 #include "gui/image/zxpmhandler_p.h"
-#endif
 
 const ZBuiltinImageFormat zo_builtinImageFormats[ZBuiltinImageFormatCount] = {
     {"png", "image/png"},
@@ -20,8 +18,6 @@ const ZBuiltinImageFormat zo_builtinImageFormats[ZBuiltinImageFormatCount] = {
     {"xbm", "image/x-xbitmap"},
     {"xpm", "image/x-xpixmap"},
 };
-
-#ifdef ZO_IMAGE_BUILTIN_HANDLERS
 
 ZImageIOHandler *zo_createBuiltinImageHandler(const ZByteArray &name)
 {
@@ -73,18 +69,3 @@ ZImageIOHandler *zo_probeBuiltinImageHandler(int number, ZIODevice *device)
         return nullptr;
     }
 }
-
-#else
-
-// The format handlers are not in this tree yet: only plug-ins can be chosen.
-ZImageIOHandler *zo_createBuiltinImageHandler(const ZByteArray &)
-{
-    return nullptr;
-}
-
-ZImageIOHandler *zo_probeBuiltinImageHandler(int, ZIODevice *)
-{
-    return nullptr;
-}
-
-#endif
