@@ -9,6 +9,9 @@
 #include "shared/messagecapture.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace ImageIoTest;
 
@@ -455,6 +458,36 @@ TEST(ZImageWriterBuiltins, SuffixAndOptions)
     noDevice.setFormat("bmp");
     EXPECT_FALSE(noDevice.supportsOption(ZImageIOHandler::Animation));
     EXPECT_EQ(noDevice.error(), ZImageWriter::UnknownError);
+}
+
+} // namespace
+
+namespace {
+
+// Selection runs under one lock and the plug-in loader is made once, whichever thread
+// gets there first.
+TEST(ZImageReaderThreads, ConcurrentDetection)
+{
+    const ZByteArray samples[] = {builtinSample("bmp"), ztimg(sampleImage(4, 4)), builtinSample("xpm")};
+    const char *const expected[] = {"bmp", "tst", "xpm"};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 30; ++i) {
+                const int k = (t + i) % 3;
+                ZBuffer buffer;
+                buffer.setData(samples[k]);
+                buffer.open(ZIODevice::ReadOnly);
+                ZImageReader reader(&buffer);
+                if (reader.format() != expected[k] || reader.read().isNull())
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 } // namespace
