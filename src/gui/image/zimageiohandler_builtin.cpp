@@ -2,6 +2,9 @@
 #include "gui/image/zimageiohandler_p.h"
 
 #include "corelib/kernel/zvariant.h"
+#include "corelib/tools/zset.h"
+
+#include <algorithm>
 
 #include "gui/image/zbmphandler_p.h"
 #include "gui/image/zpnghandler_p.h"
@@ -18,6 +21,35 @@ const ZBuiltinImageFormat zo_builtinImageFormats[ZBuiltinImageFormatCount] = {
     {"xbm", "image/x-xbitmap"},
     {"xpm", "image/x-xpixmap"},
 };
+
+namespace {
+
+ZList<ZByteArray> sortedList(const ZSet<ZByteArray> &set)
+{
+    ZList<ZByteArray> list = set.values();
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+ZList<ZByteArray> zo_supportedImageFormats(ZFactoryLoader *loader, ZImageIOPlugin::Capability cap)
+{
+    ZSet<ZByteArray> formats;
+    for (const ZBuiltinImageFormat &f : zo_builtinImageFormats)
+        formats.insert(f.extension);
+    supportedPluginFormats(loader, cap, &formats);
+    return sortedList(formats);
+}
+
+ZList<ZByteArray> zo_supportedImageMimeTypes(ZFactoryLoader *loader, ZImageIOPlugin::Capability cap)
+{
+    ZSet<ZByteArray> types;
+    for (const ZBuiltinImageFormat &f : zo_builtinImageFormats)
+        types.insert(f.mimeType);
+    supportedPluginMimeTypes(loader, cap, &types);
+    return sortedList(types);
+}
 
 ZImageIOHandler *zo_createBuiltinImageHandler(const ZByteArray &name)
 {

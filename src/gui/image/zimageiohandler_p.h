@@ -43,6 +43,11 @@ struct ZBuiltinImageFormat
 enum { ZBuiltinImageFormatCount = 7 };
 extern const ZBuiltinImageFormat zo_builtinImageFormats[ZBuiltinImageFormatCount];
 
+// What the reader's and the writer's format and MIME-type lists return: the built-in
+// table's entries plus what the plug-ins claim cap for, sorted by byte.
+Z_GUI_EXPORT ZList<ZByteArray> zo_supportedImageFormats(ZFactoryLoader *loader, ZImageIOPlugin::Capability cap);
+Z_GUI_EXPORT ZList<ZByteArray> zo_supportedImageMimeTypes(ZFactoryLoader *loader, ZImageIOPlugin::Capability cap);
+
 // The built-in handler chosen by a lower-case name ("png", "dib", "pbmraw", ...), or null.
 ZImageIOHandler *zo_createBuiltinImageHandler(const ZByteArray &name);
 // Runs the content probe of built-in format number; on success, the handler for it.

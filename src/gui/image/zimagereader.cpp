@@ -7,7 +7,6 @@
 #include "corelib/plugin/zfactoryloader_p.h"
 #include "corelib/text/zstringlist.h"
 #include "corelib/tools/zmap.h"
-#include "corelib/tools/zset.h"
 #include "gui/image/zimageiohandler_p.h"
 #include "gui/painting/zcolor.h"
 
@@ -555,31 +554,12 @@ ZByteArray ZImageReader::imageFormat(ZIODevice *device)
     return format;
 }
 
-namespace {
-
-ZList<ZByteArray> sortedList(const ZSet<ZByteArray> &set)
-{
-    ZList<ZByteArray> list = set.values();
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
-} // namespace
-
 ZList<ZByteArray> ZImageReader::supportedImageFormats()
 {
-    ZSet<ZByteArray> formats;
-    for (const ZBuiltinImageFormat &f : zo_builtinImageFormats)
-        formats.insert(f.extension);
-    supportedPluginFormats(zo_imageReaderLoader(), ZImageIOPlugin::CanRead, &formats);
-    return sortedList(formats);
+    return zo_supportedImageFormats(zo_imageReaderLoader(), ZImageIOPlugin::CanRead);
 }
 
 ZList<ZByteArray> ZImageReader::supportedMimeTypes()
 {
-    ZSet<ZByteArray> types;
-    for (const ZBuiltinImageFormat &f : zo_builtinImageFormats)
-        types.insert(f.mimeType);
-    supportedPluginMimeTypes(zo_imageReaderLoader(), ZImageIOPlugin::CanRead, &types);
-    return sortedList(types);
+    return zo_supportedImageMimeTypes(zo_imageReaderLoader(), ZImageIOPlugin::CanRead);
 }

@@ -5,11 +5,9 @@
 #include "corelib/kernel/zvariant.h"
 #include "corelib/plugin/zfactoryloader_p.h"
 #include "corelib/tools/zmap.h"
-#include "corelib/tools/zset.h"
 #include "gui/image/zimage.h"
 #include "gui/image/zimageiohandler_p.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -269,32 +267,12 @@ bool ZImageWriter::supportsOption(ZImageIOHandler::ImageOption option) const
     return d->handler->supportsOption(option);
 }
 
-namespace {
-
-ZList<ZByteArray> sortedList(const ZSet<ZByteArray> &set)
-{
-    ZList<ZByteArray> list = set.values();
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
-} // namespace
-
 ZList<ZByteArray> ZImageWriter::supportedImageFormats()
 {
-    ZSet<ZByteArray> formats;
-    for (const char *f : {"bmp", "ppm", "pgm", "pbm", "xbm", "xpm", "png"})
-        formats.insert(f);
-    supportedPluginFormats(zo_imageWriterLoader(), ZImageIOPlugin::CanWrite, &formats);
-    return sortedList(formats);
+    return zo_supportedImageFormats(zo_imageWriterLoader(), ZImageIOPlugin::CanWrite);
 }
 
 ZList<ZByteArray> ZImageWriter::supportedMimeTypes()
 {
-    ZSet<ZByteArray> types;
-    for (const char *t : {"image/bmp", "image/x-portable-bitmap", "image/x-portable-graymap",
-                          "image/x-portable-pixmap", "image/x-xbitmap", "image/x-xpixmap", "image/png"})
-        types.insert(t);
-    supportedPluginMimeTypes(zo_imageWriterLoader(), ZImageIOPlugin::CanWrite, &types);
-    return sortedList(types);
+    return zo_supportedImageMimeTypes(zo_imageWriterLoader(), ZImageIOPlugin::CanWrite);
 }
