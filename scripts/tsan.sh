@@ -41,6 +41,7 @@ runs=(
   "tests/auto/help/text/tst_help_text" "ZHelpUtilities.ConnectionNamesFromManyThreadsAreUnique"
   "tests/auto/help/search/tst_help_search" "HelpSearch.*"
   "tests/auto/gui/image/tst_gui_image" "ZImageConversions.GammaTablesAreBuiltOnceAcrossThreads"
+  "tests/auto/gui/image/tst_gui_imageio" "ZImageReaderThreads.*"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 
+void zo_saveImageToStream(ZDataStream &stream, const void *image);
+void zo_loadImageFromStream(ZDataStream &stream, void *image);
+
 namespace {
 
 ZBasicAtomicInt serialCounter(1);
 
-// The image's variant row. Its stream form rides on the image reader and writer, which
-// are not part of the library yet, so the row carries no save and load operations.
+// The image's variant row; its stream form rides on the image reader and writer.
 struct ImageRow
 {
     ImageRow()
@@ -26,8 +28,8 @@ struct ImageRow
         const ZGuiVariant::TypeOps ops = {Ops::construct, Ops::clear, Ops::compare, nullptr,
                                           Ops::debugStream};
         const ZMetaTypeInterface meta = {
-            Fn::Create, Fn::Delete, nullptr, nullptr, Fn::Construct, Fn::Destruct,
-            int(sizeof(ZImage)),
+            Fn::Create, Fn::Delete, zo_saveImageToStream, zo_loadImageFromStream, Fn::Construct,
+            Fn::Destruct, int(sizeof(ZImage)),
             ZMetaType::TypeFlags(ZFlag(ZoMetaTypePrivate::ZMetaTypeFlagsOf<ZImage>::value
                                        | ZMetaType::DeclaredMetaType)),
             nullptr};
