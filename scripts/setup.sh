@@ -97,6 +97,10 @@ packages=(
   w3c-sgml-lib
   # Images: libpng writes the actual, expected and difference images of a failed image comparison; tests only
   libpng-dev
+  # Images: Zo5Gui decodes and encodes PNG with libpng-dev; pngfix (libpng-tools) checks the files it writes
+  libpng-tools
+  # Images: Pillow makes the PNG test files and reads written PNGs back
+  python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

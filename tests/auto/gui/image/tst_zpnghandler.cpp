@@ -771,3 +771,28 @@ TEST(ZPngWriter, pillowAndPngfixAcceptOurOutput)
 }
 
 } // namespace
+
+namespace {
+
+// Through the image's own members: detection by content, the writer's quality, the reader's texts.
+TEST(ZPngThroughImage, loadAndSaveUseThePngHandler)
+{
+    const ZByteArray bytes = fileBytes("rgb8_chunks.png");
+    ZImage image;
+    ASSERT_TRUE(image.loadFromData(bytes));
+    Oracle o;
+    ASSERT_TRUE(oracleDecode(bytes, &o, 0));
+    expectSamePixels(image, o, "loadFromData");
+    EXPECT_EQ(image.text("Title"), ZString::fromLatin1("A   spaced    title "));
+
+    ZByteArray out;
+    ZBuffer buffer(&out);
+    buffer.open(ZIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "png", 100));
+    EXPECT_EQ(zlibLevel(out), ZlibLevel({0, true}));
+    const ZImage back = ZImage::fromData(out, "png");
+    EXPECT_EQ(back, image);
+    EXPECT_EQ(back.text("Author"), ZString::fromLatin1("Zo"));
+}
+
+} // namespace
