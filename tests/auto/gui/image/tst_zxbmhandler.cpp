@@ -263,3 +263,22 @@ TEST(ZXbmHandler, hostileInput)
     }
     EXPECT_GT(readOk, 0);
 }
+
+// Through the image's file access: detection by content, and the writer sets no name.
+TEST(ZXbmHandler, throughReaderAndWriter)
+{
+    const ZByteArray file = xtest::readFile(xbmDir + "rand_17x5.xbm");
+    ZImage img;
+    ASSERT_TRUE(img.loadFromData(file));
+    const ZImage ref = pillowBits(xtest::rgbaImage(xtest::readFile(xbmDir + "rand_17x5.rgba"), 17, 5));
+    EXPECT_TRUE(xtest::samePixels(img, ref));
+
+    ZByteArray out;
+    ZBuffer buf(&out);
+    buf.open(ZIODevice::WriteOnly);
+    ASSERT_TRUE(img.save(&buf, "xbm"));
+    EXPECT_TRUE(out.startsWith("#define _width 17\n#define _height 5\n"));
+    ZImage back;
+    ASSERT_TRUE(back.loadFromData(out, "xbm"));
+    EXPECT_TRUE(xtest::samePixels(back, ref));
+}

@@ -307,3 +307,35 @@ TEST(ZXpmHandler, hostileInput)
     }
     EXPECT_GT(readOk, 0);
 }
+
+// Through the image's file access: detection by content, and the writer sets no name.
+TEST(ZXpmHandler, throughReaderAndWriter)
+{
+    const ZByteArray file = xtest::readFile(xpmDir + "cpp1.xpm");
+    ZImage img;
+    ASSERT_TRUE(img.loadFromData(file));
+    const ZImage ref = xtest::rgbaImage(xtest::readFile(xpmDir + "cpp1.rgba"), 13, 7);
+    EXPECT_TRUE(xtest::samePixels(img, ref));
+
+    ZByteArray out;
+    ZBuffer buf(&out);
+    buf.open(ZIODevice::WriteOnly);
+    // Indexed images are written as RGB32, without transparency; ARGB32 keeps it.
+    ASSERT_TRUE(img.convertToFormat(ZImage::Format_ARGB32).save(&buf, "xpm"));
+    EXPECT_TRUE(out.startsWith("/* XPM */\nstatic char *dummy[]={\n"));
+    ZImage back;
+    ASSERT_TRUE(back.loadFromData(out, "xpm"));
+    EXPECT_TRUE(xtest::samePixels(back, ref));
+}
+
+TEST(ZXpmHandler, writeNeedsAWritableDevice)
+{
+    ZImage img(1, 1, ZImage::Format_RGB32);
+    img.fill(0u);
+    ZBuffer buf;
+    buf.open(ZIODevice::ReadOnly);
+    ZXpmHandler h;
+    h.setDevice(&buf);
+    EXPECT_FALSE(h.write(img));
+    EXPECT_FALSE(ZXpmHandler::canRead(nullptr));
+}
