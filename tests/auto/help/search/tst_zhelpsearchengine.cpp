@@ -49,6 +49,8 @@ protected:
         SearchSet::TearDownTestSuite();
         delete app;
         app = nullptr;
+        // The application object took the registered driver with it; later suites need it.
+        ZSqlDatabase::registerSqlDriver(L("ZSQLITE"), new ZSqlDriverCreator<ZSQLiteDriver>);
     }
     void SetUp() override
     {
