@@ -326,6 +326,10 @@ TEST_F(HelpSearchEngine, ASecondProcessIndexingTheSameCollectionLeavesTheIndexWh
     ASSERT_TRUE(core->setupData());
     ASSERT_TRUE(waitForCount("indexed", 2));
 
+    // A name left behind by an indexer that died must not keep the two apart.
+    runCommand("python3 -c \"import socket,os; import tempfile; d=tempfile.gettempdir()+'/zo-localserver-%d' % os.geteuid(); os.makedirs(d, exist_ok=True); "
+               "p=d+'/Halvoren5.3.2'; os.path.exists(p) or socket.socket(socket.AF_UNIX).bind(p)\"");
+
     // The child's own leaks are not this test's matter.
     std::vector<std::string> vars;
     for (char **e = environ; *e; ++e)
