@@ -215,7 +215,10 @@ void ZHelpSearchIndexWriter::runGuarded(bool reindex, const ZString &collectionF
     }
     if (!otherIndexerRunning) {
         server.reset(new ZLocalServer);
-        server->listen(localServerName());
+        // Nobody answered, so a name still taken was left by an indexer that died: without
+        // taking it over, the next indexer would also find nobody and break our lock.
+        if (!server->listen(localServerName()) && ZLocalServer::removeServer(localServerName()))
+            server->listen(localServerName());
     }
 
     if (!otherIndexerRunning && ZCLuceneIndexReader::isLocked(indexPath))
