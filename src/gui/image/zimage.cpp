@@ -243,14 +243,6 @@ ZImage::ZImage(const uchar *data, int width, int height, int bytesPerLine, Forma
 {
 }
 
-ZImage::ZImage(const char *const xpm[]) : ZPaintDevice(), d(nullptr)
-{
-    if (!xpm)
-        return;
-    // There is no XPM reader in the library.
-    zWarning("ZImage::ZImage(), XPM is not supported");
-}
-
 ZImage::ZImage(const ZImage &other) : ZPaintDevice(), d(nullptr)
 {
     if (other.paintingActive() || (other.d && other.d->locked)) {

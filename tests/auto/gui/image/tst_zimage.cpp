@@ -223,10 +223,13 @@ TEST(ZImage, NullImageAnswersNeutrally)
     EXPECT_EQ(warnings.last(), "ZImage::setColorCount: null image");
     const char *const *noXpm = nullptr;
     EXPECT_TRUE(ZImage(noXpm).isNull());
-    // There is no XPM reader: a real array warns and leaves the image null.
+    // A compiled-in array goes through the XPM reader; a broken one leaves the image null.
     const char *const xpm[] = {"1 1 1 1", "a c #ff0000", "a"};
-    EXPECT_TRUE(ZImage(xpm).isNull());
-    EXPECT_EQ(warnings.last(), "ZImage::ZImage(), XPM is not supported");
+    const ZImage red(xpm);
+    ASSERT_EQ(red.size(), ZSize(1, 1));
+    EXPECT_EQ(red.pixel(0, 0), zRgb(255, 0, 0));
+    const char *const broken[] = {"not a header"};
+    EXPECT_TRUE(ZImage(broken).isNull());
 }
 
 TEST(ZImage, DebugForm)
