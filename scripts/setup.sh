@@ -95,10 +95,9 @@ packages=(
   python3-webcolors
   # Help: w3c-sgml-lib is where data/html401-entities/ was copied from (to refresh the copy)
   w3c-sgml-lib
-  # Images: libpng writes the actual, expected and difference images of a failed image comparison; tests only
-  libpng-dev
-  # Images: Zo5Gui decodes and encodes PNG with libpng-dev; pngfix (libpng-tools) checks the files it writes
-  libpng-tools
+  # Images: Zo5Gui reads and writes PNG through libpng, which also writes the actual, expected and
+  # difference images of a failed image comparison; pngfix (libpng-tools) checks the files we write
+  libpng-dev libpng-tools
   # Images: Pillow makes the PNG test files and reads written PNGs back
   python3-pil
 )

@@ -454,12 +454,11 @@ bool ZNetworkReplyHttpImplPrivate::restartAfterRoaming()
 // next exchange's start, nor send into this reply.
 void ZNetworkReplyHttpImplPrivate::detachDelegate()
 {
-    Z_Z(ZNetworkReplyHttpImpl);
-    if (!currentDelegate)
-        return;
-    ZObject::disconnect(z, nullptr, currentDelegate, nullptr);
-    ZObject::disconnect(currentDelegate, nullptr, z, nullptr);
-    currentDelegate = nullptr;
+    // The delegate may already be gone (it deletes itself on its thread after finishing or an
+    // abort): cut the connections through their handles, never through the delegate's pointer.
+    for (const ZMetaObject::Connection &c : delegateConnections)
+        ZObject::disconnect(c);
+    delegateConnections.clear();
 }
 
 // ---- the wire request and the delegate
@@ -568,7 +567,7 @@ void ZNetworkReplyHttpImplPrivate::sendToHttpThread()
         wireRequest.setSendCredentials(false);
 
     ZHttpThreadDelegate *delegate = new ZHttpThreadDelegate;
-    currentDelegate = delegate;
+    delegateConnections.clear();
     delegate->sessionHandle = managerData->getNetworkSession();
     ZObject::connect(thread, SIGNAL(finished()), delegate, SLOT(deleteLater()));
     delegate->wireRequest = wireRequest;
@@ -582,24 +581,24 @@ void ZNetworkReplyHttpImplPrivate::sendToHttpThread()
         delegate->pendingDataSignals = pendingDataSignals;
         delegate->pendingProgressSignals = pendingProgressSignals;
 
-        ZObject::connect(delegate, SIGNAL(downloadData(ZByteArray)), z, SLOT(replyDownloadData(ZByteArray)),
-                         Zo::QueuedConnection);
-        ZObject::connect(delegate, SIGNAL(downloadFinished()), z, SLOT(replyFinished()), Zo::QueuedConnection);
-        ZObject::connect(delegate,
+        delegateConnections.push_back(ZObject::connect(delegate, SIGNAL(downloadData(ZByteArray)), z, SLOT(replyDownloadData(ZByteArray)),
+                         Zo::QueuedConnection));
+        delegateConnections.push_back(ZObject::connect(delegate, SIGNAL(downloadFinished()), z, SLOT(replyFinished()), Zo::QueuedConnection));
+        delegateConnections.push_back(ZObject::connect(delegate,
                          SIGNAL(downloadMetaData(ZList<ZPair<ZByteArray,ZByteArray> >,int,ZString,bool,ZSharedPointer<char>,zint64,bool)),
                          z, SLOT(replyDownloadMetaData(ZList<ZPair<ZByteArray,ZByteArray> >,int,ZString,bool,ZSharedPointer<char>,zint64,bool)),
-                         Zo::QueuedConnection);
-        ZObject::connect(delegate, SIGNAL(downloadProgress(zint64,zint64)), z,
-                         SLOT(replyDownloadProgressSlot(zint64,zint64)), Zo::QueuedConnection);
-        ZObject::connect(delegate, SIGNAL(error(ZNetworkReply::NetworkError,ZString)), z,
-                         SLOT(httpError(ZNetworkReply::NetworkError,ZString)), Zo::QueuedConnection);
-        ZObject::connect(delegate, SIGNAL(authenticationRequired(ZHttpNetworkRequest,ZAuthenticator*)), z,
+                         Zo::QueuedConnection));
+        delegateConnections.push_back(ZObject::connect(delegate, SIGNAL(downloadProgress(zint64,zint64)), z,
+                         SLOT(replyDownloadProgressSlot(zint64,zint64)), Zo::QueuedConnection));
+        delegateConnections.push_back(ZObject::connect(delegate, SIGNAL(error(ZNetworkReply::NetworkError,ZString)), z,
+                         SLOT(httpError(ZNetworkReply::NetworkError,ZString)), Zo::QueuedConnection));
+        delegateConnections.push_back(ZObject::connect(delegate, SIGNAL(authenticationRequired(ZHttpNetworkRequest,ZAuthenticator*)), z,
                          SLOT(httpAuthenticationRequired(ZHttpNetworkRequest,ZAuthenticator*)),
-                         Zo::BlockingQueuedConnection);
-        ZObject::connect(z, SIGNAL(startHttpRequest()), delegate, SLOT(startRequest()));
-        ZObject::connect(z, SIGNAL(abortHttpRequest()), delegate, SLOT(abortRequest()));
-        ZObject::connect(z, SIGNAL(readBufferSizeChanged(zint64)), delegate, SLOT(readBufferSizeChanged(zint64)));
-        ZObject::connect(z, SIGNAL(readBufferFreed(zint64)), delegate, SLOT(readBufferFreed(zint64)));
+                         Zo::BlockingQueuedConnection));
+        delegateConnections.push_back(ZObject::connect(z, SIGNAL(startHttpRequest()), delegate, SLOT(startRequest())));
+        delegateConnections.push_back(ZObject::connect(z, SIGNAL(abortHttpRequest()), delegate, SLOT(abortRequest())));
+        delegateConnections.push_back(ZObject::connect(z, SIGNAL(readBufferSizeChanged(zint64)), delegate, SLOT(readBufferSizeChanged(zint64))));
+        delegateConnections.push_back(ZObject::connect(z, SIGNAL(readBufferFreed(zint64)), delegate, SLOT(readBufferFreed(zint64))));
 
         if (byteDevice) {
             ZNonContiguousByteDeviceThreadForwardImpl *forward =

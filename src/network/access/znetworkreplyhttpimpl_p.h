@@ -29,6 +29,8 @@
 #include "network/access/znetworkreply_p.h"
 #include "network/bearer/znetworksession.h"
 
+#include <vector>
+
 class ZAuthenticator;
 class ZNetworkAccessManagerPrivate;
 class ZNetworkReplyHttpImplPrivate;
@@ -174,7 +176,8 @@ public:
     ZHttpNetworkRequest wireRequest;
     // The delegate of the running exchange; only compared, never used: it lives and dies
     // on the HTTP thread.
-    ZObject *currentDelegate = nullptr;
+    // Connections between this reply and the current thread delegate.
+    std::vector<ZMetaObject::Connection> delegateConnections;
     bool isSynchronous = false;
     State state = Idle;
     int httpStatus = 0;
