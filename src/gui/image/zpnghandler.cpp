@@ -20,7 +20,8 @@ void zo_png_warning(png_structp /*png*/, png_const_charp message)
 
 ZPngHandlerPrivate::ZPngHandlerPrivate(ZPngHandler *owner)
     : gamma(0.0f), quality(2), png(nullptr), info(nullptr), endInfo(nullptr),
-      rowPointers(nullptr), accRow(nullptr), inRow(nullptr), outRow(nullptr), state(Ready),
+      rowPointers(nullptr), accRow(nullptr), inRow(nullptr), outRow(nullptr), streamOffset(0),
+      nextChunk(8), state(Ready),
       handler(owner), scaledRead(false)
 {
 }
@@ -52,6 +53,24 @@ void ZPngHandlerPrivate::releaseRows()
     outRow = nullptr;
 }
 
+// libpng reserves a whole non-IDAT chunk before reading it, and only warns when the declared
+// length is absurd. A chunk longer than what the device can still give cannot load anyway, so
+// it fails before that reservation; a sequential device is held to libpng's own chunk limit.
+static const zint64 zo_png_sequential_chunk_max = 8000000;
+
+static void zo_png_check_chunk(png_structp png, ZPngHandlerPrivate *d, ZIODevice *in,
+                               png_const_bytep header)
+{
+    const zint64 length = (zint64(header[0]) << 24) | (zint64(header[1]) << 16)
+        | (zint64(header[2]) << 8) | zint64(header[3]);
+    d->nextChunk += 12 + length;
+    if (std::memcmp(header + 4, "IDAT", 4) == 0)
+        return;
+    const zint64 limit = in->isSequential() ? zo_png_sequential_chunk_max : in->size() - in->pos();
+    if (length > limit)
+        png_error(png, "Chunk too long");
+}
+
 // libpng jumps out of this on a short read; it must hold no object with a destructor.
 static void zo_png_read_fn(png_structp png, png_bytep data, png_size_t length)
 {
@@ -63,10 +82,15 @@ static void zo_png_read_fn(png_structp png, png_bytep data, png_size_t length)
         && in->size() - in->pos() < 4 && length == 4) {
         static const uchar endCrc[4] = {0xae, 0x42, 0x60, 0x82};
         std::memcpy(data, endCrc, 4);
+        d->streamOffset += 4;
         in->seek(in->size());
         return;
     }
 
+    // libpng reads every byte in order and each chunk header in one 8-byte call.
+    const bool chunkHeader = length == 8 && d->streamOffset == d->nextChunk;
+    png_bytep start = data;
+    d->streamOffset += zint64(length);
     while (length) {
         const zint64 nr = in->read(reinterpret_cast<char *>(data), zint64(length));
         if (nr <= 0) {
@@ -76,6 +100,8 @@ static void zo_png_read_fn(png_structp png, png_bytep data, png_size_t length)
         data += nr;
         length -= png_size_t(nr);
     }
+    if (chunkHeader)
+        zo_png_check_chunk(png, d, in, start);
 }
 
 void ZPngHandlerPrivate::collectTexts(png_infop from)
@@ -125,6 +151,8 @@ bool ZPngHandlerPrivate::readHeader()
         destroyStructs();
         return false;
     }
+    streamOffset = 0;
+    nextChunk = 8;
     if (!zo_png_read_info(this))
         return false;
     state = ReadHeader;

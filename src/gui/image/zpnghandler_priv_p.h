@@ -44,6 +44,10 @@ public:
     uchar *inRow;
     uchar *outRow;
 
+    // Where the next chunk header starts, counted from the signature.
+    zint64 streamOffset;
+    zint64 nextChunk;
+
     int state;
     ZPngHandler *handler;
     bool scaledRead;

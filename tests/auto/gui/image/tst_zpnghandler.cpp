@@ -14,6 +14,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,13 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// Provided by the address sanitizer's runtime.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void *, size_t),
+                                                         void (*freeHook)(const volatile void *));
+#define ZO_WATCH_ALLOCATIONS 1
+#endif
 
 namespace {
 
@@ -464,6 +472,71 @@ TEST(ZPngHandler, hostileInputIsDeterministic)
             }
         }
     }
+}
+
+#ifdef ZO_WATCH_ALLOCATIONS
+std::atomic<size_t> largestAllocation{0};
+
+void onMalloc(const volatile void *, size_t size)
+{
+    size_t seen = largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size))
+        ;
+}
+void onFree(const volatile void *) {}
+#endif
+
+ZByteArray hexBytes(const char *hex)
+{
+    ZByteArray out;
+    for (const char *p = hex; p[0] && p[1]; p += 2)
+        out.append(char(std::stoi(std::string(p, 2), nullptr, 16)));
+    return out;
+}
+
+// Short files declaring text chunks of almost 2 GB: reading them must fail without reserving
+// anything near that, from random-access and sequential devices alike.
+TEST(ZPngHandler, hugeDeclaredChunksFailWithoutReservingThem)
+{
+#ifndef ZO_WATCH_ALLOCATIONS
+    GTEST_SKIP() << "allocation sizes are watched through the address sanitizer";
+#else
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+    ASSERT_TRUE(installed);
+    static const char *const files[] = {
+        // a cut tEXt after a pHYs with a bad check value
+        "89504e470d0a1a0a0000000d494844520000000d0000000b08020000002bd09036000000097048597300000ec400001d"
+        "0100606000027338001a74455874540000606000003c4269746c6500412020207370616365642020202074202082",
+        // the same after two damaged ancillary chunks
+        "89504e470d0a1a0a0000000d494844520000000d0000000b08020000002bd09036000000097048735900000ec400001d"
+        "7d01d787133b000000096f4646730000000afffbfc00ff690970487359001a744558745469746c65004120202073a7a6"
+        "5959595959595959595959595959595959595959595959595959",
+        // a second text chunk after a stray signature, image data later
+        "89504e470d0a1a0a0000000d494844520000000d0000000b08020000002bd09036000000097048597300000ec400001d"
+        "88006941ce890000001a744558745469746c6500412020207370616365643a89504e470d0a1a0a000000117474417409"
+        "74455874419474686f72005a6f76f239d0000001084944415478da0dca311140110080611d0c1a18ed02d8fc0ddce940"
+        "0664202082",
+    };
+    for (const char *hex : files) {
+        const ZByteArray bytes = hexBytes(hex);
+        for (bool sequential : {false, true}) {
+            ZoTest::WarningCapture quiet;
+            largestAllocation = 0;
+            ZImage image;
+            bool ok = false;
+            if (sequential) {
+                SequentialBuffer seq(bytes);
+                ZPngHandler handler;
+                handler.setDevice(&seq);
+                ok = handler.read(&image);
+            } else {
+                ok = decode(bytes).ok;
+            }
+            EXPECT_FALSE(ok) << hex;
+            EXPECT_LT(largestAllocation.load(), size_t(16) << 20) << hex << " sequential " << sequential;
+        }
+    }
+#endif
 }
 
 // --- writing ---
