@@ -869,3 +869,63 @@ TEST(ZPngThroughImage, loadAndSaveUseThePngHandler)
 }
 
 } // namespace
+
+namespace {
+
+zuint32 chunkCrc(const ZByteArray &typeAndData)
+{
+    zuint32 c = 0xffffffffu;
+    for (int i = 0; i < typeAndData.size(); ++i) {
+        c ^= uchar(typeAndData.at(i));
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+ZByteArray bigEndian(zuint32 v)
+{
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return ZByteArray(b, 4);
+}
+
+} // namespace
+
+// A genuine text chunk past libpng's size limit still loads when the device can give all of
+// it; a sequential device holds it to the limit, and a declared length past the end fails.
+TEST(ZPngHandler, longTextChunksAgainstWhatTheDeviceHolds)
+{
+    const ZByteArray good = fileBytes("rgb8_chunks.png");
+    const int afterHeader = 8 + 25;
+    const ZByteArray value(9000000, 'v');
+    ZByteArray body("tEXtBig", 7);
+    body.append('\0').append(value);
+    ZByteArray chunk = bigEndian(zuint32(body.size() - 4));
+    chunk.append(body).append(bigEndian(chunkCrc(body)));
+    ZByteArray withText = good.left(afterHeader);
+    withText.append(chunk).append(good.mid(afterHeader));
+    ZByteArray cut = good.left(afterHeader);
+    cut.append(chunk.left(4096));
+
+    struct Case { const char *name; ZByteArray bytes; bool sequential; bool ok; };
+    const Case cases[] = {
+        {"random access", withText, false, true},
+        {"sequential", withText, true, false},
+        {"declared past the end", cut, false, false},
+    };
+    for (const Case &c : cases) {
+        ZoTest::WarningCapture quiet;
+        ZImage image;
+        ZByteArray copy = c.bytes;
+        ZBuffer buffer(&copy);
+        buffer.open(ZIODevice::ReadOnly);
+        SequentialBuffer seq(c.bytes);
+        ZPngHandler handler;
+        handler.setDevice(c.sequential ? static_cast<ZIODevice *>(&seq) : &buffer);
+        EXPECT_EQ(handler.read(&image), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(image.text("Big").size(), value.size()) << c.name;
+            EXPECT_EQ(image, decode(good).image) << c.name;
+        }
+    }
+}
