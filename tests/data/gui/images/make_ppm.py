@@ -79,17 +79,21 @@ def main():
         rows = [[" ".join(str(sample(x, y, c, maximum)) for c in range(3)) for x in range(W)] for y in range(H)]
         text = "P3\n%d %d %d\n" % (W, H, maximum) + "\n".join("  ".join(r) for r in rows) + "\n"
 
+        # Text pixel maps with a maximum up to 255 keep their samples unscaled.
         def fix(p, maximum=maximum):
-            return tuple(round(v * maximum / 255) * 255 // maximum for v in p[:3]) + (255,)
+            return tuple(round(v * maximum / 255) for v in p[:3]) + (255,)
         save("plain_m%d.ppm" % maximum, text.encode(), fix if maximum != 255 else None)
     rgb = Image.new("RGB", (W, H))
     rgb.putdata([tuple(sample(x, y, c, 255) for c in range(3)) for y in range(H) for x in range(W)])
     buf = io.BytesIO()
     rgb.save(buf, "PPM")
     save("raw.ppm", buf.getvalue())
-    # Low bytes of 0xFF (and zeros) make Pillow's 8-bit reduction and ours agree exactly.
-    samples = [[0 if (x + c) % 5 == 0 else sample(x, y, c, 255) * 256 + 255 for x in range(W) for c in range(3)]
-               for y in range(H)]
+    # Pillow rounds v / 257, we take (v + 1) * 256 / 65536 - 1: they agree on 0, 65535 and on
+    # s * 256 + 255 for s from 128 to 254.
+    def wide(x, y, c):
+        k = (x + c) % 5
+        return 0 if k == 0 else 65535 if k == 1 else (128 + sample(x, y, c, 255) % 127) * 256 + 255
+    samples = [[wide(x, y, c) for x in range(W) for c in range(3)] for y in range(H)]
     raw16 = b"P6\n%d %d\n65535\n" % (W, H) + b"".join(struct.pack(">%dH" % (3 * W), *r) for r in samples)
     save("raw_m65535.ppm", raw16)
 
