@@ -252,7 +252,9 @@ bool ZJpegHandler::write(const ZImage &source)
         bits = image.bits();
         bytesPerLine = image.bytesPerLine();
     } else {
-        image = source.convertToFormat(ZImage::Format_RGB32);
+        // The encoder skips the fourth byte, so these need no copy.
+        image = source.format() == ZImage::Format_RGB32 || source.format() == ZImage::Format_ARGB32
+            ? source : source.convertToFormat(ZImage::Format_RGB32);
         if (image.isNull())
             return false;
         bits = image.bits();

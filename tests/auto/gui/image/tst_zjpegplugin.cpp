@@ -302,6 +302,24 @@ TEST(JpegPlugin, qualityOrdersOutputSize)
     EXPECT_EQ(writeThroughPlugin(image, -1), writeThroughPlugin(image, 75));
 }
 
+// Every layout is written as its RGB32 conversion would be; ARGB32 skips the conversion.
+TEST(JpegPlugin, layoutsWriteAsTheirRgb32Conversion)
+{
+    ZImage argb = sampleImage(23, 11).convertToFormat(ZImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const ZRgb p = argb.pixel(x, y);
+            argb.setPixel(x, y, zRgba(zRed(p), zGreen(p), zBlue(p), 40 + x * 9));
+        }
+    for (ZImage::Format format : {ZImage::Format_ARGB32, ZImage::Format_ARGB32_Premultiplied,
+                                  ZImage::Format_RGB888, ZImage::Format_RGBA8888}) {
+        const ZImage image = argb.convertToFormat(format);
+        const ZByteArray expected = writeThroughPlugin(image.convertToFormat(ZImage::Format_RGB32), 90);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(writeThroughPlugin(image, 90), expected) << int(format);
+    }
+}
+
 // Damaged files must fail or decode, never abort or leave the process.
 TEST(JpegPlugin, hostileInputNeverFaults)
 {
