@@ -298,6 +298,8 @@ TEST(JpegPlugin, qualityOrdersOutputSize)
         EXPECT_GT(bytes.size(), previous) << "quality " << quality;
         previous = bytes.size();
     }
+    // Wider than the format allows: libjpeg's error must come back as a failed write.
+    EXPECT_TRUE(writeThroughPlugin(ZImage(65501, 1, ZImage::Format_RGB32), 75).isEmpty());
     // The default quality is 75.
     EXPECT_EQ(writeThroughPlugin(image, -1), writeThroughPlugin(image, 75));
 }
