@@ -100,6 +100,8 @@ packages=(
   libpng-dev libpng-tools
   # Images: Pillow makes the PNG test files and reads written PNGs back
   python3-pil
+  # Images: the "jpeg" image-format plug-in reads and writes through libjpeg-turbo
+  libjpeg62-turbo-dev
 )
 missing=()
 for p in "${packages[@]}"; do
