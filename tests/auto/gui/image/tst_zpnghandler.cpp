@@ -484,7 +484,6 @@ void onMalloc(const volatile void *, size_t size)
         ;
 }
 void onFree(const volatile void *) {}
-#endif
 
 ZByteArray hexBytes(const char *hex)
 {
@@ -493,6 +492,7 @@ ZByteArray hexBytes(const char *hex)
         out.append(char(std::stoi(std::string(p, 2), nullptr, 16)));
     return out;
 }
+#endif
 
 // Short files declaring text chunks of almost 2 GB: reading them must fail without reserving
 // anything near that, from random-access and sequential devices alike.
