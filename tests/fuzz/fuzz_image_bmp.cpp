@@ -44,6 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ZImage again;
     FUZZ_CHECK(reader.read(&again));
     FUZZ_CHECK(again.size() == image.size());
+    // An index past the colour table reads as transparent black but is written as the index it
+    // is, so such a file has no colour to keep: only the size is compared.
+    if (image.depth() <= 8) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelIndex(x, y) >= image.colorCount())
+                    return 0;
+    }
     // Written bitmaps carry no alpha.
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
