@@ -118,7 +118,7 @@ bool read_xpm_body(ZIODevice *device, const char *const *source, int &index, ZBy
     ZByteArray s;
     for (int currentColor = 0; currentColor < ncols; ++currentColor) {
         if (!readXpmString(device, source, index, buffer, s)) {
-            zWarning("ZImage: XPM color specification missing");
+            zWarning("ZImage: XPM color line missing");
             return false;
         }
         const int keyLen = std::min(cpp, s.size());
@@ -134,14 +134,14 @@ bool read_xpm_body(ZIODevice *device, const char *const *source, int &index, ZBy
         if (ctx < 0)
             ctx = tokens.indexOf("m");
         if (ctx < 0) {
-            zWarning("ZImage: XPM color specification is missing: %s", rest.constData());
+            zWarning("ZImage: XPM color line has no color key: %s", rest.constData());
             return false;
         }
         ZByteArray value;
         for (int i = ctx + 1; i < tokens.size() && !isContextKey(tokens.at(i)); ++i)
             value += tokens.at(i);
         if (value.isEmpty()) {
-            zWarning("ZImage: XPM color value is missing from specification: %s", rest.constData());
+            zWarning("ZImage: XPM color line has no color value: %s", rest.constData());
             return false;
         }
 

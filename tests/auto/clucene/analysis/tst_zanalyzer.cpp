@@ -106,7 +106,7 @@ TEST(ZCLuceneAnalyzer, StopWordsComeFromTheGivenListOrTheEnglishTable)
 {
     const ZCLuceneStopAnalyzer english;
     const ZStringList table = english.englishStopWords();
-    // This engine's table has 33 words: the Parts' "s" and "t" are not in it.
+    // This engine's table has 33 words: "s" and "t" are not stop words here.
     ZStringList engineTable;
     for (int i = 0; lucene::analysis::StopAnalyzer::ENGLISH_STOP_WORDS[i]; ++i)
         engineTable << fromEngineString(lucene::analysis::StopAnalyzer::ENGLISH_STOP_WORDS[i]);
