@@ -291,6 +291,23 @@ ZTransform toTransform(const ZMatrix &m)
     return ZTransform(m);
 }
 
+// The derivative (m1, m2) of the segment at fraction t of the length; false for an empty path
+// or a segment without length, which never divides by that length.
+bool tangentAtPercent(const ZPainterPath &path, double t, double *m1, double *m2)
+{
+    if (path.isEmpty())
+        return false;
+    const double total = path.length();
+    double start = 0, l = 0;
+    const ZBezier b = segmentAtPercent(path, total, t, &start, &l);
+    if (!(l > 0))
+        return false;
+    const double u = (total * t - start) / l;
+    *m1 = cubicSlopeAt(u, b.x1, b.x2, b.x3, b.x4);
+    *m2 = cubicSlopeAt(u, b.y1, b.y2, b.y3, b.y4);
+    return true;
+}
+
 } // namespace
 
 bool ZPainterPath::operator==(const ZPainterPath &path) const
@@ -728,16 +745,9 @@ double ZPainterPath::angleAtPercent(double t) const
         zWarning("ZPainterPath::angleAtPercent accepts only values between 0 and 1");
         return 0;
     }
-    if (isEmpty())
+    double m1 = 0, m2 = 0;
+    if (!tangentAtPercent(*this, t, &m1, &m2))
         return 0;
-    const double total = length();
-    double start = 0, l = 0;
-    const ZBezier b = segmentAtPercent(*this, total, t, &start, &l);
-    if (!(l > 0))
-        return 0;
-    const double u = (total * t - start) / l;
-    const double m1 = cubicSlopeAt(u, b.x1, b.x2, b.x3, b.x4);
-    const double m2 = cubicSlopeAt(u, b.y1, b.y2, b.y3, b.y4);
     return ZLineF(0, 0, m1, m2).angle();
 }
 
@@ -747,16 +757,9 @@ double ZPainterPath::slopeAtPercent(double t) const
         zWarning("ZPainterPath::slopeAtPercent accepts only values between 0 and 1");
         return 0;
     }
-    if (isEmpty())
+    double m1 = 0, m2 = 0;
+    if (!tangentAtPercent(*this, t, &m1, &m2))
         return 0;
-    const double total = length();
-    double start = 0, l = 0;
-    const ZBezier b = segmentAtPercent(*this, total, t, &start, &l);
-    if (!(l > 0))
-        return 0;
-    const double u = (total * t - start) / l;
-    const double m1 = cubicSlopeAt(u, b.x1, b.x2, b.x3, b.x4);
-    const double m2 = cubicSlopeAt(u, b.y1, b.y2, b.y3, b.y4);
     if (m1 == 0)
         return DBL_MAX;
     return m2 / m1;

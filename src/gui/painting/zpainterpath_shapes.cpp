@@ -157,23 +157,8 @@ void ZPainterPath::addRoundRect(const ZRectF &rect, int xRnd, int yRnd)
         return;
     }
 
-    const ZRectF r = rect.normalized();
-    if (r.isNull())
-        return;
-
-    const double x = r.x();
-    const double y = r.y();
-    const double w = r.width();
-    const double h = r.height();
-    const double rxx2 = w * xRnd / 100;
-    const double ryy2 = h * yRnd / 100;
-
-    ensureData();
-    detach();
-    const bool wasEmpty = d_func()->elements.size() < 2;
-    addRoundedOutline(this, x, y, w, h, rxx2, ryy2);
-    d_func()->needsMoveTo = true;
-    d_func()->convexHint = wasEmpty;
+    // Past the clamps this is the percentage form of a rounded rectangle.
+    addRoundedRect(rect, xRnd, yRnd, Zo::RelativeSize);
 }
 
 void ZPainterPath::addRoundRect(const ZRectF &r, int roundness)

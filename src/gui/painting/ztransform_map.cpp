@@ -15,13 +15,14 @@
 #include "corelib/tools/zrect.h"
 #include "gui/painting/zgeometryhelpers_p.h"
 #include "gui/painting/zpolygon.h"
+#include "gui/painting/ztransform_p.h"
 
 #include <climits>
 #include <cmath>
 
 namespace {
 
-constexpr double nearClipW = 0.000001;
+using namespace ZTransformClip;
 
 ZPoint toPointClamped(const ZPointF &p)
 {
@@ -62,23 +63,6 @@ inline void mapPoint(const ZTransform &t, ZTransform::TransformationType type, d
     }
 }
 
-struct HomogeneousPoint
-{
-    double x, y, w;
-    ZPointF toPoint() const
-    {
-        const double iw = 1. / w;
-        return ZPointF(x * iw, y * iw);
-    }
-};
-
-HomogeneousPoint toHomogeneousPoint(const ZTransform &t, const ZPointF &p)
-{
-    return {t.m11() * p.x() + t.m21() * p.y() + t.m31(),
-            t.m12() * p.x() + t.m22() * p.y() + t.m32(),
-            t.m13() * p.x() + t.m23() * p.y() + t.m33()};
-}
-
 // The visible outline as a point list with a path's append rules: consecutive moves collapse
 // into one and a line to the current point adds nothing.
 struct ClippedOutline
@@ -106,38 +90,6 @@ struct ClippedOutline
         lastIsMove = false;
     }
 };
-
-// Appends the part of a-b in front of the near plane; false when none of it is.
-bool appendClippedLine(ClippedOutline &out, const ZTransform &t, const ZPointF &a,
-                       const ZPointF &b, bool needsMoveTo, bool needsLineTo)
-{
-    HomogeneousPoint ha = toHomogeneousPoint(t, a);
-    HomogeneousPoint hb = toHomogeneousPoint(t, b);
-    if (ha.w < nearClipW && hb.w < nearClipW)
-        return false;
-    if (hb.w < nearClipW) {
-        const double s = (nearClipW - hb.w) / (ha.w - hb.w);
-        hb.x += (ha.x - hb.x) * s;
-        hb.y += (ha.y - hb.y) * s;
-        hb.w = nearClipW;
-    } else if (ha.w < nearClipW) {
-        const double s = (nearClipW - ha.w) / (hb.w - ha.w);
-        ha.x += (hb.x - ha.x) * s;
-        ha.y += (hb.y - ha.y) * s;
-        ha.w = nearClipW;
-        if (needsMoveTo) {
-            out.moveTo(ha.toPoint());
-            needsMoveTo = false;
-        } else {
-            out.lineTo(ha.toPoint());
-        }
-    }
-    if (needsMoveTo)
-        out.moveTo(ha.toPoint());
-    if (needsLineTo)
-        out.lineTo(hb.toPoint());
-    return true;
-}
 
 // Walks the closed outline of a point list, as a path of one move and its lines would be
 // mapped: the closing edge adds at most the point where it comes out from behind the plane.

@@ -14,59 +14,11 @@
 #include "gui/painting/zpainterpath_p.h"
 #include "gui/painting/zpolygon.h"
 #include "gui/painting/zregion.h"
+#include "gui/painting/ztransform_p.h"
 
 namespace {
 
-constexpr double nearClipW = 0.000001;
-
-struct ZHomogeneousPoint
-{
-    double x, y, w;
-    ZPointF toPoint() const
-    {
-        const double iw = 1. / w;
-        return ZPointF(x * iw, y * iw);
-    }
-};
-
-ZHomogeneousPoint toHomogeneousPoint(const ZTransform &t, const ZPointF &p)
-{
-    return {t.m11() * p.x() + t.m21() * p.y() + t.m31(),
-            t.m12() * p.x() + t.m22() * p.y() + t.m32(),
-            t.m13() * p.x() + t.m23() * p.y() + t.m33()};
-}
-
-// Appends the part of a-b in front of the near plane; false when none of it is.
-bool appendClippedLine(ZPainterPath &path, const ZTransform &t, const ZPointF &a,
-                       const ZPointF &b, bool needsMoveTo, bool needsLineTo)
-{
-    ZHomogeneousPoint ha = toHomogeneousPoint(t, a);
-    ZHomogeneousPoint hb = toHomogeneousPoint(t, b);
-    if (ha.w < nearClipW && hb.w < nearClipW)
-        return false;
-    if (hb.w < nearClipW) {
-        const double s = (nearClipW - hb.w) / (ha.w - hb.w);
-        hb.x += (ha.x - hb.x) * s;
-        hb.y += (ha.y - hb.y) * s;
-        hb.w = nearClipW;
-    } else if (ha.w < nearClipW) {
-        const double s = (nearClipW - ha.w) / (hb.w - ha.w);
-        ha.x += (hb.x - ha.x) * s;
-        ha.y += (hb.y - ha.y) * s;
-        ha.w = nearClipW;
-        if (needsMoveTo) {
-            path.moveTo(ha.toPoint());
-            needsMoveTo = false;
-        } else {
-            path.lineTo(ha.toPoint());
-        }
-    }
-    if (needsMoveTo)
-        path.moveTo(ha.toPoint());
-    if (needsLineTo)
-        path.lineTo(hb.toPoint());
-    return true;
-}
+using namespace ZTransformClip;
 
 bool appendClippedCurve(ZPainterPath &path, const ZTransform &t, const ZPointF &a,
                         const ZPointF &b, const ZPointF &c, const ZPointF &d, bool needsMoveTo)

@@ -5,6 +5,8 @@
 #include "gui/image/zimage.h"
 #include "gui/painting/zcolor.h"
 
+#include "xhandler_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -71,35 +73,6 @@ ZByteArray writeBmp(const ZImage &image, ZBmpHandler::Form form = ZBmpHandler::B
     handler.setDevice(&buffer);
     EXPECT_TRUE(handler.write(image));
     return out;
-}
-
-// Pillow's RGBA decoding of a file, as our pixel values.
-std::vector<ZRgb> pillowDecode(const ZByteArray &bytes, int *w, int *h)
-{
-    char path[] = "/tmp/zbmpXXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    FILE *f = fdopen(fd, "wb");
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    std::fclose(f);
-    const std::string cmd = std::string("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                                        "im = Image.open(sys.argv[1]).convert('RGBA'); "
-                                        "sys.stdout.write('%d %d\\n' % im.size); sys.stdout.flush(); "
-                                        "sys.stdout.buffer.write(im.tobytes())\" ") + path;
-    FILE *pipe = popen(cmd.c_str(), "r");
-    std::vector<ZRgb> px;
-    *w = *h = -1;
-    if (pipe && std::fscanf(pipe, "%d %d\n", w, h) == 2) {
-        std::vector<uchar> raw(size_t(*w) * size_t(*h) * 4);
-        if (std::fread(raw.data(), 1, raw.size(), pipe) == raw.size()) {
-            for (size_t i = 0; i < raw.size(); i += 4)
-                px.push_back(zRgba(raw[i], raw[i + 1], raw[i + 2], raw[i + 3]));
-        }
-    }
-    if (pipe)
-        pclose(pipe);
-    std::remove(path);
-    return px;
 }
 
 void expectPixels(const ZImage &image, const std::vector<ZRgb> &pixels, int w, int h)
@@ -368,7 +341,7 @@ TEST(ZBmpHandler, WritesWhatPillowReadsBack)
         ASSERT_GT(bytes.size(), 54) << c.what;
         EXPECT_EQ(int(uchar(bytes[28])), c.bitCount) << c.what;
         int w, h;
-        const std::vector<ZRgb> px = pillowDecode(bytes, &w, &h);
+        const std::vector<ZRgb> px = xtest::pillowPixels(bytes, ".bmp", &w, &h);
         // Written files carry no alpha.
         const ZImage expected = c.image.convertToFormat(ZImage::Format_RGB32);
         expectPixels(expected, px, w, h);

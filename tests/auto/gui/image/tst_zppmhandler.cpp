@@ -5,6 +5,8 @@
 #include "gui/image/zppmhandler_p.h"
 #include "gui/painting/zcolor.h"
 
+#include "xhandler_helpers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -57,35 +59,6 @@ ZByteArray writePpm(const ZImage &image, const char *subType)
     handler.setOption(ZImageIOHandler::SubType, ZByteArray(subType));
     EXPECT_TRUE(handler.write(image)) << subType;
     return out;
-}
-
-// Pillow's RGBA decoding of the bytes; width and height -1 when it could not read them.
-std::vector<ZRgb> pillowRgba(const ZByteArray &bytes, int *w, int *h)
-{
-    char path[] = "/tmp/zppmXXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    FILE *f = fdopen(fd, "wb");
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f);
-    std::fclose(f);
-    const std::string cmd = std::string("/usr/bin/python3 -c \"import sys; from PIL import Image; "
-                                        "im = Image.open(sys.argv[1]).convert('RGBA'); "
-                                        "sys.stdout.write('%d %d\\n' % im.size); sys.stdout.flush(); "
-                                        "sys.stdout.buffer.write(im.tobytes())\" ") + path;
-    FILE *pipe = popen(cmd.c_str(), "r");
-    std::vector<ZRgb> px;
-    *w = *h = -1;
-    if (pipe && std::fscanf(pipe, "%d %d\n", w, h) == 2) {
-        std::vector<uchar> raw(size_t(*w) * size_t(*h) * 4);
-        if (std::fread(raw.data(), 1, raw.size(), pipe) == raw.size()) {
-            for (size_t i = 0; i < raw.size(); i += 4)
-                px.push_back(zRgba(raw[i], raw[i + 1], raw[i + 2], raw[i + 3]));
-        }
-    }
-    if (pipe)
-        pclose(pipe);
-    std::remove(path);
-    return px;
 }
 
 void expectImagePixels(const ZImage &image, const std::vector<ZRgb> &pixels, int w, int h, const char *what)
@@ -334,7 +307,7 @@ TEST(ZPpmHandler, WritesWhatPillowReadsBack)
         ASSERT_GT(bytes.size(), 3) << c.what;
         EXPECT_EQ(bytes[1], c.type) << c.what;
         int w, h;
-        const std::vector<ZRgb> px = pillowRgba(bytes, &w, &h);
+        const std::vector<ZRgb> px = xtest::pillowPixels(bytes, ".ppm", &w, &h);
         const ZImage src = c.image.convertToFormat(ZImage::Format_RGB32);
         ZImage expected = src;
         if (c.type == '5') {

@@ -57,6 +57,18 @@ ZImage pillowDecode(const ZByteArray &data, const char *suffix)
     return result;
 }
 
+std::vector<ZRgb> pillowPixels(const ZByteArray &data, const char *suffix, int *w, int *h)
+{
+    const ZImage image = pillowDecode(data, suffix);
+    std::vector<ZRgb> px;
+    *w = image.isNull() ? -1 : image.width();
+    *h = image.isNull() ? -1 : image.height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            px.push_back(image.pixel(x, y));
+    return px;
+}
+
 bool samePixels(const ZImage &a, const ZImage &b)
 {
     if (a.size() != b.size())
