@@ -73,11 +73,16 @@ extern Z_GUI_EXPORT const ZFetchPixelFunc zo_fetchPixel[BppCount];
 extern Z_GUI_EXPORT const ZFetchPixelsFunc zo_fetchPixels[BppCount];
 extern Z_GUI_EXPORT const ZStorePixelsFunc zo_storePixels[BppCount];
 
+struct ZDrawHelperEntry;
+class ZImage;
+
 // The target of the renderer as the destination readers and writers see it. The renderer fills
 // it in; a 1-bit target with a two-entry colour table gives its colours premultiplied.
 struct ZRasterBuffer
 {
-    int format = 0;
+    int compositionMode = 0; // ZPainter::CompositionMode
+    int format = 0;          // ZImage::Format
+    const ZDrawHelperEntry *drawHelper = nullptr;
     int width = 0;
     int height = 0;
     int bytesPerLine = 0;
@@ -86,7 +91,13 @@ struct ZRasterBuffer
     ZRgb destColor0 = 0;
     ZRgb destColor1 = 0;
 
-    unsigned char *scanLine(int y) const { return buffer + std::ptrdiff_t(y) * bytesPerLine; }
+    unsigned char *scanLine(int y) const
+    {
+        Z_ASSERT(y >= 0 && y < height);
+        return buffer + std::ptrdiff_t(y) * bytesPerLine;
+    }
+    // Binds the buffer to the image's memory, format and draw-helper entry.
+    void prepare(ZImage *image);
 };
 
 typedef const unsigned int *(*ZDestFetchFunc)(unsigned int *buffer, ZRasterBuffer *rasterBuffer,
@@ -145,5 +156,282 @@ inline void zo_rectfill(T *dest, T value, int x, int y, int width, int height, i
 // 24-bit variant: value's low 24 bits stored most significant byte first.
 Z_GUI_EXPORT void zo_rectfill_24(unsigned char *dest, unsigned int value, int x, int y, int width,
                                  int height, int stride);
+
+// ---------------------------------------------------------------------------------------------
+// Span pipeline. All blending works on premultiplied 0xAARRGGBB words (ARGB32PM).
+// 1. A span is a horizontal run of one line with one coverage; producers never emit len 0.
+// 2. A span function receives a batch (possibly several lines) and the ZSpanData as user data.
+// 3. Every buffered loop works in passes of at most buffer_size pixels.
+
+struct ZO_FT_Span
+{
+    short x;
+    unsigned short len;
+    short y;
+    unsigned char coverage;
+};
+
+struct ZSpanData;
+struct ZBlendOperator;
+struct ZClipData;
+
+typedef void (*ZSpanFunc)(int count, const ZO_FT_Span *spans, void *userData);
+typedef void (*ZCompFunc)(unsigned int *dest, const unsigned int *src, int length,
+                          unsigned int constAlpha);
+typedef void (*ZCompSolidFunc)(unsigned int *dest, int length, unsigned int color,
+                               unsigned int constAlpha);
+// Note the order: y before x.
+typedef const unsigned int *(*ZSourceFetchFunc)(unsigned int *buffer, const ZBlendOperator *op,
+                                                const ZSpanData *data, int y, int x, int length);
+typedef void (*ZBitmapBlitFunc)(ZRasterBuffer *rasterBuffer, int x, int y, unsigned int color,
+                                const unsigned char *bits, int width, int height, int stride);
+typedef void (*ZAlphamapBlitFunc)(ZRasterBuffer *rasterBuffer, int x, int y, unsigned int color,
+                                  const unsigned char *map, int width, int height, int stride,
+                                  const ZClipData *clip);
+// stride in words
+typedef void (*ZAlphaRGBBlitFunc)(ZRasterBuffer *rasterBuffer, int x, int y, unsigned int color,
+                                  const unsigned int *map, int width, int height, int stride,
+                                  const ZClipData *clip);
+typedef void (*ZRectFillFunc)(ZRasterBuffer *rasterBuffer, int x, int y, int width, int height,
+                              unsigned int color);
+
+struct ZDrawHelperEntry
+{
+    ZSpanFunc blendSolid;
+    ZSpanFunc blendGradient;
+    ZBitmapBlitFunc bitmapBlit;
+    ZAlphamapBlitFunc alphaMapBlit;
+    ZAlphaRGBBlitFunc alphaRgbBlit;
+    ZRectFillFunc fillRect;
+};
+
+extern Z_GUI_EXPORT const ZDrawHelperEntry zo_drawHelpers[ZPixelFormatCount];
+
+enum { GRADIENT_STOPTABLE_SIZE = 1024 };
+
+struct ZGradientData
+{
+    int spread; // ZGradient::Spread; shares its storage with the solid colour
+    union {
+        struct {
+            struct { double x, y; } origin;
+            struct { double x, y; } end;
+        } linear;
+        struct {
+            struct { double x, y; } center;
+            double cradius;
+            struct { double x, y; } focal;
+            double fradius;
+        } radial;
+        struct {
+            struct { double x, y; } center;
+            double angle; // radians
+        } conical;
+    };
+    const unsigned int *colorTable; // GRADIENT_STOPTABLE_SIZE entries, ARGB32PM
+    bool alphaColor;
+};
+
+struct ZTextureData
+{
+    enum Type { Plain = 0, Tiled = 1 };
+
+    const unsigned char *imageData;
+    int width;
+    int height;
+    int x1, y1, x2, y2; // clip rectangle, x2 and y2 exclusive
+    int bytesPerLine;
+    int format; // ZImage::Format
+    const ZRgb *colorTable; // null when the format has none
+    bool hasAlpha;
+    Type type;
+    int const_alpha; // 0..256, 256 opaque
+
+    const unsigned char *scanLine(int y) const
+    {
+        return imageData + std::ptrdiff_t(y) * bytesPerLine;
+    }
+};
+
+// What the raster engine sets up per brush; span functions only read it (the cosmetic
+// stroker's fast path aside). The brush set-up lives with the raster engine.
+struct ZSpanData
+{
+    enum Type { None = 0, Solid, LinearGradient, RadialGradient, ConicalGradient, Texture };
+
+    ZRasterBuffer *rasterBuffer = nullptr;
+    ZSpanFunc blend = nullptr;           // clipped drawing
+    ZSpanFunc unclipped_blend = nullptr; // drawing known to lie inside the clip
+    ZBitmapBlitFunc bitmapBlit = nullptr;
+    ZAlphamapBlitFunc alphamapBlit = nullptr;
+    ZAlphaRGBBlitFunc alphaRGBBlit = nullptr;
+    ZRectFillFunc fillRect = nullptr;
+    // inverse device-to-brush transform: (x, y) -> (m11 x + m21 y + dx, m12 x + m22 y + dy),
+    // weight m13 x + m23 y + m33
+    double m11 = 1, m12 = 0, m13 = 0, m21 = 0, m22 = 1, m23 = 0, m33 = 1, dx = 0, dy = 0;
+    Type type = None;
+    int txop = 0; // ZTransform::type of the brush transform
+    bool fastMatrix = true; // affine and usable in 16.16 fixed point
+    bool bilinear = false;
+    union {
+        unsigned int solidColor; // ARGB32PM
+        ZGradientData gradient;
+        ZTextureData texture;
+    };
+
+    ZSpanData() : gradient() {}
+};
+
+struct ZLinearGradientSetup
+{
+    double dx, dy, l, off;
+};
+
+struct ZRadialGradientSetup
+{
+    double dx, dy, dr, sqrfr, a, inv2a;
+    bool extended;
+};
+
+// Built on the stack for each span batch.
+struct ZBlendOperator
+{
+    int mode; // ZPainter::CompositionMode after the opaque SourceOver -> Source substitution
+    ZDestFetchFunc destFetch; // null: the destination need not be read
+    ZDestStoreFunc destStore; // null: the composition already wrote into the image
+    ZSourceFetchFunc srcFetch; // null for solid colours
+    ZCompSolidFunc solidFunc;
+    ZCompFunc func;
+    union {
+        ZLinearGradientSetup linear;
+        ZRadialGradientSetup radial;
+    };
+};
+
+// Composition tables, 38 entries in ZPainter::CompositionMode order, and the pointers that every
+// lookup goes through.
+extern Z_GUI_EXPORT const ZCompSolidFunc zo_compSolidFuncs[38];
+extern Z_GUI_EXPORT const ZCompFunc zo_compFuncs[38];
+extern Z_GUI_EXPORT const ZCompSolidFunc *zo_activeCompSolidFuncs;
+extern Z_GUI_EXPORT const ZCompFunc *zo_activeCompFuncs;
+
+Z_GUI_EXPORT ZBlendOperator prepareBlendOperator(const ZSpanData *data, const ZO_FT_Span *spans,
+                                                 int count);
+Z_GUI_EXPORT void zo_initDrawHelpers();
+Z_GUI_EXPORT void zo_fill32(unsigned int *dest, unsigned int value, int count);
+Z_GUI_EXPORT void zo_fill16(unsigned short *dest, unsigned short value, int count);
+
+// Span functions of the solid colour and the generic source path.
+Z_GUI_EXPORT void blendSolidGeneric(int count, const ZO_FT_Span *spans, void *userData);
+Z_GUI_EXPORT void blendSolidArgb32(int count, const ZO_FT_Span *spans, void *userData);
+Z_GUI_EXPORT void blendSolidRgb565(int count, const ZO_FT_Span *spans, void *userData);
+Z_GUI_EXPORT void blendSourceGeneric(int count, const ZO_FT_Span *spans, void *userData);
+
+// Gradient sources.
+extern Z_GUI_EXPORT ZSourceFetchFunc zo_radialGradientFetch;
+Z_GUI_EXPORT const unsigned int *fetchLinearGradient(unsigned int *buffer, const ZBlendOperator *op,
+                                                     const ZSpanData *data, int y, int x,
+                                                     int length);
+Z_GUI_EXPORT const unsigned int *fetchRadialGradient(unsigned int *buffer, const ZBlendOperator *op,
+                                                     const ZSpanData *data, int y, int x,
+                                                     int length);
+Z_GUI_EXPORT const unsigned int *fetchConicalGradient(unsigned int *buffer,
+                                                      const ZBlendOperator *op,
+                                                      const ZSpanData *data, int y, int x,
+                                                      int length);
+Z_GUI_EXPORT void linearGradientSetup(ZLinearGradientSetup *setup, const ZSpanData *data);
+Z_GUI_EXPORT void radialGradientSetup(ZRadialGradientSetup *setup, const ZSpanData *data);
+Z_GUI_EXPORT void gradientSpanArgb32(int count, const ZO_FT_Span *spans, void *userData);
+Z_GUI_EXPORT void gradientSpanRgb565(int count, const ZO_FT_Span *spans, void *userData);
+
+// Texture sources and texture span functions.
+enum ZTextureBlendType {
+    TexUntransformed,
+    TexTiled,
+    TexTransformed,
+    TexTransformedTiled,
+    TexBilinear,
+    TexBilinearTiled,
+    ZTextureBlendTypeCount
+};
+extern Z_GUI_EXPORT const ZSourceFetchFunc zo_sourceFetchers[ZTextureBlendTypeCount]
+                                                            [ZPixelFormatCount];
+Z_GUI_EXPORT ZTextureBlendType textureBlendType(const ZSpanData *data);
+extern Z_GUI_EXPORT const ZSpanFunc zo_textureSpanFuncs[ZTextureBlendTypeCount][ZPixelFormatCount];
+Z_GUI_EXPORT void blendTexture(int count, const ZO_FT_Span *spans, void *userData);
+
+// Solid-colour blits and rectangle fills, written straight into the image.
+Z_GUI_EXPORT void bitmapBlit32(ZRasterBuffer *, int, int, unsigned int, const unsigned char *, int,
+                               int, int);
+Z_GUI_EXPORT void bitmapBlitRgba8888(ZRasterBuffer *, int, int, unsigned int,
+                                     const unsigned char *, int, int, int);
+Z_GUI_EXPORT void bitmapBlitRgb565(ZRasterBuffer *, int, int, unsigned int, const unsigned char *,
+                                   int, int, int);
+Z_GUI_EXPORT void alphaMapBlitArgb32(ZRasterBuffer *, int, int, unsigned int,
+                                     const unsigned char *, int, int, int, const ZClipData *);
+Z_GUI_EXPORT void alphaMapBlitRgba8888(ZRasterBuffer *, int, int, unsigned int,
+                                       const unsigned char *, int, int, int, const ZClipData *);
+Z_GUI_EXPORT void alphaMapBlitRgb565(ZRasterBuffer *, int, int, unsigned int,
+                                     const unsigned char *, int, int, int, const ZClipData *);
+Z_GUI_EXPORT void alphaRgbBlitArgb32(ZRasterBuffer *, int, int, unsigned int, const unsigned int *,
+                                     int, int, int, const ZClipData *);
+Z_GUI_EXPORT void fillRect32(ZRasterBuffer *, int, int, int, int, unsigned int);
+Z_GUI_EXPORT void fillRectArgb32(ZRasterBuffer *, int, int, int, int, unsigned int);
+Z_GUI_EXPORT void fillRectRgb565(ZRasterBuffer *, int, int, int, int, unsigned int);
+Z_GUI_EXPORT void fillRectRgba8888Pm(ZRasterBuffer *, int, int, int, int, unsigned int);
+Z_GUI_EXPORT void fillRectRgba8888(ZRasterBuffer *, int, int, int, int, unsigned int);
+
+// Pixel arithmetic on two 16-bit lanes at once.
+inline unsigned int byteMul(unsigned int x, unsigned int a)
+{
+    unsigned int t = (x & 0x00ff00ffu) * a;
+    t = ((t + ((t >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    unsigned int u = ((x >> 8) & 0x00ff00ffu) * a;
+    u = (u + ((u >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return t | u;
+}
+
+inline unsigned int interpolatePixel255(unsigned int x, unsigned int a, unsigned int y,
+                                        unsigned int b)
+{
+    unsigned int t = (x & 0x00ff00ffu) * a + (y & 0x00ff00ffu) * b;
+    t = ((t + ((t >> 8) & 0x00ff00ffu) + 0x00800080u) >> 8) & 0x00ff00ffu;
+    unsigned int u = ((x >> 8) & 0x00ff00ffu) * a + ((y >> 8) & 0x00ff00ffu) * b;
+    u = (u + ((u >> 8) & 0x00ff00ffu) + 0x00800080u) & 0xff00ff00u;
+    return t | u;
+}
+
+// a + b == 256; truncates.
+inline unsigned int interpolatePixel256(unsigned int x, unsigned int a, unsigned int y,
+                                        unsigned int b)
+{
+    const unsigned int t = (((x & 0x00ff00ffu) * a + (y & 0x00ff00ffu) * b) >> 8) & 0x00ff00ffu;
+    const unsigned int u = (((x >> 8) & 0x00ff00ffu) * a + ((y >> 8) & 0x00ff00ffu) * b)
+                           & 0xff00ff00u;
+    return t | u;
+}
+
+inline constexpr unsigned int div255(unsigned int v) { return (v + (v >> 8) + 0x80) >> 8; }
+
+// A shift by 8, not a division by 255.
+inline constexpr unsigned int mixAlpha(unsigned int da, unsigned int sa)
+{
+    return 255 - (((255 - sa) * (255 - da)) >> 8);
+}
+
+inline unsigned short byteMulRgb565(unsigned int x, unsigned int a)
+{
+    const unsigned int a1 = a + 1;
+    const unsigned int t = (((x & 0x07e0u) * a1) >> 8) & 0x07e0u;
+    const unsigned int u = (((x & 0xf81fu) * (a1 >> 2)) >> 6) & 0xf81fu;
+    return static_cast<unsigned short>(t | u);
+}
+
+// Two 5-6-5 pixels in one word; a in 0..32.
+inline unsigned int byteMulRgb565Pair(unsigned int x, unsigned int a)
+{
+    return ((((x >> 5) & 0x07c0f83fu) * a) & 0xf81f07e0u)
+           | ((((x & 0x07e0f81fu) * a) >> 5) & 0x07e0f81fu);
+}
 
 #endif
