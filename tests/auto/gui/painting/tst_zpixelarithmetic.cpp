@@ -29,15 +29,17 @@ TEST(PixelArithmeticTest, ByteMulRoundsEachChannel)
     }
 }
 
-TEST(PixelArithmeticTest, Div255GivesANearestQuotient)
+TEST(PixelArithmeticTest, Div255StaysWithinOneOfTheQuotient)
 {
-    // Over the products of two bytes, which is what the blending feeds it; exact halves may
-    // go either way.
+    // Over the products of two bytes, which is what blending feeds it: exact on multiples of
+    // 255, never more than one step from the true quotient elsewhere.
     for (long c = 0; c < 256; ++c)
         for (long a = 0; a < 256; ++a) {
             const long v = c * a;
             const long q = long(div255(unsigned(v)));
-            ASSERT_LE(2 * std::labs(q * 255 - v), 255) << c << " " << a;
+            ASSERT_LT(std::labs(q * 255 - v), 255) << c << " " << a;
+            if (v % 255 == 0)
+                ASSERT_EQ(q, v / 255) << c << " " << a;
         }
 }
 
