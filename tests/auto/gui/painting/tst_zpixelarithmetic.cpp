@@ -38,8 +38,9 @@ TEST(PixelArithmeticTest, Div255StaysWithinOneOfTheQuotient)
             const long v = c * a;
             const long q = long(div255(unsigned(v)));
             ASSERT_LT(std::labs(q * 255 - v), 255) << c << " " << a;
-            if (v % 255 == 0)
+            if (v % 255 == 0) {
                 ASSERT_EQ(q, v / 255) << c << " " << a;
+            }
         }
 }
 
