@@ -223,7 +223,8 @@ const ZDrawHelperEntry zo_drawHelpers[ZPixelFormatCount] = {
 
 #undef ZO_GENERIC_ENTRY
 
-void ZRasterBuffer::prepare(ZImage *image)
+// Exported here: the record itself is declared without the export macro.
+Z_GUI_EXPORT void ZRasterBuffer::prepare(ZImage *image)
 {
     format = image->format();
     drawHelper = &zo_drawHelpers[format];
