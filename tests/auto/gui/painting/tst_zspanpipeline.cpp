@@ -331,8 +331,9 @@ TEST(SpanPipelineTest, RasterBufferTakesFormatGeometryAndDrawHelperOfTheImage)
         EXPECT_EQ(rb.bytesPerLine, image.bytesPerLine());
         EXPECT_EQ(rb.buffer, image.bits());
         EXPECT_EQ(rb.scanLine(4), image.scanLine(4));
-        if (image.depth() != 1)
+        if (image.depth() != 1) {
             EXPECT_FALSE(rb.monoDestinationWithClut) << f;
+        }
     }
 }
 
