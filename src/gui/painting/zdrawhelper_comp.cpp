@@ -34,13 +34,9 @@ void solidSourceOver(uint *dest, int length, uint color, uint ca)
 void sourceOver(uint *dest, const uint *src, int length, uint ca)
 {
     if (ca == 255) {
-        for (int i = 0; i < length; ++i) {
-            const uint s = src[i];
-            if (s >= 0xff000000u)
-                dest[i] = s;
-            else if (s != 0)
-                dest[i] = s + byteMul(dest[i], invAlpha(s));
-        }
+        // Opaque and empty source pixels come out as s and d without a branch.
+        for (int i = 0; i < length; ++i)
+            dest[i] = src[i] + byteMul(dest[i], invAlpha(src[i]));
         return;
     }
     for (int i = 0; i < length; ++i) {
