@@ -202,50 +202,58 @@ TEST(SpanPipelineTest, FullCoverageSourceOnRgb565OverwritesWhateverWasThere)
 TEST(SpanPipelineTest, SixteenBitSourceOverBlendsPairsWithTheFiveBitFactor)
 {
     // An unaligned first pixel and an odd last one take the 8-bit factor, the words in between
-    // the 5-bit one; the colour and background are chosen so that the two factors disagree.
-    const uint colour = 0x80402010u;
+    // the 5-bit one. The first colour makes the two factors disagree; the second, with
+    // 255 - alpha = 135, tells (ia + 1) >> 3 from ia >> 3.
+    const struct
+    {
+        uint colour;
+        unsigned char coverage;
+    } paints[] = {{0x80402010u, 200}, {0x78402010u, 255}};
     const unsigned short background = 0xfbdeu;
     struct Case
     {
         int x, len;
     } cases[] = {{1, 6}, {0, 4}, {2, 3}, {3, 1}, {1, 2}};
     bool factorsDiffer = false;
-    for (const Case &c : cases) {
-        ZImage image(12, 1, ZImage::Format_RGB565);
-        unsigned short *line = reinterpret_cast<unsigned short *>(image.scanLine(0));
-        ASSERT_EQ(reinterpret_cast<std::uintptr_t>(line) & 3, 0u);
-        for (int i = 0; i < 12; ++i)
-            line[i] = background;
-        ZRasterBuffer rb;
-        rb.prepare(&image);
-        rb.compositionMode = ZPainter::CompositionMode_SourceOver;
-        ZSpanData data;
-        data.rasterBuffer = &rb;
-        data.type = ZSpanData::Solid;
-        data.solidColor = colour;
-        const unsigned char coverage = 200;
-        const ZO_FT_Span span = {short(c.x), (unsigned short)c.len, 0, coverage};
-        blendSolidRgb565(1, &span, &data);
+    for (const auto &paint : paints) {
+        for (const Case &c : cases) {
+            const uint colour = paint.colour;
+            const unsigned char coverage = paint.coverage;
+            ZImage image(12, 1, ZImage::Format_RGB565);
+            unsigned short *line = reinterpret_cast<unsigned short *>(image.scanLine(0));
+            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(line) & 3, 0u);
+            for (int i = 0; i < 12; ++i)
+                line[i] = background;
+            ZRasterBuffer rb;
+            rb.prepare(&image);
+            rb.compositionMode = ZPainter::CompositionMode_SourceOver;
+            ZSpanData data;
+            data.rasterBuffer = &rb;
+            data.type = ZSpanData::Solid;
+            data.solidColor = colour;
+            const ZO_FT_Span span = {short(c.x), (unsigned short)c.len, 0, coverage};
+            blendSolidRgb565(1, &span, &data);
 
-        const uint cc = byteMul(colour, coverage);
-        const uint ia = 255 - (cc >> 24);
-        const unsigned short c16 = rgb32ToRgb565(cc);
-        const unsigned short alone = (unsigned short)(c16 + byteMulRgb565(background, ia));
-        const uint pairWord = ((uint(c16) << 16) | c16)
-                              + byteMulRgb565Pair((uint(background) << 16) | background,
-                                                  (ia + 1) >> 3);
-        const unsigned short paired = (unsigned short)pairWord;
-        factorsDiffer = factorsDiffer || alone != paired;
-        const bool leadAlone = c.x & 1;
-        const int rest = c.len - (leadAlone ? 1 : 0);
-        for (int i = 0; i < 12; ++i) {
-            unsigned short want = background;
-            if (i >= c.x && i < c.x + c.len) {
-                const bool first = i == c.x && leadAlone;
-                const bool last = (rest & 1) && i == c.x + c.len - 1;
-                want = first || last ? alone : paired;
+            const uint cc = byteMul(colour, coverage);
+            const uint ia = 255 - (cc >> 24);
+            const unsigned short c16 = rgb32ToRgb565(cc);
+            const unsigned short alone = (unsigned short)(c16 + byteMulRgb565(background, ia));
+            const uint pairWord = ((uint(c16) << 16) | c16)
+                                  + byteMulRgb565Pair((uint(background) << 16) | background,
+                                                      (ia + 1) >> 3);
+            const unsigned short paired = (unsigned short)pairWord;
+            factorsDiffer = factorsDiffer || alone != paired;
+            const bool leadAlone = c.x & 1;
+            const int rest = c.len - (leadAlone ? 1 : 0);
+            for (int i = 0; i < 12; ++i) {
+                unsigned short want = background;
+                if (i >= c.x && i < c.x + c.len) {
+                    const bool first = i == c.x && leadAlone;
+                    const bool last = (rest & 1) && i == c.x + c.len - 1;
+                    want = first || last ? alone : paired;
+                }
+                EXPECT_EQ(line[i], want) << "span " << c.x << "+" << c.len << " pixel " << i;
             }
-            EXPECT_EQ(line[i], want) << "span " << c.x << "+" << c.len << " pixel " << i;
         }
     }
     EXPECT_TRUE(factorsDiffer);
