@@ -484,6 +484,22 @@ TEST(CompositionReferenceTest, ClearAndSetDestinationAreOpaqueSourceOverFadedByC
     }
 }
 
+TEST(CompositionReferenceTest, SourceOverCopiesOpaqueAndSkipsEmptySourcePixelsBitForBit)
+{
+    // Whatever the destination holds, also bits that are not premultiplied.
+    std::mt19937 rng(11);
+    const int n = 512;
+    std::vector<uint> dest(n), src(n);
+    for (int i = 0; i < n; ++i) {
+        dest[i] = rng();
+        src[i] = i % 2 ? 0u : (0xff000000u | rng());
+    }
+    std::vector<uint> out = dest;
+    zo_compFuncs[ZPainter::CompositionMode_SourceOver](out.data(), src.data(), n, 255);
+    for (int i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], i % 2 ? dest[i] : src[i]) << i;
+}
+
 TEST(CompositionReferenceTest, EveryModeLeavesMemoryAloneForAnEmptyRun)
 {
     for (int mode = 0; mode < 38; ++mode) {
