@@ -382,6 +382,38 @@ TEST(TextureFetchTest, ScaleJustAboveOneOnAFullRun)
     }
 }
 
+TEST(TextureFetchTest, NarrowTextureScaledUpRepeatsItsColumns)
+{
+    // A run that needs more columns than the tile has: the blended columns repeat.
+    enum { TW = 5, TH = 4, W = 64 };
+    const Inverse scales[] = {
+        {"half", 0.5, 0, 0, 0, 0.75, 0, fx16(-1.3), fx16(0.6), 1, true},
+        {"unit", 1, 0, 0, 0, 0.75, 0, fx16(2.2), fx16(0.6), 1, true},
+    };
+    for (int format : kFormats) {
+        const Texture tex(format, TW, TH, [](int x, int y) { return smoothTexel(x, y, TW, TH); });
+        for (const Inverse &m : scales) {
+            for (bool tiled : {false, true}) {
+                ZSpanData d;
+                tex.fill(d, tiled);
+                applyInverse(d, m);
+                d.bilinear = true;
+                const ZSourceFetchFunc fetch = zo_sourceFetchers[textureBlendType(&d)][format];
+                unsigned int buffer[buffer_size];
+                for (int y = -3; y < 6; ++y) {
+                    const unsigned int *got = fetch(buffer, nullptr, &d, y, -7, W);
+                    const std::vector<uint32_t> expected =
+                            renderPixman(tex, m, true, tiled, -7, y, W, 1);
+                    for (int i = 0; i < W; ++i)
+                        ASSERT_LE(maxChannelDiff(got[i], expected[i]), 2)
+                                << format << " " << m.name << (tiled ? " tiled " : " clamped ")
+                                << i << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(TextureFetchTest, InterpolationCorners)
 {
     const unsigned int tl = 0xff102030u, tr = 0x80402010u, bl = 0x40ff0000u, br = 0x00000000u;
