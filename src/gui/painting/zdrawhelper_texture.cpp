@@ -263,7 +263,7 @@ inline void forEachBilinear(const ZSpanData *data, int y, int x, int length, Emi
     const ZTextureData &t = data->texture;
     const double cx = x + 0.5;
     const double cy = y + 0.5;
-    Sample s;
+    Sample s = {0, 0, 0, 0, 0, 0};
     if (data->fastMatrix) {
         const int fdx = int(data->m11 * FixedOne);
         const int fdy = int(data->m12 * FixedOne);
