@@ -56,11 +56,12 @@ void BM_LinearGradient(benchmark::State &state)
     ratio.report(state);
 }
 
-// Bilinear sampling of a 1024 x 1024 premultiplied texture through an inverse transform.
+// Bilinear sampling of a premultiplied texture through an inverse transform; wide enough that
+// every run samples inside it (pixman fills padded pixels outside it far faster).
 void runTexture(benchmark::State &state, double m11, double m12, double m21, double m22,
                 double dx, double dy)
 {
-    constexpr int TW = 1024, TH = 1024;
+    constexpr int TW = 3400, TH = 1024;
     std::vector<uint32_t> tex(size_t(TW) * TH);
     for (size_t i = 0; i < tex.size(); ++i) {
         const uint32_t v = uint32_t(i * 2654435761u);
