@@ -438,6 +438,16 @@ TEST_F(LinearFixture, LongRunsLeaveFixedPointWithTheSameColours)
         const int diff = std::abs(IndexTable::index(got[x]) - expected);
         ASSERT_TRUE(diff <= 1 || diff == 1023) << x;
     }
+    // A run that ends inside the fixed-point range but starts 12 million units out.
+    setLine(3000, 0, 3000.25, 0, Repeat);
+    got = fetchLinearGradient(buffer, &op, &d, 0, 0, 2048);
+    for (int x = 0; x < 2048; ++x) {
+        double expected = std::fmod(4092.0 * (x + 0.5 - 3000) + 0.5, 1024.0);
+        if (expected < 0)
+            expected += 1024;
+        const int diff = std::abs(IndexTable::index(got[x]) - int(expected));
+        ASSERT_TRUE(diff <= 1 || diff >= 1022) << x << ": " << IndexTable::index(got[x]);
+    }
 }
 
 TEST_F(LinearFixture, ProjectiveWeightZeroStepsOver)

@@ -414,6 +414,55 @@ TEST(TextureFetchTest, NarrowTextureScaledUpRepeatsItsColumns)
     }
 }
 
+TEST(TextureFetchTest, BilinearClampsToTheClipRectangle)
+{
+    // Runs far left and right of the clip, and across it: every sample stays inside the clip,
+    // as pixman sampling the clipped part alone with padding does.
+    enum { TW = 48, TH = 40, CX = 5, CY = 4, CW = 25, CH = 21, W = 70 };
+    const Inverse transforms[] = {
+        {"scaled up", fx16(0.4), 0, 0, 0, fx16(0.55), 0, fx16(3.3), fx16(-2.7), 1, true},
+        {"scaled down", fx16(1.7), 0, 0, 0, fx16(1.3), 0, fx16(-5.1), fx16(4.2), 1, true},
+        {"rotated", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0, fx16(10.2),
+         fx16(-6.6), 1, true},
+    };
+    for (int format : kFormats) {
+        const Texture tex(format, TW, TH, [](int x, int y) { return smoothTexel(x, y, TW, TH); });
+        Texture clipped = tex;
+        clipped.width = CW;
+        clipped.height = CH;
+        clipped.argb.clear();
+        for (int y = 0; y < CH; ++y)
+            for (int x = 0; x < CW; ++x)
+                clipped.argb.push_back(tex.argb[size_t(CY + y) * TW + CX + x]);
+        for (const Inverse &m : transforms) {
+            Inverse shifted = m;
+            shifted.dx -= CX;
+            shifted.dy -= CY;
+            for (int x0 : {-400, -30, 200}) {
+                ZSpanData d;
+                tex.fill(d, false);
+                d.texture.x1 = CX;
+                d.texture.y1 = CY;
+                d.texture.x2 = CX + CW;
+                d.texture.y2 = CY + CH;
+                applyInverse(d, m);
+                d.bilinear = true;
+                const ZSourceFetchFunc fetch = zo_sourceFetchers[TexBilinear][format];
+                unsigned int buffer[buffer_size];
+                for (int y = -20; y < 60; y += 7) {
+                    const unsigned int *got = fetch(buffer, nullptr, &d, y, x0, W);
+                    const std::vector<uint32_t> expected =
+                            renderPixman(clipped, shifted, true, false, x0, y, W, 1);
+                    for (int i = 0; i < W; ++i)
+                        ASSERT_LE(maxChannelDiff(got[i], expected[i]), 2)
+                                << format << " " << m.name << " x0 " << x0 << " at " << i << ","
+                                << y;
+                }
+            }
+        }
+    }
+}
+
 TEST(TextureFetchTest, InterpolationCorners)
 {
     const unsigned int tl = 0xff102030u, tr = 0x80402010u, bl = 0x40ff0000u, br = 0x00000000u;
