@@ -92,8 +92,9 @@ const unsigned int *fetchLinearGradient(unsigned int *buffer, const ZBlendOperat
                 tf += incf;
             }
         } else {
+            // t is in table units already: back to 0..1 by the same 1023 it was scaled with.
             while (out < end) {
-                *out++ = gradientPixel(g, t / GRADIENT_STOPTABLE_SIZE);
+                *out++ = gradientPixel(g, t / (GRADIENT_STOPTABLE_SIZE - 1));
                 t += inc;
             }
         }

@@ -42,9 +42,8 @@ inline unsigned int pixel32(const ZTextureData &t, int x, int y)
     return reinterpret_cast<const unsigned int *>(t.scanLine(y))[x];
 }
 
-} // namespace
-
-unsigned int interpolate4(unsigned int tl, unsigned int tr, unsigned int bl, unsigned int br,
+// The per-pixel loops use these; the exported forms are for other callers.
+inline unsigned int interp4(unsigned int tl, unsigned int tr, unsigned int bl, unsigned int br,
                           int distx, int disty)
 {
     const unsigned int idistx = 256 - distx;
@@ -54,7 +53,7 @@ unsigned int interpolate4(unsigned int tl, unsigned int tr, unsigned int bl, uns
     return interpolatePixel256(top, idisty, bottom, disty);
 }
 
-unsigned int interpolate4Coarse(unsigned int tl, unsigned int tr, unsigned int bl,
+inline unsigned int interp4Coarse(unsigned int tl, unsigned int tr, unsigned int bl,
                                 unsigned int br, int distx, int disty)
 {
     const unsigned int w = unsigned(distx * disty);
@@ -70,6 +69,20 @@ unsigned int interpolate4Coarse(unsigned int tl, unsigned int tr, unsigned int b
                              + ((bl >> 8) & 0x00ff00ff) * wbl + ((br >> 8) & 0x00ff00ff) * wbr)
                             & 0xff00ff00;
     return rb | ag;
+}
+
+} // namespace
+
+unsigned int interpolate4(unsigned int tl, unsigned int tr, unsigned int bl, unsigned int br,
+                          int distx, int disty)
+{
+    return interp4(tl, tr, bl, br, distx, disty);
+}
+
+unsigned int interpolate4Coarse(unsigned int tl, unsigned int tr, unsigned int bl,
+                                unsigned int br, int distx, int disty)
+{
+    return interp4Coarse(tl, tr, bl, br, distx, disty);
 }
 
 ZTextureBlendType textureBlendType(const ZSpanData *data)
@@ -263,7 +276,7 @@ inline void forEachBilinear(const ZSpanData *data, int y, int x, int length, Emi
     const ZTextureData &t = data->texture;
     const double cx = x + 0.5;
     const double cy = y + 0.5;
-    Sample s;
+    Sample s = {0, 0, 0, 0, 0, 0};
     if (data->fastMatrix) {
         const int fdx = int(data->m11 * FixedOne);
         const int fdy = int(data->m12 * FixedOne);
@@ -465,18 +478,50 @@ const unsigned int *fetchBilinearWords(unsigned int *buffer, const ZSpanData *da
         return fetchScaledUp<Tiled, true>(buffer, data, y, x, length);
     const ZTextureData &t = data->texture;
     const bool fine = !coarseDistances(data);
+    if (data->fastMatrix && int(data->m12 * FixedOne) == 0) {
+        // One pair of lines for the whole run.
+        const double cx = x + 0.5;
+        const double cy = y + 0.5;
+        const int fdx = int(data->m11 * FixedOne);
+        int fx = int((data->m21 * cy + data->m11 * cx + data->dx) * FixedOne) - HalfPixel;
+        const int fy = int((data->m22 * cy + data->m12 * cx + data->dy) * FixedOne) - HalfPixel;
+        int y1 = fy >> 16;
+        int y2;
+        boundsY<Tiled>(t, y1, y2);
+        const unsigned int *l1 = reinterpret_cast<const unsigned int *>(t.scanLine(y1));
+        const unsigned int *l2 = reinterpret_cast<const unsigned int *>(t.scanLine(y2));
+        if (fine) {
+            const int disty = (fy & 0xffff) >> 8;
+            for (int i = 0; i < length; ++i, fx += fdx) {
+                int x1 = fx >> 16;
+                int x2;
+                boundsX<Tiled>(t, x1, x2);
+                buffer[i] = interp4(l1[x1], l1[x2], l2[x1], l2[x2], (fx & 0xffff) >> 8, disty);
+            }
+        } else {
+            const int disty = (fy & 0xffff) >> 12;
+            for (int i = 0; i < length; ++i, fx += fdx) {
+                int x1 = fx >> 16;
+                int x2;
+                boundsX<Tiled>(t, x1, x2);
+                buffer[i] = interp4Coarse(l1[x1], l1[x2], l2[x1], l2[x2], (fx & 0xffff) >> 12,
+                                          disty);
+            }
+        }
+        return buffer;
+    }
     if (fine) {
         forEachBilinear<Tiled>(data, y, x, length, [&](int i, const Sample &s) {
             const unsigned int *l1 = reinterpret_cast<const unsigned int *>(t.scanLine(s.y1));
             const unsigned int *l2 = reinterpret_cast<const unsigned int *>(t.scanLine(s.y2));
-            buffer[i] = interpolate4(l1[s.x1], l1[s.x2], l2[s.x1], l2[s.x2], s.distx, s.disty);
+            buffer[i] = interp4(l1[s.x1], l1[s.x2], l2[s.x1], l2[s.x2], s.distx, s.disty);
         });
     } else {
         forEachBilinear<Tiled>(data, y, x, length, [&](int i, const Sample &s) {
             const unsigned int *l1 = reinterpret_cast<const unsigned int *>(t.scanLine(s.y1));
             const unsigned int *l2 = reinterpret_cast<const unsigned int *>(t.scanLine(s.y2));
             buffer[i] =
-                    interpolate4Coarse(l1[s.x1], l1[s.x2], l2[s.x1], l2[s.x2], s.distx, s.disty);
+                    interp4Coarse(l1[s.x1], l1[s.x2], l2[s.x1], l2[s.x2], s.distx, s.disty);
         });
     }
     return buffer;
@@ -506,9 +551,9 @@ const unsigned int *fetchBilinearGeneric(unsigned int *buffer, const ZSpanData *
                                                   t.colorTable);
         unsigned int *out = buffer + chunkStart;
         for (int k = 0; k < inChunk; ++k) {
-            out[k] = coarse ? interpolate4Coarse(u[2 * k], u[2 * k + 1], l[2 * k], l[2 * k + 1],
+            out[k] = coarse ? interp4Coarse(u[2 * k], u[2 * k + 1], l[2 * k], l[2 * k + 1],
                                                  distx[k], disty[k])
-                            : interpolate4(u[2 * k], u[2 * k + 1], l[2 * k], l[2 * k + 1],
+                            : interp4(u[2 * k], u[2 * k + 1], l[2 * k], l[2 * k + 1],
                                            distx[k], disty[k]);
         }
         chunkStart += inChunk;
