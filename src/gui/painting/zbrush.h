@@ -48,7 +48,8 @@ class Z_GUI_EXPORT ZGradient
 {
 public:
     enum Type { LinearGradient = 0, RadialGradient = 1, ConicalGradient = 2, NoGradient = 3 };
-    enum Spread { PadSpread = 0, ReflectSpread = 1, RepeatSpread = 2 };
+    // Int-based: a stream may carry any value, and it is written back as read.
+    enum Spread : int { PadSpread = 0, ReflectSpread = 1, RepeatSpread = 2 };
     enum CoordinateMode { LogicalMode = 0, StretchToDeviceMode = 1, ObjectBoundingMode = 2 };
     enum InterpolationMode { ColorInterpolation = 0, ComponentInterpolation = 1 };
 

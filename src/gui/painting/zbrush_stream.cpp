@@ -103,6 +103,8 @@ ZDataStream &operator>>(ZDataStream &s, ZBrush &b)
         b = ZBrush(image);
         b.setColor(color);
     } else if (isGradientStyle(style)) {
+        // The mode word has two bits for the coordinate mode and one for interpolation: keep
+        // what it can hold.
         zint32 type = 0, spread = 0, coordinateMode = 0, interpolationMode = 0;
         s >> type;
         if (s.version() >= 9)
@@ -129,8 +131,8 @@ ZDataStream &operator>>(ZDataStream &s, ZBrush &b)
             ZLinearGradient lg(p1, p2);
             lg.setStops(stops);
             lg.setSpread(ZGradient::Spread(spread));
-            lg.setCoordinateMode(ZGradient::CoordinateMode(coordinateMode));
-            lg.setInterpolationMode(ZGradient::InterpolationMode(interpolationMode));
+            lg.setCoordinateMode(ZGradient::CoordinateMode(coordinateMode & 0x03));
+            lg.setInterpolationMode(ZGradient::InterpolationMode(interpolationMode & 1));
             b = ZBrush(lg);
         } else if (type == ZGradient::RadialGradient) {
             const ZPointF center = readPoint(s);
@@ -140,8 +142,8 @@ ZDataStream &operator>>(ZDataStream &s, ZBrush &b)
             ZRadialGradient rg(center, radius, focal);
             rg.setStops(stops);
             rg.setSpread(ZGradient::Spread(spread));
-            rg.setCoordinateMode(ZGradient::CoordinateMode(coordinateMode));
-            rg.setInterpolationMode(ZGradient::InterpolationMode(interpolationMode));
+            rg.setCoordinateMode(ZGradient::CoordinateMode(coordinateMode & 0x03));
+            rg.setInterpolationMode(ZGradient::InterpolationMode(interpolationMode & 1));
             b = ZBrush(rg);
         } else {
             const ZPointF center = readPoint(s);
@@ -150,8 +152,8 @@ ZDataStream &operator>>(ZDataStream &s, ZBrush &b)
             ZConicalGradient cg(center, angle);
             cg.setStops(stops);
             cg.setSpread(ZGradient::Spread(spread));
-            cg.setCoordinateMode(ZGradient::CoordinateMode(coordinateMode));
-            cg.setInterpolationMode(ZGradient::InterpolationMode(interpolationMode));
+            cg.setCoordinateMode(ZGradient::CoordinateMode(coordinateMode & 0x03));
+            cg.setInterpolationMode(ZGradient::InterpolationMode(interpolationMode & 1));
             b = ZBrush(cg);
         }
     } else {

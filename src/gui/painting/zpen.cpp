@@ -10,6 +10,7 @@
 #include "gui/kernel/zguivariant_p.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -213,7 +214,15 @@ void ZPen::setMiterLimit(double limit)
 
 int ZPen::width() const
 {
-    return zRound(d->width);
+    // Widths read from a stream may be anything; rounding them must stay defined.
+    const double w = d->width;
+    if (std::isnan(w))
+        return 0;
+    if (w >= double(INT_MAX) - 1)
+        return INT_MAX;
+    if (w <= double(INT_MIN) + 2)
+        return INT_MIN;
+    return zRound(w);
 }
 
 double ZPen::widthF() const

@@ -458,6 +458,20 @@ TEST(ZBrush, CorruptStreams)
         EXPECT_EQ(status, ZDataStream::ReadCorruptData) << c.what;
         EXPECT_EQ(b.style(), Zo::NoBrush) << c.what;
     }
+    // Modes beyond the mode word's bits keep what fits; any spread is kept as read.
+    const std::string modes = "0f" + invalid7 + "00000000" + "00000007" + "00000007" + "ffffffff"
+                              + defaultStops + d0 + d0 + d1 + d1 + identity;
+    ZDataStream::Status modeStatus;
+    const ZBrush odd = unstreamed(ZByteArray::fromHex(ZByteArray(modes.c_str())), 11, &modeStatus);
+    EXPECT_EQ(modeStatus, ZDataStream::Ok);
+    ASSERT_NE(odd.gradient(), nullptr);
+    EXPECT_EQ(int(odd.gradient()->spread()), 7);
+    EXPECT_EQ(int(odd.gradient()->coordinateMode()), 3);
+    EXPECT_EQ(odd.gradient()->interpolationMode(), ZGradient::ComponentInterpolation);
+    EXPECT_EQ(std::string(streamed(odd, 11).toHex().constData()),
+              "0f" + invalid7 + "00000000" + "00000007" + "00000003" + "00000001" + defaultStops
+                  + d0 + d0 + d1 + d1 + identity);
+
     // Cut short: the read reports the end, not corruption.
     const std::string full = linearHead + defaultStops + d0 + d0 + d1 + d1;
     ZDataStream::Status status;

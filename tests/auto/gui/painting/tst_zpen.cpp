@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -213,6 +215,18 @@ TEST(ZPen, WidthsAndCosmetic)
     EXPECT_EQ(close.width(), 2);
     close.setWidthF(2.5);
     EXPECT_EQ(close.width(), 3);
+
+    // Widths beyond int (as a stream may carry) round to the nearest end, NaN to 0.
+    struct Rounding
+    {
+        double width;
+        int rounded;
+    };
+    const Rounding roundings[] = {
+        {1e300, INT_MAX}, {-1e300, INT_MIN}, {std::nan(""), 0}, {-2.5, -2}, {0.49, 0}};
+    for (const Rounding &r : roundings)
+        EXPECT_EQ(ZPen(black, r.width, Zo::SolidLine, Zo::FlatCap, Zo::MiterJoin).width(), r.rounded)
+            << r.width;
 
     ZPen hair(black, 0, Zo::SolidLine, Zo::FlatCap, Zo::MiterJoin);
     EXPECT_TRUE(hair.isCosmetic());
