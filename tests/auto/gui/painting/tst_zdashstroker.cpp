@@ -279,6 +279,13 @@ TEST(ZDashStroker, ClipRectangleSkipsDashesOutside)
                  { {'M', -0.5, 5}, {'L', 0.5, 5}, {'M', 1.5, 5}, {'L', 2.5, 5}, {'M', 3.5, 5}, {'L', 4.5, 5},
                    {'M', 5.5, 5}, {'L', 6.5, 5}, {'M', 7.5, 5}, {'L', 8.5, 5}, {'M', 9.5, 5}, {'L', 10, 5} });
 
+    // Padded by the stroke: a wide dash whose centre line runs just outside still
+    // reaches in, so it is kept.
+    const std::vector<Step> nearby = line(0, -1.5, 10, -1.5);
+    const std::vector<Piece> unclipped = dashPieces(nearby, {1, 1}, 0, 4);
+    ASSERT_EQ(unclipped.size(), 4u);
+    expectPieces(dashPieces(nearby, {1, 1}, 0, 4, clip), unclipped);
+
     // A zigzag going in and out, with curves: every piece the rectangle keeps is one
     // the unclipped run emits, and every unclipped piece touching the rectangle is kept.
     const std::vector<Step> zigzag = {
