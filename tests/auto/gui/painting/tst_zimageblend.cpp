@@ -159,7 +159,11 @@ unsigned int randomPixel(std::mt19937 &rng, int format)
     if (opaqueSource(format))
         return 0xff000000u | (rng() & 0xffffff);
     const unsigned int pick = rng() % 8;
-    unsigned int alpha = pick == 0 ? 0 : pick == 1 ? 255 : pick == 2 ? 1 : pick == 3 ? 128 : rng() % 256;
+    const unsigned int alpha = pick == 0   ? 0
+                               : pick == 1 ? 255
+                               : pick == 2 ? 1
+                               : pick == 3 ? 128
+                                           : rng() % 256;
     unsigned int p = alpha << 24;
     for (int shift = 0; shift < 24; shift += 8)
         p |= (alpha ? rng() % (alpha + 1) : 0) << shift;
@@ -196,7 +200,10 @@ struct Buffer
             std::memcpy(p, &v, 4);
         }
     }
-    uchar *at(int x, int y) { return bytes.data() + size_t(y) * bpl + size_t(x) * bytesPerPixel(format); }
+    uchar *at(int x, int y)
+    {
+        return bytes.data() + size_t(y) * bpl + size_t(x) * bytesPerPixel(format);
+    }
     void fillRandom(std::mt19937 &rng)
     {
         for (int y = 0; y < height; ++y)
@@ -301,7 +308,8 @@ TEST(ImageBlendTest, KnownPixels)
         {zo_blend_rgb32_onto_rgb32, 0xff000000u, 0xff204080u, 128, 0xff102040u},
     };
     for (const Case &c : cases) {
-        const bool wide = c.func == zo_blend_argb32pm_onto_argb32pm || c.func == zo_blend_rgb32_onto_rgb32;
+        const bool wide =
+            c.func == zo_blend_argb32pm_onto_argb32pm || c.func == zo_blend_rgb32_onto_rgb32;
         unsigned int d32 = c.dst;
         zuint16 d16 = zuint16(c.dst);
         uchar *d = wide ? reinterpret_cast<uchar *>(&d32) : reinterpret_cast<uchar *>(&d16);
@@ -579,8 +587,8 @@ TEST(ImageScaleTest, EveryEntryCombinesThroughItsWriter)
 // pixman's nearest filter samples the same centres; for exact steps both pick the same pixels.
 // The tie rules agree only when not mirrored: a mirrored centre exactly on a pixel edge takes
 // the pixel before it in the direction of travel here and the lower one in pixman, so the
-// mirrored cases use factors whose centres never land on an edge. RGB32 is compared exactly (a copy), ARGB32PM source-over within 1
-// per channel (pixman rounds its products differently).
+// mirrored cases use factors whose centres never land on an edge. RGB32 is compared exactly
+// (a copy), ARGB32PM source-over within 1 per channel (pixman rounds its products differently).
 TEST(ImageScaleTest, AgreesWithPixmanNearest)
 {
     struct Case
@@ -611,10 +619,10 @@ TEST(ImageScaleTest, AgreesWithPixmanNearest)
                                              ZRect(0, 0, DW, DH), 256);
 
         const pixman_format_code_t pf = c.over ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8;
-        pixman_image_t *ps = pixman_image_create_bits(pf, SW, SH,
-                                                      reinterpret_cast<uint32_t *>(src.bytes.data()), src.bpl);
-        pixman_image_t *pd = pixman_image_create_bits(pf, DW, DH,
-                                                      reinterpret_cast<uint32_t *>(theirs.bytes.data()), theirs.bpl);
+        pixman_image_t *ps = pixman_image_create_bits(
+            pf, SW, SH, reinterpret_cast<uint32_t *>(src.bytes.data()), src.bpl);
+        pixman_image_t *pd = pixman_image_create_bits(
+            pf, DW, DH, reinterpret_cast<uint32_t *>(theirs.bytes.data()), theirs.bpl);
         // Destination-relative coordinates map back into the source.
         pixman_transform_t m;
         pixman_transform_init_identity(&m);
@@ -788,7 +796,8 @@ TEST(ImageTransformTest, SingularTransformDrawsNothing)
     const Buffer src = codedSource(12, 12, 0);
     ZTransform flat = rotationAbout(30, 32, 32);
     flat.scale(1, 0);
-    const SampleMap m = runTransform(64, 64, src, kTarget, ZRectF(0, 0, 12, 12), ZRect(0, 0, 64, 64), flat);
+    const SampleMap m =
+        runTransform(64, 64, src, kTarget, ZRectF(0, 0, 12, 12), ZRect(0, 0, 64, 64), flat);
     EXPECT_EQ(countDrawn(m), 0);
 }
 
