@@ -752,6 +752,24 @@ TEST(ImageTransformTest, WorkedTranslation)
         }
 }
 
+TEST(ImageTransformTest, EdgePixelsOutsideTheSourceAreClamped)
+{
+    // Turned half way round about (2.25, 2.25): the device square spans 0.5 to 4.5, so the
+    // centres of column 4 and row 4 lie exactly on the source's left and top edges. They
+    // round to source index -1 and must be drawn with index 0, not read before the image
+    // (which has no padding) or skipped.
+    const Buffer src = codedSource(4, 4, 0);
+    const SampleMap m = runTransform(8, 8, src, ZRectF(0, 0, 4, 4), ZRectF(0, 0, 4, 4),
+                                     ZRect(0, 0, 8, 8), ZTransform(-1, 0, 0, -1, 4.5, 4.5));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const Sample &smp = m[size_t(y) * 8 + x];
+            const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 4;
+            EXPECT_EQ(smp.col, inside ? zMax(0, 3 - x) : -1) << x << "," << y;
+            EXPECT_EQ(smp.row, inside ? zMax(0, 3 - y) : -1) << x << "," << y;
+        }
+}
+
 TEST(ImageTransformTest, SamplesTheCentreOfEachDevicePixel)
 {
     const Buffer src = codedSource(12, 12, 0);
