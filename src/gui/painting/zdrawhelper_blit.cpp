@@ -7,6 +7,9 @@
 
 #include "corelib/global/zglobal.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 template <typename T>
@@ -78,6 +81,32 @@ void blitMono(ZRasterBuffer *rb, int x, int y, T color, const unsigned char *map
     }
 }
 
+template <typename Pixel, typename Coverage, typename Op>
+inline void coverageRun(Pixel *dest, const Coverage *map, int count, Op op)
+{
+    for (int i = 0; i < count; ++i)
+        op(dest[i], map[i]);
+}
+
+// Glyph masks are mostly empty or full: four bytes of no coverage are skipped in one test.
+template <typename Pixel, typename Op>
+inline void coverageRun(Pixel *dest, const unsigned char *map, int count, Op op)
+{
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, map + i, 4);
+        if (four == 0)
+            continue;
+        op(dest[i], map[i]);
+        op(dest[i + 1], map[i + 1]);
+        op(dest[i + 2], map[i + 2]);
+        op(dest[i + 3], map[i + 3]);
+    }
+    for (; i < count; ++i)
+        op(dest[i], map[i]);
+}
+
 // Walks the coverage map over the target, through the clip's line spans when there is one.
 template <typename Pixel, typename Coverage, typename Op>
 void walkCoverage(ZRasterBuffer *rb, int x, int y, const Coverage *map, int width, int height,
@@ -87,8 +116,7 @@ void walkCoverage(ZRasterBuffer *rb, int x, int y, const Coverage *map, int widt
         Pixel *dest = reinterpret_cast<Pixel *>(rb->scanLine(y)) + x;
         const int destStride = rb->bytesPerLine / int(sizeof(Pixel));
         for (int row = 0; row < height; ++row) {
-            for (int i = 0; i < width; ++i)
-                op(dest[i], map[i]);
+            coverageRun(dest, map, width, op);
             dest += destStride;
             map += mapStride;
         }
@@ -109,8 +137,8 @@ void walkCoverage(ZRasterBuffer *rb, int x, int y, const Coverage *map, int widt
             const int start = line.spans[s].x > x ? line.spans[s].x : x;
             const int spanEnd = line.spans[s].x + line.spans[s].len;
             const int end = x + width < spanEnd ? x + width : spanEnd;
-            for (int xp = start; xp < end; ++xp)
-                op(dest[xp], map[xp - x]);
+            if (end > start)
+                coverageRun(dest + start, map + (start - x), end - start, op);
         }
         map += mapStride;
     }
