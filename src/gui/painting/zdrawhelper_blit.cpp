@@ -12,11 +12,14 @@
 
 namespace {
 
-template <typename T>
-inline void fillRun(T *dest, T value, int count)
+inline void fillRun(unsigned int *dest, unsigned int value, int count)
 {
-    for (int i = 0; i < count; ++i)
-        dest[i] = value;
+    zo_fill32(dest, value, count);
+}
+
+inline void fillRun(unsigned short *dest, unsigned short value, int count)
+{
+    zo_fill16(dest, value, count);
 }
 
 // Set bits become runs filled with the colour; a run may cross byte boundaries. The bits of a
