@@ -30,29 +30,9 @@ void blitMono(ZRasterBuffer *rb, int x, int y, T color, const unsigned char *map
 {
     T *dest = reinterpret_cast<T *>(rb->scanLine(y)) + x;
     const int destStride = rb->bytesPerLine / int(sizeof(T));
-    if (width <= 8) {
-        for (int row = 0; row < height; ++row) {
-            unsigned int bits = map[0];
-            int i = 0;
-            int n = 0;
-            while (bits) {
-                if (bits & 0x80) {
-                    ++n;
-                } else if (n) {
-                    fillRun(dest + i - n, color, n);
-                    n = 0;
-                }
-                bits = (bits << 1) & 0xff;
-                ++i;
-            }
-            if (n)
-                fillRun(dest + i - n, color, n);
-            dest += destStride;
-            map += stride;
-        }
-        return;
-    }
-    const int bytes = (width + 7) / 8;
+    // Bits are read from the most significant down; once the rest of a byte is clear its
+    // remaining positions are skipped at once.
+    const int bytes = width <= 8 ? 1 : (width + 7) / 8;
     for (int row = 0; row < height; ++row) {
         int n = 0; // length of the open run, which ends just before position i
         int i = 0;
