@@ -5,6 +5,7 @@
 #include "gui/painting/zpaintengine_raster_p.h"
 #include "gui/painting/zpainterpath.h"
 #include "gui/painting/zpen_p.h"
+#include "gui/painting/zrasterclip_p.h"
 #include "gui/painting/zvectorpath_p.h"
 
 #include <climits>
@@ -471,8 +472,14 @@ void ZCosmeticStroker::setup()
 {
     const ZSpanData &penData = state->penData;
     blend = penData.blend;
-    // TODO: narrow clip to an enabled rectangle clip of state->clip (and take penData's
-    // unclipped function) once the clip record lands.
+    // Pixels are clipped one by one against a rectangle, so a rectangle clip needs no
+    // clipping span function.
+    const ZClipData *clipData = state->clip;
+    if (clipData && clipData->enabled && (clipData->flags & ZClipData::RectangleClip)
+        && !clipData->clipRect.isEmpty()) {
+        clip &= clipData->clipRect;
+        blend = penData.unclipped_blend;
+    }
 
     int strokeSelection = 0;
     if (blend == penData.unclipped_blend && penData.type == ZSpanData::Solid && penData.rasterBuffer

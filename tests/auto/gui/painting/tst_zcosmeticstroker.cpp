@@ -6,6 +6,7 @@
 #include "gui/painting/zcosmeticstroker_p.h"
 #include "gui/painting/zpaintengine_raster_p.h"
 #include "gui/painting/zpainterpath.h"
+#include "gui/painting/zrasterclip_p.h"
 #include "gui/painting/zvectorpath_p.h"
 
 #include "shared/messagecapture.h"
@@ -287,6 +288,45 @@ TEST(CosmeticStroker, LinesAcrossEverySideAreClippedWithTheirTrueSlope)
             // the clipped ends are truncated to 1/64 pixel, which may tilt the line that much
             EXPECT_TRUE(matchesReference(c, referenceLine(lc.x1, lc.y1, lc.x2, lc.y2, true, false, 1.0 / 64), clip));
         }
+    }
+}
+
+TEST(CosmeticStroker, RectangleClipDataNarrowsTheClipAndTakesTheUnclippedFunction)
+{
+    struct Case
+    {
+        const char *name;
+        bool region;
+        bool enabled;
+        bool narrowed;
+    } cases[] = {
+        { "rectangle", false, true, true },
+        { "disabled", false, false, false },
+        { "region", true, true, false },
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        Canvas c(64, 64);
+        g_canvas = &c;
+        StrokerState s(c, penWith(Zo::FlatCap), false);
+        // the clipping function stands for the engine's span clipper: it draws nothing itself
+        s.state.penData.blend = otherSpans;
+        s.state.penData.unclipped_blend = recordSpans;
+        s.state.penData.type = ZSpanData::None; // keeps the fast path out
+        ZClipData clipData(64);
+        if (k.region)
+            clipData.setClipRegion(ZRegion(ZRect(10, 10, 20, 20)));
+        else
+            clipData.setClipRect(ZRect(10, 10, 20, 20));
+        clipData.enabled = k.enabled;
+        s.state.clip = &clipData;
+        ZCosmeticStroker stroker(&s.state, ZRect(0, 0, 64, 64), ZRect(0, 0, 64, 64));
+        EXPECT_EQ(stroker.clip, k.narrowed ? ZRect(10, 10, 20, 20) : ZRect(0, 0, 64, 64));
+        stroker.drawLine(ZPointF(0.5, 0.5), ZPointF(63.5, 63.5));
+        if (k.narrowed)
+            EXPECT_TRUE(matchesReference(c, referenceLine(0.5, 0.5, 63.5, 63.5, false), ZRect(10, 10, 20, 20)));
+        else
+            EXPECT_TRUE(c.drawn().empty());
     }
 }
 
