@@ -526,6 +526,20 @@ TEST(CosmeticStroker, PolylinesJoinWithoutDoubledOrMissingPixels)
     }
 }
 
+TEST(CosmeticStroker, DiagonalStepBetweenNearlyAxisAlignedSegmentsGetsOneFiller)
+{
+    // right along row 10 to (10,10), then down from (11,11): the corner (11,10) is filled
+    Canvas c(64, 64);
+    drawPolyline(c, { { 2.5, 10.5 }, { 11.0, 10.5 }, { 11.6, 30.5 } }, ZVectorPath::ShapePolygon);
+    std::set<std::pair<int, int>> expected;
+    for (int x = 3; x <= 11; ++x)
+        expected.insert({ x, 10 });
+    for (int y = 11; y <= 30; ++y)
+        expected.insert({ 11, y });
+    EXPECT_EQ(c.drawn(), expected);
+    EXPECT_TRUE(continuous(c));
+}
+
 TEST(CosmeticStroker, ClosedOutlinesDoNotDoubleTheClosingPixel)
 {
     const std::vector<ZPointF> triangle = { { 5.3, 4.6 }, { 58.2, 20.1 }, { 20.4, 57.7 } };
