@@ -540,6 +540,33 @@ TEST(CosmeticStroker, DiagonalStepBetweenNearlyAxisAlignedSegmentsGetsOneFiller)
     EXPECT_TRUE(continuous(c));
 }
 
+TEST(CosmeticStroker, DashPhaseCarriesAcrossTheSegmentsOfAPath)
+{
+    // a straight line cut into segments dashes exactly as the whole line does, either way
+    const std::vector<std::vector<ZPointF>> runs = {
+        { { 2.5, 10.5 }, { 20.5, 10.5 }, { 41.5, 10.5 }, { 60.5, 10.5 } },
+        { { 60.5, 30.5 }, { 33.5, 30.5 }, { 2.5, 30.5 } },
+        { { 20.5, 1.5 }, { 20.5, 17.5 }, { 20.5, 62.5 } },
+    };
+    for (const auto &run : runs) {
+        Canvas whole(64, 64), pieces(64, 64);
+        g_canvas = &whole;
+        StrokerState a(whole, penWith(Zo::FlatCap, { 3, 2, 1, 2 }, 1), false);
+        ZCosmeticStroker(&a.state, ZRect(0, 0, 64, 64), ZRect(0, 0, 64, 64)).drawLine(run.front(), run.back());
+        g_canvas = &pieces;
+        StrokerState b(pieces, penWith(Zo::FlatCap, { 3, 2, 1, 2 }, 1), false);
+        ZCosmeticStroker stroker(&b.state, ZRect(0, 0, 64, 64), ZRect(0, 0, 64, 64));
+        std::vector<double> coords;
+        for (const ZPointF &p : run) {
+            coords.push_back(p.x());
+            coords.push_back(p.y());
+        }
+        stroker.drawPath(ZVectorPath(coords.data(), int(run.size()), nullptr, ZVectorPath::ShapePolygon));
+        EXPECT_GT(whole.drawn().size(), 20u);
+        EXPECT_EQ(pieces.drawn(), whole.drawn());
+    }
+}
+
 TEST(CosmeticStroker, ClosedOutlinesDoNotDoubleTheClosingPixel)
 {
     const std::vector<ZPointF> triangle = { { 5.3, 4.6 }, { 58.2, 20.1 }, { 20.4, 57.7 } };
