@@ -549,12 +549,12 @@ TEST(CosmeticStroker, DashPhaseCarriesAcrossTheSegmentsOfAPath)
         { { 20.5, 1.5 }, { 20.5, 17.5 }, { 20.5, 62.5 } },
     };
     for (const auto &run : runs) {
-        Canvas whole(64, 64), pieces(64, 64);
+        Canvas whole(64, 64), segmented(64, 64);
         g_canvas = &whole;
         StrokerState a(whole, penWith(Zo::FlatCap, { 3, 2, 1, 2 }, 1), false);
         ZCosmeticStroker(&a.state, ZRect(0, 0, 64, 64), ZRect(0, 0, 64, 64)).drawLine(run.front(), run.back());
-        g_canvas = &pieces;
-        StrokerState b(pieces, penWith(Zo::FlatCap, { 3, 2, 1, 2 }, 1), false);
+        g_canvas = &segmented;
+        StrokerState b(segmented, penWith(Zo::FlatCap, { 3, 2, 1, 2 }, 1), false);
         ZCosmeticStroker stroker(&b.state, ZRect(0, 0, 64, 64), ZRect(0, 0, 64, 64));
         std::vector<double> coords;
         for (const ZPointF &p : run) {
@@ -563,7 +563,7 @@ TEST(CosmeticStroker, DashPhaseCarriesAcrossTheSegmentsOfAPath)
         }
         stroker.drawPath(ZVectorPath(coords.data(), int(run.size()), nullptr, ZVectorPath::ShapePolygon));
         EXPECT_GT(whole.drawn().size(), 20u);
-        EXPECT_EQ(pieces.drawn(), whole.drawn());
+        EXPECT_EQ(segmented.drawn(), whole.drawn());
     }
 }
 
