@@ -317,9 +317,12 @@ bool drawLineAntialiased(ZCosmeticStroker *s, double rx1, double ry1, double rx2
         int x = (x1 - 32) * 1024;
         x -= (((y1 & 63) - 32) * xinc) >> 6;
 
+        // x is taken at a row centre: the cap keeps it there, stepping back a whole row only
+        // when the cap reaches into the row above (half a step would shift the whole line)
         if (caps & ZCosmeticStroker::StartCap) {
+            if ((y1 & 63) < 32)
+                x -= xinc;
             y1 -= 32;
-            x -= xinc >> 1;
         }
         if (caps & ZCosmeticStroker::EndCap)
             y2 += 32;
@@ -375,8 +378,9 @@ bool drawLineAntialiased(ZCosmeticStroker *s, double rx1, double ry1, double rx2
         y -= (((x1 & 63) - 32) * yinc) >> 6;
 
         if (caps & ZCosmeticStroker::StartCap) {
+            if ((x1 & 63) < 32)
+                y -= yinc;
             x1 -= 32;
-            y -= yinc >> 1;
         }
         if (caps & ZCosmeticStroker::EndCap)
             x2 += 32;

@@ -775,16 +775,45 @@ TEST(CosmeticStroker, AntialiasedLinesMatchCairoHairlines)
         const CoverageStats st = compareWithCairo(lines, cap);
         RecordProperty(cap == Zo::FlatCap ? "flat_mean" : "square_mean", std::to_string(st.mean));
         std::printf("cap %d: mean |d| %.2f/255 over touched pixels, max %d/255\n", int(cap), st.mean, st.max);
-        // Measured (200 random lines): flat caps mean 14.1/255, max 88/255 (cairo's diagonal
-        // rows sum to 1/cos of the angle, ours to one pixel); square caps mean 40.6/255, max
-        // 182/255, because the start cap moves the whole line by half a step.
-        if (cap == Zo::FlatCap) {
-            EXPECT_LE(st.mean, 16.0);
-            EXPECT_LE(st.max, 100);
-        } else {
-            EXPECT_LE(st.mean, 44.0);
-            EXPECT_LE(st.max, 200);
+        // Measured (200 random lines): flat caps mean 14.1/255, max 88/255; square caps mean
+        // 14.2/255, max 69/255. cairo's rows of a diagonal line sum to 1/cos of its angle, ours
+        // to one pixel.
+        EXPECT_LE(st.mean, 16.0);
+        EXPECT_LE(st.max, 100);
+    }
+}
+
+TEST(CosmeticStroker, AntialiasedCapsOnlyLengthenTheLine)
+{
+    // the rows (or columns) that both draw get the same coverage with and without caps
+    const LineCase cases[] = {
+        { "steep, start low in its row", 10.3, 5.7, 30.6, 50.2 },
+        { "steep, start high in its row", 10.3, 5.2, 30.6, 50.9 },
+        { "flat, upward", 3.1, 40.4, 58.8, 12.6 },
+        { "flat, leftward", 58.8, 12.6, 3.7, 40.4 },
+    };
+    for (const LineCase &lc : cases) {
+        SCOPED_TRACE(lc.name);
+        Canvas flat(64, 64), square(64, 64);
+        for (Canvas *c : { &flat, &square }) {
+            g_canvas = c;
+            StrokerState s(*c, penWith(c == &flat ? Zo::FlatCap : Zo::SquareCap), true);
+            ZCosmeticStroker(&s.state, ZRect(0, 0, 64, 64), ZRect(0, 0, 64, 64))
+                .drawLine(ZPointF(lc.x1, lc.y1), ZPointF(lc.x2, lc.y2));
         }
+        const bool steep = std::fabs(lc.x2 - lc.x1) < std::fabs(lc.y2 - lc.y1);
+        const double lo = steep ? std::min(lc.y1, lc.y2) : std::min(lc.x1, lc.x2);
+        const double hi = steep ? std::max(lc.y1, lc.y2) : std::max(lc.x1, lc.x2);
+        int compared = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const int major = steep ? y : x;
+                if (major <= int(lo) + 1 || major >= int(hi) - 1)
+                    continue;
+                ASSERT_EQ(square.coverageAt(x, y), flat.coverageAt(x, y)) << x << "," << y;
+                compared += flat.coverageAt(x, y) > 0;
+            }
+        EXPECT_GT(compared, 40);
     }
 }
 
