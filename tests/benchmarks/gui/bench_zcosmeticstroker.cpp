@@ -1,7 +1,8 @@
 // 10,000 random one-pixel lines in a 1024 x 1024 premultiplied ARGB32 image, one drawing call
 // each, aliased and anti-aliased: our cosmetic stroker on its direct 32-bit path (solid pen,
-// source-over, as the raster engine sets it up) against cairo stroking each line with width 1
-// on an image surface of the same format (antialias none or default).
+// source-over, as the raster engine sets it up) or through spans into the solid span function
+// (the road of a clipped pen), against cairo stroking each line with width 1 on an image
+// surface of the same format (antialias none or default).
 #include "peerratio.h"
 
 #include "gui/image/zimage.h"
@@ -38,6 +39,8 @@ void unusedSpans(int, const ZO_FT_Span *, void *) {}
 void BM_CosmeticLinesVsCairo(benchmark::State &state)
 {
     const bool antialiased = state.range(0) != 0;
+    const bool viaSpans = state.range(1) != 0;
+    zo_initDrawHelpers();
     const std::vector<Line> lines = randomLines();
     const unsigned int colour = 0xc0402010u; // premultiplied
 
@@ -55,8 +58,9 @@ void BM_CosmeticLinesVsCairo(benchmark::State &state)
     rs.penData.rasterBuffer = &buffer;
     rs.penData.type = ZSpanData::Solid;
     rs.penData.solidColor = colour;
-    rs.penData.blend = unusedSpans;
-    rs.penData.unclipped_blend = unusedSpans;
+    buffer.compositionMode = ZPainter::CompositionMode_SourceOver;
+    rs.penData.blend = viaSpans ? blendSolidArgb32 : unusedSpans;
+    rs.penData.unclipped_blend = viaSpans ? nullptr : unusedSpans;
     rs.flags = ZRasterPaintEngineState::FastPen
                | (antialiased ? ZRasterPaintEngineState::Antialiased : 0);
     const ZRect device(0, 0, kSize, kSize);
@@ -94,8 +98,10 @@ void BM_CosmeticLinesVsCairo(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_CosmeticLinesVsCairo)
-    ->ArgName("antialiased")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({ "antialiased", "spans" })
+    ->Args({ 0, 0 })
+    ->Args({ 1, 0 })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 1 })
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
