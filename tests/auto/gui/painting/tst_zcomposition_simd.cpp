@@ -1,6 +1,7 @@
 // The vector source-over runs against the word formula they must reproduce bit for bit, on
 // random words (not only valid premultiplied ones, so carries between channels are covered),
 // on every run length around the four-pixel step and at unaligned starts.
+#include "gui/painting/zdrawhelper_fetch_p.h"
 #include "gui/painting/zdrawhelper_span_p.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,54 @@ TEST_F(Runs, ByteProductsAreExactForEveryPair)
         zo_solidSourceOverRun(out.data(), int(out.size()), a << 24);
         for (std::size_t i = 0; i < out.size(); ++i)
             ASSERT_EQ(out[i], expected[i] + (a << 24)) << "alpha " << a << " byte " << (i & 255);
+    }
+}
+
+// The two passes of a bilinear scale-up against their word arithmetic, on random columns and
+// every distance, over lengths around the four-pixel step.
+TEST_F(Runs, ScaleUpPassesMatchTheWordFormula)
+{
+    for (int n = 0; n <= 21; ++n) {
+        const std::vector<unsigned int> top = words(std::size_t(n)), bottom = words(std::size_t(n));
+        for (unsigned int disty = 0; disty < 256; disty += 17) {
+            std::vector<unsigned int> a(std::size_t(n) + 1, 0xdeadbeefu), b = a;
+            zo_blendColumns(top.data(), bottom.data(), disty, a.data(), b.data(), n);
+            for (int i = 0; i < n; ++i) {
+                const unsigned int t = top[std::size_t(i)], u = bottom[std::size_t(i)];
+                const unsigned int wantA =
+                    (((t & 0x00ff00ffu) * (256 - disty) + (u & 0x00ff00ffu) * disty) >> 8)
+                    & 0x00ff00ffu;
+                const unsigned int wantB = ((((t >> 8) & 0x00ff00ffu) * (256 - disty)
+                                             + ((u >> 8) & 0x00ff00ffu) * disty)
+                                            >> 8)
+                                           & 0x00ff00ffu;
+                ASSERT_EQ(a[std::size_t(i)], wantA) << "n " << n << " disty " << disty;
+                ASSERT_EQ(b[std::size_t(i)], wantB) << "n " << n << " disty " << disty;
+            }
+            ASSERT_EQ(a[std::size_t(n)], 0xdeadbeefu) << "wrote past the run";
+        }
+    }
+
+    // Rows of blended columns, then horizontal passes at several steps and start fractions.
+    std::vector<unsigned int> rowA(64), rowB(64);
+    for (std::size_t i = 0; i < rowA.size(); ++i) {
+        rowA[i] = rng() & 0x00ff00ffu;
+        rowB[i] = rng() & 0x00ff00ffu;
+    }
+    for (const int fdx : {1, 4097, 29491, 32768, 65535, 65536}) {
+        for (int length = 0; length <= 13; ++length) {
+            const int fx = int(rng() & 0xffff);
+            std::vector<unsigned int> out(std::size_t(length) + 1, 0xdeadbeefu);
+            zo_blendScaledUpRow(out.data(), rowA.data(), rowB.data(), fx, fdx, length);
+            int f = fx;
+            for (int i = 0; i < length; ++i, f += fdx) {
+                const unsigned int x = unsigned(f >> 16), d = unsigned(f & 0xffff) >> 8;
+                const unsigned int rb = ((rowA[x] * (256 - d) + rowA[x + 1] * d) >> 8) & 0x00ff00ffu;
+                const unsigned int ag = (rowB[x] * (256 - d) + rowB[x + 1] * d) & 0xff00ff00u;
+                ASSERT_EQ(out[std::size_t(i)], rb | ag) << "fdx " << fdx << " pixel " << i;
+            }
+            ASSERT_EQ(out[std::size_t(length)], 0xdeadbeefu) << "wrote past the run";
+        }
     }
 }
 
