@@ -31,6 +31,13 @@ Z_GUI_EXPORT void zo_blendColumns(const unsigned int *top, const unsigned int *b
                                   unsigned int disty, unsigned int *rowA, unsigned int *rowB,
                                   int n);
 
+// interpolate4Coarse over a run on one pair of lines: pixel i weighs columns x and x + 1 of l1
+// and l2, x = (fx + i * fdx) >> 16, with distances ((fx + i * fdx) & 0xffff) >> 12 and disty
+// (0..15). Every x + 1 must lie inside the lines.
+Z_GUI_EXPORT void zo_interpolate4CoarseRun(unsigned int *buffer, const unsigned int *l1,
+                                           const unsigned int *l2, int fx, int fdx, int disty,
+                                           int length);
+
 // The two neighbouring columns (or rows) of a bilinear sample at v1.
 inline void bilinearBoundsClamped(int l1, int l2, int &v1, int &v2)
 {

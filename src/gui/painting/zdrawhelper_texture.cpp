@@ -502,7 +502,21 @@ const unsigned int *fetchBilinearWords(unsigned int *buffer, const ZSpanData *da
             }
         } else {
             const int disty = (fy & 0xffff) >> 12;
-            for (int i = 0; i < length; ++i, fx += fdx) {
+            int i = 0;
+            if (!Tiled && fdx > 0) {
+                // Samples with both columns inside the clip go through the run function.
+                for (; i < length && (fx >> 16) < t.x1; ++i, fx += fdx)
+                    buffer[i] = interp4Coarse(l1[t.x1], l1[t.x1], l2[t.x1], l2[t.x1],
+                                              (fx & 0xffff) >> 12, disty);
+                if (i < length && (fx >> 16) <= t.x2 - 2) {
+                    const long long last = (static_cast<long long>(t.x2 - 2) << 16) + 0xffff;
+                    const int n = int(std::min<long long>((last - fx) / fdx + 1, length - i));
+                    zo_interpolate4CoarseRun(buffer + i, l1, l2, fx, fdx, disty, n);
+                    i += n;
+                    fx += n * fdx;
+                }
+            }
+            for (; i < length; ++i, fx += fdx) {
                 int x1 = fx >> 16;
                 int x2;
                 boundsX<Tiled>(t, x1, x2);
@@ -608,6 +622,60 @@ void zo_blendColumns(const unsigned int *top, const unsigned int *bottom, unsign
 #endif
     for (; i < n; ++i)
         blendColumn(top[i], bottom[i], disty, rowA[i], rowB[i]);
+}
+
+void zo_interpolate4CoarseRun(unsigned int *buffer, const unsigned int *l1,
+                              const unsigned int *l2, int fx, int fdx, int disty, int length)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes, blended down the columns and then across: the products are those
+    // of the four weights regrouped, so the sums (below 65536, the weights adding to 256) and
+    // their bits are the word arithmetic's.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy = _mm_set1_epi16(short(disty));
+    const __m128i iwy = _mm_set1_epi16(short(16 - disty));
+    const __m128i sixteen = _mm_set1_epi16(16);
+    // Columns x and x + 1 of both lines for samples p and q, blended down: [left p, left q] and
+    // [right p, right q].
+    const auto down = [&](int fp, int fq, __m128i &left, __m128i &right) {
+        const __m128i *tp = reinterpret_cast<const __m128i *>(l1 + (fp >> 16));
+        const __m128i *tq = reinterpret_cast<const __m128i *>(l1 + (fq >> 16));
+        const __m128i *bp = reinterpret_cast<const __m128i *>(l2 + (fp >> 16));
+        const __m128i *bq = reinterpret_cast<const __m128i *>(l2 + (fq >> 16));
+        const __m128i vp = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(tp), zero), iwy),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(bp), zero), wy));
+        const __m128i vq = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(tq), zero), iwy),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(bq), zero), wy));
+        left = _mm_unpacklo_epi64(vp, vq);
+        right = _mm_unpackhi_epi64(vp, vq);
+    };
+    __m128i fxv = _mm_set_epi32(fx + 3 * fdx, fx + 2 * fdx, fx + fdx, fx);
+    const __m128i step = _mm_set1_epi32(4 * fdx);
+    for (; i + 4 <= length; i += 4) {
+        // Distances of the four samples, each in the four lanes of its pixel.
+        __m128i dx = _mm_srli_epi32(_mm_and_si128(fxv, _mm_set1_epi32(0xffff)), 12);
+        dx = _mm_or_si128(dx, _mm_slli_epi32(dx, 16));
+        const __m128i dx01 = _mm_unpacklo_epi32(dx, dx);
+        const __m128i dx23 = _mm_unpackhi_epi32(dx, dx);
+        __m128i left01, right01, left23, right23;
+        down(fx, fx + fdx, left01, right01);
+        down(fx + 2 * fdx, fx + 3 * fdx, left23, right23);
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left01, _mm_sub_epi16(sixteen, dx01)),
+                          _mm_mullo_epi16(right01, dx01)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left23, _mm_sub_epi16(sixteen, dx23)),
+                          _mm_mullo_epi16(right23, dx23)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(buffer + i), _mm_packus_epi16(lo, hi));
+        fx += 4 * fdx;
+        fxv = _mm_add_epi32(fxv, step);
+    }
+#endif
+    for (; i < length; ++i, fx += fdx) {
+        const int x = fx >> 16;
+        buffer[i] = interp4Coarse(l1[x], l1[x + 1], l2[x], l2[x + 1], (fx & 0xffff) >> 12, disty);
+    }
 }
 
 void zo_blendScaledUpRow(unsigned int *buffer, const unsigned int *rowA, const unsigned int *rowB,

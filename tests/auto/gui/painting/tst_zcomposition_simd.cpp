@@ -4,6 +4,8 @@
 #include "gui/painting/zdrawhelper_fetch_p.h"
 #include "gui/painting/zdrawhelper_span_p.h"
 
+#include "gui/image/zimage.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -122,6 +124,82 @@ TEST_F(Runs, ScaleUpPassesMatchTheWordFormula)
                 ASSERT_EQ(out[std::size_t(i)], rb | ag) << "fdx " << fdx << " pixel " << i;
             }
             ASSERT_EQ(out[std::size_t(length)], 0xdeadbeefu) << "wrote past the run";
+        }
+    }
+}
+
+// The coarse bilinear run against interpolate4Coarse per pixel: random lines, every vertical
+// distance, steps that shrink, stretch and land on whole pixels.
+TEST_F(Runs, CoarseBilinearRunMatchesTheWordFormula)
+{
+    const std::vector<unsigned int> l1 = words(80), l2 = words(80);
+    for (const int fdx : {1, 4097, 65536, 104857, 3 * 65536 + 7}) {
+        for (int disty = 0; disty < 16; ++disty) {
+            for (int length = 0; length <= 11; ++length) {
+                const int fx = int(rng() & 0x3ffff);
+                std::vector<unsigned int> out(std::size_t(length) + 1, 0xdeadbeefu);
+                zo_interpolate4CoarseRun(out.data(), l1.data(), l2.data(), fx, fdx, disty, length);
+                int f = fx;
+                for (int i = 0; i < length; ++i, f += fdx) {
+                    const std::size_t x = std::size_t(f >> 16);
+                    ASSERT_EQ(out[std::size_t(i)],
+                              interpolate4Coarse(l1[x], l1[x + 1], l2[x], l2[x + 1],
+                                                 (f & 0xffff) >> 12, disty))
+                        << "fdx " << fdx << " disty " << disty << " pixel " << i;
+                }
+                ASSERT_EQ(out[std::size_t(length)], 0xdeadbeefu) << "wrote past the run";
+            }
+        }
+    }
+}
+
+// A shrinking bilinear fetch of a clipped texture, runs crossing both clip edges: every pixel as
+// the per-pixel sample (columns clamped to the clip) gives it, so the vector run covers exactly
+// the samples whose two columns lie inside.
+TEST_F(Runs, ShrinkingFetchSplitsAtTheClipEdges)
+{
+    enum { TW = 64, TH = 8, CX1 = 9, CX2 = 41 };
+    const std::vector<unsigned int> texels = words(std::size_t(TW) * TH);
+    ZSpanData d;
+    d.type = ZSpanData::Texture;
+    d.texture.imageData = reinterpret_cast<const unsigned char *>(texels.data());
+    d.texture.width = TW;
+    d.texture.height = TH;
+    d.texture.x1 = CX1;
+    d.texture.y1 = 0;
+    d.texture.x2 = CX2;
+    d.texture.y2 = TH;
+    d.texture.bytesPerLine = TW * 4;
+    d.texture.format = ZImage::Format_ARGB32_Premultiplied;
+    d.texture.colorTable = nullptr;
+    d.texture.hasAlpha = true;
+    d.texture.type = ZTextureData::Plain;
+    d.texture.const_alpha = 256;
+    d.m12 = d.m21 = d.m13 = d.m23 = 0;
+    d.m22 = 1.25;
+    d.m33 = 1;
+    d.dy = 0.3;
+    d.fastMatrix = true;
+    d.txop = 2;
+    d.bilinear = true;
+    for (const double m11 : {1.25, 1.6, 2.0, 3.7}) {
+        for (const double dx : {-20.0, 0.0, 3.3, 11.9}) {
+            d.m11 = m11;
+            d.dx = dx;
+            const int fdx = int(m11 * 65536);
+            const int fy = int((1.25 * 2.5 + 0.3) * 65536) - 32768;
+            const int y1 = fy >> 16;
+            unsigned int buffer[64];
+            const unsigned int *got = fetchBilinear32Clamped(buffer, nullptr, &d, 2, 0, 40);
+            int fx = int((m11 * 0.5 + dx) * 65536) - 32768;
+            for (int i = 0; i < 40; ++i, fx += fdx) {
+                int x1 = fx >> 16, x2;
+                bilinearBoundsClamped(CX1, CX2 - 1, x1, x2);
+                const unsigned int *l1 = texels.data() + y1 * TW, *l2 = l1 + TW;
+                ASSERT_EQ(got[i], interpolate4Coarse(l1[x1], l1[x2], l2[x1], l2[x2],
+                                                     (fx & 0xffff) >> 12, (fy & 0xffff) >> 12))
+                    << "m11 " << m11 << " dx " << dx << " pixel " << i;
+            }
         }
     }
 }
