@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 typedef unsigned int uint;
@@ -660,6 +661,24 @@ const ZCompFunc *zo_activeCompFuncs = zo_compFuncs;
 
 void zo_fill32(uint *dest, uint value, int count)
 {
+#if defined(__SSE2__)
+    // Aligned 64-byte steps: the fill is bound by stores, which must not straddle lines.
+    if (count >= 32) {
+        while (reinterpret_cast<std::uintptr_t>(dest) & 15) {
+            *dest++ = value;
+            --count;
+        }
+        const __m128i v = _mm_set1_epi32(int(value));
+        __m128i *d = reinterpret_cast<__m128i *>(dest);
+        for (; count >= 16; count -= 16, d += 4) {
+            _mm_store_si128(d, v);
+            _mm_store_si128(d + 1, v);
+            _mm_store_si128(d + 2, v);
+            _mm_store_si128(d + 3, v);
+        }
+        dest = reinterpret_cast<uint *>(d);
+    }
+#endif
     if (count > 0)
         std::fill_n(dest, count, value);
 }

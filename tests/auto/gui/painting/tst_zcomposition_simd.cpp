@@ -62,6 +62,23 @@ TEST_F(Runs, MatchTheWordFormula)
     }
 }
 
+// The aligned fill: every length around its 64-byte steps at every start within a vector fills
+// exactly the run.
+TEST_F(Runs, FillCoversExactlyTheRun)
+{
+    for (int offset = 0; offset < 4; ++offset) {
+        for (int length = 0; length <= 70; ++length) {
+            std::vector<unsigned int> buf(80, 0x11111111u);
+            zo_fill32(buf.data() + 1 + offset, 0xa1b2c3d4u, length);
+            for (int i = 0; i < 80; ++i) {
+                const bool inRun = i > offset && i <= offset + length;
+                ASSERT_EQ(buf[std::size_t(i)], inRun ? 0xa1b2c3d4u : 0x11111111u)
+                    << "offset " << offset << " length " << length << " word " << i;
+            }
+        }
+    }
+}
+
 // Every (pixel byte, factor) pair through the lane arithmetic, against byteMul on that byte.
 TEST_F(Runs, ByteProductsAreExactForEveryPair)
 {
