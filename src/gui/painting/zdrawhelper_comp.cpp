@@ -1,10 +1,11 @@
 // Composition functions: one solid-colour and one source-run function per composition mode,
 // all on premultiplied 0xAARRGGBB words.
-#include "gui/painting/zdrawhelper_p.h"
+#include "gui/painting/zdrawhelper_span_p.h"
 #include "gui/painting/zpainter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 typedef unsigned int uint;
@@ -25,24 +26,16 @@ void solidSourceOver(uint *dest, int length, uint color, uint ca)
         zo_fill32(dest, color, length);
         return;
     }
-    const uint c = scaled(color, ca);
-    const uint ia = invAlpha(c);
-    for (int i = 0; i < length; ++i)
-        dest[i] = c + byteMul(dest[i], ia);
+    zo_solidSourceOverRun(dest, length, scaled(color, ca));
 }
 
 void sourceOver(uint *dest, const uint *src, int length, uint ca)
 {
-    if (ca == 255) {
-        // Opaque and empty source pixels come out as s and d without a branch.
-        for (int i = 0; i < length; ++i)
-            dest[i] = src[i] + byteMul(dest[i], invAlpha(src[i]));
-        return;
-    }
-    for (int i = 0; i < length; ++i) {
-        const uint s = byteMul(src[i], ca);
-        dest[i] = s + byteMul(dest[i], invAlpha(s));
-    }
+    // Opaque and empty source pixels come out as s and d without a branch.
+    if (ca == 255)
+        zo_sourceOverRun(dest, src, length);
+    else
+        zo_sourceOverRunConstAlpha(dest, src, length, ca);
 }
 
 void solidDestinationOver(uint *dest, int length, uint color, uint ca)
@@ -668,6 +661,24 @@ const ZCompFunc *zo_activeCompFuncs = zo_compFuncs;
 
 void zo_fill32(uint *dest, uint value, int count)
 {
+#if defined(__SSE2__)
+    // Aligned 64-byte steps: the fill is bound by stores, which must not straddle lines.
+    if (count >= 32) {
+        while (reinterpret_cast<std::uintptr_t>(dest) & 15) {
+            *dest++ = value;
+            --count;
+        }
+        const __m128i v = _mm_set1_epi32(int(value));
+        __m128i *d = reinterpret_cast<__m128i *>(dest);
+        for (; count >= 16; count -= 16, d += 4) {
+            _mm_store_si128(d, v);
+            _mm_store_si128(d + 1, v);
+            _mm_store_si128(d + 2, v);
+            _mm_store_si128(d + 3, v);
+        }
+        dest = reinterpret_cast<uint *>(d);
+    }
+#endif
     if (count > 0)
         std::fill_n(dest, count, value);
 }
@@ -676,4 +687,53 @@ void zo_fill16(unsigned short *dest, unsigned short value, int count)
 {
     if (count > 0)
         std::fill_n(dest, count, value);
+}
+
+void zo_sourceOverRun(uint *dest, const uint *src, int length)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= length; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dest + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), zo_sourceOver4(s, d));
+    }
+#endif
+    for (; i < length; ++i)
+        dest[i] = src[i] + byteMul(dest[i], invAlpha(src[i]));
+}
+
+void zo_sourceOverRunConstAlpha(uint *dest, const uint *src, int length, uint ca)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i a = _mm_set1_epi16(short(ca));
+    for (; i + 4 <= length; i += 4) {
+        const __m128i s = zo_byteMul4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i)),
+                                      a, a);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dest + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i), zo_sourceOver4(s, d));
+    }
+#endif
+    for (; i < length; ++i) {
+        const uint s = byteMul(src[i], ca);
+        dest[i] = s + byteMul(dest[i], invAlpha(s));
+    }
+}
+
+void zo_solidSourceOverRun(uint *dest, int length, uint c)
+{
+    const uint ia = invAlpha(c);
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i cv = _mm_set1_epi32(int(c));
+    const __m128i a = _mm_set1_epi16(short(ia));
+    for (; i + 4 <= length; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dest + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(dest + i),
+                         _mm_add_epi32(cv, zo_byteMul4(d, a, a)));
+    }
+#endif
+    for (; i < length; ++i)
+        dest[i] = c + byteMul(dest[i], ia);
 }

@@ -18,6 +18,26 @@ Z_GUI_EXPORT unsigned int interpolate4(unsigned int tl, unsigned int tr, unsigne
 Z_GUI_EXPORT unsigned int interpolate4Coarse(unsigned int tl, unsigned int tr, unsigned int bl,
                                              unsigned int br, int distx, int disty);
 
+// The horizontal pass of a bilinear scale-up: rowA and rowB hold the vertically blended columns
+// as 0x00RR00BB and 0x00AA00GG words; pixel i blends entries x and x + 1, x = (fx + i * fdx) >> 16,
+// with the 8-bit distance of that position. Four pixels a step where SSE2 is there.
+Z_GUI_EXPORT void zo_blendScaledUpRow(unsigned int *buffer, const unsigned int *rowA,
+                                      const unsigned int *rowB, int fx, int fdx, int length);
+
+// The vertical pass of a bilinear scale-up over n adjacent columns: rowA gets
+// ((top & 0x00ff00ff) * (256 - disty) + (bottom & 0x00ff00ff) * disty) >> 8 field by field,
+// rowB the same of the other two channels.
+Z_GUI_EXPORT void zo_blendColumns(const unsigned int *top, const unsigned int *bottom,
+                                  unsigned int disty, unsigned int *rowA, unsigned int *rowB,
+                                  int n);
+
+// interpolate4Coarse over a run on one pair of lines: pixel i weighs columns x and x + 1 of l1
+// and l2, x = (fx + i * fdx) >> 16, with distances ((fx + i * fdx) & 0xffff) >> 12 and disty
+// (0..15). Every x + 1 must lie inside the lines.
+Z_GUI_EXPORT void zo_interpolate4CoarseRun(unsigned int *buffer, const unsigned int *l1,
+                                           const unsigned int *l2, int fx, int fdx, int disty,
+                                           int length);
+
 // The two neighbouring columns (or rows) of a bilinear sample at v1.
 inline void bilinearBoundsClamped(int l1, int l2, int &v1, int &v2)
 {

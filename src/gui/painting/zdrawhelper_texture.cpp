@@ -4,7 +4,12 @@
 
 #include "gui/image/zimage.h"
 
+#include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -37,7 +42,7 @@ inline const ZPixelFormatLayout &layoutOf(const ZTextureData &t)
     return zo_pixelLayouts[t.format];
 }
 
-inline unsigned int pixel32(const ZTextureData &t, int x, int y)
+inline const unsigned int &pixel32(const ZTextureData &t, int x, int y)
 {
     return reinterpret_cast<const unsigned int *>(t.scanLine(y))[x];
 }
@@ -394,6 +399,13 @@ const unsigned int *fetchScaledUp(unsigned int *buffer, const ZSpanData *data, i
                     rowB[i] = b;
                 }
             }
+            if (tx >= ix1 && tx <= ix2) {
+                const int n = std::min(count - i, ix2 - tx + 1);
+                zo_blendColumns(&pixel32(t, tx, y1), &pixel32(t, tx, y2), disty, rowA + i,
+                                rowB + i, n);
+                i += n;
+                tx += n;
+            }
             for (; i < count; ++i, ++tx) {
                 const int c = tx < ix2 ? (tx < ix1 ? ix1 : tx) : ix2;
                 blendColumn(pixel32(t, c, y1), pixel32(t, c, y2), disty, rowA[i], rowB[i]);
@@ -455,18 +467,8 @@ const unsigned int *fetchScaledUp(unsigned int *buffer, const ZSpanData *data, i
         }
     }
 
-    fx &= 0xffff;
-    for (int i = 0; i < length; ++i) {
-        const int x1 = fx >> 16;
-        const int x2 = x1 + 1;
-        Z_ASSERT(x1 >= 0 && x2 < count);
-        const unsigned int distx = (fx & 0xffff) >> 8;
-        const unsigned int idistx = 256 - distx;
-        const unsigned int rb = ((rowA[x1] * idistx + rowA[x2] * distx) >> 8) & 0x00ff00ff;
-        const unsigned int ag = (rowB[x1] * idistx + rowB[x2] * distx) & 0xff00ff00;
-        buffer[i] = rb | ag;
-        fx += fdx;
-    }
+    Z_ASSERT(((fx & 0xffff) + (length - 1) * fdx) >> 16 < count - 1);
+    zo_blendScaledUpRow(buffer, rowA, rowB, fx & 0xffff, fdx, length);
     return buffer;
 }
 
@@ -500,7 +502,21 @@ const unsigned int *fetchBilinearWords(unsigned int *buffer, const ZSpanData *da
             }
         } else {
             const int disty = (fy & 0xffff) >> 12;
-            for (int i = 0; i < length; ++i, fx += fdx) {
+            int i = 0;
+            if (!Tiled && fdx > 0) {
+                // Samples with both columns inside the clip go through the run function.
+                for (; i < length && (fx >> 16) < t.x1; ++i, fx += fdx)
+                    buffer[i] = interp4Coarse(l1[t.x1], l1[t.x1], l2[t.x1], l2[t.x1],
+                                              (fx & 0xffff) >> 12, disty);
+                if (i < length && (fx >> 16) <= t.x2 - 2) {
+                    const long long last = (static_cast<long long>(t.x2 - 2) << 16) + 0xffff;
+                    const int n = int(std::min<long long>((last - fx) / fdx + 1, length - i));
+                    zo_interpolate4CoarseRun(buffer + i, l1, l2, fx, fdx, disty, n);
+                    i += n;
+                    fx += n * fdx;
+                }
+            }
+            for (; i < length; ++i, fx += fdx) {
                 int x1 = fx >> 16;
                 int x2;
                 boundsX<Tiled>(t, x1, x2);
@@ -577,6 +593,134 @@ const unsigned int *fetchBilinearGeneric(unsigned int *buffer, const ZSpanData *
 }
 
 } // namespace
+
+void zo_blendColumns(const unsigned int *top, const unsigned int *bottom, unsigned int disty,
+                     unsigned int *rowA, unsigned int *rowB, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes; the weights add to 256, so no lane wraps. Even lanes (blue, red)
+    // make rowA, odd lanes (green, alpha) rowB.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wb = _mm_set1_epi16(short(disty));
+    const __m128i wt = _mm_set1_epi16(short(256 - disty));
+    const __m128i low = _mm_set1_epi32(0xffff);
+    for (; i + 4 <= n; i += 4) {
+        const __m128i tp = _mm_loadu_si128(reinterpret_cast<const __m128i *>(top + i));
+        const __m128i bt = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bottom + i));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(tp, zero), wt),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(bt, zero), wb)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(tp, zero), wt),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(bt, zero), wb)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(rowA + i),
+                         _mm_packs_epi32(_mm_and_si128(lo, low), _mm_and_si128(hi, low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(rowB + i),
+                         _mm_packs_epi32(_mm_srli_epi32(lo, 16), _mm_srli_epi32(hi, 16)));
+    }
+#endif
+    for (; i < n; ++i)
+        blendColumn(top[i], bottom[i], disty, rowA[i], rowB[i]);
+}
+
+void zo_interpolate4CoarseRun(unsigned int *buffer, const unsigned int *l1,
+                              const unsigned int *l2, int fx, int fdx, int disty, int length)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Channels in 16-bit lanes, blended down the columns and then across: the products are those
+    // of the four weights regrouped, so the sums (below 65536, the weights adding to 256) and
+    // their bits are the word arithmetic's.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wy = _mm_set1_epi16(short(disty));
+    const __m128i iwy = _mm_set1_epi16(short(16 - disty));
+    const __m128i sixteen = _mm_set1_epi16(16);
+    // Columns x and x + 1 of both lines for samples p and q, blended down: [left p, left q] and
+    // [right p, right q].
+    const auto down = [&](int fp, int fq, __m128i &left, __m128i &right) {
+        const __m128i *tp = reinterpret_cast<const __m128i *>(l1 + (fp >> 16));
+        const __m128i *tq = reinterpret_cast<const __m128i *>(l1 + (fq >> 16));
+        const __m128i *bp = reinterpret_cast<const __m128i *>(l2 + (fp >> 16));
+        const __m128i *bq = reinterpret_cast<const __m128i *>(l2 + (fq >> 16));
+        const __m128i vp = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(tp), zero), iwy),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(bp), zero), wy));
+        const __m128i vq = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(tq), zero), iwy),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(bq), zero), wy));
+        left = _mm_unpacklo_epi64(vp, vq);
+        right = _mm_unpackhi_epi64(vp, vq);
+    };
+    __m128i fxv = _mm_set_epi32(fx + 3 * fdx, fx + 2 * fdx, fx + fdx, fx);
+    const __m128i step = _mm_set1_epi32(4 * fdx);
+    for (; i + 4 <= length; i += 4) {
+        // Distances of the four samples, each in the four lanes of its pixel.
+        __m128i dx = _mm_srli_epi32(_mm_and_si128(fxv, _mm_set1_epi32(0xffff)), 12);
+        dx = _mm_or_si128(dx, _mm_slli_epi32(dx, 16));
+        const __m128i dx01 = _mm_unpacklo_epi32(dx, dx);
+        const __m128i dx23 = _mm_unpackhi_epi32(dx, dx);
+        __m128i left01, right01, left23, right23;
+        down(fx, fx + fdx, left01, right01);
+        down(fx + 2 * fdx, fx + 3 * fdx, left23, right23);
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left01, _mm_sub_epi16(sixteen, dx01)),
+                          _mm_mullo_epi16(right01, dx01)), 8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(left23, _mm_sub_epi16(sixteen, dx23)),
+                          _mm_mullo_epi16(right23, dx23)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(buffer + i), _mm_packus_epi16(lo, hi));
+        fx += 4 * fdx;
+        fxv = _mm_add_epi32(fxv, step);
+    }
+#endif
+    for (; i < length; ++i, fx += fdx) {
+        const int x = fx >> 16;
+        buffer[i] = interp4Coarse(l1[x], l1[x + 1], l2[x], l2[x + 1], (fx & 0xffff) >> 12, disty);
+    }
+}
+
+void zo_blendScaledUpRow(unsigned int *buffer, const unsigned int *rowA, const unsigned int *rowB,
+                         int fx, int fdx, int length)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Each 16-bit lane sums two products whose weights add to 256, so it stays below 65536 and
+    // the lanes give the bits of the word arithmetic below.
+    for (; i + 4 <= length; i += 4) {
+        unsigned int a1[4], a2[4], b1[4], b2[4];
+        unsigned short w[8];
+        for (int k = 0; k < 4; ++k) {
+            const int x1 = fx >> 16;
+            a1[k] = rowA[x1];
+            a2[k] = rowA[x1 + 1];
+            b1[k] = rowB[x1];
+            b2[k] = rowB[x1 + 1];
+            w[2 * k] = w[2 * k + 1] = static_cast<unsigned short>((fx & 0xffff) >> 8);
+            fx += fdx;
+        }
+        const __m128i distx = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w));
+        const __m128i idistx = _mm_sub_epi16(_mm_set1_epi16(256), distx);
+        const auto load = [](const unsigned int *v) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
+        };
+        const __m128i rb = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(load(a1), idistx), _mm_mullo_epi16(load(a2), distx)), 8);
+        const __m128i ag = _mm_and_si128(
+            _mm_add_epi16(_mm_mullo_epi16(load(b1), idistx), _mm_mullo_epi16(load(b2), distx)),
+            _mm_set1_epi16(short(0xff00)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(buffer + i), _mm_or_si128(rb, ag));
+    }
+#endif
+    for (; i < length; ++i) {
+        const int x1 = fx >> 16;
+        const int x2 = x1 + 1;
+        const unsigned int distx = (fx & 0xffff) >> 8;
+        const unsigned int idistx = 256 - distx;
+        const unsigned int rb = ((rowA[x1] * idistx + rowA[x2] * distx) >> 8) & 0x00ff00ff;
+        const unsigned int ag = (rowB[x1] * idistx + rowB[x2] * distx) & 0xff00ff00;
+        buffer[i] = rb | ag;
+        fx += fdx;
+    }
+}
 
 const unsigned int *fetchBilinearClamped(unsigned int *buffer, const ZBlendOperator *,
                                          const ZSpanData *data, int y, int x, int length)

@@ -130,29 +130,17 @@ void zo_blend_rgb32_onto_rgb565(uchar *destPixels, int dbpl, const uchar *srcPix
 void zo_blend_argb32pm_onto_argb32pm(uchar *destPixels, int dbpl, const uchar *srcPixels,
                                      int sbpl, int w, int h, int constAlpha)
 {
+    // Opaque and empty source pixels need no branch: byteMul by 0 and by 255 are exact.
     if (constAlpha == 256) {
         for (int y = 0; y < h; ++y) {
-            unsigned int *d = row32(destPixels);
-            const unsigned int *src = row32(srcPixels);
-            for (int x = 0; x < w; ++x) {
-                const unsigned int s = src[x];
-                if (s >= 0xff000000u)
-                    d[x] = s;
-                else if (s != 0)
-                    d[x] = s + byteMul(d[x], (~s) >> 24);
-            }
+            zo_sourceOverRun(row32(destPixels), row32(srcPixels), w);
             destPixels += dbpl;
             srcPixels += sbpl;
         }
     } else if (constAlpha != 0) {
         const unsigned int a = zo_constAlphaFactor(constAlpha);
         for (int y = 0; y < h; ++y) {
-            unsigned int *d = row32(destPixels);
-            const unsigned int *src = row32(srcPixels);
-            for (int x = 0; x < w; ++x) {
-                const unsigned int s = byteMul(src[x], a);
-                d[x] = s + byteMul(d[x], (~s) >> 24);
-            }
+            zo_sourceOverRunConstAlpha(row32(destPixels), row32(srcPixels), w, a);
             destPixels += dbpl;
             srcPixels += sbpl;
         }

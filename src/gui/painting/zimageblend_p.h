@@ -5,9 +5,12 @@
 // axis-aligned scaled blits and transformed blits, all source-over with a constant opacity
 // given on the 0..256 scale (256 opaque).
 
-#include "gui/painting/zdrawhelper_p.h"
+#include "gui/painting/zdrawhelper_span_p.h"
 
 #include "corelib/tools/zrect.h"
+
+#include <type_traits>
+#include <utility>
 
 class ZTransform;
 
@@ -138,12 +141,15 @@ struct Rgb32ConstAlphaWriter
     unsigned int ia;
 };
 
+// Writers with writeRun take a gathered run of samples at once, which the run functions blend
+// four pixels a step.
 struct Argb32PmSourceOverWriter
 {
     void writePixel(unsigned int *d, unsigned int s) const
     {
         *d = s + byteMul(*d, (~s) >> 24);
     }
+    void writeRun(unsigned int *d, const unsigned int *s, int n) const { zo_sourceOverRun(d, s, n); }
     void flushRow(unsigned int *) const {}
 };
 
@@ -156,8 +162,18 @@ struct Argb32PmSourceOverConstAlphaWriter
         s = byteMul(s, a);
         *d = s + byteMul(*d, (~s) >> 24);
     }
+    void writeRun(unsigned int *d, const unsigned int *s, int n) const
+    {
+        zo_sourceOverRunConstAlpha(d, s, n, a);
+    }
     void flushRow(unsigned int *) const {}
     unsigned int a;
 };
+
+template <typename Writer, typename = void>
+struct zo_writes_runs : std::false_type {};
+template <typename Writer>
+struct zo_writes_runs<Writer, decltype(std::declval<const Writer &>().writeRun(
+                                           nullptr, nullptr, 0))> : std::true_type {};
 
 #endif

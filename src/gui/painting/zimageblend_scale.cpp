@@ -1,5 +1,6 @@
 #include "gui/painting/zimageblend_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -98,6 +99,18 @@ void scaleBlit(uchar *destPixels, int dbpl, const uchar *srcPixels, int sbpl, in
         const Src *src = reinterpret_cast<const Src *>(srcPixels + (srcy >> 16) * size_t(sbpl));
         unsigned int srcx = basex;
         int x = 0;
+        if constexpr (zo_writes_runs<Writer>::value) {
+            Src samples[256];
+            while (x < w) {
+                const int n = std::min(w - x, 256);
+                for (int k = 0; k < n; ++k) {
+                    samples[k] = src[srcx >> 16];
+                    srcx += unsigned(ix);
+                }
+                writer.writeRun(&dst[x], samples, n);
+                x += n;
+            }
+        }
         if (Unroll8) {
             for (; x < w - 7; x += 8) {
                 for (int k = 0; k < 8; ++k) {
