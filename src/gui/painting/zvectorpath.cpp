@@ -262,8 +262,10 @@ const ZVectorPath &zoVectorPathForPath(const ZPainterPath &path)
 
 ZDebug operator<<(ZDebug dbg, const ZVectorPath &path)
 {
+    // The hints as they were before asking for the rectangle sets its bit.
+    const uint hints = path.hints();
     const ZRectF rf = path.controlPointRect();
-    dbg << "ZVectorPath(size:" << path.elementCount() << " hints:" << hex << path.hints() << dec
-        << rf << ')';
+    dbg << "ZVectorPath(size:" << path.elementCount() << " hints:" << hex << hints << dec << rf
+        << ')';
     return dbg;
 }
