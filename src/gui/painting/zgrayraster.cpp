@@ -177,7 +177,8 @@ void renderScanline(W &w, TPos ey, TPos x1, TPos y1, TPos x2, TPos y2)
     const TPos fx1 = x1 - subpixels(ex1);
     const TPos fx2 = x2 - subpixels(ex2);
 
-    if (y1 == y2) {
+    // Outside the band nothing is recorded; only the current cell must end where the pen does.
+    if (y1 == y2 || ey < w.min_ey || ey >= w.max_ey) {
         setCell(w, ex2, ey);
         return;
     }
