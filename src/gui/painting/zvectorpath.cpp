@@ -5,6 +5,9 @@
 #include "corelib/tools/zvarlengtharray.h"
 #include "gui/painting/zpainterpath_p.h"
 
+// Coordinates are read as points in place elsewhere.
+static_assert(sizeof(ZPointF) == 2 * sizeof(double), "ZPointF must be two packed doubles");
+
 ZVectorPath::~ZVectorPath()
 {
     if (m_hints & ShouldUseCacheHint) {

@@ -5,9 +5,13 @@
 #include "corelib/io/zdebug.h"
 #include "corelib/text/zstring.h"
 #include "gui/painting/zpainterpath.h"
+#include "gui/painting/zpathsimplifier_p.h"
+#include "gui/painting/ztransform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -261,6 +265,62 @@ TEST(VectorPathTest, DebugStream)
     ZString next;
     ZDebug(&next) << vp << 26;
     EXPECT_NE(next.toStdString().find(") 26"), std::string::npos) << next.toStdString();
+}
+
+TEST(VectorPathTest, SimplifierReadsVectorPathsLikeTheirPainterPaths)
+{
+    // A self-crossing bow tie with a curve, typed; and the same outline as a bare polygon.
+    ZPainterPath path;
+    path.moveTo(0, 0);
+    path.lineTo(100, 60);
+    path.cubicTo(120, 30, 120, 10, 100, 0);
+    path.lineTo(0, 60);
+    path.closeSubpath();
+    const ZTransform matrix = ZTransform::fromScale(2, 1.5);
+
+    ZDataBuffer<ZPoint> v1, v2;
+    ZDataBuffer<zuint32> i1, i2;
+    zSimplifyPathOutline(path, v1, i1, matrix);
+    zSimplifyPathOutline(zoVectorPathForPath(path), v2, i2, matrix);
+    ASSERT_GT(i1.size(), 0);
+    ASSERT_EQ(i1.size(), i2.size());
+    ASSERT_EQ(v1.size(), v2.size());
+    for (int i = 0; i < i1.size(); ++i) {
+        ASSERT_EQ(i1.at(i), i2.at(i)) << i;
+        if (i1.at(i) != 0xFFFFFFFFu) {
+            EXPECT_EQ(v1.at(int(i1.at(i))), v2.at(int(i2.at(i)))) << i;
+        }
+    }
+
+    const double poly[] = {0, 0, 100, 60, 100, 0, 0, 60};
+    ZPainterPath polyPath;
+    polyPath.moveTo(0, 0);
+    polyPath.lineTo(100, 60);
+    polyPath.lineTo(100, 0);
+    polyPath.lineTo(0, 60);
+    polyPath.closeSubpath();
+    ZDataBuffer<ZPoint> v3, v4;
+    ZDataBuffer<zuint32> i3, i4;
+    zSimplifyPathOutline(ZVectorPath(poly, 4, nullptr, ZVectorPath::polygonFlags(ZVectorPath::WindingMode)), v3, i3);
+    zSimplifyPathOutline(polyPath, v4, i4);
+    ASSERT_GT(i3.size(), 0);
+    ASSERT_EQ(i3.size(), i4.size());
+    // Vertices are numbered differently; the polygons' corners must be the same.
+    auto corners = [](const ZDataBuffer<ZPoint> &v, const ZDataBuffer<zuint32> &idx) {
+        std::vector<std::pair<int, int>> pts;
+        for (int i = 0; i < idx.size(); ++i) {
+            if (idx.at(i) != 0xFFFFFFFFu)
+                pts.emplace_back(v.at(int(idx.at(i))).x(), v.at(int(idx.at(i))).y());
+        }
+        std::sort(pts.begin(), pts.end());
+        return pts;
+    };
+    EXPECT_EQ(corners(v3, i3), corners(v4, i4));
+
+    ZDataBuffer<ZPoint> v5;
+    ZDataBuffer<zuint32> i5;
+    zSimplifyPathOutline(ZVectorPath(nullptr, 0), v5, i5);
+    EXPECT_EQ(i5.size(), 0);
 }
 
 } // namespace
