@@ -87,7 +87,8 @@ void ZOutlineMapper::curveTo(const ZPointF &cp1, const ZPointF &cp2, const ZPoin
 void ZOutlineMapper::closeSubpath()
 {
     const int count = m_elements.size();
-    if (count <= 0)
+    // After a refused growth the subpath's move may be missing; the shape is dropped anyway.
+    if (count <= 0 || m_subpath_start >= count)
         return;
     const ZPointF start = m_elements.at(m_subpath_start);
     if (m_elements.last() == start)

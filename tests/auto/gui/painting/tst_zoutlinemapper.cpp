@@ -433,6 +433,15 @@ TEST(OutlineMapperTest, BuffersThatCannotGrowDropTheShapeWithAWarning)
         EXPECT_EQ(mapper.convertPath(curves), nullptr);
         EXPECT_EQ(warnings.last(), "ZPainter: Rasterization of primitive failed");
     }
+    // Many subpaths: moves that no longer fit must not be closed against a missing start.
+    ZPainterPath rects;
+    for (int i = 0; i < 200; ++i)
+        rects.addRect(ZRectF(i % 90, i % 70, 3, 3));
+    {
+        ZoTest::WarningCapture warnings;
+        EXPECT_EQ(mapper.convertPath(rects), nullptr);
+        EXPECT_EQ(warnings.last(), "ZPainter: Rasterization of primitive failed");
+    }
     ZPainterPath small;
     small.addRect(ZRectF(1, 1, 5, 5));
     EXPECT_NE(mapper.convertPath(small), nullptr);
