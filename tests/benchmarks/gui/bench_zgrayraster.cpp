@@ -87,8 +87,11 @@ void cairoPath(cairo_t *cr, const ZPainterPath &path)
     }
 }
 
+// range(0): the pool size the first attempt gets (8 KiB as the engine starts, or 1 MiB to
+// leave out the retries).
 void run(benchmark::State &state, const ZPainterPath &path)
 {
+    const long firstPool = long(state.range(0));
     ZOutlineMapper mapper;
     mapper.setMatrix(ZTransform());
     mapper.setClipRect(ZRect(0, 0, Size, Size));
@@ -106,7 +109,7 @@ void run(benchmark::State &state, const ZPainterPath &path)
     zo_ft_gray_raster_new(&raster);
     auto fill = [&]() {
         params.skip_spans = 0;
-        for (long size = 8192; size <= (1 << 20); size *= 2) {
+        for (long size = firstPool; size <= (1 << 20); size *= 2) {
             zo_ft_gray_raster_reset(raster, pool.data(), size);
             const int rc = zo_ft_gray_raster_render(raster, &params);
             if (rc != -6)
@@ -154,8 +157,8 @@ void BM_TextLikeContoursVsCairo(benchmark::State &state) { run(state, textLike()
 
 } // namespace
 
-BENCHMARK(BM_Star200VsCairo)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CircleOfCurvesVsCairo)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextLikeContoursVsCairo)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Star200VsCairo)->Arg(8192)->Arg(1 << 20)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircleOfCurvesVsCairo)->Arg(8192)->Arg(1 << 20)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLikeContoursVsCairo)->Arg(8192)->Arg(1 << 20)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
