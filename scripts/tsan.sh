@@ -42,6 +42,7 @@ runs=(
   "tests/auto/help/search/tst_help_search" "HelpSearch.*"
   "tests/auto/gui/image/tst_gui_image" "ZImageConversions.GammaTablesAreBuiltOnceAcrossThreads"
   "tests/auto/gui/image/tst_gui_imageio" "ZImageReaderThreads.*"
+  "tests/auto/gui/painting/tst_gui_raster" "ZDrawHelperGammaTablesTest.ConcurrentFirstRequestsInstallOneSet"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

@@ -566,7 +566,7 @@ ZVector<ZRgb> zo_adaptColorTable(const ZVector<ZRgb> &table, ZImage::Format targ
 void zGamma_correct_back_to_linear_cs(ZImage *image)
 {
     ZGuiApplicationPrivate *app = ZGuiApplicationPrivate::instance();
-    const ZGammaTables *tables = app ? app->gammaTables() : nullptr;
+    const ZDrawHelperGammaTables *tables = app ? app->gammaTables() : nullptr;
     if (!tables || !image || image->isNull())
         return;
     const uchar *g = tables->gamma;

@@ -28,32 +28,44 @@ ZGuiApplicationPrivate *ZGuiApplicationPrivate::instance()
 
 bool ZGuiApplicationPrivate::setGamma(double gamma)
 {
-    std::lock_guard<std::mutex> lock(m_gammaMutex);
-    if (m_gammaTables.load(std::memory_order_relaxed))
+    if (m_gammaTables.load(std::memory_order_acquire))
         return false;
-    m_gamma = gamma;
+    m_gamma.store(gamma, std::memory_order_relaxed);
     return true;
 }
 
-const ZGammaTables *ZGuiApplicationPrivate::gammaTables()
+const ZDrawHelperGammaTables *ZGuiApplicationPrivate::gammaTables()
 {
-    if (ZGammaTables *t = m_gammaTables.load(std::memory_order_acquire))
+    if (ZDrawHelperGammaTables *t = m_gammaTables.load(std::memory_order_acquire))
         return t;
-    std::lock_guard<std::mutex> lock(m_gammaMutex);
-    if (ZGammaTables *t = m_gammaTables.load(std::memory_order_relaxed))
-        return t;
-    ZGammaTables *t = new (std::nothrow) ZGammaTables;
+    ZDrawHelperGammaTables *t =
+            new (std::nothrow) ZDrawHelperGammaTables(m_gamma.load(std::memory_order_relaxed));
     if (!t)
         return nullptr;
-    const double g = m_gamma;
+    ZDrawHelperGammaTables *installed = nullptr;
+    if (!m_gammaTables.compare_exchange_strong(installed, t, std::memory_order_acq_rel,
+                                               std::memory_order_acquire)) {
+        delete t;
+        return installed;
+    }
+    return t;
+}
+
+ZDrawHelperGammaTables::ZDrawHelperGammaTables(double smoothingGamma)
+{
+    const double grayGamma = 2.31;
+    for (int c = 0; c < 256; ++c)
+        toLinear[c] = (unsigned int)zRound(2047 * std::pow(c / 255.0, grayGamma));
+    for (int i = 0; i < 2048; ++i)
+        fromLinear[i] = (unsigned char)zRound(255 * std::pow(i / 2047.0, 1 / grayGamma));
+    refresh(smoothingGamma);
+}
+
+void ZDrawHelperGammaTables::refresh(double smoothingGamma)
+{
     for (int c = 0; c < 256; ++c) {
         const double v = c / 255.0;
-        t->gamma[c] = (unsigned char)zRound(255 * std::pow(v, g));
-        t->inverseGamma[c] = (unsigned char)zRound(255 * std::pow(v, 1 / g));
-        t->toLinear[c] = (unsigned short)zRound(2047 * std::pow(v, 2.31));
+        gamma[c] = (unsigned char)zRound(255 * std::pow(v, smoothingGamma));
+        inverseGamma[c] = (unsigned char)zRound(255 * std::pow(v, 1 / smoothingGamma));
     }
-    for (int i = 0; i < 2048; ++i)
-        t->fromLinear[i] = (unsigned char)zRound(255 * std::pow(i / 2047.0, 1 / 2.31));
-    m_gammaTables.store(t, std::memory_order_release);
-    return t;
 }

@@ -4,15 +4,19 @@
 #include "gui/kernel/zguiglobal.h"
 
 #include <atomic>
-#include <mutex>
 
-// Lookup tables for gamma-correct blending, built once from the application's gamma value.
-struct ZGammaTables
+// Lookup tables for gamma-correct glyph blending: a configurable smoothing gamma on 8-bit values
+// and a fixed gray gamma of 2.31 into an 11-bit linear range and back.
+struct Z_GUI_EXPORT ZDrawHelperGammaTables
 {
-    unsigned char gamma[256];         // 255 * (c / 255)^gamma
-    unsigned char inverseGamma[256];  // 255 * (c / 255)^(1 / gamma)
-    unsigned short toLinear[256];     // 2047 * (c / 255)^2.31
-    unsigned char fromLinear[2048];   // 255 * (i / 2047)^(1 / 2.31)
+    explicit ZDrawHelperGammaTables(double smoothingGamma);
+    // Refills the two smoothing tables; the gray-gamma pair does not depend on it.
+    void refresh(double smoothingGamma);
+
+    unsigned char gamma[256];        // 255 * (c / 255)^g
+    unsigned char inverseGamma[256]; // 255 * (c / 255)^(1 / g)
+    unsigned int toLinear[256];      // 2047 * (c / 255)^2.31
+    unsigned char fromLinear[2048];  // 255 * (i / 2047)^(1 / 2.31)
 };
 
 // The GUI application's private record. While one exists it is the instance; the application
@@ -27,17 +31,17 @@ public:
 
     static ZGuiApplicationPrivate *instance();
 
-    double gamma() const { return m_gamma; }
+    double gamma() const { return m_gamma.load(std::memory_order_relaxed); }
     // The tables keep the value they were built from: false once they exist.
     bool setGamma(double gamma);
 
-    // Built on the first call and kept; null only when they cannot be built.
-    const ZGammaTables *gammaTables();
+    // Built on the first call and kept; null only when they cannot be built. Racing first calls
+    // each build a set and install it with a compare-and-set; the losers drop theirs.
+    const ZDrawHelperGammaTables *gammaTables();
 
 private:
-    double m_gamma = 1.0;
-    std::atomic<ZGammaTables *> m_gammaTables{nullptr};
-    std::mutex m_gammaMutex;
+    std::atomic<double> m_gamma{1.0};
+    std::atomic<ZDrawHelperGammaTables *> m_gammaTables{nullptr};
 };
 
 #endif

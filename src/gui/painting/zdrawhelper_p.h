@@ -6,8 +6,11 @@
 
 #include "gui/painting/zcolor.h"
 
+#include "corelib/tools/zrect.h"
+
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 // Every buffered pixel loop works in passes of at most this many pixels.
 enum { buffer_size = 2048 };
@@ -173,6 +176,8 @@ struct ZO_FT_Span
 
 struct ZSpanData;
 struct ZBlendOperator;
+class ZBrush;
+class ZTransform;
 struct ZClipData;
 
 typedef void (*ZSpanFunc)(int count, const ZO_FT_Span *spans, void *userData);
@@ -280,6 +285,19 @@ struct ZSpanData
     };
 
     ZSpanData() : gradient() {}
+
+    // Brush set-up, the raster engine's side. alpha is 0..256.
+    Z_GUI_EXPORT void init(ZRasterBuffer *rb);
+    Z_GUI_EXPORT void setup(const ZBrush &brush, int alpha, int compositionMode);
+    // matrix maps brush space to device space; the inverse is kept.
+    Z_GUI_EXPORT void setupMatrix(const ZTransform &matrix, bool bilinear);
+    Z_GUI_EXPORT void initTexture(const ZImage *image, int alpha,
+                                  ZTextureData::Type type = ZTextureData::Plain,
+                                  const ZRect &sourceRect = ZRect());
+    Z_GUI_EXPORT void adjustSpanMethods();
+
+    // Keeps what the union points into alive: a gradient table or a texture's image.
+    std::shared_ptr<const void> cachedData;
 };
 
 struct ZLinearGradientSetup

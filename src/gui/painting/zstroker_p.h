@@ -3,9 +3,11 @@
 
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zrect.h"
+#include "corelib/tools/zvector.h"
 #include "gui/kernel/zguiglobal.h"
 #include "gui/painting/zdatabuffer_p.h"
 #include "gui/painting/zpainterpath.h"
+#include "gui/painting/zpen.h"
 
 class ZTransform;
 
@@ -138,6 +140,43 @@ private:
     double m_back1Y;
     double m_back2X;
     double m_back2Y;
+};
+
+// Cuts each subpath's centre line into dashes (curves flattened first). The
+// dashes go to a target stroker for outlining, or without one straight to the
+// callbacks as raw centre-line pieces. Pattern and offset are in stroke widths.
+class Z_GUI_EXPORT ZDashStroker : public ZStrokerOps
+{
+public:
+    explicit ZDashStroker(ZStroker *stroker);
+    ~ZDashStroker() override;
+
+    ZStroker *stroker() const { return m_stroker; }
+
+    static ZVector<double> patternForStyle(Zo::PenStyle style);
+
+    void setDashPattern(const ZVector<double> &dashPattern) { m_dashPattern = dashPattern; }
+    ZVector<double> dashPattern() const { return m_dashPattern; }
+
+    void setDashOffset(double offset) { m_dashOffset = offset; }
+    double dashOffset() const { return m_dashOffset; }
+
+    // Only consulted without a target; with one, its own values are taken per subpath.
+    void setStrokeWidth(double width) { m_stroke_width = width; }
+    void setMiterLimit(double limit) { m_miter_limit = limit; }
+
+    void begin(void *data) override;
+    void end() override;
+
+protected:
+    void processCurrentSubpath() override;
+
+    ZStroker *m_stroker;
+    ZVector<double> m_dashPattern;
+    double m_dashOffset;
+
+    double m_stroke_width;
+    double m_miter_limit;
 };
 
 inline void ZStrokerOps::emitMoveTo(double x, double y)

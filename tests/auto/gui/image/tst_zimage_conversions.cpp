@@ -429,7 +429,7 @@ TEST(ZImageConversions, GammaCorrection)
         ZGuiApplicationPrivate app;
         EXPECT_EQ(app.gamma(), 1.0);
         ASSERT_TRUE(app.setGamma(2.0));
-        const ZGammaTables *t = app.gammaTables();
+        const ZDrawHelperGammaTables *t = app.gammaTables();
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(app.gammaTables(), t);
         EXPECT_FALSE(app.setGamma(3.0));
@@ -451,14 +451,14 @@ TEST(ZImageConversions, GammaTablesAreBuiltOnceAcrossThreads)
 {
     ZGuiApplicationPrivate app;
     ASSERT_TRUE(app.setGamma(1.8));
-    std::vector<const ZGammaTables *> seen(4, nullptr);
+    std::vector<const ZDrawHelperGammaTables *> seen(4, nullptr);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
         threads.emplace_back([&app, &seen, i] { seen[i] = app.gammaTables(); });
     for (std::thread &t : threads)
         t.join();
     ASSERT_NE(seen[0], nullptr);
-    for (const ZGammaTables *t : seen)
+    for (const ZDrawHelperGammaTables *t : seen)
         EXPECT_EQ(t, seen[0]);
     EXPECT_EQ(seen[0]->gamma[128], (int)std::lround(255 * std::pow(128 / 255.0, 1.8)));
 }

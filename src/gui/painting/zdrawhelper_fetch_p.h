@@ -1,0 +1,59 @@
+#ifndef ZDRAWHELPER_FETCH_P_H
+#define ZDRAWHELPER_FETCH_P_H
+
+// Gradient table lookups and the texture sampling helpers of the source fetchers.
+
+#include "gui/painting/zdrawhelper_p.h"
+
+// Maps any table position into 0..GRADIENT_STOPTABLE_SIZE-1 by the gradient's spread.
+Z_GUI_EXPORT int gradientClamp(const ZGradientData *gradient, int ipos);
+// t in 0..1 spans the table.
+Z_GUI_EXPORT unsigned int gradientPixel(const ZGradientData *gradient, double t);
+// fixed: table position with 8 fractional bits.
+Z_GUI_EXPORT unsigned int gradientPixelFixed(const ZGradientData *gradient, int fixed);
+
+// Bilinear weighting of four ARGB32PM pixels; distances 0..255, or 0..15 for the coarse form.
+Z_GUI_EXPORT unsigned int interpolate4(unsigned int tl, unsigned int tr, unsigned int bl,
+                                       unsigned int br, int distx, int disty);
+Z_GUI_EXPORT unsigned int interpolate4Coarse(unsigned int tl, unsigned int tr, unsigned int bl,
+                                             unsigned int br, int distx, int disty);
+
+// The two neighbouring columns (or rows) of a bilinear sample at v1.
+inline void bilinearBoundsClamped(int l1, int l2, int &v1, int &v2)
+{
+    if (v1 < l1)
+        v2 = v1 = l1;
+    else if (v1 >= l2)
+        v2 = v1 = l2;
+    else
+        v2 = v1 + 1;
+}
+
+inline void bilinearBoundsTiled(int max, int &v1, int &v2)
+{
+    v1 %= max;
+    if (v1 < 0)
+        v1 += max;
+    v2 = v1 + 1;
+    if (v2 == max)
+        v2 = 0;
+}
+
+// The texture fetchers by name; zo_sourceFetchers holds them by blend type and format.
+#define ZO_DECLARE_FETCH(name)                                                                    \
+    Z_GUI_EXPORT const unsigned int *name(unsigned int *buffer, const ZBlendOperator *op,         \
+                                          const ZSpanData *data, int y, int x, int length);
+ZO_DECLARE_FETCH(fetchUntransformed)
+ZO_DECLARE_FETCH(fetchUntransformed32)
+ZO_DECLARE_FETCH(fetchUntransformedRgb565)
+ZO_DECLARE_FETCH(fetchNearestClamped)
+ZO_DECLARE_FETCH(fetchNearestTiled)
+ZO_DECLARE_FETCH(fetchNearest32Clamped)
+ZO_DECLARE_FETCH(fetchNearest32Tiled)
+ZO_DECLARE_FETCH(fetchBilinearClamped)
+ZO_DECLARE_FETCH(fetchBilinearTiled)
+ZO_DECLARE_FETCH(fetchBilinear32Clamped)
+ZO_DECLARE_FETCH(fetchBilinear32Tiled)
+#undef ZO_DECLARE_FETCH
+
+#endif
