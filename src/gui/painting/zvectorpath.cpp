@@ -5,6 +5,9 @@
 #include "corelib/tools/zvarlengtharray.h"
 #include "gui/painting/zpainterpath_p.h"
 
+// Coordinates are read as points in place elsewhere.
+static_assert(sizeof(ZPointF) == 2 * sizeof(double), "ZPointF must be two packed doubles");
+
 ZVectorPath::~ZVectorPath()
 {
     if (m_hints & ShouldUseCacheHint) {
@@ -262,8 +265,10 @@ const ZVectorPath &zoVectorPathForPath(const ZPainterPath &path)
 
 ZDebug operator<<(ZDebug dbg, const ZVectorPath &path)
 {
+    // The hints as they were before asking for the rectangle sets its bit.
+    const uint hints = path.hints();
     const ZRectF rf = path.controlPointRect();
-    dbg << "ZVectorPath(size:" << path.elementCount() << " hints:" << hex << path.hints() << dec
-        << rf << ')';
+    dbg << "ZVectorPath(size:" << path.elementCount() << " hints:" << hex << hints << dec << rf
+        << ')';
     return dbg;
 }
