@@ -212,8 +212,8 @@ Bound boundFor(const Pair &p, int constAlpha)
                               || p.src == ZImage::Format_RGB32))
         return {0, 0};
     if (!is16(p.dst))
-        return hasAlphaChannel(p.src) ? Bound{0, 0} : Bound{0.5, 1};
-    return {1.0, 2};
+        return hasAlphaChannel(p.src) ? Bound{0, 0} : Bound{0.25, 1};
+    return {0.4, 2};
 }
 
 void expectWithin(const Diff &diff, const Bound &bound, const std::string &what)
