@@ -1,6 +1,7 @@
 // Reading a path into fixed-point elements and splitting them wherever two cross.
 
 #include "gui/painting/zpathsimplifier_p.h"
+#include "gui/painting/zvectorpath_p.h"
 
 #include "corelib/global/znumeric.h"
 
@@ -765,6 +766,16 @@ void zSimplifyPathOutline(const ZSGPathInput &path, ZDataBuffer<ZPoint> &vertice
                           ZDataBuffer<zuint32> &indices, const ZTransform &matrix)
 {
     ZSGPathSimplifier simplifier(path, vertices, indices, matrix);
+}
+
+void zSimplifyPathOutline(const ZVectorPath &path, ZDataBuffer<ZPoint> &vertices,
+                          ZDataBuffer<zuint32> &indices, const ZTransform &matrix)
+{
+    ZSGPathInput input;
+    input.points = reinterpret_cast<const ZPointF *>(path.points());
+    input.types = path.elements();
+    input.count = path.points() ? path.elementCount() : 0;
+    zSimplifyPathOutline(input, vertices, indices, matrix);
 }
 
 void zSimplifyPathOutline(const ZPainterPath &path, ZDataBuffer<ZPoint> &vertices,

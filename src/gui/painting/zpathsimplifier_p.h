@@ -17,6 +17,8 @@
 
 #include <utility>
 
+class ZVectorPath;
+
 // A path as plain arrays; without types the points are one closed polygon.
 struct ZSGPathInput
 {
@@ -26,6 +28,9 @@ struct ZSGPathInput
 };
 
 Z_GUI_EXPORT void zSimplifyPathOutline(const ZSGPathInput &path, ZDataBuffer<ZPoint> &vertices,
+                                       ZDataBuffer<zuint32> &indices,
+                                       const ZTransform &matrix = ZTransform());
+Z_GUI_EXPORT void zSimplifyPathOutline(const ZVectorPath &path, ZDataBuffer<ZPoint> &vertices,
                                        ZDataBuffer<zuint32> &indices,
                                        const ZTransform &matrix = ZTransform());
 Z_GUI_EXPORT void zSimplifyPathOutline(const ZPainterPath &path, ZDataBuffer<ZPoint> &vertices,
