@@ -224,6 +224,13 @@ void ZSpanData::setup(const ZBrush &brush, int alpha, int compositionMode)
         break;
     }
     default:
+        // The bit patterns: an 8x8 tile whose set bits take the brush colour, the rest left
+        // transparent.
+        if (style >= Zo::Dense1Pattern && style <= Zo::DiagCrossPattern) {
+            ZImage tile = zo_imageForBrush(style, false);
+            tile.setColorTable(ZVector<ZRgb>() << 0u << brush.color().rgba());
+            initTexture(&tile, alpha, ZTextureData::Tiled);
+        }
         break;
     }
     // The brush's own transform; the engine sets its combined matrix afterwards.

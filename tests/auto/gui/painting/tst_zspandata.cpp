@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -364,4 +365,69 @@ TEST_F(SpanDataTest, TextureSpanFunctionFollowsTheTransform)
         EXPECT_EQ(textureBlendType(&data), smooth ? TexBilinearTiled : TexTransformedTiled);
         EXPECT_EQ(data.blend, expected ? expected : blendTexture);
     }
+}
+
+TEST_F(SpanDataTest, BitPatternsFillTheirSetBitsWithTheBrushColour)
+{
+    for (Zo::BrushStyle style : {Zo::Dense4Pattern, Zo::CrossPattern, Zo::BDiagPattern}) {
+        SCOPED_TRACE(int(style));
+        image.fill(0xff000000u);
+        data.setup(ZBrush(ZColor(0, 255, 0), style), 256, ZPainter::CompositionMode_SourceOver);
+        ASSERT_EQ(data.type, ZSpanData::Texture);
+        ASSERT_NE(data.blend, nullptr);
+        ZO_FT_Span spans[16];
+        for (int y = 0; y < 16; ++y)
+            spans[y] = {0, 16, short(y), 255};
+        data.blend(16, spans, &data);
+        const ZImage tile = zo_imageForBrush(style, false);
+        int set = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool bit = tile.pixelIndex(x % 8, y % 8) == 1;
+                set += bit;
+                ASSERT_EQ(image.pixel(x, y), bit ? 0xff00ff00u : 0xff000000u) << x << "," << y;
+            }
+        EXPECT_GT(set, 0);
+        EXPECT_LT(set, 256);
+    }
+}
+
+TEST_F(SpanDataTest, ThreadsSettingUpGradientsShareTheCacheSafely)
+{
+    // Each thread sets up its own and a shared set of gradients; every table must match a
+    // table built alone.
+    auto gradientFor = [](int i) {
+        ZLinearGradient g(0, 0, 1, 0);
+        g.setColorAt(0, ZColor(i % 7 * 30, 0, 0));
+        g.setColorAt(1, ZColor(0, 0, i % 5 * 50, 200));
+        return g;
+    };
+    std::vector<std::vector<unsigned int>> reference(35);
+    for (int i = 0; i < 35; ++i) {
+        data.setup(ZBrush(gradientFor(i)), 256, 0);
+        reference[i].assign(data.gradient.colorTable, data.gradient.colorTable + GRADIENT_STOPTABLE_SIZE);
+    }
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            ZSpanData d;
+            d.init(&rb);
+            for (int k = 0; k < 300; ++k) {
+                const int i = (k * (t + 1)) % 35;
+                d.setup(ZBrush(gradientFor(i)), 256, 0);
+                // A gradient no other thread uses, to keep the cache evicting.
+                ZLinearGradient own(0, 0, 1, 0);
+                own.setColorAt(0.5, ZColor(t, k % 256, 9));
+                ZSpanData e;
+                e.init(&rb);
+                e.setup(ZBrush(own), 256, 0);
+                if (!std::equal(reference[i].begin(), reference[i].end(), d.gradient.colorTable))
+                    ++wrong[t];
+            }
+        });
+    }
+    for (std::thread &th : threads)
+        th.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
