@@ -103,6 +103,26 @@ bool isGradient(const ZBrush &b)
            || b.style() == Zo::ConicalGradientPattern;
 }
 
+// A radial gradient is read through the constructor that pulls the focal point inside the
+// circle; each read moves a focal point found outside it (always, for a negative radius).
+ZBrush asRead(const ZBrush &b)
+{
+    if (b.style() != Zo::RadialGradientPattern)
+        return b;
+    ZRadialGradient g = *static_cast<const ZRadialGradient *>(b.gradient());
+    g.setFocalPoint(ZRadialGradient(g.center(), g.radius(), g.focalPoint()).focalPoint());
+    ZBrush read(g);
+    read.setTransform(b.transform());
+    return read;
+}
+
+ZPen asRead(const ZPen &p)
+{
+    ZPen read = p;
+    read.setBrush(asRead(p.brush()));
+    return read;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -138,21 +158,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     in2 >> brush2 >> pen2;
     FUZZ_CHECK(in2.status() == ZDataStream::Ok);
     FUZZ_CHECK(in2.atEnd());
-    // What was read once writes the same bytes again, NaNs included; NaN stop positions
-    // may come back in another order, so only the length holds for them.
+    // What was read once writes the same bytes again, NaNs included, but for the focal
+    // point the read moves; NaN stop positions may come back in another order, so only the
+    // length holds for them.
+    const ZBrush brushRead = asRead(brush);
+    const ZPen penRead = asRead(pen);
     const ZByteArray rewritten = write(brush2, pen2, version);
     if (hasNaNStop(brush) || hasNaNStop(pen.brush()))
         FUZZ_CHECK(rewritten.size() == written.size());
     else
-        FUZZ_CHECK(rewritten == written);
+        FUZZ_CHECK(rewritten == write(brushRead, penRead, version));
     // Values without NaN read back equal, except what the version cannot hold: gradients
     // before version 7 are written as no fill.
     if (!hasNaN(brush)) {
         const ZBrush expected = version < 7 && isGradient(brush)
-                                    ? ZBrush(brush.color(), Zo::NoBrush) : brush;
+                                    ? ZBrush(brush.color(), Zo::NoBrush) : brushRead;
         FUZZ_CHECK(sameBrush(brush2, expected));
     }
     if (!hasNaN(pen))
-        FUZZ_CHECK(pen2 == pen);
+        FUZZ_CHECK(pen2 == penRead);
     return 0;
 }

@@ -463,6 +463,40 @@ TEST(ZBrush, StreamReadsThatWriteBackDifferently)
     EXPECT_EQ(dropped, ZBrush(ZColor(), Zo::NoBrush));
 }
 
+// Reading builds a radial gradient through the constructor that pulls the focal point
+// inside the circle, so each read moves a focal point outside it.
+TEST(ZBrush, StreamReadsMoveOutsideFocalPoints)
+{
+    struct Case
+    {
+        const char *what;
+        double radius;
+        ZPointF focal;
+        ZPointF firstRead;
+        ZPointF secondRead;
+    };
+    const Case cases[] = {
+        {"inside", 5, ZPointF(1, 0), ZPointF(1, 0), ZPointF(1, 0)},
+        {"outside", 5, ZPointF(10, 0), ZPointF(4.995, 0), ZPointF(4.995, 0)},
+        {"negative radius", -5, ZPointF(1, 0), ZPointF(-4.995, 0), ZPointF(4.995, 0)},
+    };
+    for (const Case &c : cases) {
+        ZRadialGradient g(ZPointF(0, 0), c.radius);
+        g.setFocalPoint(c.focal);
+        const ZBrush once = unstreamed(streamed(ZBrush(g), 9), 9);
+        const ZBrush twice = unstreamed(streamed(once, 9), 9);
+        ASSERT_EQ(once.style(), Zo::RadialGradientPattern) << c.what;
+        ASSERT_EQ(twice.style(), Zo::RadialGradientPattern) << c.what;
+        const auto *g1 = static_cast<const ZRadialGradient *>(once.gradient());
+        const auto *g2 = static_cast<const ZRadialGradient *>(twice.gradient());
+        EXPECT_DOUBLE_EQ(g1->focalPoint().x(), c.firstRead.x()) << c.what;
+        EXPECT_DOUBLE_EQ(g1->focalPoint().y(), c.firstRead.y()) << c.what;
+        EXPECT_DOUBLE_EQ(g2->focalPoint().x(), c.secondRead.x()) << c.what;
+        EXPECT_DOUBLE_EQ(g2->focalPoint().y(), c.secondRead.y()) << c.what;
+        EXPECT_EQ(g2->radius(), c.radius) << c.what;
+    }
+}
+
 TEST(ZBrush, TextureStreamRoundTrip)
 {
     ZImage image(3, 2, ZImage::Format_ARGB32);
