@@ -461,8 +461,7 @@ bool writeDib(ZDataStream &s, ZIODevice *d, const ZImage &image)
         return false;
 
     if (ncols > 0) {
-        const int n = ncols;
-        std::vector<uchar> table(size_t(n) * 4, 0);
+        std::vector<uchar> table(size_t(ncols) * 4, 0);
         for (int i = 0; i < image.colorCount(); ++i) {
             const ZRgb c = image.color(i);
             table[size_t(i) * 4] = uchar(zBlue(c));
