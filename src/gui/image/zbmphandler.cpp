@@ -353,6 +353,12 @@ bool readBody(ZIODevice *d, ZDataStream &s, const BMP_INFOHDR &bi, zint64 offset
                 break;
             ZRgb *row = reinterpret_cast<ZRgb *>(data + zint64(y) * bpl);
             const uchar *b = buf.data();
+            if (comp == BMP_RGB && nbits > 16) {
+                // The fixed byte layout needs no masks: the common case, kept fast.
+                for (int x = 0; x < w; ++x, b += bytes)
+                    row[x] = 0xff000000u | zuint32(b[2]) << 16 | zuint32(b[1]) << 8 | b[0];
+                continue;
+            }
             for (int x = 0; x < w; ++x, b += bytes) {
                 zuint32 c = zuint32(b[0]) | zuint32(b[1]) << 8;
                 if (nbits > 16)
