@@ -400,36 +400,27 @@ void put32(ZByteArray &b, zint64 v)
         b.append(char((v >> (8 * i)) & 0xff));
 }
 
-// A file header and a 40-byte info header without colour table, then `dataBytes` of rows.
-ZByteArray uncompressedFile(int w, int h, int bits, int dataBytes)
+// A file header and an info header without colour table, then `dataBytes` of rows: the
+// 40-byte header, or the 12-byte one with 16-bit sizes.
+ZByteArray uncompressedFile(int w, int h, int bits, int dataBytes, bool oldForm = false)
 {
+    const int headerSize = oldForm ? 12 : 40;
     ZByteArray b("BM");
-    put32(b, 54 + dataBytes);
+    put32(b, 14 + headerSize + dataBytes);
     put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, w);
-    put32(b, h);
+    put32(b, 14 + headerSize);
+    put32(b, headerSize);
+    if (oldForm) {
+        put16(b, w);
+        put16(b, h);
+    } else {
+        put32(b, w);
+        put32(b, h);
+    }
     put16(b, 1);
     put16(b, bits);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < (oldForm ? 0 : 6); ++i)
         put32(b, 0);
-    b.append(ZByteArray(dataBytes, char(0x40)));
-    return b;
-}
-
-// The same with the 12-byte header of 16-bit sizes.
-ZByteArray oldFormFile(int w, int h, int bits, int dataBytes)
-{
-    ZByteArray b("BM");
-    put32(b, 26 + dataBytes);
-    put32(b, 0);
-    put32(b, 26);
-    put32(b, 12);
-    put16(b, w);
-    put16(b, h);
-    put16(b, 1);
-    put16(b, bits);
     b.append(ZByteArray(dataBytes, char(0x40)));
     return b;
 }
@@ -502,7 +493,7 @@ TEST(ZBmpHandler, DeclaredSizeMustBeBackedByData)
         {"1 MiB of rows, one pixel present", uncompressedFile(512, 512, 32, 4), true},
         {"4 MiB of rows, a 64th present", uncompressedFile(1024, 1024, 32, 4 * mib / 64), true},
         {"4 MiB of rows, less than a 64th", uncompressedFile(1024, 1024, 32, 4 * mib / 64 - 4), false},
-        {"24 bits, 16-bit sizes, a few bytes", oldFormFile(32767, 32767, 24, 40), false},
+        {"24 bits, 16-bit sizes, a few bytes", uncompressedFile(32767, 32767, 24, 40, true), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
