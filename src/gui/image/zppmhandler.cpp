@@ -96,6 +96,15 @@ bool readBody(ZIODevice *d, char type, int w, int h, int mcc, ZImage &image)
         if (rowLen * h > d->size() - d->pos())
             return false;
     }
+    // Text that ends early reads as -1 samples and still succeeds, but a header alone must not
+    // make us allocate and read millions of them: each sample takes at least a digit and a
+    // separator, so beyond 1 MiB of text the data present must hold a 64th of it.
+    if (!raw && !d->isSequential()) {
+        const zint64 textLen = zint64(w) * h * (type == '3' ? 3 : 1) * 2;
+        constexpr zint64 alwaysTolerated = zint64(1) << 20;
+        if (textLen > alwaysTolerated && textLen / 64 > d->size() - d->pos())
+            return false;
+    }
 
     if (image.size() != ZSize(w, h) || image.format() != format) {
         image = ZImage(w, h, format);

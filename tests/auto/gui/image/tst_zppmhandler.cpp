@@ -391,3 +391,30 @@ TEST(ZPpmHandler, RawRowsThatAreNotThereFailBeforeAllocating)
         EXPECT_EQ(image.isNull(), !c.ok);
     }
 }
+
+TEST(ZPpmHandler, TextSamplesMustBeBackedByData)
+{
+    // Text that ends early still reads (missing samples land as -1), but beyond 1 MiB of
+    // text the data present must hold at least a 64th of the two bytes each sample needs.
+    const struct
+    {
+        const char *header;
+        int dataBytes;
+        bool ok;
+    } cases[] = {
+        {"P2\n12212 923\n5\n", 6, false},
+        {"P3\n1000 1000\n255\n", 3 * 2 * 1000 * 1000 / 64, true},
+        {"P3\n1000 1000\n255\n", 3 * 2 * 1000 * 1000 / 64 - 2, false},
+        {"P1\n1024 512\n", 0, true},
+        {"P2\n3 2\n5\n", 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.header << c.dataBytes);
+        std::string data = c.header;
+        for (int i = 0; i < c.dataBytes; ++i)
+            data.push_back(i % 2 ? ' ' : '1');
+        ZImage image;
+        EXPECT_EQ(readPpm(bytesOf(data), &image), c.ok);
+        EXPECT_EQ(image.isNull(), !c.ok);
+    }
+}
