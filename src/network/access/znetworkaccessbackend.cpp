@@ -6,6 +6,7 @@
 #include "corelib/thread/zatomic.h"
 #include "corelib/thread/zmutex.h"
 #include "network/access/zabstractnetworkcache.h"
+#include "network/access/znetworkaccesscache_p.h"
 #include "network/access/znetworkaccessmanager_p.h"
 #include "network/access/znetworkreplyimpl_p.h"
 #include "network/bearer/znetworksession_p.h"
@@ -82,15 +83,20 @@ ZStringList ZNetworkAccessManagerPrivate::backendSupportedSchemes() const
     return schemes;
 }
 
-ZNetworkAccessBackend::ZNetworkAccessBackend()
+// The back-ends' slots and the access cache's signal take these types. They are registered
+// when the library loads, so a queued call or a parameter-type query by name finds them
+// before the first back-end exists.
+const ZNetworkAccessArgumentTypes zo_networkAccessArgumentTypes;
+
+ZNetworkAccessArgumentTypes::ZNetworkAccessArgumentTypes()
+    : ioDevice(zRegisterMetaType<ZIODevice *>("ZIODevice*")),
+      networkError(zRegisterMetaType<ZNetworkReply::NetworkError>("ZNetworkReply::NetworkError")),
+      cacheableObject(zRegisterMetaType<ZNetworkAccessCache::CacheableObject *>(
+          "ZNetworkAccessCache::CacheableObject*"))
 {
-    // Back-ends call their slots queued by name; the argument types must be known by then.
-    static const int types[] = {
-        zRegisterMetaType<ZIODevice *>("ZIODevice*"),
-        zRegisterMetaType<ZNetworkReply::NetworkError>("ZNetworkReply::NetworkError"),
-    };
-    (void)types;
 }
+
+ZNetworkAccessBackend::ZNetworkAccessBackend() = default;
 ZNetworkAccessBackend::~ZNetworkAccessBackend() = default;
 
 void ZNetworkAccessBackend::downstreamReadyWrite() {}

@@ -21,6 +21,17 @@ class ZNonContiguousByteDevice;
 class ZSslError;
 class ZUrl;
 
+// Meta-type ids of the argument types of the back-ends' slots and the access cache's
+// signal, registered once when the library loads.
+struct Z_NETWORK_EXPORT ZNetworkAccessArgumentTypes
+{
+    ZNetworkAccessArgumentTypes();
+    int ioDevice;
+    int networkError;
+    int cacheableObject;
+};
+extern Z_NETWORK_EXPORT const ZNetworkAccessArgumentTypes zo_networkAccessArgumentTypes;
+
 class Z_NETWORK_EXPORT ZNetworkAccessBackend : public ZObject
 {
     Z_OBJECT

@@ -89,12 +89,7 @@ int ZNetworkAccessCachedFtpConnection::liveCount()
 
 // ---- back-end ----
 
-ZNetworkAccessFtpBackend::ZNetworkAccessFtpBackend()
-{
-    static const int type = zRegisterMetaType<ZNetworkAccessCache::CacheableObject *>(
-        "ZNetworkAccessCache::CacheableObject*");
-    (void)type;
-}
+ZNetworkAccessFtpBackend::ZNetworkAccessFtpBackend() = default;
 
 ZNetworkAccessFtpBackend::~ZNetworkAccessFtpBackend()
 {

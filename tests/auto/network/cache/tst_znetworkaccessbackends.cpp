@@ -4,11 +4,22 @@
 #include "corelib/io/zfile.h"
 #include "corelib/io/ztemporarydir.h"
 #include "corelib/io/zurl.h"
+#include "corelib/kernel/zmetaobject.h"
+#include "corelib/kernel/zmetatype.h"
+#include "network/access/znetworkaccesscache_p.h"
 #include "network/access/znetworkaccesscachebackend_p.h"
 #include "network/access/znetworkaccessfilebackend_p.h"
+#include "network/access/znetworkaccessftpbackend_p.h"
 #include "network/access/znetworkaccessmanager_p.h"
 #include "network/access/znetworkdiskcache.h"
 #include "network/access/znetworkreplyimpl_p.h"
+#include "shared/childcheck.h"
+#include "shared/childprocess.h"
+
+#include <set>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
 
 using namespace accesstest;
 
@@ -221,6 +232,72 @@ TEST_F(CacheBackend, WithoutCacheNothingIsFound)
     SignalLog log(reply);
     ASSERT_TRUE(log.waitFinished());
     EXPECT_EQ(reply->error(), ZNetworkReply::ContentNotFoundError);
+}
+
+} // namespace
+
+namespace {
+
+// Runs in a fresh process, before any back-end or cache exists: every parameter type the
+// back-ends' slots and the cache's signal take that is a meta-type resolves to its id.
+TEST(BackendArgumentTypesChild, DISABLED_ResolveBeforeAnyBackendExists)
+{
+    struct Expected { const char *type; bool registered; };
+    const Expected table[] = {
+        { "ZIODevice*", true },
+        { "ZNetworkReply::NetworkError", true },
+        { "ZNetworkAccessCache::CacheableObject*", true },
+        { "ZString", true },
+        { "ZUrl", true },
+        { "int", true },
+        { "zlonglong", true },
+        // Not meta-types of the library: nothing registers them.
+        { "ZAuthenticator*", false },
+        { "ZList<ZSslError>", false },
+    };
+    const ZMetaObject *classes[] = { &ZNetworkAccessBackend::staticMetaObject,
+                                     &ZNetworkAccessFileBackend::staticMetaObject,
+                                     &ZNetworkAccessFtpBackend::staticMetaObject,
+                                     &ZNetworkAccessCache::staticMetaObject };
+    // Ask all parameter types first: a name look-up afterwards must not be what registers them.
+    struct Seen { std::string method; std::string type; int id; };
+    std::vector<Seen> seen;
+    for (const ZMetaObject *mo : classes) {
+        for (int m = mo->methodOffset(); m < mo->methodCount(); ++m) {
+            const ZMetaMethod method = mo->method(m);
+            const ZList<ZByteArray> types = method.parameterTypes();
+            for (int a = 0; a < method.parameterCount(); ++a)
+                seen.push_back({ std::string(mo->className()) + "::" + method.methodSignature().constData(),
+                                 types.at(a).constData(), method.parameterType(a) });
+        }
+    }
+    std::set<std::string> covered;
+    for (const Seen &s : seen) {
+        const Expected *e = nullptr;
+        for (const Expected &x : table) {
+            if (s.type == x.type)
+                e = &x;
+        }
+        ASSERT_NE(e, nullptr) << s.method << " takes an unexpected type " << s.type;
+        covered.insert(s.type);
+        if (e->registered) {
+            EXPECT_NE(s.id, 0) << s.method << ": " << s.type;
+            EXPECT_EQ(s.id, ZMetaType::type(e->type)) << s.method << ": " << s.type;
+        } else {
+            EXPECT_EQ(s.id, 0) << s.method << ": " << s.type;
+        }
+    }
+    EXPECT_EQ(covered.size(), sizeof(table) / sizeof(table[0]));
+    CHILD_CHECK(!::testing::Test::HasFailure());
+}
+
+TEST(BackendArgumentTypes, ResolveBeforeAnyBackendExists)
+{
+    int status = -1;
+    const std::string out = runChild({ "/proc/self/exe", "--gtest_also_run_disabled_tests",
+                                       "--gtest_filter=BackendArgumentTypesChild.*" },
+                                     environ, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
 }
 
 } // namespace
