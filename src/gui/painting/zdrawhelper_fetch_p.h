@@ -59,6 +59,18 @@ inline void bilinearBoundsTiled(int max, int &v1, int &v2)
         v2 = 0;
 }
 
+// floor() into int; coordinates past the horizon of a projection stay defined.
+inline int boundedFloor(double v)
+{
+    const double limit = 1073741824.0;
+    if (!(v > -limit))
+        return -1073741824;
+    if (v > limit)
+        return 1073741824;
+    const int i = int(v);
+    return i - (v < i ? 1 : 0);
+}
+
 // The texture fetchers by name; zo_sourceFetchers holds them by blend type and format.
 #define ZO_DECLARE_FETCH(name)                                                                    \
     Z_GUI_EXPORT const unsigned int *name(unsigned int *buffer, const ZBlendOperator *op,         \

@@ -19,18 +19,6 @@ enum { FixedOne = 65536, HalfPixel = 32768, ChunkSize = buffer_size / 2 };
 // ceil(2048 * m11) + 2 = 2051 entries.
 enum { ScaleRowSize = buffer_size + 3 };
 
-// floor() into int; coordinates past the horizon of a projection stay defined.
-inline int floorToInt(double v)
-{
-    const double limit = 1073741824.0;
-    if (!(v > -limit))
-        return -1073741824;
-    if (v > limit)
-        return 1073741824;
-    const int i = int(v);
-    return i - (v < i ? 1 : 0);
-}
-
 inline int wrap(int v, int max)
 {
     v %= max;
@@ -171,8 +159,8 @@ inline void forEachNearest(const ZSpanData *data, int y, int x, int length, Read
         double fw = data->m23 * cy + data->m13 * cx + data->m33;
         for (int i = 0; i < length; ++i) {
             const double iw = fw == 0 ? 1 : 1 / fw;
-            int px = floorToInt(fx * iw);
-            int py = floorToInt(fy * iw);
+            int px = boundedFloor(fx * iw);
+            int py = boundedFloor(fy * iw);
             positionNearest<Tiled>(t, px, py);
             read(i, px, py);
             fx += data->m11;
@@ -316,8 +304,8 @@ inline void forEachBilinear(const ZSpanData *data, int y, int x, int length, Emi
         const double iw = fw == 0 ? 1 : 1 / fw;
         const double px = fx * iw - 0.5;
         const double py = fy * iw - 0.5;
-        s.x1 = floorToInt(px);
-        s.y1 = floorToInt(py);
+        s.x1 = boundedFloor(px);
+        s.y1 = boundedFloor(py);
         // Clamped to 0..255: far past the horizon the coordinate is clamped, not the distance.
         const double ddx = (px - s.x1) * 256;
         const double ddy = (py - s.y1) * 256;

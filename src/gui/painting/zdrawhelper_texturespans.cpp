@@ -100,17 +100,6 @@ inline int toInt(double v)
     return int(v);
 }
 
-inline int floorToInt(double v)
-{
-    const double limit = 1073741824.0;
-    if (!(v > -limit))
-        return -1073741824;
-    if (v > limit)
-        return 1073741824;
-    const int i = int(v);
-    return i - (v < i ? 1 : 0);
-}
-
 // The device-to-texture translation of the untransformed and tiled functions.
 inline int integerOffset(double d)
 {
@@ -404,8 +393,8 @@ struct NearestSampler
         }
         for (int i = 0; i < length; ++i) {
             const double iw = rw == 0 ? 1 : 1 / rw;
-            int px = floorToInt(rx * iw);
-            int py = floorToInt(ry * iw);
+            int px = boundedFloor(rx * iw);
+            int py = boundedFloor(ry * iw);
             if (Tiled) {
                 px = wrap(px, t.width);
                 py = wrap(py, t.height);
@@ -567,8 +556,8 @@ struct BilinearSampler565
             const double iw = rw == 0 ? 1 : 1 / rw;
             const double px = rx * iw - 0.5;
             const double py = ry * iw - 0.5;
-            const int x1 = floorToInt(px);
-            const int y1 = floorToInt(py);
+            const int x1 = boundedFloor(px);
+            const int y1 = boundedFloor(py);
             const double ddx = (px - x1) * 256;
             const double ddy = (py - y1) * 256;
             const int distx = ddx >= 0 && ddx < 256 ? int(ddx) : (ddx >= 256 ? 255 : 0);
