@@ -361,26 +361,39 @@ void blendTiledRgb565(int count, const ZO_FT_Span *spans, void *userData)
 
 // ---- transformed, nearest ----
 
-// Fills out[0..length) with the nearest texels of the run from (x, y), T the texel type.
-// State carries the position from one pass of a span to the next.
-template <typename T, bool Tiled>
-struct NearestSampler
+// Where a transformed run starts in the texture: 16.16 positions and steps under a fast
+// matrix, homogeneous coordinates otherwise; fixedOffset moves the fixed-point start.
+struct TransformedRun
 {
-    NearestSampler(const ZSpanData *d, int x, int y) : data(d), t(d->texture)
+    TransformedRun(const ZSpanData *d, int x, int y, int fixedOffset) : data(d), t(d->texture)
     {
         const double cx = x + 0.5;
         const double cy = y + 0.5;
         if (d->fastMatrix) {
             fdx = toInt(d->m11 * FixedOne);
             fdy = toInt(d->m12 * FixedOne);
-            fx = toInt((d->m21 * cy + d->m11 * cx + d->dx) * FixedOne);
-            fy = toInt((d->m22 * cy + d->m12 * cx + d->dy) * FixedOne);
+            fx = std::int64_t(toInt((d->m21 * cy + d->m11 * cx + d->dx) * FixedOne)) - fixedOffset;
+            fy = std::int64_t(toInt((d->m22 * cy + d->m12 * cx + d->dy) * FixedOne)) - fixedOffset;
         } else {
             rx = d->m21 * cy + d->m11 * cx + d->dx;
             ry = d->m22 * cy + d->m12 * cx + d->dy;
             rw = d->m23 * cy + d->m13 * cx + d->m33;
         }
     }
+
+    const ZSpanData *data;
+    const ZTextureData &t;
+    std::int64_t fx = 0, fy = 0;
+    int fdx = 0, fdy = 0;
+    double rx = 0, ry = 0, rw = 1;
+};
+
+// Fills out[0..length) with the nearest texels of the run from (x, y), T the texel type.
+// State carries the position from one pass of a span to the next.
+template <typename T, bool Tiled>
+struct NearestSampler : TransformedRun
+{
+    NearestSampler(const ZSpanData *d, int x, int y) : TransformedRun(d, x, y, 0) {}
 
     void sample(T *out, int length)
     {
@@ -450,12 +463,6 @@ struct NearestSampler
         fx += std::int64_t(fdx) * length;
         fy += std::int64_t(fdy) * length;
     }
-
-    const ZSpanData *data;
-    const ZTextureData &t;
-    std::int64_t fx = 0, fy = 0;
-    int fdx = 0, fdy = 0;
-    double rx = 0, ry = 0, rw = 1;
 };
 
 template <bool Tiled>
@@ -499,23 +506,9 @@ void blendTransformedTiledArgb32(int count, const ZO_FT_Span *spans, void *userD
 // ---- 16-bit transformed: nearest and bilinear ----
 
 // Bilinear 5-6-5 samples clamped to the clip rectangle; fields weighted in 16-bit precision.
-struct BilinearSampler565
+struct BilinearSampler565 : TransformedRun
 {
-    BilinearSampler565(const ZSpanData *d, int x, int y) : data(d), t(d->texture)
-    {
-        const double cx = x + 0.5;
-        const double cy = y + 0.5;
-        if (d->fastMatrix) {
-            fdx = toInt(d->m11 * FixedOne);
-            fdy = toInt(d->m12 * FixedOne);
-            fx = std::int64_t(toInt((d->m21 * cy + d->m11 * cx + d->dx) * FixedOne)) - HalfPixel;
-            fy = std::int64_t(toInt((d->m22 * cy + d->m12 * cx + d->dy) * FixedOne)) - HalfPixel;
-        } else {
-            rx = d->m21 * cy + d->m11 * cx + d->dx;
-            ry = d->m22 * cy + d->m12 * cx + d->dy;
-            rw = d->m23 * cy + d->m13 * cx + d->m33;
-        }
-    }
+    BilinearSampler565(const ZSpanData *d, int x, int y) : TransformedRun(d, x, y, HalfPixel) {}
 
     static int bound(std::int64_t v)
     {
@@ -568,12 +561,6 @@ struct BilinearSampler565
             rw += data->m13;
         }
     }
-
-    const ZSpanData *data;
-    const ZTextureData &t;
-    std::int64_t fx = 0, fy = 0;
-    int fdx = 0, fdy = 0;
-    double rx = 0, ry = 0, rw = 1;
 };
 
 template <typename Sampler>
