@@ -19,12 +19,6 @@ enum { FixedOne = 65536, HalfPixel = 32768, ChunkSize = buffer_size / 2 };
 // ceil(2048 * m11) + 2 = 2051 entries.
 enum { ScaleRowSize = buffer_size + 3 };
 
-inline int wrap(int v, int max)
-{
-    v %= max;
-    return v < 0 ? v + max : v;
-}
-
 inline const ZPixelFormatLayout &layoutOf(const ZTextureData &t)
 {
     return zo_pixelLayouts[t.format];
@@ -120,18 +114,6 @@ const unsigned int *fetchUntransformedRgb565(unsigned int *buffer, const ZBlendO
 // Nearest pixel.
 
 namespace {
-
-template <bool Tiled>
-inline void positionNearest(const ZTextureData &t, int &px, int &py)
-{
-    if (Tiled) {
-        px = wrap(px, t.width);
-        py = wrap(py, t.height);
-    } else {
-        px = px < 0 ? 0 : (px >= t.width ? t.width - 1 : px);
-        py = py < 0 ? 0 : (py >= t.height ? t.height - 1 : py);
-    }
-}
 
 // Calls read(i, px, py) for every pixel of the run, positioned.
 template <bool Tiled, typename Read>
@@ -368,7 +350,7 @@ const unsigned int *fetchScaledUp(unsigned int *buffer, const ZSpanData *data, i
 
     if (Words) {
         if (Tiled) {
-            tx = wrap(tx, t.width);
+            tx = wrapCoordinate(tx, t.width);
             for (int i = 0; i < count; ++i) {
                 blendColumn(pixel32(t, tx, y1), pixel32(t, tx, y2), disty, rowA[i], rowB[i]);
                 if (++tx == t.width)
@@ -415,7 +397,7 @@ const unsigned int *fetchScaledUp(unsigned int *buffer, const ZSpanData *data, i
             }
         };
         if (Tiled) {
-            tx = wrap(tx, t.width);
+            tx = wrapCoordinate(tx, t.width);
             const int len1 = count < t.width - tx ? count : t.width - tx;
             const int len2 = tx < count - len1 ? tx : count - len1;
             readBlend(0, tx, len1);

@@ -84,12 +84,6 @@ inline bool rgb565Applies(const ZSpanData *data)
                || mode == ZPainter::CompositionMode_Source);
 }
 
-inline int wrap(int v, int max)
-{
-    v %= max;
-    return v < 0 ? v + max : v;
-}
-
 // int() of a coordinate; values beyond int saturate instead of being undefined.
 inline int toInt(double v)
 {
@@ -233,7 +227,7 @@ struct TileStart
 inline TileStart tileOffsets(const ZSpanData *data)
 {
     const ZTextureData &t = data->texture;
-    return {wrap(integerOffset(data->dx), t.width), wrap(integerOffset(data->dy), t.height)};
+    return {wrapCoordinate(integerOffset(data->dx), t.width), wrapCoordinate(integerOffset(data->dy), t.height)};
 }
 
 // Calls piece(x, sx, l) for the pieces of a span that end at the texture's right edge or after
@@ -244,8 +238,8 @@ inline void forEachTile(const ZTextureData &t, const TileStart &o, const ZO_FT_S
 {
     int x = s.x;
     int length = s.len;
-    int sx = wrap(x + o.xoff, t.width);
-    *sy = wrap(s.y + o.yoff, t.height);
+    int sx = wrapCoordinate(x + o.xoff, t.width);
+    *sy = wrapCoordinate(s.y + o.yoff, t.height);
     while (length > 0) {
         const int l = std::min(std::min(t.width - sx, length), int(buffer_size));
         piece(x, sx, l);
@@ -318,8 +312,8 @@ void blendTiledRgb565(int count, const ZO_FT_Span *spans, void *userData)
         if (coverage == 0)
             continue;
         ushort *const start = targetPixel<ushort>(rb, s.x, s.y);
-        const int sy = wrap(s.y + o.yoff, t.height);
-        int sx = wrap(s.x + o.xoff, t.width);
+        const int sy = wrapCoordinate(s.y + o.yoff, t.height);
+        int sx = wrapCoordinate(s.x + o.xoff, t.width);
         if (coverage == 255) {
             // One texture width is read; the rest repeats what is already written.
             const int w = std::min(int(s.len), t.width);
@@ -408,13 +402,7 @@ struct NearestSampler : TransformedRun
             const double iw = rw == 0 ? 1 : 1 / rw;
             int px = boundedFloor(rx * iw);
             int py = boundedFloor(ry * iw);
-            if (Tiled) {
-                px = wrap(px, t.width);
-                py = wrap(py, t.height);
-            } else {
-                px = px < 0 ? 0 : (px >= t.width ? t.width - 1 : px);
-                py = py < 0 ? 0 : (py >= t.height ? t.height - 1 : py);
-            }
+            positionNearest<Tiled>(t, px, py);
             out[i] = *texel<T>(t, px, py);
             rx += data->m11;
             ry += data->m12;
