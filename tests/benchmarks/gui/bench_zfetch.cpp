@@ -66,19 +66,9 @@ void runTexture(benchmark::State &state, double m11, double m12, double m21, dou
     std::vector<uint32_t> tex = zo_benchTexels(TW, TH);
     ZSpanData d;
     d.type = ZSpanData::Texture;
-    d.texture.imageData = reinterpret_cast<const unsigned char *>(tex.data());
-    d.texture.width = TW;
-    d.texture.height = TH;
-    d.texture.x1 = 0;
-    d.texture.y1 = 0;
-    d.texture.x2 = TW;
-    d.texture.y2 = TH;
-    d.texture.bytesPerLine = TW * 4;
-    d.texture.format = ZImage::Format_ARGB32_Premultiplied;
-    d.texture.colorTable = nullptr;
-    d.texture.hasAlpha = true;
-    d.texture.type = ZTextureData::Plain;
-    d.texture.const_alpha = 256;
+    d.texture = ZTextureData{reinterpret_cast<const unsigned char *>(tex.data()), TW, TH, 0, 0, TW,
+                             TH, TW * 4, ZImage::Format_ARGB32_Premultiplied, nullptr, true,
+                             ZTextureData::Plain, 256};
     zo_benchSetBilinearAffine(d, m11, m12, m21, m22, dx, dy);
     const ZSourceFetchFunc fetch = zo_sourceFetchers[textureBlendType(&d)][d.texture.format];
 

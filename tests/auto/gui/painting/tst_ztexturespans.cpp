@@ -322,7 +322,8 @@ TEST(TextureSpansTest, Rgb565FunctionsBlendTheSampledTexelsWithFiveBitAlpha)
                                                        : unsigned(eff + 1) >> 3;
                 const bool skipped = transformed ? coverage * constAlpha < 1792 : eff <= 6;
                 Target orig(ZImage::Format_RGB565, W, H, 0);
-                orig.pixels = before;
+                // Same size: a copy, not an assignment, which g++ 12 -O3 misreads as out of bounds.
+                std::copy(before.begin(), before.end(), orig.pixels.begin());
                 for (const ZO_FT_Span &s : spans) {
                     unsigned int buf[buffer_size];
                     const unsigned int *src;
