@@ -59,6 +59,38 @@ inline void bilinearBoundsTiled(int max, int &v1, int &v2)
         v2 = 0;
 }
 
+// v modulo max, never negative.
+inline int wrapCoordinate(int v, int max)
+{
+    v %= max;
+    return v < 0 ? v + max : v;
+}
+
+// A nearest sample's texel: wrapped into the tile, or clamped to the texture.
+template <bool Tiled>
+inline void positionNearest(const ZTextureData &t, int &px, int &py)
+{
+    if (Tiled) {
+        px = wrapCoordinate(px, t.width);
+        py = wrapCoordinate(py, t.height);
+    } else {
+        px = px < 0 ? 0 : (px >= t.width ? t.width - 1 : px);
+        py = py < 0 ? 0 : (py >= t.height ? t.height - 1 : py);
+    }
+}
+
+// floor() into int; coordinates past the horizon of a projection stay defined.
+inline int boundedFloor(double v)
+{
+    const double limit = 1073741824.0;
+    if (!(v > -limit))
+        return -1073741824;
+    if (v > limit)
+        return 1073741824;
+    const int i = int(v);
+    return i - (v < i ? 1 : 0);
+}
+
 // The texture fetchers by name; zo_sourceFetchers holds them by blend type and format.
 #define ZO_DECLARE_FETCH(name)                                                                    \
     Z_GUI_EXPORT const unsigned int *name(unsigned int *buffer, const ZBlendOperator *op,         \

@@ -80,24 +80,7 @@ void fillSpanRgb565(ZRasterBuffer *rb, const ZO_FT_Span &span, uint color)
     }
 
     if (mode == ZPainter::CompositionMode_SourceOver) {
-        const uint c = byteMul(color, coverage);
-        const uint ia = 255 - (c >> 24);
-        const unsigned short c16 = rgb32ToRgb565(c);
-        int length = span.len;
-        if (reinterpret_cast<std::uintptr_t>(target) & 3) {
-            *target = static_cast<unsigned short>(c16 + byteMulRgb565(*target, ia));
-            ++target;
-            --length;
-        }
-        const uint c32 = uint(c16) | (uint(c16) << 16);
-        const uint ia5 = (ia + 1) >> 3;
-        uint *words = reinterpret_cast<uint *>(target);
-        for (int j = 0; j < length / 2; ++j)
-            words[j] = c32 + byteMulRgb565Pair(words[j], ia5);
-        if (length & 1) {
-            unsigned short *last = target + length - 1;
-            *last = static_cast<unsigned short>(c16 + byteMulRgb565(*last, ia));
-        }
+        sourceOverRgb565(target, span.len, byteMul(color, coverage));
         return;
     }
 

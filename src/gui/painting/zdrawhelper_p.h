@@ -452,4 +452,27 @@ inline unsigned int byteMulRgb565Pair(unsigned int x, unsigned int a)
            | ((((x & 0x07e0f81fu) * a) >> 5) & 0x07e0f81fu);
 }
 
+// Source-over of the premultiplied colour c onto a run of 5-6-5 pixels. Pairs of pixels go
+// through one 32-bit word, which must be aligned: a pixel before the first word boundary and one
+// left after the pairs take the 8-bit factor alone.
+inline void sourceOverRgb565(unsigned short *target, int length, unsigned int c)
+{
+    const unsigned int ia = 255 - (c >> 24);
+    const unsigned short c16 = rgb32ToRgb565(c);
+    if (reinterpret_cast<std::uintptr_t>(target) & 3) {
+        *target = static_cast<unsigned short>(c16 + byteMulRgb565(*target, ia));
+        ++target;
+        --length;
+    }
+    const unsigned int c32 = (unsigned int)(c16) | ((unsigned int)(c16) << 16);
+    const unsigned int ia5 = (ia + 1) >> 3;
+    unsigned int *words = reinterpret_cast<unsigned int *>(target);
+    for (int j = 0; j < length / 2; ++j)
+        words[j] = c32 + byteMulRgb565Pair(words[j], ia5);
+    if (length & 1) {
+        unsigned short *last = target + length - 1;
+        *last = static_cast<unsigned short>(c16 + byteMulRgb565(*last, ia));
+    }
+}
+
 #endif

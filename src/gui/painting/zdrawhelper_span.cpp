@@ -149,28 +149,9 @@ void blendSolidRgb565(int count, const ZO_FT_Span *spans, void *userData)
     }
 
     for (int i = 0; i < count; ++i) {
-        const uint c = byteMul(color, spans[i].coverage);
-        const uint ia = 255 - (c >> 24);
-        const unsigned short c16 = rgb32ToRgb565(c);
         unsigned short *target =
             reinterpret_cast<unsigned short *>(rb->scanLine(spans[i].y)) + spans[i].x;
-        int length = spans[i].len;
-        // Pairs of pixels go through one 32-bit word, which must be aligned: a pixel before the
-        // first word boundary and one left after the pairs take the 8-bit factor alone.
-        if (reinterpret_cast<std::uintptr_t>(target) & 3) {
-            *target = static_cast<unsigned short>(c16 + byteMulRgb565(*target, ia));
-            ++target;
-            --length;
-        }
-        const uint c32 = uint(c16) | (uint(c16) << 16);
-        const uint ia5 = (ia + 1) >> 3;
-        uint *words = reinterpret_cast<uint *>(target);
-        for (int j = 0; j < length / 2; ++j)
-            words[j] = c32 + byteMulRgb565Pair(words[j], ia5);
-        if (length & 1) {
-            unsigned short *last = target + length - 1;
-            *last = static_cast<unsigned short>(c16 + byteMulRgb565(*last, ia));
-        }
+        sourceOverRgb565(target, spans[i].len, byteMul(color, spans[i].coverage));
     }
 }
 

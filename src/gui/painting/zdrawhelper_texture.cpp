@@ -19,24 +19,6 @@ enum { FixedOne = 65536, HalfPixel = 32768, ChunkSize = buffer_size / 2 };
 // ceil(2048 * m11) + 2 = 2051 entries.
 enum { ScaleRowSize = buffer_size + 3 };
 
-// floor() into int; coordinates past the horizon of a projection stay defined.
-inline int floorToInt(double v)
-{
-    const double limit = 1073741824.0;
-    if (!(v > -limit))
-        return -1073741824;
-    if (v > limit)
-        return 1073741824;
-    const int i = int(v);
-    return i - (v < i ? 1 : 0);
-}
-
-inline int wrap(int v, int max)
-{
-    v %= max;
-    return v < 0 ? v + max : v;
-}
-
 inline const ZPixelFormatLayout &layoutOf(const ZTextureData &t)
 {
     return zo_pixelLayouts[t.format];
@@ -133,18 +115,6 @@ const unsigned int *fetchUntransformedRgb565(unsigned int *buffer, const ZBlendO
 
 namespace {
 
-template <bool Tiled>
-inline void positionNearest(const ZTextureData &t, int &px, int &py)
-{
-    if (Tiled) {
-        px = wrap(px, t.width);
-        py = wrap(py, t.height);
-    } else {
-        px = px < 0 ? 0 : (px >= t.width ? t.width - 1 : px);
-        py = py < 0 ? 0 : (py >= t.height ? t.height - 1 : py);
-    }
-}
-
 // Calls read(i, px, py) for every pixel of the run, positioned.
 template <bool Tiled, typename Read>
 inline void forEachNearest(const ZSpanData *data, int y, int x, int length, Read read)
@@ -171,8 +141,8 @@ inline void forEachNearest(const ZSpanData *data, int y, int x, int length, Read
         double fw = data->m23 * cy + data->m13 * cx + data->m33;
         for (int i = 0; i < length; ++i) {
             const double iw = fw == 0 ? 1 : 1 / fw;
-            int px = floorToInt(fx * iw);
-            int py = floorToInt(fy * iw);
+            int px = boundedFloor(fx * iw);
+            int py = boundedFloor(fy * iw);
             positionNearest<Tiled>(t, px, py);
             read(i, px, py);
             fx += data->m11;
@@ -316,8 +286,8 @@ inline void forEachBilinear(const ZSpanData *data, int y, int x, int length, Emi
         const double iw = fw == 0 ? 1 : 1 / fw;
         const double px = fx * iw - 0.5;
         const double py = fy * iw - 0.5;
-        s.x1 = floorToInt(px);
-        s.y1 = floorToInt(py);
+        s.x1 = boundedFloor(px);
+        s.y1 = boundedFloor(py);
         // Clamped to 0..255: far past the horizon the coordinate is clamped, not the distance.
         const double ddx = (px - s.x1) * 256;
         const double ddy = (py - s.y1) * 256;
@@ -380,7 +350,7 @@ const unsigned int *fetchScaledUp(unsigned int *buffer, const ZSpanData *data, i
 
     if (Words) {
         if (Tiled) {
-            tx = wrap(tx, t.width);
+            tx = wrapCoordinate(tx, t.width);
             for (int i = 0; i < count; ++i) {
                 blendColumn(pixel32(t, tx, y1), pixel32(t, tx, y2), disty, rowA[i], rowB[i]);
                 if (++tx == t.width)
@@ -427,7 +397,7 @@ const unsigned int *fetchScaledUp(unsigned int *buffer, const ZSpanData *data, i
             }
         };
         if (Tiled) {
-            tx = wrap(tx, t.width);
+            tx = wrapCoordinate(tx, t.width);
             const int len1 = count < t.width - tx ? count : t.width - tx;
             const int len2 = tx < count - len1 ? tx : count - len1;
             readBlend(0, tx, len1);

@@ -84,12 +84,6 @@ inline bool rgb565Applies(const ZSpanData *data)
                || mode == ZPainter::CompositionMode_Source);
 }
 
-inline int wrap(int v, int max)
-{
-    v %= max;
-    return v < 0 ? v + max : v;
-}
-
 // int() of a coordinate; values beyond int saturate instead of being undefined.
 inline int toInt(double v)
 {
@@ -98,17 +92,6 @@ inline int toInt(double v)
     if (v >= 2147483647.0)
         return INT32_MAX;
     return int(v);
-}
-
-inline int floorToInt(double v)
-{
-    const double limit = 1073741824.0;
-    if (!(v > -limit))
-        return -1073741824;
-    if (v > limit)
-        return 1073741824;
-    const int i = int(v);
-    return i - (v < i ? 1 : 0);
 }
 
 // The device-to-texture translation of the untransformed and tiled functions.
@@ -244,7 +227,7 @@ struct TileStart
 inline TileStart tileOffsets(const ZSpanData *data)
 {
     const ZTextureData &t = data->texture;
-    return {wrap(integerOffset(data->dx), t.width), wrap(integerOffset(data->dy), t.height)};
+    return {wrapCoordinate(integerOffset(data->dx), t.width), wrapCoordinate(integerOffset(data->dy), t.height)};
 }
 
 // Calls piece(x, sx, l) for the pieces of a span that end at the texture's right edge or after
@@ -255,8 +238,8 @@ inline void forEachTile(const ZTextureData &t, const TileStart &o, const ZO_FT_S
 {
     int x = s.x;
     int length = s.len;
-    int sx = wrap(x + o.xoff, t.width);
-    *sy = wrap(s.y + o.yoff, t.height);
+    int sx = wrapCoordinate(x + o.xoff, t.width);
+    *sy = wrapCoordinate(s.y + o.yoff, t.height);
     while (length > 0) {
         const int l = std::min(std::min(t.width - sx, length), int(buffer_size));
         piece(x, sx, l);
@@ -329,8 +312,8 @@ void blendTiledRgb565(int count, const ZO_FT_Span *spans, void *userData)
         if (coverage == 0)
             continue;
         ushort *const start = targetPixel<ushort>(rb, s.x, s.y);
-        const int sy = wrap(s.y + o.yoff, t.height);
-        int sx = wrap(s.x + o.xoff, t.width);
+        const int sy = wrapCoordinate(s.y + o.yoff, t.height);
+        int sx = wrapCoordinate(s.x + o.xoff, t.width);
         if (coverage == 255) {
             // One texture width is read; the rest repeats what is already written.
             const int w = std::min(int(s.len), t.width);
@@ -372,26 +355,39 @@ void blendTiledRgb565(int count, const ZO_FT_Span *spans, void *userData)
 
 // ---- transformed, nearest ----
 
-// Fills out[0..length) with the nearest texels of the run from (x, y), T the texel type.
-// State carries the position from one pass of a span to the next.
-template <typename T, bool Tiled>
-struct NearestSampler
+// Where a transformed run starts in the texture: 16.16 positions and steps under a fast
+// matrix, homogeneous coordinates otherwise; fixedOffset moves the fixed-point start.
+struct TransformedRun
 {
-    NearestSampler(const ZSpanData *d, int x, int y) : data(d), t(d->texture)
+    TransformedRun(const ZSpanData *d, int x, int y, int fixedOffset) : data(d), t(d->texture)
     {
         const double cx = x + 0.5;
         const double cy = y + 0.5;
         if (d->fastMatrix) {
             fdx = toInt(d->m11 * FixedOne);
             fdy = toInt(d->m12 * FixedOne);
-            fx = toInt((d->m21 * cy + d->m11 * cx + d->dx) * FixedOne);
-            fy = toInt((d->m22 * cy + d->m12 * cx + d->dy) * FixedOne);
+            fx = std::int64_t(toInt((d->m21 * cy + d->m11 * cx + d->dx) * FixedOne)) - fixedOffset;
+            fy = std::int64_t(toInt((d->m22 * cy + d->m12 * cx + d->dy) * FixedOne)) - fixedOffset;
         } else {
             rx = d->m21 * cy + d->m11 * cx + d->dx;
             ry = d->m22 * cy + d->m12 * cx + d->dy;
             rw = d->m23 * cy + d->m13 * cx + d->m33;
         }
     }
+
+    const ZSpanData *data;
+    const ZTextureData &t;
+    std::int64_t fx = 0, fy = 0;
+    int fdx = 0, fdy = 0;
+    double rx = 0, ry = 0, rw = 1;
+};
+
+// Fills out[0..length) with the nearest texels of the run from (x, y), T the texel type.
+// State carries the position from one pass of a span to the next.
+template <typename T, bool Tiled>
+struct NearestSampler : TransformedRun
+{
+    NearestSampler(const ZSpanData *d, int x, int y) : TransformedRun(d, x, y, 0) {}
 
     void sample(T *out, int length)
     {
@@ -404,15 +400,9 @@ struct NearestSampler
         }
         for (int i = 0; i < length; ++i) {
             const double iw = rw == 0 ? 1 : 1 / rw;
-            int px = floorToInt(rx * iw);
-            int py = floorToInt(ry * iw);
-            if (Tiled) {
-                px = wrap(px, t.width);
-                py = wrap(py, t.height);
-            } else {
-                px = px < 0 ? 0 : (px >= t.width ? t.width - 1 : px);
-                py = py < 0 ? 0 : (py >= t.height ? t.height - 1 : py);
-            }
+            int px = boundedFloor(rx * iw);
+            int py = boundedFloor(ry * iw);
+            positionNearest<Tiled>(t, px, py);
             out[i] = *texel<T>(t, px, py);
             rx += data->m11;
             ry += data->m12;
@@ -461,12 +451,6 @@ struct NearestSampler
         fx += std::int64_t(fdx) * length;
         fy += std::int64_t(fdy) * length;
     }
-
-    const ZSpanData *data;
-    const ZTextureData &t;
-    std::int64_t fx = 0, fy = 0;
-    int fdx = 0, fdy = 0;
-    double rx = 0, ry = 0, rw = 1;
 };
 
 template <bool Tiled>
@@ -510,23 +494,9 @@ void blendTransformedTiledArgb32(int count, const ZO_FT_Span *spans, void *userD
 // ---- 16-bit transformed: nearest and bilinear ----
 
 // Bilinear 5-6-5 samples clamped to the clip rectangle; fields weighted in 16-bit precision.
-struct BilinearSampler565
+struct BilinearSampler565 : TransformedRun
 {
-    BilinearSampler565(const ZSpanData *d, int x, int y) : data(d), t(d->texture)
-    {
-        const double cx = x + 0.5;
-        const double cy = y + 0.5;
-        if (d->fastMatrix) {
-            fdx = toInt(d->m11 * FixedOne);
-            fdy = toInt(d->m12 * FixedOne);
-            fx = std::int64_t(toInt((d->m21 * cy + d->m11 * cx + d->dx) * FixedOne)) - HalfPixel;
-            fy = std::int64_t(toInt((d->m22 * cy + d->m12 * cx + d->dy) * FixedOne)) - HalfPixel;
-        } else {
-            rx = d->m21 * cy + d->m11 * cx + d->dx;
-            ry = d->m22 * cy + d->m12 * cx + d->dy;
-            rw = d->m23 * cy + d->m13 * cx + d->m33;
-        }
-    }
+    BilinearSampler565(const ZSpanData *d, int x, int y) : TransformedRun(d, x, y, HalfPixel) {}
 
     static int bound(std::int64_t v)
     {
@@ -567,8 +537,8 @@ struct BilinearSampler565
             const double iw = rw == 0 ? 1 : 1 / rw;
             const double px = rx * iw - 0.5;
             const double py = ry * iw - 0.5;
-            const int x1 = floorToInt(px);
-            const int y1 = floorToInt(py);
+            const int x1 = boundedFloor(px);
+            const int y1 = boundedFloor(py);
             const double ddx = (px - x1) * 256;
             const double ddy = (py - y1) * 256;
             const int distx = ddx >= 0 && ddx < 256 ? int(ddx) : (ddx >= 256 ? 255 : 0);
@@ -579,12 +549,6 @@ struct BilinearSampler565
             rw += data->m13;
         }
     }
-
-    const ZSpanData *data;
-    const ZTextureData &t;
-    std::int64_t fx = 0, fy = 0;
-    int fdx = 0, fdy = 0;
-    double rx = 0, ry = 0, rw = 1;
 };
 
 template <typename Sampler>

@@ -375,6 +375,38 @@ bool missesBand(const W &w, const TPoint *arc, int n)
     return trunc(lo) >= w.max_ey || trunc(hi) < w.min_ey;
 }
 
+// Splits the arc of the given degree on the stack until each piece is flat enough or misses
+// the band, and draws each piece as two lines through its midpoint.
+template <int Degree>
+void renderArc(W &w, TPoint *arc, int level)
+{
+    int *levels = w.lev_stack;
+    int top = 0;
+    levels[0] = level;
+    while (top >= 0) {
+        level = levels[top];
+        if (level > 1 && !missesBand(w, arc, Degree + 1)) {
+            if (Degree == 2)
+                splitConic(arc);
+            else
+                splitCubic(arc);
+            arc += Degree;
+            ++top;
+            levels[top] = levels[top - 1] = level - 1;
+            continue;
+        }
+        const TPos to_x = arc[0].x, to_y = arc[0].y;
+        const TPos mid_x = Degree == 2 ? (w.x + to_x + 2 * arc[1].x) / 4
+                                       : (w.x + to_x + 3 * (arc[1].x + arc[2].x)) / 8;
+        const TPos mid_y = Degree == 2 ? (w.y + to_y + 2 * arc[1].y) / 4
+                                       : (w.y + to_y + 3 * (arc[1].y + arc[2].y)) / 8;
+        renderLine(w, mid_x, mid_y);
+        renderLine(w, to_x, to_y);
+        --top;
+        arc -= Degree;
+    }
+}
+
 // control and to in 26.6.
 void renderConic(W &w, const ZO_FT_Vector &control, const ZO_FT_Vector &to)
 {
@@ -391,40 +423,11 @@ void renderConic(W &w, const ZO_FT_Vector &control, const ZO_FT_Vector &to)
     if (level > MAX_LEVEL)
         level = MAX_LEVEL;
 
-    if (level <= 1) {
-        const TPos to_x = upscale(to.x), to_y = upscale(to.y);
-        const TPos mid_x = (w.x + to_x + 2 * upscale(control.x)) / 4;
-        const TPos mid_y = (w.y + to_y + 2 * upscale(control.y)) / 4;
-        renderLine(w, mid_x, mid_y);
-        renderLine(w, to_x, to_y);
-        return;
-    }
-
     TPoint *arc = w.bez_stack;
-    int *levels = w.lev_stack;
-    int top = 0;
-    levels[0] = level;
     arc[0] = {upscale(to.x), upscale(to.y)};
     arc[1] = {upscale(control.x), upscale(control.y)};
     arc[2] = {w.x, w.y};
-
-    while (top >= 0) {
-        level = levels[top];
-        if (level > 1 && !missesBand(w, arc, 3)) {
-            splitConic(arc);
-            arc += 2;
-            ++top;
-            levels[top] = levels[top - 1] = level - 1;
-            continue;
-        }
-        const TPos to_x = arc[0].x, to_y = arc[0].y;
-        const TPos mid_x = (w.x + to_x + 2 * arc[1].x) / 4;
-        const TPos mid_y = (w.y + to_y + 2 * arc[1].y) / 4;
-        renderLine(w, mid_x, mid_y);
-        renderLine(w, to_x, to_y);
-        --top;
-        arc -= 2;
-    }
+    renderArc<2>(w, arc, level);
 }
 
 void renderCubic(W &w, const ZO_FT_Vector &c1, const ZO_FT_Vector &c2, const ZO_FT_Vector &to)
@@ -450,41 +453,12 @@ void renderCubic(W &w, const ZO_FT_Vector &c1, const ZO_FT_Vector &c2, const ZO_
     if (level > MAX_LEVEL)
         level = MAX_LEVEL;
 
-    if (level <= 1) {
-        const TPos to_x = upscale(to.x), to_y = upscale(to.y);
-        const TPos mid_x = (w.x + to_x + 3 * upscale(TPos(c1.x) + c2.x)) / 8;
-        const TPos mid_y = (w.y + to_y + 3 * upscale(TPos(c1.y) + c2.y)) / 8;
-        renderLine(w, mid_x, mid_y);
-        renderLine(w, to_x, to_y);
-        return;
-    }
-
     TPoint *arc = w.bez_stack;
-    int *levels = w.lev_stack;
-    int top = 0;
-    levels[0] = level;
     arc[0] = {upscale(to.x), upscale(to.y)};
     arc[1] = {upscale(c2.x), upscale(c2.y)};
     arc[2] = {upscale(c1.x), upscale(c1.y)};
     arc[3] = {w.x, w.y};
-
-    while (top >= 0) {
-        level = levels[top];
-        if (level > 1 && !missesBand(w, arc, 4)) {
-            splitCubic(arc);
-            arc += 3;
-            ++top;
-            levels[top] = levels[top - 1] = level - 1;
-            continue;
-        }
-        const TPos to_x = arc[0].x, to_y = arc[0].y;
-        const TPos mid_x = (w.x + to_x + 3 * (arc[1].x + arc[2].x)) / 8;
-        const TPos mid_y = (w.y + to_y + 3 * (arc[1].y + arc[2].y)) / 8;
-        renderLine(w, mid_x, mid_y);
-        renderLine(w, to_x, to_y);
-        --top;
-        arc -= 3;
-    }
+    renderArc<3>(w, arc, level);
 }
 
 void moveTo(W &w, const ZO_FT_Vector &to)

@@ -200,26 +200,21 @@ void zo_transform_blit(uchar *destPixels, int dbpl, const uchar *srcPixels, int 
     const int y2 = ceilToInt(sourceRect.bottom());
     const ZRect bounds(x1, y1, x2 - x1, y2 - y1);
 
+    typedef TransformBlitVertex V;
+    const auto trapezoid = [&](const V &l1, const V &l2, const V &r1, const V &r2, double top,
+                               double bottom) {
+        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, l1, l2, r1, r2,
+                                              bounds, clip, top, bottom, dudx, dvdx, dudy, dvdy,
+                                              startU, startV, writer);
+    };
     if (c[1].y < c[3].y) {
-        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, c[0], c[1], c[0],
-                                              c[3], bounds, clip, c[0].y, c[1].y, dudx, dvdx,
-                                              dudy, dvdy, startU, startV, writer);
-        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, c[1], c[2], c[0],
-                                              c[3], bounds, clip, c[1].y, c[3].y, dudx, dvdx,
-                                              dudy, dvdy, startU, startV, writer);
-        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, c[1], c[2], c[3],
-                                              c[2], bounds, clip, c[3].y, c[2].y, dudx, dvdx,
-                                              dudy, dvdy, startU, startV, writer);
+        trapezoid(c[0], c[1], c[0], c[3], c[0].y, c[1].y);
+        trapezoid(c[1], c[2], c[0], c[3], c[1].y, c[3].y);
+        trapezoid(c[1], c[2], c[3], c[2], c[3].y, c[2].y);
     } else {
-        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, c[0], c[1], c[0],
-                                              c[3], bounds, clip, c[0].y, c[3].y, dudx, dvdx,
-                                              dudy, dvdy, startU, startV, writer);
-        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, c[0], c[1], c[3],
-                                              c[2], bounds, clip, c[3].y, c[1].y, dudx, dvdx,
-                                              dudy, dvdy, startU, startV, writer);
-        zo_transform_blit_trapezoid<Src, Dst>(destPixels, dbpl, srcPixels, sbpl, c[1], c[2], c[3],
-                                              c[2], bounds, clip, c[1].y, c[2].y, dudx, dvdx,
-                                              dudy, dvdy, startU, startV, writer);
+        trapezoid(c[0], c[1], c[0], c[3], c[0].y, c[3].y);
+        trapezoid(c[0], c[1], c[3], c[2], c[3].y, c[1].y);
+        trapezoid(c[1], c[2], c[3], c[2], c[1].y, c[2].y);
     }
 }
 

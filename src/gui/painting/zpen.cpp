@@ -7,6 +7,7 @@
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zdebug.h"
 #include "corelib/kernel/zvariant.h"
+#include "gui/painting/zstroker_p.h"
 #include "gui/kernel/zguivariant_p.h"
 
 #include <algorithm>
@@ -147,27 +148,7 @@ ZVector<double> ZPen::dashPattern() const
         return ZVector<double>();
     if (!d->dashPattern.isEmpty())
         return d->dashPattern;
-    const double space = 2;
-    const double dot = 1;
-    const double dash = 4;
-    ZVector<double> pattern;
-    switch (d->style) {
-    case Zo::DashLine:
-        pattern << dash << space;
-        break;
-    case Zo::DotLine:
-        pattern << dot << space;
-        break;
-    case Zo::DashDotLine:
-        pattern << dash << space << dot << space;
-        break;
-    case Zo::DashDotDotLine:
-        pattern << dash << space << dot << space << dot << space;
-        break;
-    default:
-        break;
-    }
-    return pattern;
+    return ZDashStroker::patternForStyle(d->style);
 }
 
 void ZPen::setDashPattern(const ZVector<double> &pattern)

@@ -4,6 +4,7 @@
 // cairo_stroke_extents, which dashes and builds the whole stroke polygon and only then takes
 // its bounds (no rasterising). cairo's path is built once, outside the timing.
 #include "peerratio.h"
+#include "gui/strokerbench.h"
 
 #include "corelib/tools/zvector.h"
 #include "gui/painting/zdatabuffer_p.h"
@@ -18,69 +19,20 @@
 
 namespace {
 
-enum Shape { Lines, Curves };
 enum Ours { DashStroker, PathStroker };
-
-ZPainterPath centreLine(Shape shape, int n)
-{
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<double> coord(0, 1000);
-    ZPainterPath path;
-    path.moveTo(coord(rng), coord(rng));
-    for (int i = 0; i < n; ++i) {
-        if (shape == Lines) {
-            path.lineTo(coord(rng), coord(rng));
-        } else {
-            const ZPointF c1(coord(rng), coord(rng)), c2(coord(rng), coord(rng)), e(coord(rng), coord(rng));
-            path.cubicTo(c1, c2, e);
-        }
-    }
-    return path;
-}
-
-struct Sink {
-    ZDataBuffer<ZPointF> points{1 << 16};
-    int elements = 0;
-};
-
-void sinkMove(double x, double y, void *d)
-{
-    Sink *s = static_cast<Sink *>(d);
-    s->points.add(ZPointF(x, y));
-    ++s->elements;
-}
-
-void sinkCubic(double, double, double, double, double ex, double ey, void *d)
-{
-    Sink *s = static_cast<Sink *>(d);
-    s->points.add(ZPointF(ex, ey));
-    ++s->elements;
-}
 
 void BM_DashVsCairo(benchmark::State &state)
 {
-    const Shape shape = Shape(state.range(0));
+    const ZoBenchShape shape = ZoBenchShape(state.range(0));
     const Ours ours = Ours(state.range(1));
     const double width = 4;
     // Dash 5, gap 3 widths: 20 and 12 units on segments about 500 long.
     const double pattern[] = { 5, 3 };
-    const ZPainterPath path = centreLine(shape, 10000);
+    const ZPainterPath path = zo_benchCentreLine(shape, 10000);
 
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 16, 16);
     cairo_t *cr = cairo_create(surface);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const ZPainterPath::Element e = path.elementAt(i);
-        if (e.type == ZPainterPath::MoveToElement) {
-            cairo_move_to(cr, e.x, e.y);
-        } else if (e.type == ZPainterPath::LineToElement) {
-            cairo_line_to(cr, e.x, e.y);
-        } else if (e.type == ZPainterPath::CurveToElement) {
-            const ZPainterPath::Element c2 = path.elementAt(i + 1);
-            const ZPainterPath::Element end = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, end.x, end.y);
-            i += 2;
-        }
-    }
+    zo_cairoAppendPath(cr, path);
     const double cairoDashes[] = { pattern[0] * width, pattern[1] * width };
     cairo_set_dash(cr, cairoDashes, 2, 0);
     cairo_set_line_width(cr, width);
@@ -92,9 +44,9 @@ void BM_DashVsCairo(benchmark::State &state)
     dashes << pattern[0] << pattern[1];
 
     ZStroker stroker;
-    stroker.setMoveToHook(sinkMove);
-    stroker.setLineToHook(sinkMove);
-    stroker.setCubicToHook(sinkCubic);
+    stroker.setMoveToHook(zo_benchSinkMove);
+    stroker.setLineToHook(zo_benchSinkMove);
+    stroker.setCubicToHook(zo_benchSinkCubic);
     stroker.setStrokeWidth(width);
     stroker.setJoinStyle(Zo::MiterJoin);
     stroker.setCapStyle(Zo::FlatCap);
@@ -109,7 +61,7 @@ void BM_DashVsCairo(benchmark::State &state)
     pathStroker.setMiterLimit(2);
     pathStroker.setDashPattern(dashes);
 
-    Sink sink;
+    ZoBenchSink sink;
     int outlineElements = 0;
     double extents[4] = { 0, 0, 0, 0 };
     ZoBench::PeerRatio ratio;
@@ -142,6 +94,7 @@ void BM_DashVsCairo(benchmark::State &state)
 
 // (shape, ours): lines or cubics; the dash stroker into callbacks, or the path stroker into a path.
 BENCHMARK(BM_DashVsCairo)
-    ->Args({ Lines, DashStroker })->Args({ Lines, PathStroker })->Args({ Curves, DashStroker })
-    ->Args({ Curves, PathStroker })
+    ->Args({ ZoBenchLines, DashStroker })->Args({ ZoBenchLines, PathStroker })
+    ->Args({ ZoBenchCurves, DashStroker })
+    ->Args({ ZoBenchCurves, PathStroker })
     ->Iterations(7)->Unit(benchmark::kMillisecond);

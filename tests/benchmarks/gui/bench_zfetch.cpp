@@ -4,6 +4,7 @@
 #include "gui/image/zimage.h"
 #include "gui/painting/zdrawhelper_fetch_p.h"
 #include "peerratio.h"
+#include "gui/pixmanbench.h"
 
 #include <pixman.h>
 
@@ -62,48 +63,18 @@ void runTexture(benchmark::State &state, double m11, double m12, double m21, dou
                 double dx, double dy)
 {
     constexpr int TW = 3400, TH = 1024;
-    std::vector<uint32_t> tex(size_t(TW) * TH);
-    for (size_t i = 0; i < tex.size(); ++i) {
-        const uint32_t v = uint32_t(i * 2654435761u);
-        const uint32_t a = 0x80 | (v >> 25);
-        tex[i] = (a << 24) | ((v & 0xff) * a / 255) | ((((v >> 8) & 0xff) * a / 255) << 8)
-                 | ((((v >> 16) & 0xff) * a / 255) << 16);
-    }
+    std::vector<uint32_t> tex = zo_benchTexels(TW, TH);
     ZSpanData d;
     d.type = ZSpanData::Texture;
-    d.texture.imageData = reinterpret_cast<const unsigned char *>(tex.data());
-    d.texture.width = TW;
-    d.texture.height = TH;
-    d.texture.x1 = 0;
-    d.texture.y1 = 0;
-    d.texture.x2 = TW;
-    d.texture.y2 = TH;
-    d.texture.bytesPerLine = TW * 4;
-    d.texture.format = ZImage::Format_ARGB32_Premultiplied;
-    d.texture.colorTable = nullptr;
-    d.texture.hasAlpha = true;
-    d.texture.type = ZTextureData::Plain;
-    d.texture.const_alpha = 256;
-    d.m11 = m11;
-    d.m12 = m12;
-    d.m21 = m21;
-    d.m22 = m22;
-    d.dx = dx;
-    d.dy = dy;
-    d.txop = m12 != 0 ? 4 : 2;
-    d.bilinear = true;
+    d.texture = ZTextureData{reinterpret_cast<const unsigned char *>(tex.data()), TW, TH, 0, 0, TW,
+                             TH, TW * 4, ZImage::Format_ARGB32_Premultiplied, nullptr, true,
+                             ZTextureData::Plain, 256};
+    zo_benchSetBilinearAffine(d, m11, m12, m21, m22, dx, dy);
     const ZSourceFetchFunc fetch = zo_sourceFetchers[textureBlendType(&d)][d.texture.format];
 
     pixman_image_t *src =
             pixman_image_create_bits(PIXMAN_a8r8g8b8, TW, TH, tex.data(), TW * 4);
-    pixman_transform_t t;
-    const double rows[3][3] = {{m11, m21, dx}, {m12, m22, dy}, {0, 0, 1}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t.matrix[r][c] = pixman_double_to_fixed(rows[r][c]);
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    zo_benchSetPixmanBilinearAffine(src, m11, m12, m21, m22, dx, dy);
     std::vector<uint32_t> ours(size_t(W) * H), peer(ours.size());
     pixman_image_t *dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, peer.data(), W * 4);
 

@@ -5,6 +5,7 @@
 #include "gui/painting/zpainterpath.h"
 #include "gui/painting/ztransform.h"
 #include "peerratio.h"
+#include "gui/strokerbench.h"
 
 #include <cairo.h>
 
@@ -73,18 +74,7 @@ void writeSpans(int count, const ZO_FT_Span *spans, void *user)
 void cairoPath(cairo_t *cr, const ZPainterPath &path)
 {
     cairo_new_path(cr);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const ZPainterPath::Element e = path.elementAt(i);
-        if (e.type == ZPainterPath::MoveToElement) {
-            cairo_move_to(cr, e.x, e.y);
-        } else if (e.type == ZPainterPath::LineToElement) {
-            cairo_line_to(cr, e.x, e.y);
-        } else if (e.type == ZPainterPath::CurveToElement) {
-            const ZPainterPath::Element c2 = path.elementAt(i + 1), to = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, to.x, to.y);
-            i += 2;
-        }
-    }
+    zo_cairoAppendPath(cr, path);
 }
 
 // range(0): the pool size the first attempt gets (8 KiB as the engine starts, or 1 MiB to

@@ -2,6 +2,7 @@
 // polygons against cairo_copy_path_flat of the same path at the same tolerance, 0.5; cairo's
 // path is built once, outside the timing.
 #include "peerratio.h"
+#include "gui/strokerbench.h"
 
 #include "gui/painting/zpainterpath.h"
 
@@ -35,18 +36,7 @@ void BM_PathFlattenVsCairo(benchmark::State &state)
     cairo_surface_t *surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 16, 16);
     cairo_t *cr = cairo_create(surface);
     cairo_set_tolerance(cr, 0.5);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const ZPainterPath::Element e = path.elementAt(i);
-        if (e.type == ZPainterPath::MoveToElement) {
-            cairo_move_to(cr, e.x, e.y);
-        } else if (e.type == ZPainterPath::LineToElement) {
-            cairo_line_to(cr, e.x, e.y);
-        } else if (e.type == ZPainterPath::CurveToElement) {
-            const ZPainterPath::Element c2 = path.elementAt(i + 1), end = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, end.x, end.y);
-            i += 2;
-        }
-    }
+    zo_cairoAppendPath(cr, path);
 
     int ourPoints = 0, peerPoints = 0;
     ZoBench::PeerRatio ratio;

@@ -5,6 +5,7 @@
 #include "gui/painting/zdrawhelper_fetch_p.h"
 #include "gui/painting/zpainter.h"
 #include "peerratio.h"
+#include "gui/pixmanbench.h"
 
 #include <pixman.h>
 
@@ -89,13 +90,7 @@ void BM_LinearGradientOver(benchmark::State &state)
 void runTexture(benchmark::State &state, double m11, double m12, double m21, double m22,
                 double dx, double dy)
 {
-    std::vector<uint32_t> tex(std::size_t(W) * H);
-    for (std::size_t i = 0; i < tex.size(); ++i) {
-        const uint32_t v = uint32_t(i * 2654435761u);
-        const uint32_t a = 0x80 | (v >> 25);
-        tex[i] = (a << 24) | ((v & 0xff) * a / 255) | ((((v >> 8) & 0xff) * a / 255) << 8)
-                 | ((((v >> 16) & 0xff) * a / 255) << 16);
-    }
+    std::vector<uint32_t> tex = zo_benchTexels(W, H);
     Target target;
     ZSpanData d;
     d.rasterBuffer = &target.rb;
@@ -103,25 +98,11 @@ void runTexture(benchmark::State &state, double m11, double m12, double m21, dou
     d.texture = ZTextureData{reinterpret_cast<const unsigned char *>(tex.data()), W, H, 0, 0, W, H,
                              W * 4, ZImage::Format_ARGB32_Premultiplied, nullptr, true,
                              ZTextureData::Plain, 256};
-    d.m11 = m11;
-    d.m12 = m12;
-    d.m21 = m21;
-    d.m22 = m22;
-    d.dx = dx;
-    d.dy = dy;
-    d.txop = m12 != 0 ? 4 : 2;
+    zo_benchSetBilinearAffine(d, m11, m12, m21, m22, dx, dy);
     d.fastMatrix = true;
-    d.bilinear = true;
 
     pixman_image_t *src = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, tex.data(), W * 4);
-    pixman_transform_t t;
-    const double rows[3][3] = {{m11, m21, dx}, {m12, m22, dy}, {0, 0, 1}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t.matrix[r][c] = pixman_double_to_fixed(rows[r][c]);
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
+    zo_benchSetPixmanBilinearAffine(src, m11, m12, m21, m22, dx, dy);
     target.run(state, blendTexture, &d, src);
     pixman_image_unref(src);
 }

@@ -2,6 +2,8 @@
 // give the same colours, up to the sampling of the stops into the 1024-entry table.
 #include "gui/painting/zdrawhelper_fetch_p.h"
 
+#include "auto/gui/shared/pixmanfixture.h"
+
 #include <gtest/gtest.h>
 #include <pixman.h>
 
@@ -55,47 +57,20 @@ std::vector<Stop> randomStops(std::mt19937 &rng)
     return stops;
 }
 
-// An inverse transform, device to gradient space, in the element order of the span data.
-struct Inverse
-{
-    const char *name;
-    double m11, m12, m13, m21, m22, m23, dx, dy, m33;
+// Device to gradient space; only the projective one leaves the fixed-point path.
+const ZoInverse kTransforms[] = {
+    {"identity", 1, 0, 0, 0, 1, 0, 0, 0, 1, true},
+    {"scaled", zo_fx16(0.75), 0, 0, 0, zo_fx16(1.5), 0, zo_fx16(-3.25), zo_fx16(2.5), 1, true},
+    {"rotated", zo_fx16(0.8660254), zo_fx16(0.5), 0, zo_fx16(-0.5), zo_fx16(0.8660254), 0,
+     zo_fx16(10), zo_fx16(-6), 1, true},
+    {"projective", zo_fx16(1.1), zo_fx16(0.05), zo_fx16(0.002), zo_fx16(-0.1), zo_fx16(0.9),
+     zo_fx16(0.001), 4, 3, 1, false},
 };
 
-// Values exact in 16.16 so that pixman's fixed-point matrix is the same transform.
-double fx16(double v) { return std::round(v * 65536) / 65536; }
-
-const Inverse kTransforms[] = {
-    {"identity", 1, 0, 0, 0, 1, 0, 0, 0, 1},
-    {"scaled", fx16(0.75), 0, 0, 0, fx16(1.5), 0, fx16(-3.25), fx16(2.5), 1},
-    {"rotated", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0, fx16(10), fx16(-6),
-     1},
-    {"projective", fx16(1.1), fx16(0.05), fx16(0.002), fx16(-0.1), fx16(0.9), fx16(0.001), 4, 3,
-     1},
-};
-
-void applyInverse(ZSpanData &d, const Inverse &m)
+void applyInverse(ZSpanData &d, const ZoInverse &m)
 {
-    d.m11 = m.m11;
-    d.m12 = m.m12;
-    d.m13 = m.m13;
-    d.m21 = m.m21;
-    d.m22 = m.m22;
-    d.m23 = m.m23;
-    d.dx = m.dx;
-    d.dy = m.dy;
-    d.m33 = m.m33;
-    d.fastMatrix = m.m13 == 0 && m.m23 == 0;
-}
-
-pixman_transform_t pixmanTransform(const Inverse &m)
-{
-    pixman_transform_t t;
-    const double rows[3][3] = {{m.m11, m.m21, m.dx}, {m.m12, m.m22, m.dy}, {m.m13, m.m23, m.m33}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t.matrix[r][c] = pixman_double_to_fixed(rows[r][c]);
-    return t;
+    zo_setInverseMatrix(d, m);
+    d.fastMatrix = m.fast;
 }
 
 std::vector<pixman_gradient_stop_t> pixmanStops(const std::vector<Stop> &stops)
@@ -118,25 +93,14 @@ const pixman_repeat_t kPixmanRepeat[3] = {PIXMAN_REPEAT_PAD, PIXMAN_REPEAT_REFLE
 
 enum { W = 96, H = 64, X0 = -20, Y0 = -10 };
 
-std::vector<uint32_t> renderPixman(pixman_image_t *src, const Inverse &m, int spread)
+std::vector<uint32_t> renderPixman(pixman_image_t *src, const ZoInverse &m, int spread)
 {
-    const pixman_transform_t t = pixmanTransform(m);
+    const pixman_transform_t t = zo_pixmanTransform(m);
     pixman_image_set_transform(src, &t);
     pixman_image_set_repeat(src, kPixmanRepeat[spread]);
-    std::vector<uint32_t> bits(W * H);
-    pixman_image_t *dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, bits.data(), W * 4);
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, X0, Y0, 0, 0, 0, 0, W, H);
-    pixman_image_unref(dst);
+    std::vector<uint32_t> bits = zo_pixmanRender(src, X0, Y0, W, H);
     pixman_image_unref(src);
     return bits;
-}
-
-int maxChannelDiff(unsigned int a, unsigned int b)
-{
-    int m = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        m = std::max(m, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
-    return m;
 }
 
 // Repeated gradients jump from the last stop to the first where t crosses an integer; the
@@ -154,21 +118,21 @@ bool comparable(int spread, double t)
 
 struct GradientCase
 {
-    const Inverse *m;
+    const ZoInverse *m;
     int spread;
 };
 
 std::vector<GradientCase> allCases()
 {
     std::vector<GradientCase> cases;
-    for (const Inverse &m : kTransforms)
+    for (const ZoInverse &m : kTransforms)
         for (int spread : {Pad, Reflect, Repeat})
             cases.push_back({&m, spread});
     return cases;
 }
 
 // Device pixel centre into gradient space.
-void mapCentre(const Inverse &m, int x, int y, double &gx, double &gy)
+void mapCentre(const ZoInverse &m, int x, int y, double &gx, double &gy)
 {
     const double cx = x + 0.5, cy = y + 0.5;
     const double w = m.m13 * cx + m.m23 * cy + m.m33;
@@ -222,7 +186,7 @@ TEST(GradientFetchTest, LinearMatchesPixman)
                     if (!comparable(c.spread, t))
                         continue;
                     ++compared;
-                    ASSERT_LE(maxChannelDiff(got[i], expected[j * W + i]), 2)
+                    ASSERT_LE(zo_maxChannelDiff(got[i], expected[j * W + i]), 2)
                             << c.m->name << " spread " << c.spread << " at " << i << "," << j
                             << std::hex << " got " << got[i] << " pixman "
                             << expected[j * W + i];
@@ -246,12 +210,12 @@ TEST(GradientFetchTest, RadialMatchesPixman)
             const std::vector<unsigned int> table = tableFromStops(stops);
             // Focal point inside the circle; every other round a focal radius, which makes the
             // gradient extended (pixels outside its cone are transparent in both).
-            const double cx = fx16(centre(rng)), cy = fx16(centre(rng));
-            const double r = fx16(radius(rng));
+            const double cx = zo_fx16(centre(rng)), cy = zo_fx16(centre(rng));
+            const double r = zo_fx16(radius(rng));
             // The last round puts the focal circle outside: a cone, with transparent pixels.
-            const double fx = fx16(cx + (round == 3 ? 1.3 : unit(rng)) * r);
-            const double fy = fx16(cy + unit(rng) * r);
-            const double fr = round % 2 ? fx16(r * 0.1) : 0.0;
+            const double fx = zo_fx16(cx + (round == 3 ? 1.3 : unit(rng)) * r);
+            const double fy = zo_fx16(cy + unit(rng) * r);
+            const double fr = round % 2 ? zo_fx16(r * 0.1) : 0.0;
             ZSpanData d;
             d.type = ZSpanData::RadialGradient;
             applyInverse(d, *c.m);
@@ -306,7 +270,7 @@ TEST(GradientFetchTest, RadialMatchesPixman)
                     if (!comparable(c.spread, s) || fr + op.radial.dr * s < 0.01)
                         continue;
                     ++compared;
-                    ASSERT_LE(maxChannelDiff(got[i], expected[j * W + i]), 2)
+                    ASSERT_LE(zo_maxChannelDiff(got[i], expected[j * W + i]), 2)
                             << c.m->name << " spread " << c.spread << " round " << round << " at "
                             << i << "," << j << std::hex << " got " << got[i] << " pixman "
                             << expected[j * W + i];
@@ -503,7 +467,7 @@ TEST(GradientFetchTest, ConicalFollowsTheAngle)
     IndexTable t;
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> angle(-3, 3);
-    for (const Inverse &m : kTransforms) {
+    for (const ZoInverse &m : kTransforms) {
         ZSpanData d;
         d.type = ZSpanData::ConicalGradient;
         applyInverse(d, m);

@@ -2,6 +2,8 @@
 // formula, and whole gradients on 32-bit and 16-bit targets against pixman's composites.
 #include "gui/painting/zdrawhelper_fetch_p.h"
 
+#include "auto/gui/shared/pixmanfixture.h"
+
 #include "gui/image/zimage.h"
 #include "gui/painting/zbrush.h"
 #include "gui/painting/zpainter.h"
@@ -16,22 +18,6 @@
 namespace {
 
 typedef unsigned short ushort;
-
-int maxChannelDiff(unsigned int a, unsigned int b)
-{
-    int m = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        m = std::max(m, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
-    return m;
-}
-
-int diff565(unsigned int a, unsigned int b)
-{
-    const int r = std::abs(int(a >> 11) - int(b >> 11));
-    const int g = std::abs(int((a >> 5) & 0x3f) - int((b >> 5) & 0x3f));
-    const int bl = std::abs(int(a & 0x1f) - int(b & 0x1f));
-    return std::max(r, std::max(g, bl));
-}
 
 struct Target
 {
@@ -229,7 +215,8 @@ TEST(GradientSpansTest, VerticalFastPathMatchesGeneralPath)
                     // and within three field steps of the 8-bit blend of the fetching path
                     for (int y = 0; y < 70; ++y)
                         for (int x = 0; x < 8; ++x)
-                            ASSERT_LE(diff565(a.line16(y)[x], b.line16(y)[x]), 3) << x << "," << y;
+                            ASSERT_LE(zo_diff565(a.line16(y)[x], b.line16(y)[x]), 3)
+                                    << x << "," << y;
                     continue;
                 }
                 for (size_t i = 0; i < a.pixels.size(); ++i)
@@ -269,7 +256,7 @@ TEST(GradientSpansTest, VerticalGradientOnNonPremultipliedTargetStoresStraightCo
     d.rasterBuffer = &t.rb;
     zo_drawHelpers[ZImage::Format_ARGB32].blendGradient(1, &span, &d);
     for (int x = 0; x < 3; ++x)
-        EXPECT_LE(maxChannelDiff(t.line32(1)[x], 0x80804020u), 1) << std::hex << t.line32(1)[x];
+        EXPECT_LE(zo_maxChannelDiff(t.line32(1)[x], 0x80804020u), 1) << std::hex << t.line32(1)[x];
 }
 
 enum { W = 64, H = 40 };
@@ -373,7 +360,7 @@ TEST(GradientSpansTest, GradientsMatchPixman)
                                 // compared in 5-6-5 field units
                                 got = t.line16(y)[x];
                                 want = e.line16(y)[x];
-                                ASSERT_LE(diff565(got, want), 3)
+                                ASSERT_LE(zo_diff565(got, want), 3)
                                         << "kind " << kind << " spread " << spread << " at "
                                         << x << "," << y << std::hex << " got " << got
                                         << " pixman " << want;
@@ -382,7 +369,7 @@ TEST(GradientSpansTest, GradientsMatchPixman)
                                 got = t.line32(y)[x];
                                 want = e.line32(y)[x];
                             }
-                            ASSERT_LE(maxChannelDiff(got, want), 2)
+                            ASSERT_LE(zo_maxChannelDiff(got, want), 2)
                                     << "format " << format << " kind " << kind << " spread "
                                     << spread << (alpha ? " translucent" : " opaque") << " at "
                                     << x << "," << y << std::hex << " got " << got << " pixman "

@@ -5,6 +5,8 @@
 // measured and bounded per case.
 #include "gui/painting/zdrawhelper_fetch_p.h"
 
+#include "auto/gui/shared/pixmanfixture.h"
+
 #include "gui/image/zimage.h"
 #include "gui/painting/zimageblend_p.h"
 #include "gui/painting/zpainter.h"
@@ -77,20 +79,8 @@ struct Image
     }
     void textureOf(ZSpanData &d, int constAlpha) const
     {
-        d.type = ZSpanData::Texture;
-        d.texture.imageData = bits.data();
-        d.texture.width = width;
-        d.texture.height = height;
-        d.texture.x1 = 0;
-        d.texture.y1 = 0;
-        d.texture.x2 = width;
-        d.texture.y2 = height;
-        d.texture.bytesPerLine = bytesPerLine;
-        d.texture.format = format;
-        d.texture.colorTable = nullptr;
-        d.texture.hasAlpha = hasAlphaChannel(format);
-        d.texture.type = ZTextureData::Plain;
-        d.texture.const_alpha = constAlpha;
+        zo_setTexture(d, bits.data(), width, height, bytesPerLine, format, false, constAlpha,
+                      hasAlphaChannel(format));
     }
 
     int format, width, height, bytesPerLine;

@@ -38,6 +38,24 @@ std::ostream &operator<<(std::ostream &os, const Call &c)
     return os << c.kind << "(" << c.a << "," << c.b << "," << c.c << ")";
 }
 
+// A solid colour painted onto an image through its raster buffer.
+struct SolidPaint
+{
+    SolidPaint(ZImage &image, int mode, uint colour)
+    {
+        rb.prepare(&image);
+        rb.compositionMode = mode;
+        data.rasterBuffer = &rb;
+        data.type = ZSpanData::Solid;
+        data.solidColor = colour;
+    }
+    SolidPaint(const SolidPaint &) = delete;
+    SolidPaint &operator=(const SolidPaint &) = delete;
+
+    ZRasterBuffer rb;
+    ZSpanData data;
+};
+
 // Records what processSourceSpans asks of its handler.
 struct RecordingHandler
 {
@@ -134,17 +152,12 @@ TEST(SpanPipelineTest, BlendOperatorSkipsTheDestinationReadOnlyWhenEveryPixelIsR
     for (const OperatorCase &c : cases) {
         SCOPED_TRACE(c.name);
         ZImage image(8, 2, c.format);
-        ZRasterBuffer rb;
-        rb.prepare(&image);
-        rb.compositionMode = c.mode;
-        ZSpanData data;
-        data.rasterBuffer = &rb;
-        data.type = ZSpanData::Solid;
-        data.solidColor = c.colour;
+        SolidPaint paint(image, c.mode, c.colour);
         std::vector<ZO_FT_Span> spans;
         for (size_t i = 0; i < c.coverages.size(); ++i)
             spans.push_back({0, 8, short(i), c.coverages[i]});
-        const ZBlendOperator op = prepareBlendOperator(&data, spans.data(), int(spans.size()));
+        const ZBlendOperator op =
+                prepareBlendOperator(&paint.data, spans.data(), int(spans.size()));
         EXPECT_EQ(op.mode, c.expectedMode);
         EXPECT_EQ(op.destFetch != nullptr, c.readsDestination);
         EXPECT_EQ(op.destStore, zo_destStorers[c.format]);
@@ -181,15 +194,9 @@ TEST(SpanPipelineTest, FullCoverageSourceOnRgb565OverwritesWhateverWasThere)
         for (int y = 0; y < 2; ++y)
             for (int i = 0; i < image.bytesPerLine(); ++i)
                 image.scanLine(y)[i] = (unsigned char)(0xa5 ^ (i * 37));
-        ZRasterBuffer rb;
-        rb.prepare(&image);
-        rb.compositionMode = ZPainter::CompositionMode_Source;
-        ZSpanData data;
-        data.rasterBuffer = &rb;
-        data.type = ZSpanData::Solid;
-        data.solidColor = 0xff3366ccu;
+        SolidPaint paint(image, ZPainter::CompositionMode_Source, 0xff3366ccu);
         const ZO_FT_Span spans[] = {{0, 9, 0, 255}, {1, 7, 1, 255}};
-        rb.drawHelper->blendSolid(2, spans, &data);
+        paint.rb.drawHelper->blendSolid(2, spans, &paint.data);
         const ZImage pm = image.convertToFormat(ZImage::Format_ARGB32_Premultiplied);
         const uint want = rgb565ToRgb32(rgb32ToRgb565(0xff3366ccu));
         for (int x = 0; x < 9; ++x)
@@ -224,15 +231,9 @@ TEST(SpanPipelineTest, SixteenBitSourceOverBlendsPairsWithTheFiveBitFactor)
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(line) & 3, 0u);
             for (int i = 0; i < 12; ++i)
                 line[i] = background;
-            ZRasterBuffer rb;
-            rb.prepare(&image);
-            rb.compositionMode = ZPainter::CompositionMode_SourceOver;
-            ZSpanData data;
-            data.rasterBuffer = &rb;
-            data.type = ZSpanData::Solid;
-            data.solidColor = colour;
+            SolidPaint paint(image, ZPainter::CompositionMode_SourceOver, colour);
             const ZO_FT_Span span = {short(c.x), (unsigned short)c.len, 0, coverage};
-            blendSolidRgb565(1, &span, &data);
+            blendSolidRgb565(1, &span, &paint.data);
 
             const uint cc = byteMul(colour, coverage);
             const uint ia = 255 - (cc >> 24);
@@ -263,15 +264,9 @@ TEST(SpanPipelineTest, Argb32SourceWithPartialCoverageMixesWithTheDestination)
 {
     ZImage image(3, 1, ZImage::Format_ARGB32_Premultiplied);
     image.fill(0x80404040u);
-    ZRasterBuffer rb;
-    rb.prepare(&image);
-    rb.compositionMode = ZPainter::CompositionMode_Source;
-    ZSpanData data;
-    data.rasterBuffer = &rb;
-    data.type = ZSpanData::Solid;
-    data.solidColor = 0xff2060a0u;
+    SolidPaint paint(image, ZPainter::CompositionMode_Source, 0xff2060a0u);
     const ZO_FT_Span spans[] = {{0, 1, 0, 255}, {1, 1, 0, 128}, {2, 1, 0, 0}};
-    rb.drawHelper->blendSolid(3, spans, &data);
+    paint.rb.drawHelper->blendSolid(3, spans, &paint.data);
     EXPECT_EQ(image.pixel(0, 0), 0xff2060a0u);
     const uint *p = reinterpret_cast<const uint *>(image.constScanLine(0));
     EXPECT_EQ(p[1], byteMul(0xff2060a0u, 128) + byteMul(0x80404040u, 127));
@@ -283,15 +278,9 @@ TEST(SpanPipelineTest, GenericSolidSpanLongerThanOnePassBlendsEveryPixel)
     const int width = 3000;
     ZImage image(width, 1, ZImage::Format_RGB888);
     image.fill(0xff204060u);
-    ZRasterBuffer rb;
-    rb.prepare(&image);
-    rb.compositionMode = ZPainter::CompositionMode_SourceOver;
-    ZSpanData data;
-    data.rasterBuffer = &rb;
-    data.type = ZSpanData::Solid;
-    data.solidColor = 0x80800000u;
+    SolidPaint paint(image, ZPainter::CompositionMode_SourceOver, 0x80800000u);
     const ZO_FT_Span span = {0, (unsigned short)width, 0, 255};
-    rb.drawHelper->blendSolid(1, &span, &data);
+    paint.rb.drawHelper->blendSolid(1, &span, &paint.data);
     const uint want = 0x80800000u + byteMul(0xff204060u, 127);
     for (int x : {0, 2047, 2048, width - 1})
         EXPECT_EQ(image.pixel(x, 0), want | 0xff000000u) << x;

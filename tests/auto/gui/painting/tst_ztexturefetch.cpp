@@ -2,6 +2,8 @@
 // same inverse transform, clamped (pixman's pad) and tiled (pixman's normal repeat).
 #include "gui/painting/zdrawhelper_fetch_p.h"
 
+#include "auto/gui/shared/pixmanfixture.h"
+
 #include "gui/image/zimage.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +13,6 @@
 #include <vector>
 
 namespace {
-
-int maxChannelDiff(unsigned int a, unsigned int b)
-{
-    int m = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        m = std::max(m, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
-    return m;
-}
 
 // A texture in some format, with the ARGB32PM colours its texels stand for.
 struct Texture
@@ -53,20 +47,7 @@ struct Texture
 
     void fill(ZSpanData &d, bool tiled) const
     {
-        d.type = ZSpanData::Texture;
-        d.texture.imageData = bits.data();
-        d.texture.width = width;
-        d.texture.height = height;
-        d.texture.x1 = 0;
-        d.texture.y1 = 0;
-        d.texture.x2 = width;
-        d.texture.y2 = height;
-        d.texture.bytesPerLine = bytesPerLine;
-        d.texture.format = format;
-        d.texture.colorTable = nullptr;
-        d.texture.hasAlpha = true;
-        d.texture.type = tiled ? ZTextureData::Tiled : ZTextureData::Plain;
-        d.texture.const_alpha = 256;
+        zo_setTexture(d, bits.data(), width, height, bytesPerLine, format, tiled, 256, true);
     }
 };
 
@@ -85,71 +66,41 @@ unsigned int smoothTexel(int x, int y, int w, int h)
            | unsigned(ch(4, 2));
 }
 
-struct Inverse
-{
-    const char *name;
-    double m11, m12, m13, m21, m22, m23, dx, dy, m33;
-    bool fast;
+const ZoInverse kTransforms[] = {
+    {"scaled up", zo_fx16(0.4), 0, 0, 0, zo_fx16(0.55), 0, zo_fx16(3.3), zo_fx16(-2.7), 1, true},
+    {"scaled down", zo_fx16(1.7), 0, 0, 0, zo_fx16(1.3), 0, zo_fx16(-5.1), zo_fx16(4.2), 1,
+     true},
+    {"mirrored", zo_fx16(-0.8), 0, 0, 0, zo_fx16(0.9), 0, zo_fx16(50.3), zo_fx16(1.1), 1, true},
+    {"rotated", zo_fx16(0.8660254), zo_fx16(0.5), 0, zo_fx16(-0.5), zo_fx16(0.8660254), 0,
+     zo_fx16(10.2), zo_fx16(-6.6), 1, true},
+    {"rotated, doubles", zo_fx16(0.8660254), zo_fx16(0.5), 0, zo_fx16(-0.5), zo_fx16(0.8660254), 0,
+     zo_fx16(10.2), zo_fx16(-6.6), 1, false},
+    {"projective", zo_fx16(0.45), zo_fx16(0.02), zo_fx16(0.003), zo_fx16(-0.05), zo_fx16(0.4),
+     zo_fx16(0.002), 14, 10, 1, false},
+    {"projective beyond the edges", zo_fx16(0.9), zo_fx16(0.05), zo_fx16(0.003), zo_fx16(-0.1),
+     zo_fx16(0.8), zo_fx16(0.002), zo_fx16(4.5), zo_fx16(3.25), 1, false},
 };
-
-double fx16(double v) { return std::round(v * 65536) / 65536; }
-
-const Inverse kTransforms[] = {
-    {"scaled up", fx16(0.4), 0, 0, 0, fx16(0.55), 0, fx16(3.3), fx16(-2.7), 1, true},
-    {"scaled down", fx16(1.7), 0, 0, 0, fx16(1.3), 0, fx16(-5.1), fx16(4.2), 1, true},
-    {"mirrored", fx16(-0.8), 0, 0, 0, fx16(0.9), 0, fx16(50.3), fx16(1.1), 1, true},
-    {"rotated", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0, fx16(10.2),
-     fx16(-6.6), 1, true},
-    {"rotated, doubles", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0,
-     fx16(10.2), fx16(-6.6), 1, false},
-    {"projective", fx16(0.45), fx16(0.02), fx16(0.003), fx16(-0.05), fx16(0.4), fx16(0.002),
-     14, 10, 1, false},
-    {"projective beyond the edges", fx16(0.9), fx16(0.05), fx16(0.003), fx16(-0.1), fx16(0.8),
-     fx16(0.002), fx16(4.5), fx16(3.25), 1, false},
-};
-
-void applyInverse(ZSpanData &d, const Inverse &m)
-{
-    d.m11 = m.m11;
-    d.m12 = m.m12;
-    d.m13 = m.m13;
-    d.m21 = m.m21;
-    d.m22 = m.m22;
-    d.m23 = m.m23;
-    d.dx = m.dx;
-    d.dy = m.dy;
-    d.m33 = m.m33;
-    d.fastMatrix = m.fast;
-    d.txop = m.m13 != 0 || m.m23 != 0 ? 16 : (m.m12 != 0 ? 4 : 2);
-}
 
 // pixman's rendering of a W x H device area at (x0, y0).
-std::vector<uint32_t> renderPixman(const Texture &tex, const Inverse &m, bool bilinear,
+std::vector<uint32_t> renderPixman(const Texture &tex, const ZoInverse &m, bool bilinear,
                                    bool tiled, int x0, int y0, int w, int h)
 {
     std::vector<uint32_t> texels = tex.argb;
     pixman_image_t *src = pixman_image_create_bits(PIXMAN_a8r8g8b8, tex.width, tex.height,
                                                    texels.data(), tex.width * 4);
-    pixman_transform_t t;
-    const double rows[3][3] = {{m.m11, m.m21, m.dx}, {m.m12, m.m22, m.dy}, {m.m13, m.m23, m.m33}};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            t.matrix[r][c] = pixman_double_to_fixed(rows[r][c]);
+    const pixman_transform_t t = zo_pixmanTransform(m);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
                             nullptr, 0);
     pixman_image_set_repeat(src, tiled ? PIXMAN_REPEAT_NORMAL : PIXMAN_REPEAT_PAD);
-    std::vector<uint32_t> out(size_t(w) * h);
-    pixman_image_t *dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, out.data(), w * 4);
-    pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, x0, y0, 0, 0, 0, 0, w, h);
-    pixman_image_unref(dst);
+    std::vector<uint32_t> out = zo_pixmanRender(src, x0, y0, w, h);
     pixman_image_unref(src);
     return out;
 }
 
 // Nearest sampling flips between two texels where a sample lands on a texel edge; the
 // fixed-point rounding of either side decides there.
-bool nearTexelEdge(const Inverse &m, int x, int y)
+bool nearTexelEdge(const ZoInverse &m, int x, int y)
 {
     const double cx = x + 0.5, cy = y + 0.5;
     const double w = m.m13 * cx + m.m23 * cy + m.m33;
@@ -173,7 +124,7 @@ uint32_t texelAt(const Texture &tex, int u, int v, bool tiled)
 }
 
 // Sampling at the exactly mapped pixel centres, with exact bilinear weights.
-std::vector<uint32_t> exactReference(const Texture &tex, const Inverse &m, bool bilinear,
+std::vector<uint32_t> exactReference(const Texture &tex, const ZoInverse &m, bool bilinear,
                                      bool tiled, int x0, int y0, int w, int h)
 {
     std::vector<uint32_t> out(size_t(w) * h);
@@ -213,12 +164,12 @@ TEST(TextureFetchTest, TransformedMatchesPixman)
     enum { W = 90, H = 30, X0 = -30, Y0 = -12, TW = 48, TH = 40 };
     for (int format : kFormats) {
         const Texture tex(format, TW, TH, [](int x, int y) { return smoothTexel(x, y, TW, TH); });
-        for (const Inverse &m : kTransforms) {
+        for (const ZoInverse &m : kTransforms) {
             for (bool bilinear : {false, true}) {
                 for (bool tiled : {false, true}) {
                     ZSpanData d;
                     tex.fill(d, tiled);
-                    applyInverse(d, m);
+                    zo_applyInverse(d, m);
                     d.bilinear = bilinear;
                     const ZTextureBlendType type = textureBlendType(&d);
                     ASSERT_EQ(type, bilinear ? (tiled ? TexBilinearTiled : TexBilinear)
@@ -241,7 +192,7 @@ TEST(TextureFetchTest, TransformedMatchesPixman)
                                 ++skipped;
                                 continue;
                             }
-                            ASSERT_LE(maxChannelDiff(got[i], expected[size_t(j) * W + i]), 2)
+                            ASSERT_LE(zo_maxChannelDiff(got[i], expected[size_t(j) * W + i]), 2)
                                     << "format " << format << " " << m.name
                                     << (bilinear ? " bilinear" : " nearest")
                                     << (tiled ? " tiled" : " clamped") << " at " << i << "," << j
@@ -363,13 +314,13 @@ TEST(TextureFetchTest, ScaleJustAboveOneOnAFullRun)
 {
     // fdx is still 65536 while ceil(2048 m11) + 2 = 2051 entries are needed.
     enum { TW = 2100, TH = 3 };
-    const Inverse m = {"just above 1", 1 + 1.0 / 131072, 0, 0, 0, 1, 0, 0.25, 0.4, 1, true};
+    const ZoInverse m = {"just above 1", 1 + 1.0 / 131072, 0, 0, 0, 1, 0, 0.25, 0.4, 1, true};
     for (int format : kFormats) {
         const Texture tex(format, TW, TH, [](int x, int y) { return smoothTexel(x, y, 64, TH); });
         for (bool tiled : {false, true}) {
             ZSpanData d;
             tex.fill(d, tiled);
-            applyInverse(d, m);
+            zo_applyInverse(d, m);
             d.bilinear = true;
             const ZSourceFetchFunc fetch = zo_sourceFetchers[textureBlendType(&d)][format];
             unsigned int buffer[buffer_size];
@@ -377,7 +328,7 @@ TEST(TextureFetchTest, ScaleJustAboveOneOnAFullRun)
             const std::vector<uint32_t> expected =
                     renderPixman(tex, m, true, tiled, 40, 1, buffer_size, 1);
             for (int i = 0; i < buffer_size; ++i)
-                ASSERT_LE(maxChannelDiff(got[i], expected[i]), 2) << format << " " << i;
+                ASSERT_LE(zo_maxChannelDiff(got[i], expected[i]), 2) << format << " " << i;
         }
     }
 }
@@ -386,17 +337,17 @@ TEST(TextureFetchTest, NarrowTextureScaledUpRepeatsItsColumns)
 {
     // A run that needs more columns than the tile has: the blended columns repeat.
     enum { TW = 5, TH = 4, W = 64 };
-    const Inverse scales[] = {
-        {"half", 0.5, 0, 0, 0, 0.75, 0, fx16(-1.3), fx16(0.6), 1, true},
-        {"unit", 1, 0, 0, 0, 0.75, 0, fx16(2.2), fx16(0.6), 1, true},
+    const ZoInverse scales[] = {
+        {"half", 0.5, 0, 0, 0, 0.75, 0, zo_fx16(-1.3), zo_fx16(0.6), 1, true},
+        {"unit", 1, 0, 0, 0, 0.75, 0, zo_fx16(2.2), zo_fx16(0.6), 1, true},
     };
     for (int format : kFormats) {
         const Texture tex(format, TW, TH, [](int x, int y) { return smoothTexel(x, y, TW, TH); });
-        for (const Inverse &m : scales) {
+        for (const ZoInverse &m : scales) {
             for (bool tiled : {false, true}) {
                 ZSpanData d;
                 tex.fill(d, tiled);
-                applyInverse(d, m);
+                zo_applyInverse(d, m);
                 d.bilinear = true;
                 const ZSourceFetchFunc fetch = zo_sourceFetchers[textureBlendType(&d)][format];
                 unsigned int buffer[buffer_size];
@@ -405,7 +356,7 @@ TEST(TextureFetchTest, NarrowTextureScaledUpRepeatsItsColumns)
                     const std::vector<uint32_t> expected =
                             renderPixman(tex, m, true, tiled, -7, y, W, 1);
                     for (int i = 0; i < W; ++i)
-                        ASSERT_LE(maxChannelDiff(got[i], expected[i]), 2)
+                        ASSERT_LE(zo_maxChannelDiff(got[i], expected[i]), 2)
                                 << format << " " << m.name << (tiled ? " tiled " : " clamped ")
                                 << i << "," << y;
                 }
@@ -419,11 +370,13 @@ TEST(TextureFetchTest, BilinearClampsToTheClipRectangle)
     // Runs far left and right of the clip, and across it: every sample stays inside the clip,
     // as pixman sampling the clipped part alone with padding does.
     enum { TW = 48, TH = 40, CX = 5, CY = 4, CW = 25, CH = 21, W = 70 };
-    const Inverse transforms[] = {
-        {"scaled up", fx16(0.4), 0, 0, 0, fx16(0.55), 0, fx16(3.3), fx16(-2.7), 1, true},
-        {"scaled down", fx16(1.7), 0, 0, 0, fx16(1.3), 0, fx16(-5.1), fx16(4.2), 1, true},
-        {"rotated", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0, fx16(10.2),
-         fx16(-6.6), 1, true},
+    const ZoInverse transforms[] = {
+        {"scaled up", zo_fx16(0.4), 0, 0, 0, zo_fx16(0.55), 0, zo_fx16(3.3), zo_fx16(-2.7), 1,
+         true},
+        {"scaled down", zo_fx16(1.7), 0, 0, 0, zo_fx16(1.3), 0, zo_fx16(-5.1), zo_fx16(4.2), 1,
+         true},
+        {"rotated", zo_fx16(0.8660254), zo_fx16(0.5), 0, zo_fx16(-0.5), zo_fx16(0.8660254), 0,
+         zo_fx16(10.2), zo_fx16(-6.6), 1, true},
     };
     for (int format : kFormats) {
         const Texture tex(format, TW, TH, [](int x, int y) { return smoothTexel(x, y, TW, TH); });
@@ -434,8 +387,8 @@ TEST(TextureFetchTest, BilinearClampsToTheClipRectangle)
         for (int y = 0; y < CH; ++y)
             for (int x = 0; x < CW; ++x)
                 clipped.argb.push_back(tex.argb[size_t(CY + y) * TW + CX + x]);
-        for (const Inverse &m : transforms) {
-            Inverse shifted = m;
+        for (const ZoInverse &m : transforms) {
+            ZoInverse shifted = m;
             shifted.dx -= CX;
             shifted.dy -= CY;
             for (int x0 : {-400, -30, 200}) {
@@ -445,7 +398,7 @@ TEST(TextureFetchTest, BilinearClampsToTheClipRectangle)
                 d.texture.y1 = CY;
                 d.texture.x2 = CX + CW;
                 d.texture.y2 = CY + CH;
-                applyInverse(d, m);
+                zo_applyInverse(d, m);
                 d.bilinear = true;
                 const ZSourceFetchFunc fetch = zo_sourceFetchers[TexBilinear][format];
                 unsigned int buffer[buffer_size];
@@ -454,7 +407,7 @@ TEST(TextureFetchTest, BilinearClampsToTheClipRectangle)
                     const std::vector<uint32_t> expected =
                             renderPixman(clipped, shifted, true, false, x0, y, W, 1);
                     for (int i = 0; i < W; ++i)
-                        ASSERT_LE(maxChannelDiff(got[i], expected[i]), 2)
+                        ASSERT_LE(zo_maxChannelDiff(got[i], expected[i]), 2)
                                 << format << " " << m.name << " x0 " << x0 << " at " << i << ","
                                 << y;
                 }

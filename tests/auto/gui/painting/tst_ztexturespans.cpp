@@ -3,6 +3,8 @@
 // dispatch against pixman's nearest and bilinear composites.
 #include "gui/painting/zdrawhelper_fetch_p.h"
 
+#include "auto/gui/shared/pixmanfixture.h"
+
 #include "gui/image/zimage.h"
 #include "gui/painting/zpainter.h"
 
@@ -16,14 +18,6 @@
 namespace {
 
 typedef unsigned short ushort;
-
-int maxChannelDiff(unsigned int a, unsigned int b)
-{
-    int m = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        m = std::max(m, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
-    return m;
-}
 
 // A target image of 32-bit or 16-bit pixels with its raster buffer.
 struct Target
@@ -95,65 +89,32 @@ struct Texture
 
     void fill(ZSpanData &d, bool tiled, int constAlpha, bool hasAlpha = true) const
     {
-        d.type = ZSpanData::Texture;
-        d.texture.imageData = bits.data();
-        d.texture.width = width;
-        d.texture.height = height;
-        d.texture.x1 = 0;
-        d.texture.y1 = 0;
-        d.texture.x2 = width;
-        d.texture.y2 = height;
-        d.texture.bytesPerLine = bytesPerLine;
-        d.texture.format = format;
-        d.texture.colorTable = nullptr;
-        d.texture.hasAlpha = hasAlpha;
-        d.texture.type = tiled ? ZTextureData::Tiled : ZTextureData::Plain;
-        d.texture.const_alpha = constAlpha;
+        zo_setTexture(d, bits.data(), width, height, bytesPerLine, format, tiled, constAlpha,
+                      hasAlpha);
     }
 
     int format, width, height, bytesPerLine;
     std::vector<unsigned char> bits;
 };
 
-struct Inverse
-{
-    const char *name;
-    double m11, m12, m13, m21, m22, m23, dx, dy, m33;
-    bool fast;
+const ZoInverse kTranslation = {"translated", 1, 0, 0, 0, 1, 0, -3, 2, 1, true};
+const ZoInverse kTransforms[] = {
+    {"scaled up", zo_fx16(0.4), 0, 0, 0, zo_fx16(0.55), 0, zo_fx16(3.3), zo_fx16(-2.7), 1, true},
+    {"scaled down", zo_fx16(1.7), 0, 0, 0, zo_fx16(1.3), 0, zo_fx16(-5.1), zo_fx16(4.2), 1,
+     true},
+    {"mirrored", zo_fx16(-0.8), 0, 0, 0, zo_fx16(0.9), 0, zo_fx16(50.3), zo_fx16(1.1), 1, true},
+    {"rotated", zo_fx16(0.8660254), zo_fx16(0.5), 0, zo_fx16(-0.5), zo_fx16(0.8660254), 0,
+     zo_fx16(10.2), zo_fx16(-6.6), 1, true},
+    {"rotated, doubles", zo_fx16(0.8660254), zo_fx16(0.5), 0, zo_fx16(-0.5), zo_fx16(0.8660254), 0,
+     zo_fx16(10.2), zo_fx16(-6.6), 1, false},
+    {"projective", zo_fx16(0.45), zo_fx16(0.02), zo_fx16(0.003), zo_fx16(-0.05), zo_fx16(0.4),
+     zo_fx16(0.002), 14, 10, 1, false},
 };
 
-double fx16(double v) { return std::round(v * 65536) / 65536; }
-
-const Inverse kTranslation = {"translated", 1, 0, 0, 0, 1, 0, -3, 2, 1, true};
-const Inverse kTransforms[] = {
-    {"scaled up", fx16(0.4), 0, 0, 0, fx16(0.55), 0, fx16(3.3), fx16(-2.7), 1, true},
-    {"scaled down", fx16(1.7), 0, 0, 0, fx16(1.3), 0, fx16(-5.1), fx16(4.2), 1, true},
-    {"mirrored", fx16(-0.8), 0, 0, 0, fx16(0.9), 0, fx16(50.3), fx16(1.1), 1, true},
-    {"rotated", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0, fx16(10.2),
-     fx16(-6.6), 1, true},
-    {"rotated, doubles", fx16(0.8660254), fx16(0.5), 0, fx16(-0.5), fx16(0.8660254), 0,
-     fx16(10.2), fx16(-6.6), 1, false},
-    {"projective", fx16(0.45), fx16(0.02), fx16(0.003), fx16(-0.05), fx16(0.4), fx16(0.002), 14,
-     10, 1, false},
-};
-
-void applyInverse(ZSpanData &d, const Inverse &m, bool bilinear)
+void applyInverse(ZSpanData &d, const ZoInverse &m, bool bilinear)
 {
-    d.m11 = m.m11;
-    d.m12 = m.m12;
-    d.m13 = m.m13;
-    d.m21 = m.m21;
-    d.m22 = m.m22;
-    d.m23 = m.m23;
-    d.dx = m.dx;
-    d.dy = m.dy;
-    d.m33 = m.m33;
-    d.fastMatrix = m.fast;
+    zo_applyInverse(d, m);
     d.bilinear = bilinear;
-    d.txop = m.m13 != 0 || m.m23 != 0 ? 16
-             : m.m12 != 0             ? 4
-             : (m.m11 != 1 || m.m22 != 1) ? 2
-                                           : (m.dx != 0 || m.dy != 0 ? 1 : 0);
 }
 
 // Spans over a W x H target: several per line, some adjacent, varied coverage, one long run.
@@ -217,7 +178,7 @@ TEST(TextureSpansTest, Argb32DirectFunctionsMatchGenericPath)
     const Texture tex(ZImage::Format_ARGB32_Premultiplied, 37, 29, 1);
     struct Case
     {
-        const Inverse *m;
+        const ZoInverse *m;
         bool tiled;
         int type;
     };
@@ -329,7 +290,7 @@ TEST(TextureSpansTest, Rgb565FunctionsBlendTheSampledTexelsWithFiveBitAlpha)
     const Texture tex(ZImage::Format_RGB565, 23, 17, 5);
     struct Case
     {
-        const Inverse *m;
+        const ZoInverse *m;
         bool tiled;
     };
     const Case cases[] = {{&kTranslation, false}, {&kTranslation, true},
@@ -361,7 +322,8 @@ TEST(TextureSpansTest, Rgb565FunctionsBlendTheSampledTexelsWithFiveBitAlpha)
                                                        : unsigned(eff + 1) >> 3;
                 const bool skipped = transformed ? coverage * constAlpha < 1792 : eff <= 6;
                 Target orig(ZImage::Format_RGB565, W, H, 0);
-                orig.pixels = before;
+                // Same size: a copy, not an assignment, which g++ 12 -O3 misreads as out of bounds.
+                std::copy(before.begin(), before.end(), orig.pixels.begin());
                 for (const ZO_FT_Span &s : spans) {
                     unsigned int buf[buffer_size];
                     const unsigned int *src;
@@ -429,7 +391,7 @@ TEST(TextureSpansTest, Rgb565BilinearFollowsTheBilinearSource)
         for (int x = 0; x < 16; ++x)
             reinterpret_cast<ushort *>(&smooth.bits[size_t(y) * smooth.bytesPerLine])[x] =
                     ushort(((x * 2) << 11) | ((y * 5) << 5) | (x + y));
-    for (const Inverse &m : kTransforms) {
+    for (const ZoInverse &m : kTransforms) {
         ZSpanData d;
         smooth.fill(d, false, 256, false);
         applyInverse(d, m, true);
@@ -448,7 +410,7 @@ TEST(TextureSpansTest, Rgb565BilinearFollowsTheBilinearSource)
             const unsigned int *src = fetch(buf, nullptr, &d, s.y, s.x, s.len);
             for (int i = 0; i < s.len; ++i) {
                 const unsigned int got = rgb565ToRgb32(t.line16(s.y)[s.x + i]);
-                ASSERT_LE(maxChannelDiff(got | 0xff000000u, src[i] | 0xff000000u), 12)
+                ASSERT_LE(zo_maxChannelDiff(got | 0xff000000u, src[i] | 0xff000000u), 12)
                         << m.name << " at " << s.x + i << "," << s.y;
             }
         }
@@ -461,9 +423,9 @@ TEST(TextureSpansTest, BlendTextureMatchesPixman)
 {
     enum { W = 70, H = 26, X0 = 0, Y0 = 0 };
     const Texture tex(ZImage::Format_ARGB32_Premultiplied, 32, 24, 10);
-    std::vector<Inverse> transforms(std::begin(kTransforms), std::end(kTransforms) - 1);
+    std::vector<ZoInverse> transforms(std::begin(kTransforms), std::end(kTransforms) - 1);
     transforms.push_back(kTranslation);
-    for (const Inverse &m : transforms)
+    for (const ZoInverse &m : transforms)
         for (bool bilinear : {false, true})
             for (bool tiled : {false, true})
                 for (int constAlpha : {256, 128})
@@ -488,12 +450,7 @@ TEST(TextureSpansTest, BlendTextureMatchesPixman)
                         pixman_image_t *src = pixman_image_create_bits(
                                 PIXMAN_a8r8g8b8, tex.width, tex.height, texels.data(),
                                 tex.width * 4);
-                        pixman_transform_t pt;
-                        const double rows[3][3] = {
-                            {m.m11, m.m21, m.dx}, {m.m12, m.m22, m.dy}, {m.m13, m.m23, m.m33}};
-                        for (int r = 0; r < 3; ++r)
-                            for (int c = 0; c < 3; ++c)
-                                pt.matrix[r][c] = pixman_double_to_fixed(rows[r][c]);
+                        const pixman_transform_t pt = zo_pixmanTransform(m);
                         pixman_image_set_transform(src, &pt);
                         pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR
                                                               : PIXMAN_FILTER_NEAREST,
@@ -537,7 +494,7 @@ TEST(TextureSpansTest, BlendTextureMatchesPixman)
                                     ++skipped;
                                     continue;
                                 }
-                                ASSERT_LE(maxChannelDiff(t.line32(y)[x],
+                                ASSERT_LE(zo_maxChannelDiff(t.line32(y)[x],
                                                          expected[size_t(y) * W + x]),
                                           2)
                                         << m.name << (bilinear ? " bilinear" : " nearest")
@@ -558,10 +515,10 @@ TEST(TextureSpansTest, SmallestTextures)
     const Texture one(ZImage::Format_ARGB32_Premultiplied, 1, 1, 0, true);
     const Texture one16(ZImage::Format_RGB565, 1, 1, 13);
     const Texture none(ZImage::Format_ARGB32_Premultiplied, 0, 0, 0);
-    const Inverse *cases[] = {&kTranslation, &kTransforms[0], &kTransforms[3], &kTransforms[5]};
+    const ZoInverse *cases[] = {&kTranslation, &kTransforms[0], &kTransforms[3], &kTransforms[5]};
     for (const Texture *tex : {&one, &one16, &none})
         for (int target : {int(ZImage::Format_ARGB32_Premultiplied), int(ZImage::Format_RGB565)})
-            for (const Inverse *m : cases)
+            for (const ZoInverse *m : cases)
                 for (bool bilinear : {false, true}) {
                     ZSpanData d;
                     tex->fill(d, true, 256, false);
