@@ -212,9 +212,9 @@ TEST(RasterizerTest, CurvedOutlinesAreFlattened)
         v(cx + rad, cy),     v(cx + rad, cy + k), v(cx + k, cy + rad), v(cx, cy + rad),
         v(cx - k, cy + rad), v(cx - rad, cy + k), v(cx - rad, cy),     v(cx - rad, cy - k),
         v(cx - k, cy - rad), v(cx, cy - rad),     v(cx + k, cy - rad), v(cx + rad, cy - k)};
-    std::vector<char> cubicTags;
-    for (int i = 0; i < 4; ++i)
-        cubicTags.insert(cubicTags.end(), {ZO_FT_CURVE_TAG_ON, ZO_FT_CURVE_TAG_CUBIC, ZO_FT_CURVE_TAG_CUBIC});
+    std::vector<char> cubicTags(12, ZO_FT_CURVE_TAG_CUBIC);
+    for (int i = 0; i < 12; i += 3)
+        cubicTags[size_t(i)] = ZO_FT_CURVE_TAG_ON;
     // Conic control points only: the on-curve points are their midpoints.
     std::vector<ZO_FT_Vector> conic;
     const double rc = rad / std::cos(M_PI / 8);
