@@ -1,6 +1,7 @@
 #ifndef ZPAINTER_H
 #define ZPAINTER_H
 
+#include "corelib/global/zflags.h"
 #include "gui/kernel/zguiglobal.h"
 
 // The painter's enumerations; the software pixel pipeline is indexed by them.
@@ -58,6 +59,30 @@ public:
         RasterOp_SetDestination,
         RasterOp_NotDestination
     };
+
+    // One piece of a pixmap placed on the target: centre, source rectangle, scale, rotation in
+    // degrees and an opacity multiplied into the painter's.
+    class PixmapFragment
+    {
+    public:
+        double x;
+        double y;
+        double sourceLeft;
+        double sourceTop;
+        double width;
+        double height;
+        double scaleX;
+        double scaleY;
+        double rotation;
+        double opacity;
+    };
+
+    enum PixmapFragmentHint { OpaqueHint = 0x01 };
+    Z_DECLARE_FLAGS(RenderHints, RenderHint)
+    Z_DECLARE_FLAGS(PixmapFragmentHints, PixmapFragmentHint)
 };
+
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZPainter::RenderHints)
+Z_DECLARE_OPERATORS_FOR_FLAGS(ZPainter::PixmapFragmentHints)
 
 #endif
