@@ -23,13 +23,6 @@ class ZPolygonF;
 class ZRegion;
 class ZTransform;
 
-namespace Zo {
-// How a new clip combines with the one in force.
-enum ClipOperation { NoClip = 0, ReplaceClip = 1, IntersectClip = 2 };
-// Whether the gaps of patterns, dashes and bitmaps show the background brush.
-enum BGMode { TransparentMode = 0, OpaqueMode = 1 };
-}
-
 // Draws on a paint device through the engine the device hands out, keeping a stack of states.
 class Z_GUI_EXPORT ZPainter
 {
