@@ -5,6 +5,8 @@
 #include "corelib/thread/zthread.h"
 #include "gui/image/zimage.h"
 #include "gui/image/zpixmap.h"
+#include "gui/kernel/zguiapplication_p.h"
+#include "gui/kernel/zplatformintegration_p.h"
 #include "gui/painting/zemulationpaintengine_p.h"
 #include "gui/painting/zpaintdevice.h"
 #include "gui/painting/zpaintengine_p.h"
@@ -90,13 +92,19 @@ void zo_painter_reset_environment_cache()
 
 bool zo_painter_thread_test(int devType, int engineType, const char *what)
 {
-    (void)engineType;
     if (devType == DevImage || devType == DevPrinter || devType == DevPicture)
         return true;
     ZCoreApplication *app = ZCoreApplication::instance();
     if (!app || ZThread::currentThread() == app->thread())
         return true;
-    // No platform integration offers threaded pixmaps or OpenGL yet, so other devices fail here.
+    const ZPlatformIntegration *platform = ZGuiApplicationPrivate::platformIntegration();
+    auto has = [platform](ZPlatformIntegration::Capability c) { return platform && platform->hasCapability(c); };
+    if (devType == DevPixmap && has(ZPlatformIntegration::ThreadedPixmaps))
+        return true;
+    if (devType == DevOpenGL && has(ZPlatformIntegration::ThreadedOpenGL))
+        return true;
+    if (devType == DevWidget && has(ZPlatformIntegration::ThreadedOpenGL) && (engineType == 7 || engineType == 14))
+        return true;
     zWarning("ZPainter: It is not safe to use %s outside the GUI thread", what);
     return false;
 }
