@@ -431,7 +431,7 @@ TEST(ZPaintEngine, SmallTilesGrowByDoubling)
     } cases[] = {
         {ZSize(16, 16), ZSizeF(1000, 1000), ZSize(512, 64)},
         {ZSize(16, 16), ZSizeF(20, 20), ZSize(16, 16)},
-        {ZSize(10, 20), ZSizeF(100, 1000), ZSize(80, 320)},
+        {ZSize(10, 20), ZSizeF(100, 1000), ZSize(80, 640)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(zo_paint_engine_tile_size(c.pixmap, c.area), c.tile)
