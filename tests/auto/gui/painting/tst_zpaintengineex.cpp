@@ -371,3 +371,18 @@ TEST_F(EngineEx, ImageAtAPointTakesItsLogicalSize)
     engine.drawImage(ZPointF(1, 2), image);
     EXPECT_EQ(engine.log, Log({"image 1,2 4x3 8x6 0,0 8x6"}));
 }
+
+TEST_F(EngineEx, StrokingNoPointsReadsNothing)
+{
+    engine.strokeThroughBase = true;
+    std::unique_ptr<double[]> nothing(new double[0]); // a pointer with no points behind it
+    for (bool cosmetic : {false, true}) {
+        ZPen pen(ZBrush(Zo::black), cosmetic ? 0 : 2);
+        ZVectorPath vp(nothing.get(), 0);
+        engine.stroke(vp, pen);
+    }
+    const ZPointF *none = reinterpret_cast<const ZPointF *>(nothing.get());
+    engine.drawPolygon(none, 0, ZPaintEngine::PolylineMode);
+    EXPECT_EQ(engine.fillPaths.size(), 1u); // the cosmetic route fills its (empty) outline
+    EXPECT_TRUE(engine.fillPaths[0].isEmpty());
+}
