@@ -273,7 +273,7 @@ int ZPixmap::depth() const
 
 int ZPixmap::defaultDepth()
 {
-    // Screens do not exist yet; the stand-in opaque format is 32 bits (platform decision 41).
+    // Screens do not exist yet; the stand-in opaque format is 32 bits (platform decision 42).
     return 32;
 }
 

@@ -18,7 +18,7 @@ ZRasterPlatformPixmap::~ZRasterPlatformPixmap() = default;
 ZImage::Format ZRasterPlatformPixmap::systemOpaqueFormat()
 {
     // No screens exist yet: a screen of 24 or 32 bits stores opaque pixels as RGB32
-    // (platform decision 41).
+    // (platform decision 42).
     return ZImage::Format_RGB32;
 }
 
