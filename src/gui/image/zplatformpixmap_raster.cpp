@@ -6,6 +6,7 @@
 #include "gui/image/zimagereader.h"
 #include "gui/kernel/zguiapplication.h"
 #include "gui/painting/zdrawhelper_p.h"
+#include "gui/painting/zpaintengine.h"
 
 #include <cstring>
 
@@ -137,8 +138,9 @@ ZImage ZRasterPlatformPixmap::toImage() const
 {
     if (!image.isNull()) {
         const ZImageData *data = const_cast<ZImage &>(image).data_ptr();
+        const ZPaintEngine *engine = data->paintEngine;
         // The engine keeps drawing into these pixels: hand out a snapshot.
-        if (data->paintEngine && image.paintingActive())
+        if (engine && engine->isActive() && engine->paintDevice() == &image)
             return image.copy();
     }
     return image;
