@@ -4,6 +4,7 @@
 #include "corelib/tools/zline.h"
 #include "gui/painting/zmatrix.h"
 #include "gui/painting/zpaintengine_p.h"
+#include "gui/painting/zpaintengineex_p.h"
 #include "gui/painting/zpainter_p.h"
 #include "gui/painting/zpainterpath.h"
 #include "gui/painting/zpolygon.h"

@@ -41,4 +41,7 @@ public:
     void drawBoxTextItem(const ZPointF &p, const ZTextItem &ti);
 };
 
+// The tile a small pixmap grows to (by doubling) before the default tiling blits it.
+Z_GUI_EXPORT ZSize zo_paint_engine_tile_size(const ZSize &pixmapSize, const ZSizeF &area);
+
 #endif // ZPAINTENGINE_P_H
