@@ -2,6 +2,8 @@
 // the general textured fill they stand in for.
 #include "gui/painting/zpaintengine_raster_p.h"
 
+#include "gui/image/zimage_p.h"
+#include "gui/image/zpixmap.h"
 #include "gui/painting/zimageblend_p.h"
 #include "gui/painting/zmemrotate_p.h"
 #include "gui/painting/zvectorpath_p.h"
@@ -143,12 +145,30 @@ void ZRasterPaintEngine::drawImage(const ZRectF &r, const ZImage &image, const Z
     d->rasterize(d->outlineMapper.convertPath(path), &data);
 }
 
-// Pixmaps keep their pixels in a platform pixmap that this engine cannot read until pixmaps
-// exist as more than declarations; nothing is drawn for them yet.
-void ZRasterPaintEngine::drawPixmap(const ZRectF &, const ZPixmap &, const ZRectF &)
+void ZRasterPaintEngine::drawPixmap(const ZRectF &r, const ZPixmap &pm, const ZRectF &sr)
 {
+    if (pm.isNull())
+        return;
+    drawImage(r, pm.toImage(), sr);
 }
 
-void ZRasterPaintEngine::drawTiledPixmap(const ZRectF &, const ZPixmap &, const ZPointF &)
+void ZRasterPaintEngine::drawTiledPixmap(const ZRectF &r, const ZPixmap &pixmap, const ZPointF &offset)
 {
+    Z_D(ZRasterPaintEngine);
+    ZRasterPaintEngineState *s = state();
+    if (pixmap.isNull() || r.isEmpty())
+        return;
+    const ZImage image = pixmap.toImage();
+    ZRasterSpanData data;
+    data.init(&d->rasterBuffer);
+    data.initTexture(&image, s->intOpacity, ZTextureData::Tiled);
+    if (data.type != ZSpanData::Texture)
+        return;
+    const ZTransform m = ZTransform::fromTranslate(r.x() - offset.x(), r.y() - offset.y())
+                         * s->deviceTransform;
+    data.setupMatrix(m, s->renderHints & ZPainter::SmoothPixmapTransform);
+    d->setSpanClip(&data);
+    const double pts[] = {r.left(), r.top(), r.right(), r.top(), r.right(), r.bottom(), r.left(), r.bottom()};
+    ZVectorPath path(pts, 4, nullptr, ZVectorPath::ShapeRectangle | ZVectorPath::HintImplicitClose);
+    d->rasterize(d->outlineMapper.convertPath(path), &data);
 }
