@@ -153,7 +153,8 @@ ZImage ZRasterPlatformPixmap::toImage(const ZRect &rect) const
     if (du % 8 == 0 && (clipped.x() * du) % 32 == 0 && !image.isNull()) {
         const uchar *start = image.constScanLine(clipped.y()) + clipped.x() * (du / 8);
         ZImage shared(start, clipped.width(), clipped.height(), image.bytesPerLine(), image.format());
-        shared.setDevicePixelRatio(image.devicePixelRatio());
+        // Set on the record: the setter would detach, copying the pixels this must share.
+        shared.data_ptr()->devicePixelRatio = image.devicePixelRatio();
         return shared;
     }
     return image.copy(clipped);
