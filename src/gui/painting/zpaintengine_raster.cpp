@@ -1,5 +1,6 @@
 #include "gui/painting/zpaintengine_raster_p.h"
 
+#include "corelib/global/zlogging.h"
 #include "gui/painting/zcosmeticstroker_p.h"
 #include "gui/painting/zpen_p.h"
 #include "gui/painting/zpolygon.h"
