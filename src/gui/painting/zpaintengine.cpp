@@ -2,6 +2,7 @@
 
 #include "corelib/global/zlogging.h"
 #include "corelib/tools/zline.h"
+#include "gui/kernel/zguiapplication.h"
 #include "gui/painting/zmatrix.h"
 #include "gui/painting/zpaintengine_p.h"
 #include "gui/painting/zpaintengineex_p.h"
@@ -60,7 +61,7 @@ ZPainterState::ZPainterState()
       worldMatrixEnabled(false),
       viewTransformEnabled(false),
       clipEnabled(true),
-      layoutDirection(Zo::LeftToRight)
+      layoutDirection(ZGuiApplication::layoutDirection())
 {
 }
 
@@ -114,7 +115,7 @@ void ZPainterState::init(ZPainter *p)
     clipEntries.clear();
     worldTransform.reset();
     deviceTransform.reset();
-    layoutDirection = Zo::LeftToRight;
+    layoutDirection = ZGuiApplication::layoutDirection();
     compositionMode = ZPainter::CompositionMode_SourceOver;
     emulationFlags = 0;
     dirtyFlags = 0;
