@@ -61,7 +61,7 @@ void ZRasterPlatformPixmap::fromImageReader(ZImageReader *imageReader, Zo::Image
     ZImage read = imageReader->read();
     if (read.isNull())
         return;
-    createPixmapForImage(std::move(read), flags, true);
+    createPixmapForImage(read, flags, true);
 }
 
 bool ZRasterPlatformPixmap::fromData(const uchar *buf, uint len, const char *format,
@@ -73,7 +73,7 @@ bool ZRasterPlatformPixmap::fromData(const uchar *buf, uint len, const char *for
     ZImage read = ZImageReader(&b, ZByteArray(format)).read();
     if (read.isNull())
         return false;
-    createPixmapForImage(std::move(read), flags, true);
+    createPixmapForImage(read, flags, true);
     return !isNull();
 }
 
@@ -213,7 +213,7 @@ int ZRasterPlatformPixmap::metric(ZPaintDevice::PaintDeviceMetric metric) const
     return 0;
 }
 
-void ZRasterPlatformPixmap::createPixmapForImage(ZImage sourceImage, Zo::ImageConversionFlags flags,
+void ZRasterPlatformPixmap::createPixmapForImage(ZImage &sourceImage, Zo::ImageConversionFlags flags,
                                                  bool inPlace)
 {
     ZImage::Format format;
@@ -260,7 +260,9 @@ void ZRasterPlatformPixmap::createPixmapForImage(ZImage sourceImage, Zo::ImageCo
         w = h = d = 0;
     }
     is_null = (w <= 0 || h <= 0);
-    image.setDevicePixelRatio(sourceImage.devicePixelRatio());
+    // On the record: the setter would detach the storage just taken over.
+    if (image.data_ptr())
+        image.data_ptr()->devicePixelRatio = sourceImage.devicePixelRatio();
     setSerialNumber(image.cacheKey() >> 32);
     if (image.data_ptr())
         setDetachNumber(image.data_ptr()->detachCount);
