@@ -26,17 +26,18 @@ bool isIntegral(double v)
     return v == std::floor(v);
 }
 
-// The quarter turn of m (0: 90, 1: 180, 2: 270 degrees), or -1.
+// The rotation table's slot (0: 90, 1: 180, 2: 270 degrees counter-clockwise on screen) for a
+// transform that turns by a right angle and translates, or -1.
 int quarterTurn(const ZTransform &m)
 {
-    if (m.type() != ZTransform::TxRotate)
+    if (!m.isAffine())
         return -1;
     if (m.m11() == 0 && m.m22() == 0 && m.m12() == 1 && m.m21() == -1)
-        return 0;
+        return 2;
     if (m.m11() == -1 && m.m22() == -1 && m.m12() == 0 && m.m21() == 0)
         return 1;
     if (m.m11() == 0 && m.m22() == 0 && m.m12() == -1 && m.m21() == 1)
-        return 2;
+        return 0;
     return -1;
 }
 
