@@ -113,7 +113,9 @@ void ZRasterPaintEngine::drawImage(const ZRectF &r, const ZImage &image, const Z
                 }
             }
         }
-        if (t.type() > ZTransform::TxScale) {
+        // The scale and transform routines sample the nearest pixel only.
+        if (s->renderHints & ZPainter::SmoothPixmapTransform) {
+        } else if (t.type() > ZTransform::TxScale) {
             if (ImageTransformFunc func = zo_image_transform_table[df][sf]) {
                 ++d->imageCalls.transform;
                 func(rb.buffer, rb.bytesPerLine, image.constBits(), int(image.bytesPerLine()), r, sr,

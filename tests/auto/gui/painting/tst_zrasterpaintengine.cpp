@@ -42,7 +42,7 @@ TEST_P(Scenes, MatchCairo)
     RecordProperty("mean", std::to_string(d.meanDifference));
     RecordProperty("over", std::to_string(d.overShare));
     if (scene.antialiased) {
-        EXPECT_LE(d.meanDifference, 1.0) << scene.name;
+        EXPECT_LE(d.meanDifference, scene.meanLimit) << scene.name;
         EXPECT_LE(d.overShare, 0.005) << scene.name << " max " << d.maxDifference;
     } else {
         EXPECT_EQ(d.maxDifference, 0) << scene.name;
@@ -158,6 +158,67 @@ TEST(RasterEngineImage, EngineBelongsToTheImage)
     EXPECT_FALSE(engine->isActive());
     EXPECT_EQ(img.pixel(3, 3), 0xff0a141eu);
     EXPECT_EQ(ZImage().paintEngine(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Packed formats are filled through the engine, which converts the colour into each layout;
+// reading back gives the colour reduced to the format's precision.
+TEST(RasterEngineImage, FillOfPackedFormatsGoesThroughTheEngine)
+{
+    const ZColor colour(0x12, 0x34, 0x56, 0xff);
+    const ZImage::Format formats[] = {
+        ZImage::Format_ARGB8565_Premultiplied, ZImage::Format_RGB666, ZImage::Format_ARGB6666_Premultiplied,
+        ZImage::Format_RGB555, ZImage::Format_ARGB8555_Premultiplied, ZImage::Format_RGB888,
+        ZImage::Format_RGB444, ZImage::Format_ARGB4444_Premultiplied,
+    };
+    for (ZImage::Format format : formats) {
+        // What the format conversions make of the colour, a path that never meets the engine.
+        ZImage one(1, 1, ZImage::Format_ARGB32);
+        one.fill(colour);
+        const unsigned expected = one.convertToFormat(format).pixel(0, 0);
+        ZImage img(5, 3, format);
+        img.fill(0u);
+        img.fill(colour);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                ASSERT_EQ(img.pixel(x, y), expected) << int(format) << " at " << x << "," << y;
+        EXPECT_NE(img.pixel(0, 0), 0u);
+    }
+    // Source mode: a translucent colour replaces what was there instead of blending over it.
+    ZImage img(4, 4, ZImage::Format_ARGB4444_Premultiplied);
+    img.fill(ZColor(255, 0, 0));
+    img.fill(ZColor(0, 0, 0, 0));
+    EXPECT_EQ(img.pixel(2, 2), 0u);
+}
+
+// Transforms beyond flips, turns and scales draw the source through a painter on the result.
+TEST(RasterEngineImage, ComplexTransformDrawsThroughThePainter)
+{
+    ZImage src(20, 10, ZImage::Format_RGB32);
+    src.fill(ZColor(200, 100, 50));
+    ZTransform rot;
+    rot.rotate(45);
+    const ZImage out = src.transformed(rot);
+    ASSERT_FALSE(out.isNull());
+    EXPECT_EQ(out.format(), ZImage::Format_ARGB32_Premultiplied);
+    // The bounding box of the turned 20 x 10 rectangle, and the source's colour at its middle.
+    EXPECT_GE(out.width(), 21);
+    EXPECT_GE(out.height(), 21);
+    EXPECT_EQ(out.pixel(out.width() / 2, out.height() / 2), 0xffc86432u);
+    EXPECT_EQ(out.pixel(0, 0), 0u); // outside the turned source stays transparent
+
+    const ZImage smooth = src.transformed(rot, Zo::SmoothTransformation);
+    ASSERT_FALSE(smooth.isNull());
+    EXPECT_EQ(smooth.pixel(smooth.width() / 2, smooth.height() / 2), 0xffc86432u);
+    // Smooth edges carry partial coverage somewhere along the border.
+    bool partial = false;
+    for (int x = 0; x < smooth.width() && !partial; ++x)
+        for (int y = 0; y < smooth.height() && !partial; ++y)
+            partial = (smooth.pixel(x, y) >> 24) > 0 && (smooth.pixel(x, y) >> 24) < 255;
+    EXPECT_TRUE(partial);
 }
 
 } // namespace

@@ -344,6 +344,29 @@ void imageScaledCairo(cairo_t *cr)
     cairo_surface_destroy(s);
 }
 
+void imageSmoothOurs(ZPainter &p)
+{
+    p.setRenderHint(ZPainter::SmoothPixmapTransform);
+    p.translate(4, 2);
+    p.rotate(10);
+    p.drawImage(ZRectF(0, 0, 48, 48), checker(), ZRectF(0, 0, 8, 8));
+}
+
+void imageSmoothCairo(cairo_t *cr)
+{
+    ZImage keep;
+    cairo_surface_t *s = checkerSurface(keep);
+    cairo_translate(cr, 4, 2);
+    cairo_rotate(cr, 10 * Pi / 180);
+    cairo_scale(cr, 6, 6);
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD); // edges clamp, as ours do
+    cairo_rectangle(cr, 0, 0, 8, 8);
+    cairo_fill(cr);
+    cairo_surface_destroy(s);
+}
+
 // Rotated images keep hard edges: the rotation fast path does not antialias them.
 void imageRotatedOurs(ZPainter &p)
 {
@@ -429,6 +452,9 @@ const std::vector<ZoPainterScene> &zo_painterScenes()
         {"transform", 64, 64, true, transformOurs, transformCairo},
         {"image_scaled_nearest", 64, 64, false, imageScaledOurs, imageScaledCairo},
         {"image_rotated_nearest", 64, 64, true, imageRotatedOurs, imageRotatedCairo},
+        // Bilinear sampling rounds differently along the checker's colour boundaries (no pixel
+        // over 48, mean 1.31/255 when measured): the bound is looser than for shapes.
+        {"image_rotated_smooth", 64, 64, true, imageSmoothOurs, imageSmoothCairo, 1.5},
         {"comp_source", 64, 64, true, compositionOurs<ZPainter::CompositionMode_Source>,
          compositionCairo<CAIRO_OPERATOR_SOURCE>},
         {"comp_destination_over", 64, 64, true, compositionOurs<ZPainter::CompositionMode_DestinationOver>,

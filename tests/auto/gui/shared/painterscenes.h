@@ -18,6 +18,8 @@ struct ZoPainterScene
     bool antialiased;
     void (*ours)(ZPainter &p);
     void (*oracle)(cairo_t *cr);
+    // Antialiased scenes: the mean |delta| allowed, in 1/255.
+    double meanLimit = 1.0;
 };
 
 struct ZoSceneDifference
