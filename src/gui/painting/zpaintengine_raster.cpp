@@ -176,8 +176,9 @@ ZRasterPaintEngine::~ZRasterPaintEngine()
 bool ZRasterPaintEngine::begin(ZPaintDevice *device)
 {
     Z_D(ZRasterPaintEngine);
-    if (device && device != d->device)
-        zWarning("ZRasterPaintEngine::begin: Device is not the engine's image");
+    // Handles sharing one image share its engine: draw into the one being painted on.
+    if (device && device->devType() == 3)
+        d->device = static_cast<ZImage *>(device);
     if (!d->device || d->device->isNull()) {
         zWarning("ZRasterPaintEngine::begin: Cannot paint on a null image");
         return false;

@@ -26,17 +26,18 @@ bool isIntegral(double v)
     return v == std::floor(v);
 }
 
-// The quarter turn of m (0: 90, 1: 180, 2: 270 degrees), or -1.
+// The rotation table's slot (0: 90, 1: 180, 2: 270 degrees counter-clockwise on screen) for a
+// transform that turns by a right angle and translates, or -1.
 int quarterTurn(const ZTransform &m)
 {
-    if (m.type() != ZTransform::TxRotate)
+    if (!m.isAffine())
         return -1;
     if (m.m11() == 0 && m.m22() == 0 && m.m12() == 1 && m.m21() == -1)
-        return 0;
+        return 2;
     if (m.m11() == -1 && m.m22() == -1 && m.m12() == 0 && m.m21() == 0)
         return 1;
     if (m.m11() == 0 && m.m22() == 0 && m.m12() == -1 && m.m21() == 1)
-        return 2;
+        return 0;
     return -1;
 }
 
@@ -112,7 +113,9 @@ void ZRasterPaintEngine::drawImage(const ZRectF &r, const ZImage &image, const Z
                 }
             }
         }
-        if (t.type() > ZTransform::TxScale) {
+        // The scale and transform routines sample the nearest pixel only.
+        if (s->renderHints & ZPainter::SmoothPixmapTransform) {
+        } else if (t.type() > ZTransform::TxScale) {
             if (ImageTransformFunc func = zo_image_transform_table[df][sf]) {
                 ++d->imageCalls.transform;
                 func(rb.buffer, rb.bytesPerLine, image.constBits(), int(image.bytesPerLine()), r, sr,

@@ -109,6 +109,9 @@ public:
     void fillPath(const ZPainterPath &path, ZSpanData *fillData);
     void fillPolygon(const ZPointF *points, int pointCount, PolygonDrawMode mode);
 
+    // Tests read the fast-path counters and tune the filler through this.
+    ZRasterPaintEnginePrivate *privateForTest() { return d_func(); }
+
 protected:
     ZRasterPaintEngine(ZRasterPaintEnginePrivate &dd, ZImage *device);
 };
