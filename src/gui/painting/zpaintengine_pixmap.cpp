@@ -132,9 +132,7 @@ void ZPaintEngineEx::drawPixmap(const ZPointF &pos, const ZPixmap &pm)
 
 void ZPaintEngineEx::drawTiledPixmap(const ZRectF &r, const ZPixmap &pixmap, const ZPointF &s)
 {
-    // Through the image form of a texture brush until brushes take pixmaps directly.
-    ZBrush brush(pixmap.toImage());
-    brush.setColor(state()->pen.color());
+    ZBrush brush(state()->pen.color(), pixmap);
     brush.setTransform(ZTransform::fromTranslate(r.x() - s.x(), r.y() - s.y()));
     const double pts[8] = {r.x(), r.y(), r.x() + r.width(), r.y(),
                            r.x() + r.width(), r.y() + r.height(), r.x(), r.y() + r.height()};

@@ -361,7 +361,8 @@ TEST_F(EngineEx, TiledPixmapIsATextureFillAnchoredAtTheOffset)
     ASSERT_EQ(engine.fillBrushes.size(), 1u);
     EXPECT_EQ(engine.fillBrushes[0].style(), Zo::TexturePattern);
     EXPECT_EQ(engine.fillBrushes[0].transform(), ZTransform::fromTranslate(7, 19));
-    EXPECT_EQ(engine.fillBrushes[0].textureImage().size(), ZSize(8, 4));
+    EXPECT_EQ(engine.fillBrushes[0].texture().cacheKey(), pm.cacheKey()); // the pixmap itself, not a copy
+    EXPECT_EQ(engine.fillBrushes[0].color(), ZColor(Zo::red));
 }
 
 TEST_F(EngineEx, ImageAtAPointTakesItsLogicalSize)
