@@ -2,6 +2,7 @@
 // table, resolution, offset and text, and the paint-device side.
 
 #include "gui/image/zimage_p.h"
+#include "gui/painting/zpaintengine_raster_p.h"
 
 #include "corelib/global/zlogging.h"
 #include "corelib/io/zdebug.h"
@@ -109,8 +110,8 @@ ZImageData::~ZImageData()
 {
     if (cleanupFunction)
         cleanupFunction(cleanupInfo);
-    // No engine is ever stored until the raster engine exists; it will own its release here.
-    Z_ASSERT(!paintEngine);
+    delete paintEngine;
+    paintEngine = nullptr;
     if (data && ownsData)
         free(data);
     data = nullptr;
@@ -480,8 +481,12 @@ int ZImage::serialNumber() const
 
 ZPaintEngine *ZImage::paintEngine() const
 {
-    // The raster engine does not exist yet, so no image can be painted on.
-    return nullptr;
+    if (!d)
+        return nullptr;
+    // Made on first use and kept with the pixels, so every painter on this image shares it.
+    if (!d->paintEngine)
+        d->paintEngine = new ZRasterPaintEngine(const_cast<ZImage *>(this));
+    return d->paintEngine;
 }
 
 int ZImage::metric(PaintDeviceMetric metric) const

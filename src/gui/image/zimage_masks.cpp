@@ -1,6 +1,7 @@
 // The alpha channel in and out, and the alpha and heuristic masks; these convert formats.
 
 #include "gui/image/zimage_p.h"
+#include "gui/painting/zpaintengine.h"
 
 #include "corelib/global/zlogging.h"
 #include "gui/image/zimage_conversions_p.h"
@@ -31,8 +32,7 @@ void ZImage::setAlphaChannel(const ZImage &alphaChannel)
         zWarning("ZImage::setAlphaChannel: Alpha channel must have same dimensions as the target image");
         return;
     }
-    // The record's engine is always null until the raster engine exists, so no painter is active.
-    if (d->paintEngine) {
+    if (d->paintEngine && d->paintEngine->isActive()) {
         zWarning("ZImage::setAlphaChannel: Unable to set alpha channel while image is being painted on");
         return;
     }

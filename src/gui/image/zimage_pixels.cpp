@@ -5,6 +5,7 @@
 
 #include "corelib/global/zlogging.h"
 #include "gui/painting/zdrawhelper_p.h"
+#include "gui/painting/zpainter.h"
 
 #include <cstring>
 
@@ -226,9 +227,13 @@ void ZImage::fill(const ZColor &color)
     case Format_RGBA8888_Premultiplied:
         fill(zSwapRedBlue(zPremultiply(word)));
         break;
-    default:
-        // The packed formats are filled by the raster engine, which the library lacks so far.
+    default: {
+        // The packed formats: the raster engine converts the colour into them.
+        ZPainter p(this);
+        p.setCompositionMode(ZPainter::CompositionMode_Source);
+        p.fillRect(ZRectF(rect()), color);
         break;
+    }
     }
 }
 

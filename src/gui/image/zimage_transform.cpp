@@ -9,6 +9,7 @@
 #include "gui/painting/zimagescale_p.h"
 #include "gui/painting/zmatrix.h"
 #include "gui/painting/zmemrotate_p.h"
+#include "gui/painting/zpainter.h"
 #include "gui/painting/zpolygon.h"
 #include "gui/painting/ztransform.h"
 
@@ -513,10 +514,14 @@ ZImage ZImage::transformed(const ZTransform &matrix, Zo::TransformationMode mode
     }
 
     if (target_format >= Format_RGB32) {
-        // Drawing the source through a transform needs the raster paint engine, which the
-        // library does not have yet.
-        zWarning("ZImage::transformed: Transformation through the painter is not available");
-        return ZImage();
+        ZPainter p(&dImage);
+        if (mode == Zo::SmoothTransformation) {
+            p.setRenderHint(ZPainter::Antialiasing);
+            p.setRenderHint(ZPainter::SmoothPixmapTransform);
+        }
+        p.setTransform(mat);
+        p.drawImage(ZPointF(0, 0), *this);
+        return dImage;
     }
 
     bool invertible;

@@ -1,12 +1,15 @@
 #include "gui/kernel/zguiapplication_p.h"
 
 #include "corelib/global/zglobal.h"
+#include "gui/kernel/zplatformintegration_p.h"
+#include "gui/painting/zdrawhelper_p.h"
 
 #include <cmath>
 #include <new>
 
 namespace {
 std::atomic<ZGuiApplicationPrivate *> guiApplicationSelf{nullptr};
+std::atomic<int> layoutDirectionValue{Zo::LeftToRight};
 }
 
 ZGuiApplicationPrivate::ZGuiApplicationPrivate()
@@ -19,11 +22,83 @@ ZGuiApplicationPrivate::~ZGuiApplicationPrivate()
     ZGuiApplicationPrivate *self = this;
     guiApplicationSelf.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     delete m_gammaTables.load(std::memory_order_acquire);
+    delete m_platformIntegration;
 }
 
 ZGuiApplicationPrivate *ZGuiApplicationPrivate::instance()
 {
     return guiApplicationSelf.load(std::memory_order_acquire);
+}
+
+ZPlatformIntegration *ZGuiApplicationPrivate::platformIntegration()
+{
+    ZGuiApplicationPrivate *self = instance();
+    return self ? self->m_platformIntegration : nullptr;
+}
+
+void ZGuiApplicationPrivate::setPlatformIntegration(ZPlatformIntegration *integration)
+{
+    if (integration == m_platformIntegration)
+        return;
+    delete m_platformIntegration;
+    m_platformIntegration = integration;
+}
+
+void ZGuiApplicationPrivate::init()
+{
+    // No plug-ins are loaded yet: the base integration serves every application.
+    if (!m_platformIntegration)
+        m_platformIntegration = new ZPlatformIntegration;
+    drawHelperInit();
+}
+
+void (*ZGuiApplicationPrivate::drawHelperInit)() = zo_initDrawHelpers;
+
+Zo::Alignment ZGuiApplicationPrivate::visualAlignment(Zo::LayoutDirection direction,
+                                                      Zo::Alignment alignment)
+{
+    if (!(alignment & Zo::AlignHorizontal_Mask))
+        alignment |= Zo::AlignLeft;
+    if (!(alignment & Zo::AlignAbsolute) && (alignment & (Zo::AlignLeft | Zo::AlignRight))) {
+        if (direction == Zo::RightToLeft)
+            alignment ^= (Zo::AlignLeft | Zo::AlignRight);
+        alignment |= Zo::AlignAbsolute;
+    }
+    return alignment;
+}
+
+// The application object
+
+ZGuiApplication::ZGuiApplication(int &argc, char **argv, int flags)
+    : ZCoreApplication(argc, argv, flags), d_gui(new ZGuiApplicationPrivate)
+{
+    d_gui->init();
+}
+
+ZGuiApplication::~ZGuiApplication()
+{
+    delete d_gui;
+}
+
+ZGuiApplication *ZGuiApplication::instance()
+{
+    return ZGuiApplicationPrivate::instance() ? static_cast<ZGuiApplication *>(ZCoreApplication::instance())
+                                              : nullptr;
+}
+
+ZScreen *ZGuiApplication::primaryScreen()
+{
+    return nullptr;
+}
+
+void ZGuiApplication::setLayoutDirection(Zo::LayoutDirection direction)
+{
+    layoutDirectionValue.store(direction, std::memory_order_relaxed);
+}
+
+Zo::LayoutDirection ZGuiApplication::layoutDirection()
+{
+    return Zo::LayoutDirection(layoutDirectionValue.load(std::memory_order_relaxed));
 }
 
 bool ZGuiApplicationPrivate::setGamma(double gamma)

@@ -1,9 +1,12 @@
 #ifndef ZGUIAPPLICATION_P_H
 #define ZGUIAPPLICATION_P_H
 
+#include "gui/kernel/zguiapplication.h"
 #include "gui/kernel/zguiglobal.h"
 
 #include <atomic>
+
+class ZPlatformIntegration;
 
 // Lookup tables for gamma-correct glyph blending: a configurable smoothing gamma on 8-bit values
 // and a fixed gray gamma of 2.31 into an 11-bit linear range and back.
@@ -31,6 +34,19 @@ public:
 
     static ZGuiApplicationPrivate *instance();
 
+    // The running application's integration, or null without one.
+    static ZPlatformIntegration *platformIntegration();
+    // Creates the base integration when none is set and prepares the drawing helpers; the
+    // application object calls it once at start-up.
+    void init();
+    // Owned from here on; replaces (and deletes) the previous one.
+    void setPlatformIntegration(ZPlatformIntegration *integration);
+    // What init calls to prepare the drawing helpers; tests count the calls through it.
+    static void (*drawHelperInit)();
+
+    // Makes left and right absolute for a direction; adds AlignLeft when no horizontal bit is set.
+    static Zo::Alignment visualAlignment(Zo::LayoutDirection direction, Zo::Alignment alignment);
+
     double gamma() const { return m_gamma.load(std::memory_order_relaxed); }
     // The tables keep the value they were built from: false once they exist.
     bool setGamma(double gamma);
@@ -40,6 +56,7 @@ public:
     const ZDrawHelperGammaTables *gammaTables();
 
 private:
+    ZPlatformIntegration *m_platformIntegration = nullptr;
     std::atomic<double> m_gamma{1.0};
     std::atomic<ZDrawHelperGammaTables *> m_gammaTables{nullptr};
 };

@@ -19,6 +19,10 @@ enum PenCapStyle { FlatCap = 0x00, SquareCap = 0x10, RoundCap = 0x20, MPenCapSty
 enum PenJoinStyle { MiterJoin = 0x00, BevelJoin = 0x40, RoundJoin = 0x80, SvgMiterJoin = 0x100, MPenJoinStyle = 0x1c0 };
 // Whether rounded-rectangle radii are lengths or percentages of half the size.
 enum SizeMode { AbsoluteSize = 0, RelativeSize = 1 };
+// How a new clip combines with the current one.
+enum ClipOperation { NoClip = 0, ReplaceClip = 1, IntersectClip = 2 };
+// Whether pattern gaps, dashes and 1-bit pixmaps show the background brush.
+enum BGMode { TransparentMode = 0, OpaqueMode = 1 };
 }
 
 // Gives a GUI value type its fixed meta-type id (64 to 86, reserved by the core), so that

@@ -17,6 +17,7 @@ class ZVariant;
 struct ZRegionPrivate;
 
 // An area of the integer plane held as banded rectangles; implicitly shared.
+class ZBitmap;
 class Z_GUI_EXPORT ZRegion
 {
 public:
@@ -26,6 +27,8 @@ public:
     ZRegion(int x, int y, int w, int h, RegionType t = Rectangle);
     ZRegion(const ZRect &r, RegionType t = Rectangle);
     ZRegion(const ZPolygon &pa, Zo::FillRule fillRule = Zo::OddEvenFill);
+    // The set pixels (value 1) of the bitmap.
+    ZRegion(const ZBitmap &bitmap);
     ZRegion(const ZRegion &region);
     ZRegion(ZRegion &&other) noexcept : d(other.d) { other.d = &shared_empty; shared_empty.refCount.ref(); }
     ~ZRegion();

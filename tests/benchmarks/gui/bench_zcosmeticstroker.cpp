@@ -54,7 +54,7 @@ void BM_CosmeticLinesVsCairo(benchmark::State &state)
     ZRasterPaintEngineState rs;
     rs.lastPen = ZPen(ZBrush(ZColor(0x40, 0x20, 0x10, 0xc0)), 0, Zo::SolidLine, Zo::SquareCap,
                       Zo::BevelJoin);
-    rs.renderHints = antialiased ? ZPainter::Antialiasing : 0;
+    rs.renderHints = antialiased ? ZPainter::RenderHints(ZPainter::Antialiasing) : ZPainter::RenderHints();
     rs.penData.rasterBuffer = &buffer;
     rs.penData.type = ZSpanData::Solid;
     rs.penData.solidColor = colour;

@@ -94,7 +94,7 @@ struct StrokerState
     StrokerState(Canvas &c, const ZPen &pen, bool antialiased, bool fast = false)
     {
         state.lastPen = pen;
-        state.renderHints = antialiased ? ZPainter::Antialiasing : 0;
+        state.renderHints = antialiased ? ZPainter::RenderHints(ZPainter::Antialiasing) : ZPainter::RenderHints();
         state.penData.rasterBuffer = &c.buffer;
         state.penData.type = ZSpanData::Solid;
         state.penData.solidColor = c.colour;
@@ -451,7 +451,7 @@ TEST(CosmeticStroker, PointsRoundHalvesUpAndEqualEndsDrawOnePixel)
     Canvas c(16, 16);
     g_canvas = &c;
     StrokerState s(c, penWith(Zo::SquareCap), false);
-    s.state.transform = ZTransform::fromTranslate(1, 2);
+    s.state.deviceTransform = ZTransform::fromTranslate(1, 2);
     ZCosmeticStroker stroker(&s.state, ZRect(0, 0, 16, 16), ZRect(0, 0, 16, 16));
     const ZPointF pf[] = { { 2.5, 3.49 }, { 10.2, 0.5 }, { 40, 3 }, { -1.6, 4 } };
     stroker.drawPoints(pf, 4);
