@@ -200,7 +200,9 @@ void ZPainterPrivate::computeEmulationFlags(ZPainterState *s)
         const bool masked = (ps == Zo::TexturePattern && textureHasAlpha(penBrush))
                             || (bs == Zo::TexturePattern && textureHasAlpha(s->brush));
         setBit(ZPaintEngine::MaskedBrush, masked && lacks(ZPaintEngine::MaskedBrush));
-    } else if (!(dirtyFlags & (ZPaintEngine::DirtyHints | ZPaintEngine::DirtyOpacity | ZPaintEngine::DirtyBackgroundMode))) {
+    } else if (!(dirtyFlags & (ZPaintEngine::DirtyHints | ZPaintEngine::DirtyOpacity | ZPaintEngine::DirtyBackgroundMode
+                               | ZPaintEngine::DirtyTransform))) {
+        // A transform change alone must still decide whether the engine can draw transformed.
         return;
     }
 
