@@ -452,6 +452,40 @@ TEST_F(ClassicPainter, NestedPainterSharesTheEngineAndLeavesTheOuterStateAsItWas
     EXPECT_TRUE(outer.end());
 }
 
+// A widget-like device sets the painter up from its own colours.
+class WidgetDevice : public RecordingDevice
+{
+public:
+    explicit WidgetDevice(ZPaintEngine *e) : RecordingDevice(e, 30, 20, 1) {}
+    void initPainter(ZPainter *painter) const override
+    {
+        ++initCalls;
+        painter->setPen(ZPen(Zo::darkGreen));
+    }
+    mutable int initCalls = 0;
+};
+
+TEST(PainterWidget, BeginInitialisesFromTheWidget)
+{
+    ClassicEngine engine;
+    WidgetDevice widget(&engine);
+    ZPainter p(&widget);
+    EXPECT_EQ(widget.initCalls, 1);
+    EXPECT_EQ(p.pen().color(), ZColor(Zo::darkGreen));
+    const uint dirty = engine.painterState()->state();
+    EXPECT_EQ(dirty & (ZPaintEngine::DirtyPen | ZPaintEngine::DirtyBrush | ZPaintEngine::DirtyFont),
+              uint(ZPaintEngine::DirtyPen | ZPaintEngine::DirtyBrush | ZPaintEngine::DirtyFont));
+
+    RecordingExEngine ex;
+    WidgetDevice exWidget(&ex);
+    ZPainter q;
+    ASSERT_TRUE(q.begin(&exWidget));
+    EXPECT_EQ(exWidget.initCalls, 1);
+    ex.log.clear();
+    q.initFrom(&exWidget);
+    EXPECT_EQ(ex.log, (std::vector<std::string>{"penChanged"})) << "the pen equals the one set: one notification";
+}
+
 TEST(PainterThread, PixmapsAreNotSafeOffTheApplicationThreadWithoutAnApplication)
 {
     // Without an application object every thread counts as the GUI thread.

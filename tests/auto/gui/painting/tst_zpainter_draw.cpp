@@ -1,5 +1,6 @@
 #include "painterfixture.h"
 
+#include "gui/image/zbitmap.h"
 #include "gui/image/zimage.h"
 #include "gui/painting/zpainterprivate_p.h"
 #include "gui/painting/zpolygon.h"
@@ -382,6 +383,62 @@ TEST_F(PainterPixmaps, FragmentsOnAClassicEngineRestoreOpacityAndTransform)
     EXPECT_NEAR(unitX.x(), 53, 1e-9) << "turned a quarter";
     EXPECT_NEAR(unitX.y(), 54, 1e-9);
     EXPECT_EQ(engine.log[2], "pixmap -5,-5,5,5 from 5,5,5,5") << "drawn anyway, cut to the pixmap";
+}
+
+TEST_F(PainterPixmaps, ClassicEnginePathsForPixmaps)
+{
+    ZPixmap pm = ZPixmap::fromImage(testImage(8, 4));
+    ZPixmap small = pm;
+    small.setDevicePixelRatio(0.5);
+    ZBitmap bitmap(6, 6);
+    ASSERT_FALSE(pm.isNull());
+    ASSERT_TRUE(bitmap.isZBitmap());
+    const ZPaintEngine::PaintEngineFeatures all = ZPaintEngine::AllFeatures;
+    const ZPaintEngine::PaintEngineFeatures noPixmapTransform(all & ~ZPaintEngine::PixmapTransform);
+    const struct
+    {
+        const char *name;
+        ZPaintEngine::PaintEngineFeatures features;
+        std::function<void(ZPainter &)> draw;
+        Log expected;
+    } cases[] = {
+        {"at a point", all, [&](ZPainter &p) { p.drawPixmap(2, 3, pm); }, {"pixmap 2,3,8,4 from 0,0,8,4"}},
+        {"moved by the translation", noPixmapTransform,
+         [&](ZPainter &p) { p.translate(10, 20); p.drawPixmap(2, 3, pm); }, {"pixmap 12,23,8,4 from 0,0,8,4"}},
+        {"a ratio below 1 draws at pixel size", all, [&](ZPainter &p) { p.drawPixmap(ZPointF(0, 0), small); },
+         {"pixmap 0,0,8,4 from 0,0,8,4"}},
+        {"rectangle to rectangle", all,
+         [&](ZPainter &p) { p.drawPixmap(ZRectF(1, 1, 16, 8), pm, ZRectF(0, 0, 8, 4)); },
+         {"pixmap 1,1,16,8 from 0,0,8,4"}},
+        {"bitmap in opaque mode gets its background first", all,
+         [&](ZPainter &p) {
+             p.setBackgroundMode(Zo::OpaqueMode);
+             p.drawPixmap(ZPointF(1, 2), bitmap);
+         },
+         {"rectF 1,2,6,6", "pixmap 1,2,6,6 from 0,0,6,6"}},
+        {"null pixmap", all, [&](ZPainter &p) { p.drawPixmap(0, 0, ZPixmap()); }, {}},
+    };
+    for (const auto &c : cases) {
+        ClassicEngine engine(c.features);
+        RecordingDevice device(&engine);
+        ZPainter p(&device);
+        engine.log.clear();
+        c.draw(p);
+        EXPECT_EQ(engine.log, c.expected) << c.name;
+        EXPECT_EQ(p.backgroundMode() == Zo::OpaqueMode, std::string(c.name).find("opaque") != std::string::npos);
+    }
+}
+
+TEST_F(PainterPixmaps, ExtendedEnginesGetPixmapCallsAsGiven)
+{
+    const ZPixmap pm = ZPixmap::fromImage(testImage(8, 4));
+    RecordingExEngine ex;
+    RecordingDevice device(&ex);
+    ZPainter p(&device);
+    ex.log.clear();
+    p.drawPixmap(ZPointF(1, 2), pm);
+    p.drawPixmap(ZRectF(0, 0, -1, -1), pm, ZRectF(2, 0, 0, 0));
+    EXPECT_EQ(ex.log, (Log{"pixmapAt 1,2", "pixmap 0,0,6,4 from 2,0,6,4"}));
 }
 
 } // namespace
