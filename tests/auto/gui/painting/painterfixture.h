@@ -42,6 +42,7 @@ struct StatePush
     ZRegion clipRegion;
     ZPainterPath clipPath;
     uint emulationFlags;
+    ZPen pen;
 };
 
 // A classic engine: state arrives in updateState, drawing through the primitive calls.
@@ -64,7 +65,7 @@ public:
     {
         const ZPainterState *ps = static_cast<const ZPainterState *>(&s);
         pushes.push_back({s.state(), s.transform(), s.clipOperation(), s.clipRegion(), s.clipPath(),
-                          ps->emulationFlags});
+                          ps->emulationFlags, ps->pen});
     }
     void drawRects(const ZRectF *rects, int n) override
     {
@@ -91,6 +92,7 @@ public:
     void drawPath(const ZPainterPath &path) override
     {
         paths.push_back(path);
+        pathPens.push_back(painterState()->pen);
         log.push_back("path " + rectText(path.boundingRect()));
     }
     void drawPoints(const ZPointF *p, int n) override
@@ -136,6 +138,7 @@ public:
     std::vector<std::string> log;
     std::vector<StatePush> pushes;
     std::vector<ZPainterPath> paths;
+    std::vector<ZPen> pathPens; // the pen in force at each path
 };
 
 // An extended engine: it shares the painter's state and hears of each change at once.

@@ -174,6 +174,24 @@ TEST(PainterEmulation, OpaqueBackgroundDrawsTwiceAndKeepsTheMode)
     EXPECT_EQ(engine.log, (Log{"path 1,1,2,2", "path 1,1,2,2"}));
 }
 
+TEST(PainterEmulation, EmulatedPointsUseSquareCapsAndKeepTheFlatPen)
+{
+    ClassicEngine engine;
+    RecordingDevice device(&engine);
+    ZPainter p(&device);
+    ZPen pen(ZBrush(Zo::red), 3, Zo::DashLine, Zo::FlatCap);
+    p.setPen(pen);
+    p.setBackgroundMode(Zo::OpaqueMode); // a dashed pen leaves gaps: emulated
+    engine.log.clear();
+    p.drawPoint(ZPointF(5, 5));
+    ASSERT_EQ(engine.log.size(), 2u) << "background dot, then the dot";
+    ASSERT_EQ(engine.pathPens.size(), 2u);
+    EXPECT_EQ(engine.pathPens[1].capStyle(), Zo::SquareCap);
+    EXPECT_EQ(engine.pathPens[1].style(), Zo::DashLine);
+    EXPECT_EQ(engine.pathPens[0].style(), Zo::SolidLine) << "the background pass is solid";
+    EXPECT_EQ(p.pen(), pen);
+}
+
 TEST(PainterEmulation, StretchToDeviceGradientFillsThroughAScaledTransform)
 {
     ClassicEngine engine;
