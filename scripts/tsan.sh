@@ -43,6 +43,7 @@ runs=(
   "tests/auto/gui/image/tst_gui_image" "ZImageConversions.GammaTablesAreBuiltOnceAcrossThreads"
   "tests/auto/gui/image/tst_gui_imageio" "ZImageReaderThreads.*"
   "tests/auto/gui/painting/tst_gui_raster" "ZDrawHelperGammaTablesTest.ConcurrentFirstRequestsInstallOneSet"
+  "tests/auto/gui/painting/tst_gui_raster" "SpanDataTest.ThreadsSettingUpGradientsShareTheCacheSafely"
 )
 
 # Stress programs (tests/stress/), each run for ZO_STRESS_SECONDS (default 3).

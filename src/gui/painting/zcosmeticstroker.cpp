@@ -624,8 +624,8 @@ void ZCosmeticStroker::drawLine(const ZPointF &p1, const ZPointF &p2)
         drawPoints(&p1, 1);
         return;
     }
-    const ZPointF start = state->transform.map(p1);
-    const ZPointF end = state->transform.map(p2);
+    const ZPointF start = state->deviceTransform.map(p1);
+    const ZPointF end = state->deviceTransform.map(p2);
     patternOffset = int(state->lastPen.dashOffset() * 64);
     lastPixel.x = -1;
     stroke(this, start.x(), start.y(), end.x(), end.y(), drawCaps ? StartCap | EndCap : NoCaps);
@@ -637,7 +637,7 @@ void ZCosmeticStroker::drawPoints(const ZPoint *points, int num)
     if (setupFailed)
         return;
     for (int i = 0; i < num; ++i) {
-        const ZPointF p = state->transform.map(ZPointF(points[i]));
+        const ZPointF p = state->deviceTransform.map(ZPointF(points[i]));
         drawPixel(this, int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)), 255);
     }
     flushSpans();
@@ -648,7 +648,7 @@ void ZCosmeticStroker::drawPoints(const ZPointF *points, int num)
     if (setupFailed)
         return;
     for (int i = 0; i < num; ++i) {
-        const ZPointF p = state->transform.map(points[i]);
+        const ZPointF p = state->deviceTransform.map(points[i]);
         drawPixel(this, int(std::floor(p.x() + 0.5)), int(std::floor(p.y() + 0.5)), 255);
     }
     flushSpans();
@@ -780,7 +780,7 @@ void ZCosmeticStroker::drawPath(const ZVectorPath &path)
     const double *points = path.points();
     const double *end = points + 2 * std::ptrdiff_t(count);
     const ZPainterPath::ElementType *type = path.elements();
-    const ZTransform &m = state->transform;
+    const ZTransform &m = state->deviceTransform;
     auto mapped = [&m](const double *pt) { return m.map(ZPointF(pt[0], pt[1])); };
     const int dashOffset = int(state->lastPen.dashOffset() * 64);
 

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-struct ZRasterPaintEngineState;
+class ZRasterPaintEngineState;
 class ZVectorPath;
 class ZCosmeticStroker;
 

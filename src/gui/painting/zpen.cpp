@@ -373,7 +373,9 @@ ZDataStream &operator>>(ZDataStream &s, ZPen &p)
     if (s.version() < 9) {
         zuint8 byte = 0;
         s >> byte;
-        packed = byte;
+        // Before version 3 the byte holds the style alone: bits above it are no cap or join,
+        // which writing at that version could not give back.
+        packed = s.version() < 3 ? (byte & Zo::MPenStyle) : byte;
     } else {
         s >> packed >> cosmetic;
     }

@@ -417,6 +417,86 @@ TEST(ZBrush, StreamFormsByVersion)
     }
 }
 
+// Reads that cannot come back as they were: the version drops gradients, or NaN stop
+// positions, which always go first, reorder.
+TEST(ZBrush, StreamReadsThatWriteBackDifferently)
+{
+    const std::string nan = "7ff8000000000001";
+    const std::string linearTail = d0 + d0 + d1 + d1;
+    const std::string nanThenZero = "00000002" + nan + red7 + d0 + blue7;
+    const std::string zeroThenNan = "00000002" + d0 + blue7 + nan + red7;
+    struct Case
+    {
+        const char *what;
+        int version;
+        std::string hex;
+        std::string rewritten;
+        std::string rewrittenAgain;
+    };
+    const Case cases[] = {
+        // Versions before 7 read gradient data but write gradients as no fill.
+        {"gradient at version 5", 5, "0f49000000" "00000000" + defaultStops.substr(0, 8)
+                                         + d0 + "ff000000" + d1 + "ffffffff" + linearTail,
+         "0049000000", "0049000000"},
+        {"NaN stop after a stop at 0", 7, "0f" + invalid7 + "00000000" + zeroThenNan + linearTail,
+         "0f" + invalid7 + "00000000" + nanThenZero + linearTail,
+         "0f" + invalid7 + "00000000" + zeroThenNan + linearTail},
+        {"lone NaN stop", 7, "0f" + invalid7 + "00000000" + "00000001" + nan + red7 + linearTail,
+         "0f" + invalid7 + "00000000" + "00000001" + nan + red7 + linearTail,
+         "0f" + invalid7 + "00000000" + "00000001" + nan + red7 + linearTail},
+    };
+    for (const Case &c : cases) {
+        ZDataStream::Status status;
+        const ZBrush read = unstreamed(ZByteArray::fromHex(ZByteArray(c.hex.c_str())), c.version,
+                                       &status);
+        ASSERT_EQ(status, ZDataStream::Ok) << c.what;
+        EXPECT_EQ(read.style(), Zo::LinearGradientPattern) << c.what;
+        const ZByteArray once = streamed(read, c.version);
+        EXPECT_EQ(std::string(once.toHex().constData()), c.rewritten) << c.what;
+        const ZBrush back = unstreamed(once, c.version, &status);
+        EXPECT_EQ(status, ZDataStream::Ok) << c.what;
+        EXPECT_EQ(std::string(streamed(back, c.version).toHex().constData()), c.rewrittenAgain)
+            << c.what;
+    }
+    // The gradient dropped before version 7 comes back as no fill with the invalid colour.
+    const ZBrush dropped = unstreamed(ZByteArray::fromHex("0049000000"), 5);
+    EXPECT_EQ(dropped, ZBrush(ZColor(), Zo::NoBrush));
+}
+
+// Reading builds a radial gradient through the constructor that pulls the focal point
+// inside the circle, so each read moves a focal point outside it.
+TEST(ZBrush, StreamReadsMoveOutsideFocalPoints)
+{
+    struct Case
+    {
+        const char *what;
+        double radius;
+        ZPointF focal;
+        ZPointF firstRead;
+        ZPointF secondRead;
+    };
+    const Case cases[] = {
+        {"inside", 5, ZPointF(1, 0), ZPointF(1, 0), ZPointF(1, 0)},
+        {"outside", 5, ZPointF(10, 0), ZPointF(4.995, 0), ZPointF(4.995, 0)},
+        {"negative radius", -5, ZPointF(1, 0), ZPointF(-4.995, 0), ZPointF(4.995, 0)},
+    };
+    for (const Case &c : cases) {
+        ZRadialGradient g(ZPointF(0, 0), c.radius);
+        g.setFocalPoint(c.focal);
+        const ZBrush once = unstreamed(streamed(ZBrush(g), 9), 9);
+        const ZBrush twice = unstreamed(streamed(once, 9), 9);
+        ASSERT_EQ(once.style(), Zo::RadialGradientPattern) << c.what;
+        ASSERT_EQ(twice.style(), Zo::RadialGradientPattern) << c.what;
+        const auto *g1 = static_cast<const ZRadialGradient *>(once.gradient());
+        const auto *g2 = static_cast<const ZRadialGradient *>(twice.gradient());
+        EXPECT_DOUBLE_EQ(g1->focalPoint().x(), c.firstRead.x()) << c.what;
+        EXPECT_DOUBLE_EQ(g1->focalPoint().y(), c.firstRead.y()) << c.what;
+        EXPECT_DOUBLE_EQ(g2->focalPoint().x(), c.secondRead.x()) << c.what;
+        EXPECT_DOUBLE_EQ(g2->focalPoint().y(), c.secondRead.y()) << c.what;
+        EXPECT_EQ(g2->radius(), c.radius) << c.what;
+    }
+}
+
 TEST(ZBrush, TextureStreamRoundTrip)
 {
     ZImage image(3, 2, ZImage::Format_ARGB32);

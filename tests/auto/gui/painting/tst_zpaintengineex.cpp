@@ -346,3 +346,28 @@ TEST_F(EngineEx, PixmapFragmentsSetAndRestoreOpacityAndTransform)
     engine.drawPixmap(ZPointF(3, 4), pm);
     EXPECT_EQ(engine.log, Log({"pixmap 3,4 8x8 8x8 0,0 8x8"}));
 }
+
+TEST_F(EngineEx, TiledPixmapIsATextureFillAnchoredAtTheOffset)
+{
+    int argc = 1;
+    char name[] = "tst";
+    char *argv[] = {name, nullptr};
+    ZGuiApplication app(argc, argv);
+    ZPixmap pm(8, 4);
+    pm.fill(Zo::blue);
+    state.pen = ZPen(Zo::red);
+    engine.drawTiledPixmap(ZRectF(10, 20, 30, 40), pm, ZPointF(3, 1));
+    EXPECT_EQ(engine.log, Log({"fill 0x11 4 10,20 40,20 40,60 10,60"}));
+    ASSERT_EQ(engine.fillBrushes.size(), 1u);
+    EXPECT_EQ(engine.fillBrushes[0].style(), Zo::TexturePattern);
+    EXPECT_EQ(engine.fillBrushes[0].transform(), ZTransform::fromTranslate(7, 19));
+    EXPECT_EQ(engine.fillBrushes[0].textureImage().size(), ZSize(8, 4));
+}
+
+TEST_F(EngineEx, ImageAtAPointTakesItsLogicalSize)
+{
+    ZImage image(8, 6, ZImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    engine.drawImage(ZPointF(1, 2), image);
+    EXPECT_EQ(engine.log, Log({"image 1,2 4x3 8x6 0,0 8x6"}));
+}

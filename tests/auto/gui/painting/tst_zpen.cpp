@@ -308,6 +308,66 @@ TEST(ZPen, StreamFormsByVersion)
     EXPECT_EQ(target, svg);
 }
 
+// Bytes no writer of that version makes: the read keeps what the version can write back.
+TEST(ZPen, StreamReadsThatMustWriteBack)
+{
+    const std::string nanBits = "fff8000000000001";
+    const std::string nanTransform = d1 + d0 + d0 + d0 + d1 + nanBits + d0 + d0 + d1;
+    const ZPen solidFlat(black, 1, Zo::SolidLine, Zo::FlatCap, Zo::MiterJoin);
+    struct Case
+    {
+        const char *what;
+        int version;
+        std::string hex;
+        std::string rewritten;
+        Zo::PenStyle style;
+        int cap;
+        int join;
+    };
+    const Case cases[] = {
+        // The style byte of versions 1 and 2 has no cap or join.
+        {"cap and join bits at version 1", 1, "f101ff000000", "0101ff000000", Zo::SolidLine, 0, 0},
+        {"cap bits at version 2", 2, "3601ff000000", "0601ff000000", Zo::CustomDashLine, 0, 0},
+        // From version 3 the bits are stored and kept as read, outside the enumerations too.
+        {"cap and join bits at version 3", 3, "f101ff000000", "f101ff000000", Zo::SolidLine, 0x30,
+         0xc0},
+        {"unknown join at version 9", 9,
+         "01c3" "00" + d1 + blackSolid7 + identity + d2 + "00000000" + d0,
+         "01c3" "00" + d1 + blackSolid7 + identity + d2 + "00000002" + d1 + d2 + d0,
+         Zo::DotLine, 0, 0x1c0},
+        // A NaN in the brush's transform is written back bit for bit.
+        {"NaN in the brush transform", 17,
+         "0051" "00" + d1 + blackSolid7 + nanTransform + d2 + "00000000" + d0 + "01",
+         "0051" "00" + d1 + blackSolid7 + nanTransform + d2 + "00000000" + d0 + "01",
+         Zo::SolidLine, 0x10, 0x40},
+    };
+    for (const Case &c : cases) {
+        ZDataStream in(ZByteArray::fromHex(ZByteArray(c.hex.c_str())));
+        in.setVersion(c.version);
+        ZPen p(ZColor(Zo::green));
+        in >> p;
+        EXPECT_EQ(in.status(), ZDataStream::Ok) << c.what;
+        EXPECT_TRUE(in.atEnd()) << c.what;
+        EXPECT_EQ(p.style(), c.style) << c.what;
+        EXPECT_EQ(int(p.capStyle()), c.cap) << c.what;
+        EXPECT_EQ(int(p.joinStyle()), c.join) << c.what;
+        const ZByteArray out = streamed(p, c.version);
+        EXPECT_EQ(std::string(out.toHex().constData()), c.rewritten) << c.what;
+        ZDataStream again(out);
+        again.setVersion(c.version);
+        ZPen back;
+        again >> back;
+        EXPECT_EQ(std::string(streamed(back, c.version).toHex().constData()), c.rewritten)
+            << c.what;
+    }
+    // Without NaN, what was read reads back equal.
+    ZDataStream in(ZByteArray::fromHex("f101ff000000"));
+    in.setVersion(1);
+    ZPen p;
+    in >> p;
+    EXPECT_EQ(p, solidFlat);
+}
+
 TEST(ZPen, DebugFormAndVariant)
 {
     ZString text;

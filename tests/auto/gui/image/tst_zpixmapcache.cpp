@@ -1,0 +1,168 @@
+#include "auto/gui/shared/guiapplicationfixture.h"
+#include "gui/image/zbitmap.h"
+#include "gui/image/zpixmapcache.h"
+#include "gui/image/zplatformpixmap_p.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PixmapCacheTest : public GuiApplicationFixture
+{
+protected:
+    void SetUp() override
+    {
+        GuiApplicationFixture::SetUp();
+        ZPixmapCache::setCacheLimit(10240);
+        ZPixmapCache::clear();
+    }
+    void TearDown() override
+    {
+        ZPixmapCache::clear();
+        ZPixmapCache::setCacheLimit(10240);
+        GuiApplicationFixture::TearDown();
+    }
+};
+
+// Storage that only claims a size, so costs beyond memory can be charged.
+class SizedPlatformPixmap : public ZPlatformPixmap
+{
+public:
+    SizedPlatformPixmap(int width, int height, int depth) : ZPlatformPixmap(PixelTypePixmap, 1024)
+    {
+        w = width;
+        h = height;
+        d = depth;
+        is_null = false;
+    }
+    void resize(int, int) override {}
+    void fromImage(const ZImage &, Zo::ImageConversionFlags) override {}
+    int metric(ZPaintDevice::PaintDeviceMetric) const override { return 0; }
+    void fill(const ZColor &) override {}
+    bool hasAlphaChannel() const override { return false; }
+    ZImage toImage() const override { return ZImage(); }
+    ZPaintEngine *paintEngine() const override { return nullptr; }
+    double devicePixelRatio() const override { return 1.0; }
+    void setDevicePixelRatio(double) override {}
+};
+
+ZPixmap sized(int w, int h, int depth = 32)
+{
+    return ZPixmap(new SizedPlatformPixmap(w, h, depth));
+}
+
+TEST_F(PixmapCacheTest, costLimitRefusesWhatCannotFit)
+{
+    struct Case { int w, h, depth; bool accepted; };
+    const Case cases[] = {
+        {1024, 1024, 32, true},   // 4 MB
+        {2048, 2048, 32, false},  // 16 MB over 10 MB
+        {65536, 2048, 32, false}, // 2^32 bits: wraps to 0 in 32 bits, 512 MB in 64
+        {50000, 50000, 32, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        EXPECT_EQ(ZPixmapCache::insert(ZLatin1String("p"), sized(c.w, c.h, c.depth)), c.accepted);
+        EXPECT_EQ(ZPixmapCache::find(ZLatin1String("p")) != nullptr, c.accepted);
+        const ZPixmapCache::Key key = ZPixmapCache::insert(sized(c.w, c.h, c.depth));
+        EXPECT_EQ(ZPixmapCache::find(key, nullptr), c.accepted);
+        ZPixmapCache::clear();
+    }
+}
+
+TEST_F(PixmapCacheTest, totalUsedRoundsUpToKilobytes)
+{
+    EXPECT_EQ(ZPixmapCache::totalUsed(), 0);
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("b"), ZBitmap(8, 1))); // one byte
+    EXPECT_EQ(ZPixmapCache::totalUsed(), 1);
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("c"), sized(16, 16))); // 1024 bytes
+    EXPECT_EQ(ZPixmapCache::totalUsed(), 2);
+}
+
+TEST_F(PixmapCacheTest, sameStringReplacesTheEntry)
+{
+    const ZPixmap first = sized(2, 2);
+    const ZPixmap second = sized(3, 3);
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("k"), first));
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("k"), second));
+    ZPixmap found;
+    ASSERT_TRUE(ZPixmapCache::find(ZLatin1String("k"), found));
+    EXPECT_EQ(found.cacheKey(), second.cacheKey());
+    EXPECT_EQ(ZPixmapCache::allPixmaps().size(), 1);
+    ZPixmapCache::remove(ZLatin1String("k"));
+    EXPECT_FALSE(ZPixmapCache::find(ZLatin1String("k"), nullptr));
+}
+
+TEST_F(PixmapCacheTest, keysBecomeInvalidWhenTheirEntryGoes)
+{
+    const ZPixmapCache::Key a = ZPixmapCache::insert(sized(2, 2));
+    const ZPixmapCache::Key b = a;
+    EXPECT_TRUE(a == b);
+    EXPECT_TRUE(ZPixmapCache::Key() == ZPixmapCache::Key());
+    EXPECT_FALSE(a == ZPixmapCache::Key());
+    ZPixmapCache::clear();
+    EXPECT_FALSE(ZPixmapCache::find(a, nullptr));
+
+    // A reused key number does not revive an old key.
+    const ZPixmapCache::Key c = ZPixmapCache::insert(sized(2, 2));
+    EXPECT_TRUE(ZPixmapCache::find(c, nullptr));
+    EXPECT_FALSE(ZPixmapCache::find(a, nullptr));
+    ZPixmapCache::remove(c);
+    EXPECT_FALSE(ZPixmapCache::find(c, nullptr));
+}
+
+TEST_F(PixmapCacheTest, replaceMovesTheCallersKey)
+{
+    ZPixmapCache::Key key = ZPixmapCache::insert(sized(2, 2));
+    const ZPixmapCache::Key old = key;
+    const ZPixmap next = sized(4, 4);
+    ASSERT_TRUE(ZPixmapCache::replace(key, next));
+    EXPECT_FALSE(ZPixmapCache::find(old, nullptr));
+    ZPixmap found;
+    ASSERT_TRUE(ZPixmapCache::find(key, &found));
+    EXPECT_EQ(found.cacheKey(), next.cacheKey());
+    EXPECT_FALSE(ZPixmapCache::replace(ZPixmapCache::Key(), next));
+}
+
+TEST_F(PixmapCacheTest, zeroLimitEmptiesAndRefuses)
+{
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("a"), sized(2, 2)));
+    ZPixmapCache::setCacheLimit(0);
+    EXPECT_EQ(ZPixmapCache::cacheLimit(), 0);
+    EXPECT_FALSE(ZPixmapCache::find(ZLatin1String("a"), nullptr));
+    EXPECT_FALSE(ZPixmapCache::insert(ZLatin1String("b"), sized(1, 1)));
+    EXPECT_EQ(ZPixmapCache::totalUsed(), 0);
+}
+
+TEST_F(PixmapCacheTest, evictionTakesTheLeastRecentlyUsed)
+{
+    // Three entries of 1 KB each; a limit of 3 KB; the fourth evicts the oldest unused.
+    ZPixmapCache::setCacheLimit(3);
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("a"), sized(16, 16)));
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("b"), sized(16, 16)));
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("c"), sized(16, 16)));
+    ASSERT_NE(ZPixmapCache::find(ZLatin1String("a")), nullptr); // a is now the most recent
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("d"), sized(16, 16)));
+    EXPECT_NE(ZPixmapCache::find(ZLatin1String("a")), nullptr);
+    EXPECT_EQ(ZPixmapCache::find(ZLatin1String("b")), nullptr);
+    EXPECT_NE(ZPixmapCache::find(ZLatin1String("c")), nullptr);
+    EXPECT_NE(ZPixmapCache::find(ZLatin1String("d")), nullptr);
+
+    // An idle flush trims to three quarters: the least recent of a, c, d goes (a, used first above).
+    ZPixmapCache::flushDetachedPixmaps();
+    EXPECT_EQ(ZPixmapCache::find(ZLatin1String("a")), nullptr);
+    EXPECT_EQ(ZPixmapCache::totalUsed(), 2);
+    EXPECT_EQ(ZPixmapCache::allPixmaps().size(), 2);
+}
+
+TEST_F(PixmapCacheTest, cachedPixmapSharesStorageWithTheCaller)
+{
+    const ZPixmap p = ZPixmap(4, 4);
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("s"), p));
+    EXPECT_FALSE(p.isDetached());
+    ZPixmap found;
+    ASSERT_TRUE(ZPixmapCache::find(ZLatin1String("s"), &found));
+    EXPECT_EQ(found.handle(), p.handle());
+}
+
+} // namespace
