@@ -174,6 +174,78 @@ TEST(PainterEmulation, OpaqueBackgroundDrawsTwiceAndKeepsTheMode)
     EXPECT_EQ(engine.log, (Log{"path 1,1,2,2", "path 1,1,2,2"}));
 }
 
+// What a classic engine lacks for the state in force, worked out at each push.
+TEST(PainterEmulation, FlagsFollowTheStateAndTheMissingFeatures)
+{
+    auto gradient = [](ZGradient::CoordinateMode mode) {
+        ZLinearGradient g(0, 0, 1, 1);
+        g.setCoordinateMode(mode);
+        return ZBrush(g);
+    };
+    ZImage translucent(4, 4, ZImage::Format_ARGB32_Premultiplied);
+    translucent.fill(0x80000000);
+    const struct
+    {
+        const char *name;
+        uint missing;
+        std::function<void(ZPainter &)> setup;
+        uint expected;
+    } cases[] = {
+        {"nothing needed", 0, [](ZPainter &p) { p.setPen(ZPen(Zo::red)); }, 0},
+        {"an engine without features and a plain state", ZPaintEngine::AllFeatures,
+         [](ZPainter &p) { p.setPen(ZPen(Zo::red)); }, 0},
+        {"alpha", ZPaintEngine::AlphaBlend, [](ZPainter &p) { p.setBrush(ZColor(255, 0, 0, 128)); },
+         ZPaintEngine::AlphaBlend},
+        {"linear gradient", ZPaintEngine::LinearGradientFill,
+         [&](ZPainter &p) { p.setBrush(gradient(ZGradient::LogicalMode)); }, ZPaintEngine::LinearGradientFill},
+        {"extended radial whatever the engine has", 0,
+         [](ZPainter &p) {
+             ZRadialGradient g(ZPointF(50, 50), 10);
+             g.setFocalRadius(5);
+             p.setBrush(ZBrush(g));
+         },
+         ZPaintEngine::RadialGradientFill},
+        {"pattern", ZPaintEngine::PatternBrush, [](ZPainter &p) { p.setBrush(Zo::Dense4Pattern); },
+         ZPaintEngine::PatternBrush},
+        {"pattern moved", ZPaintEngine::PatternTransform,
+         [](ZPainter &p) { p.setBrush(Zo::Dense4Pattern); p.translate(1, 1); }, ZPaintEngine::PatternTransform},
+        {"transform alone", ZPaintEngine::PrimitiveTransform, [](ZPainter &p) { p.scale(2, 2); },
+         ZPaintEngine::PrimitiveTransform},
+        {"perspective", ZPaintEngine::PerspectiveTransform,
+         [](ZPainter &p) { p.setTransform(ZTransform(1, 0, 0.001, 0, 1, 0, 0, 0, 1)); },
+         ZPaintEngine::PerspectiveTransform},
+        {"opacity", ZPaintEngine::ConstantOpacity, [](ZPainter &p) { p.setOpacity(0.5); },
+         ZPaintEngine::ConstantOpacity},
+        {"dashes alone are still a solid pen", ZPaintEngine::BrushStroke, [](ZPainter &p) { p.setPen(Zo::DashLine); },
+         0},
+        {"pen with a pattern brush", ZPaintEngine::BrushStroke,
+         [](ZPainter &p) { p.setPen(ZPen(ZBrush(Zo::red, Zo::Dense2Pattern), 2)); }, ZPaintEngine::BrushStroke},
+        {"stretched gradient whatever the engine has", 0,
+         [&](ZPainter &p) { p.setBrush(gradient(ZGradient::StretchToDeviceMode)); }, ZEmulateStretchToDevice},
+        {"object-bounding gradient", ZPaintEngine::ObjectBoundingModeGradients,
+         [&](ZPainter &p) { p.setBrush(gradient(ZGradient::ObjectBoundingMode)); },
+         ZPaintEngine::ObjectBoundingModeGradients},
+        {"opaque background with gaps", 0,
+         [](ZPainter &p) { p.setBrush(Zo::Dense4Pattern); p.setBackgroundMode(Zo::OpaqueMode); },
+         ZEmulateOpaqueBackground},
+        {"opaque background without gaps", 0,
+         [](ZPainter &p) { p.setBrush(Zo::SolidPattern); p.setBackgroundMode(Zo::OpaqueMode); }, 0},
+        {"translucent texture", ZPaintEngine::MaskedBrush, [&](ZPainter &p) { p.setBrush(ZBrush(translucent)); },
+         ZPaintEngine::MaskedBrush},
+    };
+    for (const auto &c : cases) {
+        ClassicEngine engine(ZPaintEngine::PaintEngineFeatures(ZPaintEngine::AllFeatures & ~c.missing));
+        RecordingDevice device(&engine);
+        ZPainter p(&device);
+        c.setup(p);
+        engine.pushes.clear();
+        p.drawLine(0, 0, 1, 1);
+        ASSERT_FALSE(engine.pushes.empty()) << c.name;
+        // Later pushes belong to the emulation's own temporary states.
+        EXPECT_EQ(engine.pushes.front().emulationFlags, c.expected) << c.name;
+    }
+}
+
 TEST(PainterEmulation, EmulatedPointsUseSquareCapsAndKeepTheFlatPen)
 {
     ClassicEngine engine;
