@@ -706,14 +706,13 @@ void ZPainter::setPen(const ZPen &pen)
     }
 }
 
-void ZPainter::setPen(const ZColor &color)
+// The plain forms: no emulation engine choice, since a solid pen never needs one.
+static void setPlainPen(ZPainterPrivate *d, const ZPen &pen)
 {
-    ZPainterPrivate *d = d_ptr;
     if (!d->engine) {
         zWarning("ZPainter::setPen: Painter not active");
         return;
     }
-    const ZPen pen(color.isValid() ? color : ZColor(Zo::black));
     if (d->state->pen == pen)
         return;
     d->state->pen = pen;
@@ -723,21 +722,14 @@ void ZPainter::setPen(const ZColor &color)
         d->dirty(ZPaintEngine::DirtyPen);
 }
 
+void ZPainter::setPen(const ZColor &color)
+{
+    setPlainPen(d_ptr, ZPen(color.isValid() ? color : ZColor(Zo::black)));
+}
+
 void ZPainter::setPen(Zo::PenStyle style)
 {
-    ZPainterPrivate *d = d_ptr;
-    if (!d->engine) {
-        zWarning("ZPainter::setPen: Painter not active");
-        return;
-    }
-    const ZPen pen(style);
-    if (d->state->pen == pen)
-        return;
-    d->state->pen = pen;
-    if (d->extended)
-        d->extended->penChanged();
-    else
-        d->dirty(ZPaintEngine::DirtyPen);
+    setPlainPen(d_ptr, ZPen(style));
 }
 
 const ZPen &ZPainter::pen() const
