@@ -54,6 +54,8 @@ public:
     bool begin(ZPaintDevice *) override
     {
         log.push_back("begin");
+        if (state)
+            windowAtBegin = painterState()->window;
         return beginResult;
     }
     bool end() override
@@ -135,6 +137,7 @@ public:
     const ZPainterState *painterState() const { return static_cast<const ZPainterState *>(state); }
 
     bool beginResult = true;
+    ZRect windowAtBegin;
     std::vector<std::string> log;
     std::vector<StatePush> pushes;
     std::vector<ZPainterPath> paths;

@@ -32,6 +32,7 @@ TEST_F(ClassicPainter, BeginSetsDefaultsAndEndReleases)
     EXPECT_TRUE(engine.isActive());
     EXPECT_EQ(device.painterCount(), 1);
     EXPECT_EQ(p.renderHints(), ZPainter::RenderHints(ZPainter::TextAntialiasing));
+    EXPECT_EQ(engine.windowAtBegin, ZRect(0, 0, 1024, 1024)) << "a window the engine can scale by while it begins";
     EXPECT_EQ(p.window(), ZRect(0, 0, 200, 100));
     EXPECT_EQ(p.viewport(), ZRect(0, 0, 200, 100));
     EXPECT_EQ(p.layoutDirection(), Zo::LayoutDirectionAuto);
@@ -42,6 +43,23 @@ TEST_F(ClassicPainter, BeginSetsDefaultsAndEndReleases)
     EXPECT_EQ(device.painterCount(), 0);
     EXPECT_FALSE(engine.isActive());
     EXPECT_EQ(engine.log, (std::vector<std::string>{"begin", "end"}));
+}
+
+TEST(PainterEnd, AnAutoDestructEngineIsDeletedByEnd)
+{
+    struct CountedEngine : ClassicEngine
+    {
+        explicit CountedEngine(int *deaths) : deaths(deaths) { setAutoDestruct(true); }
+        ~CountedEngine() override { ++*deaths; }
+        int *deaths;
+    };
+    int deaths = 0;
+    auto *engine = new CountedEngine(&deaths);
+    RecordingDevice device(engine);
+    ZPainter p(&device);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(p.end());
+    EXPECT_EQ(deaths, 1);
 }
 
 TEST_F(ClassicPainter, BeginFailures)
