@@ -43,7 +43,7 @@ TEST_P(Scenes, MatchCairo)
     RecordProperty("over", std::to_string(d.overShare));
     if (scene.antialiased) {
         EXPECT_LE(d.meanDifference, scene.meanLimit) << scene.name;
-        EXPECT_LE(d.overShare, 0.005) << scene.name << " max " << d.maxDifference;
+        EXPECT_LE(d.overShare, scene.overLimit) << scene.name << " max " << d.maxDifference;
     } else {
         EXPECT_EQ(d.maxDifference, 0) << scene.name;
     }
