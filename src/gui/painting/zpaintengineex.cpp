@@ -177,6 +177,8 @@ template <typename Map>
 static bool zt_feed_stroker(ZStrokerOps *stroker, const ZVectorPath &path, Map map)
 {
     bool curved = false;
+    if (path.elementCount() <= 0) // points may be set with nothing behind them
+        return false;
     const double *points = path.points();
     const double *last = points + 2 * path.elementCount();
     const ZPainterPath::ElementType *types = path.elements();

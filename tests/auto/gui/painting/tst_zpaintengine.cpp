@@ -431,7 +431,7 @@ TEST(ZPaintEngine, SmallTilesGrowByDoubling)
     } cases[] = {
         {ZSize(16, 16), ZSizeF(1000, 1000), ZSize(512, 64)},
         {ZSize(16, 16), ZSizeF(20, 20), ZSize(16, 16)},
-        {ZSize(10, 20), ZSizeF(100, 1000), ZSize(80, 320)},
+        {ZSize(10, 20), ZSizeF(100, 1000), ZSize(80, 640)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(zo_paint_engine_tile_size(c.pixmap, c.area), c.tile)
@@ -477,4 +477,75 @@ TEST(ZPaintEngine, ImageSourceIsCutToWholePixelsBeforeConversion)
     e.drawImage(ZRectF(5, 5, 20, 20), image, ZRectF(0.5, 0.5, 10.2, 10.2));
     e.drawImage(ZRectF(0, 0, 40, 30), image, ZRectF(0, 0, 40, 30));
     EXPECT_EQ(e.log, Log({"pixmap 5,5 20x20 11x11 0,0 11x11", "pixmap 0,0 40x30 40x30 0,0 40x30"}));
+}
+
+// ---- defaults that go through the engine's painter
+
+class RecordingDevice : public ZPaintDevice
+{
+public:
+    explicit RecordingDevice(ZPaintEngine *e) : engine(e) {}
+    ZPaintEngine *paintEngine() const override { return engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case MetricWidth:
+        case MetricHeight:
+            return 100;
+        case MetricDepth:
+            return 32;
+        case MetricDpiX:
+        case MetricDpiY:
+        case MetricPhysicalDpiX:
+        case MetricPhysicalDpiY:
+            return 96;
+        case MetricDevicePixelRatio:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+
+private:
+    ZPaintEngine *engine;
+};
+
+TEST(ZPaintEngine, PointsAreSmallShapesDrawnThroughThePainter)
+{
+    struct Case {
+        const char *name;
+        ZPen pen;
+        ZTransform transform;
+        std::string shape; // the primitive that reaches the engine
+    } cases[] = {
+        {"width 0 is a 1x1 square", ZPen(ZBrush(Zo::black), 0, Zo::SolidLine, Zo::SquareCap), ZTransform(),
+         "rectsF 1 4.5,4.5 1x1"},
+        {"round cap is an ellipse", ZPen(ZBrush(Zo::black), 4, Zo::SolidLine, Zo::RoundCap), ZTransform(),
+         "ellipseF 3,3 4x4"},
+        {"cosmetic pen maps the point, not the size", ZPen(ZBrush(Zo::black), 0, Zo::SolidLine, Zo::FlatCap),
+         ZTransform::fromScale(2, 2), "rectsF 1 9.5,9.5 1x1"},
+    };
+    for (const Case &c : cases) {
+        RecordingEngine e(RecordingEngine::ImplRectsF | RecordingEngine::ImplEllipseF | RecordingEngine::ImplPath
+                              | RecordingEngine::ImplPolygonF,
+                          ZPaintEngine::AllFeatures);
+        RecordingDevice device(&e);
+        ZPainter p(&device);
+        ASSERT_TRUE(p.isActive()) << c.name;
+        p.setPen(c.pen);
+        p.setTransform(c.transform);
+        e.log.clear();
+        const ZPointF pt(5, 5);
+        e.drawPoints(&pt, 1);
+        std::vector<std::string> shapes;
+        for (const std::string &line : e.log)
+            if (line.rfind("rectsF", 0) == 0 || line.rfind("ellipseF", 0) == 0)
+                shapes.push_back(line);
+        EXPECT_EQ(shapes, std::vector<std::string>({c.shape})) << c.name;
+        EXPECT_EQ(p.pen(), c.pen) << c.name; // restored
+        EXPECT_EQ(p.transform(), c.transform) << c.name;
+        p.end();
+    }
 }

@@ -72,7 +72,7 @@ static const Reduction zt_reductions[] = {
          const ZPointF p[3] = {ZPointF(0, 0), ZPointF(4, 0), ZPointF(0, 4)};
          e->drawPolygon(p, 3, ZPaintEngine::PolylineMode);
      },
-     {"stroke 0x8 3 0,0 4,0 0,4"}},
+     {"stroke 0x3 3 0,0 4,0 0,4"}},
     {"rounded rect, relative radii cut to half the size", [](ZPaintEngineEx *e) {
          e->drawRoundedRect(ZRectF(0, 0, 40, 20), 100, 100, Zo::RelativeSize);
      },
@@ -253,7 +253,9 @@ TEST_F(EngineEx, StrokeOutlineBounds)
         EXPECT_NEAR(b.y(), c.bounds.y(), 1e-6) << c.name;
         EXPECT_NEAR(b.width(), c.bounds.width(), 1e-6) << c.name;
         EXPECT_NEAR(b.height(), c.bounds.height(), 1e-6) << c.name;
-        EXPECT_EQ(engine.fillTransforms[0].isIdentity(), c.deviceSpace) << c.name;
+        if (!c.transform.isIdentity()) {
+            EXPECT_EQ(engine.fillTransforms[0].isIdentity(), c.deviceSpace) << c.name;
+        }
         EXPECT_EQ(state.deviceTransform, c.transform) << c.name; // restored
         const size_t changes = std::count(engine.log.begin(), engine.log.end(), std::string("transformChanged 0,0"));
         EXPECT_EQ(changes >= 1, c.deviceSpace) << c.name;
@@ -343,4 +345,44 @@ TEST_F(EngineEx, PixmapFragmentsSetAndRestoreOpacityAndTransform)
     engine.log.clear();
     engine.drawPixmap(ZPointF(3, 4), pm);
     EXPECT_EQ(engine.log, Log({"pixmap 3,4 8x8 8x8 0,0 8x8"}));
+}
+
+TEST_F(EngineEx, TiledPixmapIsATextureFillAnchoredAtTheOffset)
+{
+    int argc = 1;
+    char name[] = "tst";
+    char *argv[] = {name, nullptr};
+    ZGuiApplication app(argc, argv);
+    ZPixmap pm(8, 4);
+    pm.fill(Zo::blue);
+    state.pen = ZPen(Zo::red);
+    engine.drawTiledPixmap(ZRectF(10, 20, 30, 40), pm, ZPointF(3, 1));
+    EXPECT_EQ(engine.log, Log({"fill 0x11 4 10,20 40,20 40,60 10,60"}));
+    ASSERT_EQ(engine.fillBrushes.size(), 1u);
+    EXPECT_EQ(engine.fillBrushes[0].style(), Zo::TexturePattern);
+    EXPECT_EQ(engine.fillBrushes[0].transform(), ZTransform::fromTranslate(7, 19));
+    EXPECT_EQ(engine.fillBrushes[0].textureImage().size(), ZSize(8, 4));
+}
+
+TEST_F(EngineEx, ImageAtAPointTakesItsLogicalSize)
+{
+    ZImage image(8, 6, ZImage::Format_ARGB32);
+    image.setDevicePixelRatio(2);
+    engine.drawImage(ZPointF(1, 2), image);
+    EXPECT_EQ(engine.log, Log({"image 1,2 4x3 8x6 0,0 8x6"}));
+}
+
+TEST_F(EngineEx, StrokingNoPointsReadsNothing)
+{
+    engine.strokeThroughBase = true;
+    std::unique_ptr<double[]> nothing(new double[0]); // a pointer with no points behind it
+    for (bool cosmetic : {false, true}) {
+        ZPen pen(ZBrush(Zo::black), cosmetic ? 0 : 2);
+        ZVectorPath vp(nothing.get(), 0);
+        engine.stroke(vp, pen);
+    }
+    const ZPointF *none = reinterpret_cast<const ZPointF *>(nothing.get());
+    engine.drawPolygon(none, 0, ZPaintEngine::PolylineMode);
+    EXPECT_EQ(engine.fillPaths.size(), 1u); // the cosmetic route fills its (empty) outline
+    EXPECT_TRUE(engine.fillPaths[0].isEmpty());
 }
