@@ -247,6 +247,14 @@ bool readBody(ZIODevice *d, ZDataStream &s, const BMP_INFOHDR &bi, zint64 offset
         return false;
     const int h = int(h64);
 
+    // Truncated rows are tolerated, but a header cannot make us allocate and clear far
+    // more than the data behind it could ever fill.
+    if ((comp == BMP_RGB || comp == BMP_BITFIELDS) && !d->isSequential()) {
+        const zint64 rowLen = ((zint64(w) * nbits + 31) / 32) * 4;
+        if (!ZBmpHandler::dataCanBack(rowLen * h64, d->size() - d->pos()))
+            return false;
+    }
+
     if (image.size() != ZSize(w, h) || image.format() != format) {
         image = ZImage(w, h, format);
         if (image.isNull())
@@ -345,6 +353,12 @@ bool readBody(ZIODevice *d, ZDataStream &s, const BMP_INFOHDR &bi, zint64 offset
                 break;
             ZRgb *row = reinterpret_cast<ZRgb *>(data + zint64(y) * bpl);
             const uchar *b = buf.data();
+            if (comp == BMP_RGB && nbits > 16) {
+                // The fixed byte layout needs no masks: the common case, kept fast.
+                for (int x = 0; x < w; ++x, b += bytes)
+                    row[x] = 0xff000000u | zuint32(b[2]) << 16 | zuint32(b[1]) << 8 | b[0];
+                continue;
+            }
             for (int x = 0; x < w; ++x, b += bytes) {
                 zuint32 c = zuint32(b[0]) | zuint32(b[1]) << 8;
                 if (nbits > 16)
@@ -406,11 +420,21 @@ struct RowLayout
 RowLayout rowLayout(const ZImage &image)
 {
     const int bpl = image.bytesPerLine();
-    if (image.depth() == 8 && image.colorCount() <= 16)
+    // Without a colour table the indexes are the only data and may use all 8 bits.
+    if (image.depth() == 8 && image.colorCount() > 0 && image.colorCount() <= 16)
         return {4, ((((bpl + 1) / 2) + 3) / 4) * 4};
     if (image.depth() == 32)
         return {24, int(((zint64(image.width()) * 24 + 31) / 32) * 4)};
     return {image.depth(), bpl};
+}
+
+// Colours used 0 tells every reader to expect a full table, so an image without one is
+// written with the full table, its entries black as the image's own pixels read.
+int tableEntries(const ZImage &image, int nbits)
+{
+    if (image.depth() == 32)
+        return 0;
+    return image.colorCount() > 0 ? image.colorCount() : 1 << nbits;
 }
 
 bool writeDib(ZDataStream &s, ZIODevice *d, const ZImage &image)
@@ -435,23 +459,23 @@ bool writeDib(ZDataStream &s, ZIODevice *d, const ZImage &image)
     bi.biSizeImage = bpl_bmp * h;
     bi.biXPelsPerMeter = image.dotsPerMeterX() ? image.dotsPerMeterX() : 2834;
     bi.biYPelsPerMeter = image.dotsPerMeterY() ? image.dotsPerMeterY() : 2834;
-    bi.biClrUsed = image.colorCount();
-    bi.biClrImportant = image.colorCount();
+    const int ncols = tableEntries(image, nbits);
+    bi.biClrUsed = ncols;
+    bi.biClrImportant = ncols;
     s << bi;
     if (s.status() != ZDataStream::Ok)
         return false;
 
-    if (image.depth() != 32) {
-        const int n = image.colorCount();
-        std::vector<uchar> table(size_t(n) * 4);
-        for (int i = 0; i < n; ++i) {
+    if (ncols > 0) {
+        std::vector<uchar> table(size_t(ncols) * 4, 0);
+        for (int i = 0; i < image.colorCount(); ++i) {
             const ZRgb c = image.color(i);
             table[size_t(i) * 4] = uchar(zBlue(c));
             table[size_t(i) * 4 + 1] = uchar(zGreen(c));
             table[size_t(i) * 4 + 2] = uchar(zRed(c));
             table[size_t(i) * 4 + 3] = 0;
         }
-        if (n > 0 && d->write(reinterpret_cast<const char *>(table.data()), zint64(table.size())) == -1)
+        if (d->write(reinterpret_cast<const char *>(table.data()), zint64(table.size())) == -1)
             return false;
     }
 
@@ -545,6 +569,15 @@ bool ZBmpHandler::canRead() const
     return false;
 }
 
+bool ZBmpHandler::dataCanBack(zint64 needed, zint64 available)
+{
+    // Up to 1 MiB of rows may be missing outright; beyond that the data present must
+    // hold at least one 64th of what the header declares.
+    constexpr zint64 alwaysTolerated = zint64(1) << 20;
+    constexpr zint64 ratio = 64;
+    return needed <= alwaysTolerated || needed / ratio <= (available < 0 ? 0 : available);
+}
+
 bool ZBmpHandler::canRead(ZIODevice *device)
 {
     if (!device) {
@@ -591,7 +624,7 @@ bool ZBmpHandler::write(const ZImage &img)
         BMP_FILEHDR bf;
         std::memcpy(bf.bfType, "BM", 2);
         bf.bfReserved1 = bf.bfReserved2 = 0;
-        bf.bfOffBits = BMP_FILEHDR_SIZE + BMP_WIN + 4 * image.colorCount();
+        bf.bfOffBits = BMP_FILEHDR_SIZE + BMP_WIN + 4 * tableEntries(image, layout.nbits);
         bf.bfSize = zint32(bf.bfOffBits + zint64(layout.rowSize) * image.height());
         s << bf;
     }

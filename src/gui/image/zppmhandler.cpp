@@ -89,6 +89,23 @@ bool readBody(ZIODevice *d, char type, int w, int h, int mcc, ZImage &image)
     const bool raw = type >= '4';
     const int maxc = mcc > 255 ? 255 : mcc;
 
+    // A short raw row fails the read anyway: fail before allocating for rows that are not there.
+    if (raw && !d->isSequential()) {
+        const zint64 rowLen = type == '6' ? zint64(w) * (mcc < 256 ? 3 : 6)
+            : type == '5' && mcc > 255 ? zint64(w) * 2 : (zint64(nbits) * w + 7) / 8;
+        if (rowLen * h > d->size() - d->pos())
+            return false;
+    }
+    // Text that ends early reads as -1 samples and still succeeds, but a header alone must not
+    // make us allocate and read millions of them: each sample takes at least a digit and a
+    // separator, so beyond 1 MiB of text the data present must hold a 64th of it.
+    if (!raw && !d->isSequential()) {
+        const zint64 textLen = zint64(w) * h * (type == '3' ? 3 : 1) * 2;
+        constexpr zint64 alwaysTolerated = zint64(1) << 20;
+        if (textLen > alwaysTolerated && textLen / 64 > d->size() - d->pos())
+            return false;
+    }
+
     if (image.size() != ZSize(w, h) || image.format() != format) {
         image = ZImage(w, h, format);
         if (image.isNull())

@@ -7,6 +7,8 @@
 #include "corelib/kernel/zcoreapplication.h"
 #include "corelib/kernel/zvariant.h"
 #include "corelib/thread/zmutex.h"
+#include "gui/image/zbitmap.h"
+#include "gui/image/zpixmapcache.h"
 
 #include <cmath>
 #include <cstring>
@@ -129,6 +131,20 @@ ZImage zo_imageForBrush(int brushStyle, bool invert)
     return cache.images[brushStyle - Zo::Dense1Pattern][invert ? 1 : 0];
 }
 
+ZPixmap zo_patternPixmapForBrush(int brushStyle, bool invert)
+{
+    Z_ASSERT(brushStyle >= Zo::Dense1Pattern && brushStyle <= Zo::DiagCrossPattern);
+    const ZString key = ZLatin1String("$zo-brush$") + ZString::number(brushStyle)
+            + ZLatin1Char(invert ? '1' : '0');
+    ZPixmap pm;
+    if (!ZPixmapCache::find(key, &pm)) {
+        pm = ZBitmap::fromData(ZSize(8, 8), zo_patternForBrush(brushStyle, invert),
+                               ZImage::Format_MonoLSB);
+        ZPixmapCache::insert(key, pm);
+    }
+    return pm;
+}
+
 // --- ZBrush ----------------------------------------------------------------------------
 
 void ZBrushDataPointerDeleter::operator()(ZBrushData *d) const noexcept
@@ -195,6 +211,24 @@ ZBrush::ZBrush(Zo::GlobalColor color, Zo::BrushStyle style)
         d.reset(nullDataRef());
 }
 
+ZBrush::ZBrush(const ZPixmap &pixmap)
+{
+    init(ZColor(Zo::black), Zo::TexturePattern);
+    setTexture(pixmap);
+}
+
+ZBrush::ZBrush(const ZColor &color, const ZPixmap &pixmap)
+{
+    init(color, Zo::TexturePattern);
+    setTexture(pixmap);
+}
+
+ZBrush::ZBrush(Zo::GlobalColor color, const ZPixmap &pixmap)
+{
+    init(ZColor(color), Zo::TexturePattern);
+    setTexture(pixmap);
+}
+
 ZBrush::ZBrush(const ZImage &image)
 {
     init(ZColor(Zo::black), Zo::TexturePattern);
@@ -239,9 +273,12 @@ void ZBrush::detach(Zo::BrushStyle newStyle)
         return;
     DataPtr x(allocateFor(newStyle));
     if (newStyle == Zo::TexturePattern && d->style == Zo::TexturePattern) {
-        const auto *old = static_cast<const ZTextureBrushData *>(d.get());
+        auto *old = static_cast<ZTextureBrushData *>(d.get());
         auto *tx = static_cast<ZTextureBrushData *>(x.get());
-        tx->image = old->image;
+        if (old->pixmapTexture)
+            tx->pixmap = new ZPixmap(old->texturePixmap());
+        else
+            tx->image = old->textureImage();
         tx->pixmapTexture = old->pixmapTexture;
     } else if (isGradientStyle(newStyle) && isGradientStyle(d->style)) {
         static_cast<ZGradientBrushData *>(x.get())->gradient =
@@ -281,11 +318,48 @@ void ZBrush::setTransform(const ZTransform &matrix)
     d->transform = matrix;
 }
 
+ZPixmap ZTextureBrushData::texturePixmap()
+{
+    ZMutexLocker locker(&formLock);
+    if (!pixmap && !pixmapTexture && !image.isNull())
+        pixmap = new ZPixmap(ZPixmap::fromImage(image));
+    return pixmap ? *pixmap : ZPixmap();
+}
+
+ZImage ZTextureBrushData::textureImage()
+{
+    ZMutexLocker locker(&formLock);
+    if (image.isNull() && pixmap)
+        image = pixmap->toImage();
+    return image;
+}
+
+ZPixmap ZBrush::texture() const
+{
+    if (d->style != Zo::TexturePattern)
+        return ZPixmap();
+    return static_cast<ZTextureBrushData *>(d.get())->texturePixmap();
+}
+
+void ZBrush::setTexture(const ZPixmap &pixmap)
+{
+    if (pixmap.isNull()) {
+        detach(Zo::NoBrush);
+        return;
+    }
+    detach(Zo::TexturePattern);
+    auto *data = static_cast<ZTextureBrushData *>(d.get());
+    delete data->pixmap;
+    data->pixmap = new ZPixmap(pixmap);
+    data->pixmapTexture = true;
+    data->image = ZImage();
+}
+
 ZImage ZBrush::textureImage() const
 {
     if (d->style != Zo::TexturePattern)
         return ZImage();
-    return static_cast<const ZTextureBrushData *>(d.get())->image;
+    return static_cast<ZTextureBrushData *>(d.get())->textureImage();
 }
 
 void ZBrush::setTextureImage(const ZImage &image)
@@ -297,6 +371,8 @@ void ZBrush::setTextureImage(const ZImage &image)
     detach(Zo::TexturePattern);
     auto *data = static_cast<ZTextureBrushData *>(d.get());
     data->image = image;
+    delete data->pixmap;
+    data->pixmap = nullptr;
     data->pixmapTexture = false;
 }
 
@@ -321,8 +397,12 @@ bool ZBrush::isOpaque() const
         }
         return true;
     }
-    if (d->style == Zo::TexturePattern)
-        return !static_cast<const ZTextureBrushData *>(d.get())->image.hasAlphaChannel();
+    if (d->style == Zo::TexturePattern) {
+        auto *data = static_cast<ZTextureBrushData *>(d.get());
+        if (data->pixmapTexture)
+            return !data->pixmap->hasAlphaChannel() && !data->pixmap->isZBitmap();
+        return !data->image.hasAlphaChannel();
+    }
     return false;
 }
 
@@ -333,9 +413,17 @@ bool ZBrush::operator==(const ZBrush &b) const
     if (b.d->style != d->style || b.d->color != d->color || b.d->transform != d->transform)
         return false;
     if (d->style == Zo::TexturePattern) {
-        const ZImage &mine = static_cast<const ZTextureBrushData *>(d.get())->image;
-        const ZImage &theirs = static_cast<const ZTextureBrushData *>(b.d.get())->image;
-        return (mine.isNull() && theirs.isNull()) || mine.cacheKey() == theirs.cacheKey();
+        auto *mine = static_cast<ZTextureBrushData *>(d.get());
+        auto *theirs = static_cast<ZTextureBrushData *>(b.d.get());
+        // Two image textures compare as images: no pixmap (and no application) is needed.
+        if (!mine->pixmapTexture && !theirs->pixmapTexture) {
+            const ZImage &a = mine->image;
+            const ZImage &c = theirs->image;
+            return (a.isNull() && c.isNull()) || a.cacheKey() == c.cacheKey();
+        }
+        const ZPixmap a = mine->texturePixmap();
+        const ZPixmap c = theirs->texturePixmap();
+        return (a.isNull() && c.isNull()) || a.cacheKey() == c.cacheKey();
     }
     if (isGradientStyle(d->style))
         return *gradient() == *b.gradient();

@@ -13,6 +13,7 @@
 class ZDataStream;
 class ZDebug;
 class ZImage;
+class ZPixmap;
 class ZVariant;
 
 namespace Zo {
@@ -181,6 +182,9 @@ public:
     ZBrush(Zo::BrushStyle bs);
     ZBrush(const ZColor &color, Zo::BrushStyle bs = Zo::SolidPattern);
     ZBrush(Zo::GlobalColor color, Zo::BrushStyle bs = Zo::SolidPattern);
+    ZBrush(const ZPixmap &pixmap);
+    ZBrush(const ZColor &color, const ZPixmap &pixmap);
+    ZBrush(Zo::GlobalColor color, const ZPixmap &pixmap);
     ZBrush(const ZImage &image);
     ZBrush(const ZGradient &gradient);
     ZBrush(const ZBrush &brush);
@@ -205,7 +209,10 @@ public:
     ZTransform transform() const { return d->transform; }
     void setTransform(const ZTransform &transform);
 
-    // A null image unless the style is TexturePattern.
+    // Null unless the style is TexturePattern; a texture set in the other form is converted
+    // once and kept.
+    ZPixmap texture() const;
+    void setTexture(const ZPixmap &pixmap);
     ZImage textureImage() const;
     void setTextureImage(const ZImage &image);
 

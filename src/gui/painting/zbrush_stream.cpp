@@ -5,6 +5,7 @@
 
 #include "corelib/io/zdatastream.h"
 #include "corelib/io/zdebug.h"
+#include "gui/kernel/zguiapplication_p.h"
 #include "gui/kernel/zguivariant_p.h"
 
 namespace {
@@ -55,7 +56,12 @@ ZDataStream &operator<<(ZDataStream &s, const ZBrush &b)
     // Gradients came after version 6: older readers get no fill.
     s << zuint8(gradientStyle && s.version() < 7 ? int(Zo::NoBrush) : style) << b.color();
     if (style == Zo::TexturePattern) {
-        s << b.textureImage();
+        // A texture travels as a pixmap; without an application no pixmap can be made, and
+        // the image goes as it is.
+        if (ZGuiApplicationPrivate::platformIntegration())
+            s << b.texture();
+        else
+            s << b.textureImage();
     } else if (gradientStyle && s.version() >= 7) {
         const ZGradient *g = b.gradient();
         s << zint32(g->type());
@@ -98,10 +104,16 @@ ZDataStream &operator>>(ZDataStream &s, ZBrush &b)
         return s;
     }
     if (style == Zo::TexturePattern) {
-        ZImage image;
-        s >> image;
-        b = ZBrush(image);
-        b.setColor(color);
+        if (ZGuiApplicationPrivate::platformIntegration()) {
+            ZPixmap pixmap;
+            s >> pixmap;
+            b = ZBrush(color, pixmap);
+        } else {
+            ZImage image;
+            s >> image;
+            b = ZBrush(image);
+            b.setColor(color);
+        }
     } else if (isGradientStyle(style)) {
         // The mode word has two bits for the coordinate mode and one for interpolation: keep
         // what it can hold.

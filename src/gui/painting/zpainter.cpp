@@ -41,7 +41,7 @@ bool brushLeavesGaps(const ZBrush &brush)
     if (s >= Zo::Dense1Pattern && s <= Zo::DiagCrossPattern)
         return true;
     if (s == Zo::TexturePattern)
-        return brush.textureImage().depth() == 1;
+        return zHasPixmapTexture(brush) ? brush.texture().isZBitmap() : brush.textureImage().depth() == 1;
     return false;
 }
 
@@ -65,6 +65,10 @@ int coordinateMode(const ZBrush &b)
 
 bool textureHasAlpha(const ZBrush &b)
 {
+    if (zHasPixmapTexture(b)) {
+        const ZPixmap pm = b.texture();
+        return pm.depth() > 1 && pm.hasAlpha();
+    }
     return b.textureImage().hasAlphaChannel();
 }
 } // namespace
@@ -200,7 +204,9 @@ void ZPainterPrivate::computeEmulationFlags(ZPainterState *s)
         const bool masked = (ps == Zo::TexturePattern && textureHasAlpha(penBrush))
                             || (bs == Zo::TexturePattern && textureHasAlpha(s->brush));
         setBit(ZPaintEngine::MaskedBrush, masked && lacks(ZPaintEngine::MaskedBrush));
-    } else if (!(dirtyFlags & (ZPaintEngine::DirtyHints | ZPaintEngine::DirtyOpacity | ZPaintEngine::DirtyBackgroundMode))) {
+    } else if (!(dirtyFlags & (ZPaintEngine::DirtyHints | ZPaintEngine::DirtyOpacity | ZPaintEngine::DirtyBackgroundMode
+                               | ZPaintEngine::DirtyTransform))) {
+        // A transform change alone must still decide whether the engine can draw transformed.
         return;
     }
 
@@ -700,14 +706,13 @@ void ZPainter::setPen(const ZPen &pen)
     }
 }
 
-void ZPainter::setPen(const ZColor &color)
+// The plain forms: no emulation engine choice, since a solid pen never needs one.
+static void setPlainPen(ZPainterPrivate *d, const ZPen &pen)
 {
-    ZPainterPrivate *d = d_ptr;
     if (!d->engine) {
         zWarning("ZPainter::setPen: Painter not active");
         return;
     }
-    const ZPen pen(color.isValid() ? color : ZColor(Zo::black));
     if (d->state->pen == pen)
         return;
     d->state->pen = pen;
@@ -717,21 +722,14 @@ void ZPainter::setPen(const ZColor &color)
         d->dirty(ZPaintEngine::DirtyPen);
 }
 
+void ZPainter::setPen(const ZColor &color)
+{
+    setPlainPen(d_ptr, ZPen(color.isValid() ? color : ZColor(Zo::black)));
+}
+
 void ZPainter::setPen(Zo::PenStyle style)
 {
-    ZPainterPrivate *d = d_ptr;
-    if (!d->engine) {
-        zWarning("ZPainter::setPen: Painter not active");
-        return;
-    }
-    const ZPen pen(style);
-    if (d->state->pen == pen)
-        return;
-    d->state->pen = pen;
-    if (d->extended)
-        d->extended->penChanged();
-    else
-        d->dirty(ZPaintEngine::DirtyPen);
+    setPlainPen(d_ptr, ZPen(style));
 }
 
 const ZPen &ZPainter::pen() const

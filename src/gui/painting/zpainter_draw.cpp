@@ -923,34 +923,10 @@ void ZPainter::drawRoundRect(const ZRect &r, int xround, int yround)
 
 // ---- rectangle fills
 
-void ZPainter::fillRect(const ZRectF &r, const ZBrush &brush)
+namespace {
+template <typename Rect>
+void fillRectImpl(ZPainter *q, ZPainterPrivate *d, const Rect &r, const ZBrush &brush)
 {
-    ZPainterPrivate *d = d_ptr;
-    if (!d->engine)
-        return;
-    if (d->extended && engineTakesBrush(brush)) {
-        d->extended->fillRect(r, brush);
-        return;
-    }
-    const ZPen oldPen = d->state->pen;
-    const ZBrush oldBrush = d->state->brush;
-    setPen(Zo::NoPen);
-    if (brush.style() == Zo::SolidPattern) {
-        // Reused so that solid fills allocate no brush per call.
-        d->colorBrush.setStyle(Zo::SolidPattern);
-        d->colorBrush.setColor(brush.color());
-        setBrush(d->colorBrush);
-    } else {
-        setBrush(brush);
-    }
-    drawRect(r);
-    setBrush(oldBrush);
-    setPen(oldPen);
-}
-
-void ZPainter::fillRect(const ZRect &r, const ZBrush &brush)
-{
-    ZPainterPrivate *d = d_ptr;
     if (!d->engine)
         return;
     if (d->extended && engineTakesBrush(brush)) {
@@ -959,17 +935,29 @@ void ZPainter::fillRect(const ZRect &r, const ZBrush &brush)
     }
     const ZPen oldPen = d->state->pen;
     const ZBrush oldBrush = d->state->brush;
-    setPen(Zo::NoPen);
+    q->setPen(Zo::NoPen);
     if (brush.style() == Zo::SolidPattern) {
+        // Reused so that solid fills allocate no brush per call.
         d->colorBrush.setStyle(Zo::SolidPattern);
         d->colorBrush.setColor(brush.color());
-        setBrush(d->colorBrush);
+        q->setBrush(d->colorBrush);
     } else {
-        setBrush(brush);
+        q->setBrush(brush);
     }
-    drawRect(r);
-    setBrush(oldBrush);
-    setPen(oldPen);
+    q->drawRect(r);
+    q->setBrush(oldBrush);
+    q->setPen(oldPen);
+}
+} // namespace
+
+void ZPainter::fillRect(const ZRectF &r, const ZBrush &brush)
+{
+    fillRectImpl(this, d_ptr, r, brush);
+}
+
+void ZPainter::fillRect(const ZRect &r, const ZBrush &brush)
+{
+    fillRectImpl(this, d_ptr, r, brush);
 }
 
 void ZPainter::fillRect(int x, int y, int w, int h, const ZBrush &brush)

@@ -1,6 +1,7 @@
 #include "gui/painting/zpainter.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/tools/zsize.h"
 #include "gui/image/zimage.h"
 #include "gui/image/zpixmap.h"
 #include "gui/painting/zpaintengineex_p.h"
@@ -29,9 +30,28 @@ bool needsBrushEmulation(const ZPainterPrivate *d)
 // The pixmap's pixels as a brush; one-bit pixmaps take the pen's colour.
 ZBrush pixmapBrush(const ZPixmap &pm, const ZColor &penColor)
 {
-    ZBrush brush(pm.toImage());
-    brush.setColor(penColor);
-    return brush;
+    return ZBrush(penColor, pm);
+}
+
+// Paints rect through a texture brush inside a save/restore pair, so that the brush path (the
+// engine's or the painter's emulation) does the transformation and opacity.
+void drawThroughBrush(ZPainter *q, ZPainterPrivate *d, ZPointF pos, const ZSizeF *scale, const ZBrush &brush,
+                      const ZPointF *origin, const ZRectF &rect)
+{
+    q->save();
+    if (d->state->deviceTransform.type() <= ZTransform::TxScale)
+        pos = snapToDevicePixel(d->state->deviceTransform, pos);
+    q->translate(pos);
+    if (scale)
+        q->scale(scale->width(), scale->height());
+    q->setBackgroundMode(Zo::TransparentMode);
+    q->setRenderHint(ZPainter::Antialiasing, q->renderHints() & ZPainter::SmoothPixmapTransform);
+    q->setBrush(brush);
+    q->setPen(Zo::NoPen);
+    if (origin)
+        q->setBrushOrigin(*origin);
+    q->drawRect(rect);
+    q->restore();
 }
 
 // Shared normalization of the rectangle forms; false when nothing is left to draw.
@@ -94,18 +114,9 @@ void ZPainter::drawPixmap(const ZPointF &p, const ZPixmap &pm)
         fillRect(ZRectF(x, y, w, h), d->state->backgroundBrush.color());
     d->syncEngineState(d->state);
     if (needsBrushEmulation(d)) {
-        save();
-        ZPointF pos(x, y);
-        if (d->state->deviceTransform.type() <= ZTransform::TxScale)
-            pos = snapToDevicePixel(d->state->deviceTransform, pos);
-        translate(pos);
-        setBackgroundMode(Zo::TransparentMode);
-        setRenderHint(Antialiasing, renderHints() & SmoothPixmapTransform);
-        setBrush(pixmapBrush(pm, d->state->pen.color()));
-        setPen(Zo::NoPen);
-        setBrushOrigin(ZPointF(0, 0));
-        drawRect(pm.rect());
-        restore();
+        const ZPointF origin(0, 0);
+        drawThroughBrush(this, d, ZPointF(x, y), nullptr, pixmapBrush(pm, d->state->pen.color()), &origin,
+                         ZRectF(pm.rect()));
         return;
     }
     if (!d->engine->hasFeature(ZPaintEngine::PixmapTransform)) {
@@ -138,25 +149,17 @@ void ZPainter::drawPixmap(const ZRectF &r, const ZPixmap &pm, const ZRectF &sr)
     d->syncEngineState(d->state);
     if (needsBrushEmulation(d)
         || ((sw != w || sh != h) && !d->engine->hasFeature(ZPaintEngine::PixmapTransform))) {
-        save();
         if (d->state->deviceTransform.type() <= ZTransform::TxTranslate && sw == w && sh == h) {
             sx = std::round(sx);
             sy = std::round(sy);
             sw = std::round(sw);
             sh = std::round(sh);
         }
-        ZPointF pos(x, y);
-        if (d->state->deviceTransform.type() <= ZTransform::TxScale)
-            pos = snapToDevicePixel(d->state->deviceTransform, pos);
-        translate(pos);
-        scale(w / sw, h / sh);
-        setBackgroundMode(Zo::TransparentMode);
-        setRenderHint(Antialiasing, renderHints() & SmoothPixmapTransform);
         const bool whole = sw == pm.width() && sh == pm.height();
-        setBrush(pixmapBrush(whole ? pm : pm.copy(int(sx), int(sy), int(sw), int(sh)), d->state->pen.color()));
-        setPen(Zo::NoPen);
-        drawRect(ZRectF(0, 0, sw, sh));
-        restore();
+        const ZSizeF scale(w / sw, h / sh);
+        drawThroughBrush(this, d, ZPointF(x, y), &scale,
+                         pixmapBrush(whole ? pm : pm.copy(int(sx), int(sy), int(sw), int(sh)), d->state->pen.color()),
+                         nullptr, ZRectF(0, 0, sw, sh));
         return;
     }
     if (!d->engine->hasFeature(ZPaintEngine::PixmapTransform)) {
@@ -224,18 +227,8 @@ void ZPainter::drawImage(const ZPointF &p, const ZImage &image)
     const int w = image.width(), h = image.height();
     d->syncEngineState(d->state);
     if (needsBrushEmulation(d)) {
-        save();
-        ZPointF pos(x, y);
-        if (d->state->deviceTransform.type() <= ZTransform::TxScale)
-            pos = snapToDevicePixel(d->state->deviceTransform, pos);
-        translate(pos);
-        setBackgroundMode(Zo::TransparentMode);
-        setRenderHint(Antialiasing, renderHints() & SmoothPixmapTransform);
-        setBrush(ZBrush(image));
-        setPen(Zo::NoPen);
-        setBrushOrigin(ZPointF(0, 0));
-        drawRect(ZRect(0, 0, w, h));
-        restore();
+        const ZPointF origin(0, 0);
+        drawThroughBrush(this, d, ZPointF(x, y), nullptr, ZBrush(image), &origin, ZRectF(0, 0, w, h));
         return;
     }
     if (d->state->deviceTransform.type() == ZTransform::TxTranslate
@@ -267,25 +260,15 @@ void ZPainter::drawImage(const ZRectF &targetRect, const ZImage &image, const ZR
     if (((t.type() > ZTransform::TxTranslate || sw != w || sh != h) && lacksPixmapTransform)
         || (!t.isAffine() && !d->engine->hasFeature(ZPaintEngine::PerspectiveTransform))
         || (d->state->opacity != 1.0 && !d->engine->hasFeature(ZPaintEngine::ConstantOpacity))) {
-        save();
         if (t.type() <= ZTransform::TxTranslate && sw == w && sh == h) {
             sx = std::round(sx);
             sy = std::round(sy);
             sw = std::round(sw);
             sh = std::round(sh);
         }
-        ZPointF pos(x, y);
-        if (d->state->deviceTransform.type() <= ZTransform::TxScale)
-            pos = snapToDevicePixel(d->state->deviceTransform, pos);
-        translate(pos);
-        scale(w / sw, h / sh);
-        setBackgroundMode(Zo::TransparentMode);
-        setRenderHint(Antialiasing, renderHints() & SmoothPixmapTransform);
-        setBrush(ZBrush(image));
-        setPen(Zo::NoPen);
-        setBrushOrigin(ZPointF(-sx, -sy));
-        drawRect(ZRectF(0, 0, sw, sh));
-        restore();
+        const ZSizeF scale(w / sw, h / sh);
+        const ZPointF origin(-sx, -sy);
+        drawThroughBrush(this, d, ZPointF(x, y), &scale, ZBrush(image), &origin, ZRectF(0, 0, sw, sh));
         return;
     }
     if (t.type() == ZTransform::TxTranslate && lacksPixmapTransform) {

@@ -86,7 +86,6 @@ public:
     void drawWithOpaqueBackground(const ZPainterPath &path, DrawOperation op);
     void drawPathFallback(const ZPainterPath &path, DrawOperation op);
 
-    void drawPixmapFallbackFill(const ZRectF &rect, const ZPixmap &pixmap);
 };
 
 // Exported so that other drawing code can route a path through the painter's emulation.

@@ -15,9 +15,16 @@
 
 void ZNativeSocketEngineCallbacks::startRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
 {
-    if (!channel->readBuffer)
-        channel->readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
-    zp::AsyncOp op = channel->stream->readAsync(channel->readBuffer, ZNativeSocketChannel::ReadSize);
+    // Up to the read-ahead room in one go: a fast sender is then taken in a few large reads.
+    std::size_t count;
+    {
+        std::lock_guard<std::mutex> g(channel->lock);
+        const zint64 room = ZNativeSocketChannel::ReadAheadLimit - channel->unread();
+        count = std::size_t(std::max<zint64>(ZNativeSocketChannel::ReadSize, room));
+        if (!channel->readBuffer)
+            channel->readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
+    }
+    zp::AsyncOp op = channel->stream->readAsync(channel->readBuffer, count);
     op->setCompleted([channel](zp::AsyncOperation &done) { handleReadDone(channel, done); });
 }
 
@@ -27,6 +34,24 @@ void ZNativeSocketEngineCallbacks::postEnd(ZNativeSocketChannel &channel)
         channel.endPosted = true;
         ZMetaObject::invokeMethod(channel.engine, "closeNotification", Zo::QueuedConnection);
     }
+}
+
+void ZNativeSocketEngineCallbacks::postRead(ZNativeSocketChannel &channel)
+{
+    if (channel.engine && !channel.readPosted) {
+        channel.readPosted = true;
+        channel.engine->readReady();
+    }
+}
+
+void ZNativeSocketEngine::readReadyDelivered()
+{
+    {
+        // Cleared before the receiver reads, so bytes arriving from here on queue a new one.
+        std::lock_guard<std::mutex> g(d_func()->channel->lock);
+        d_func()->channel->readPosted = false;
+    }
+    readNotification();
 }
 
 void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeSocketChannel> &channel,
@@ -60,8 +85,8 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
             }
             if (channel->unread() == 0)
                 postEnd(*channel);
-            else if (channel->engine && channel->readNotificationEnabled)
-                channel->engine->readReady();
+            else if (channel->readNotificationEnabled)
+                postRead(*channel);
             channel->changed.notify_all();
             return;
         }
@@ -71,8 +96,8 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
             channel->readPos = 0;
         }
         channel->store.append(op.buffer()->data(), int(n));
-        if (channel->engine && channel->readNotificationEnabled)
-            channel->engine->readReady();
+        if (channel->readNotificationEnabled)
+            postRead(*channel);
         channel->changed.notify_all();
         // Read ahead only while the reader keeps up; read() restarts the loop.
         next = channel->unread() < ZNativeSocketChannel::ReadAheadLimit;
@@ -377,7 +402,7 @@ void ZNativeSocketEngine::setReadNotificationEnabled(bool enable)
     // would otherwise never announce them.
     if (enable && !was && c.engine) {
         if (c.unread() > 0)
-            readReady();
+            ZNativeSocketEngineCallbacks::postRead(c);
         else if (c.ended)
             ZNativeSocketEngineCallbacks::postEnd(c);
     }

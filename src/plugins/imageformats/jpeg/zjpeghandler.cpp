@@ -159,6 +159,18 @@ bool encode(const uchar *bits, long bytesPerLine, int width, int height, bool gr
     return true;
 }
 
+// Truncated scans decode (libjpeg pads them), but a header alone must not make us allocate
+// and decode a huge image. Every 8 x 8 block costs at least one bit of scan data, so a
+// scan of n bytes encodes at most 512 n pixels; up to 1 MiB of image is always allowed,
+// beyond it the data present must back at least a 64th of the pixels.
+bool scanCanBack(zint64 pixels, zint64 scanBytes)
+{
+    constexpr zint64 alwaysTolerated = (zint64(1) << 20) / 4;
+    constexpr zint64 pixelsPerByte = 512;
+    constexpr zint64 ratio = 64;
+    return pixels <= alwaysTolerated || pixels / (pixelsPerByte * ratio) <= scanBytes;
+}
+
 // Enough for the markers before the frame header of nearly every file.
 constexpr zint64 HeaderPeek = 64 * 1024;
 
@@ -199,6 +211,10 @@ bool ZJpegHandler::read(ZImage *image)
     ErrorManager err;
     if (!startHeader(&cinfo, &err, reinterpret_cast<const uchar *>(data.constData()), (unsigned long)data.size()))
         return false;
+    if (!scanCanBack(zint64(cinfo.image_width) * cinfo.image_height, zint64(cinfo.src->bytes_in_buffer))) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     const Layout layout = layoutOf(&cinfo);
     ZImage result(int(cinfo.image_width), int(cinfo.image_height),
                   layout == Layout::Grey ? ZImage::Format_Indexed8 : ZImage::Format_RGB32);

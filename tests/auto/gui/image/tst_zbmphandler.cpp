@@ -385,3 +385,128 @@ TEST(ZBmpHandler, HostileInputIsDeterministic)
         }
     }
 }
+
+namespace {
+
+void put16(ZByteArray &b, int v)
+{
+    b.append(char(v & 0xff));
+    b.append(char((v >> 8) & 0xff));
+}
+
+void put32(ZByteArray &b, zint64 v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.append(char((v >> (8 * i)) & 0xff));
+}
+
+// A file header and an info header without colour table, then `dataBytes` of rows: the
+// 40-byte header, or the 12-byte one with 16-bit sizes.
+ZByteArray uncompressedFile(int w, int h, int bits, int dataBytes, bool oldForm = false)
+{
+    const int headerSize = oldForm ? 12 : 40;
+    ZByteArray b("BM");
+    put32(b, 14 + headerSize + dataBytes);
+    put32(b, 0);
+    put32(b, 14 + headerSize);
+    put32(b, headerSize);
+    if (oldForm) {
+        put16(b, w);
+        put16(b, h);
+    } else {
+        put32(b, w);
+        put32(b, h);
+    }
+    put16(b, 1);
+    put16(b, bits);
+    for (int i = 0; i < (oldForm ? 0 : 6); ++i)
+        put32(b, 0);
+    b.append(ZByteArray(dataBytes, char(0x40)));
+    return b;
+}
+
+} // namespace
+
+TEST(ZBmpHandler, ImagesWithoutColourTableWriteWhatReadersAccept)
+{
+    // Colours used 0 means a full table to every reader, so it must be there.
+    ZImage indexed(7, 5, ZImage::Format_Indexed8);
+    indexed.setColorCount(0);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            indexed.scanLine(y)[x] = uchar(x * 37 + y);
+    ZImage mono(9, 3, ZImage::Format_Mono);
+    mono.fill(0);
+    mono.setPixel(1, 1, 1);
+    mono.setColorCount(0);
+    ZImage fromFuzzer;
+    ASSERT_TRUE(readBmp(fileBytes(std::string(ZO_TEST_DATA_DIR) + "/../fuzz/corpus/image_bmp/empty_table_8bit_unreadable_after_write"),
+                        &fromFuzzer));
+    ASSERT_EQ(fromFuzzer.colorCount(), 0);
+
+    const struct
+    {
+        const char *what;
+        ZImage image;
+        int bitCount;
+        int tableSize;
+    } cases[] = {{"indexed", indexed, 8, 256}, {"mono", mono, 1, 2}, {"read without table", fromFuzzer, 8, 256}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ZByteArray bytes = writeBmp(c.image);
+        ASSERT_GT(bytes.size(), 54);
+        EXPECT_EQ(int(uchar(bytes[28])), c.bitCount);
+        zint32 used, offset;
+        std::memcpy(&used, bytes.constData() + 46, 4);
+        std::memcpy(&offset, bytes.constData() + 10, 4);
+        EXPECT_EQ(used, c.tableSize);
+        EXPECT_EQ(offset, 54 + 4 * c.tableSize);
+        ZImage back;
+        ASSERT_TRUE(readBmp(bytes, &back));
+        ASSERT_EQ(back.size(), c.image.size());
+        EXPECT_EQ(back.colorCount(), c.tableSize);
+        for (int y = 0; y < back.height(); ++y)
+            for (int x = 0; x < back.width(); ++x) {
+                ASSERT_EQ(back.pixelIndex(x, y), c.image.pixelIndex(x, y)) << x << "," << y;
+                ASSERT_EQ(back.pixel(x, y), zRgb(0, 0, 0));
+            }
+        int w, h;
+        const std::vector<ZRgb> px = xtest::pillowPixels(bytes, ".bmp", &w, &h);
+        EXPECT_EQ(w, c.image.width());
+        EXPECT_EQ(h, c.image.height());
+        EXPECT_EQ(px, std::vector<ZRgb>(size_t(w) * size_t(h), zRgb(0, 0, 0)));
+    }
+}
+
+TEST(ZBmpHandler, DeclaredSizeMustBeBackedByData)
+{
+    // Missing rows are kept cleared, but only within reason: beyond 1 MiB of rows the data
+    // present must hold at least a 64th of them, or the read fails before allocating.
+    const int mib = 1 << 20;
+    const struct
+    {
+        const char *what;
+        ZByteArray bytes;
+        bool ok;
+    } cases[] = {
+        {"tall, one pixel present", uncompressedFile(7, 2097157, 32, 4), false},
+        {"1 MiB of rows, one pixel present", uncompressedFile(512, 512, 32, 4), true},
+        {"4 MiB of rows, a 64th present", uncompressedFile(1024, 1024, 32, 4 * mib / 64), true},
+        {"4 MiB of rows, less than a 64th", uncompressedFile(1024, 1024, 32, 4 * mib / 64 - 4), false},
+        {"24 bits, 16-bit sizes, a few bytes", uncompressedFile(32767, 32767, 24, 40, true), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ZImage image;
+        EXPECT_EQ(readBmp(c.bytes, &image), c.ok);
+        // A refused file allocates nothing.
+        EXPECT_EQ(image.isNull(), !c.ok);
+    }
+    // The handler still reports the declared size.
+    ZByteArray tall = uncompressedFile(7, 2097157, 32, 0);
+    ZBuffer buffer(&tall);
+    buffer.open(ZIODevice::ReadOnly);
+    ZBmpHandler handler;
+    handler.setDevice(&buffer);
+    EXPECT_EQ(handler.option(ZImageIOHandler::Size).toSize(), ZSize(7, 2097157));
+}

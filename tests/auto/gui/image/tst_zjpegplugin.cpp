@@ -362,3 +362,74 @@ TEST(JpegPlugin, hostileInputNeverFaults)
 }
 
 } // namespace
+
+namespace {
+
+// The file with the height and width of its frame header replaced.
+ZByteArray withFrameSize(ZByteArray bytes, int width, int height)
+{
+    for (int i = 2; i + 8 < bytes.size(); ++i) {
+        const uchar m = uchar(bytes.at(i + 1));
+        if (uchar(bytes.at(i)) == 0xff && (m == 0xc0 || m == 0xc1 || m == 0xc2)) {
+            bytes[i + 5] = char(height >> 8);
+            bytes[i + 6] = char(height & 0xff);
+            bytes[i + 7] = char(width >> 8);
+            bytes[i + 8] = char(width & 0xff);
+            return bytes;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return bytes;
+}
+
+// The file up to its scan header and `keep` bytes of scan data.
+ZByteArray scanCut(const ZByteArray &bytes, int keep)
+{
+    const int sos = bytes.indexOf(ZByteArray("\xff\xda", 2));
+    if (sos < 0 || sos + 4 > bytes.size()) {
+        ADD_FAILURE() << "no scan header";
+        return bytes;
+    }
+    const int length = uchar(bytes.at(sos + 2)) << 8 | uchar(bytes.at(sos + 3));
+    return bytes.left(sos + 2 + length + keep);
+}
+
+} // namespace
+
+TEST(JpegPlugin, declaredSizeMustBeBackedByScanData)
+{
+    // A small file claiming a huge frame is refused before the image is allocated; a
+    // moderately larger frame still decodes, its missing part padded by libjpeg.
+    const ZByteArray rgb = readBytes(dataPath("rgb_444.jpg"));
+    const ZByteArray progressive = readBytes(dataPath("rgb_progressive.jpg"));
+    ASSERT_FALSE(rgb.isEmpty());
+    ASSERT_FALSE(progressive.isEmpty());
+    const struct
+    {
+        const char *what;
+        ZByteArray bytes;
+        int width;
+        int height;
+        bool readable;
+    } cases[] = {
+        {"4096 x 4096", withFrameSize(rgb, 4096, 4096), 4096, 4096, false},
+        {"huge", withFrameSize(rgb, 30000, 30000), 30000, 30000, false},
+        {"progressive 5000 x 5000", withFrameSize(progressive, 5000, 5000), 5000, 5000, false},
+        {"512 x 512, always allowed", withFrameSize(rgb, 512, 512), 512, 512, true},
+        {"scan cut to two bytes", withFrameSize(scanCut(rgb, 2), 256, 256), 256, 256, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ZByteArray copy = c.bytes;
+        ZBuffer buffer(&copy);
+        buffer.open(ZIODevice::ReadOnly);
+        ZImageReader reader(&buffer);
+        // The declared size is still reported.
+        EXPECT_EQ(reader.size(), ZSize(c.width, c.height));
+        const ZImage image = readThroughPlugin(c.bytes);
+        EXPECT_EQ(!image.isNull(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(image.size(), ZSize(c.width, c.height));
+        }
+    }
+}

@@ -363,3 +363,58 @@ TEST(ZPpmHandler, HostileInputIsDeterministic)
         EXPECT_GT(decoded, 0) << name;
     }
 }
+
+TEST(ZPpmHandler, RawRowsThatAreNotThereFailBeforeAllocating)
+{
+    // A short raw row fails the read; a header declaring far more rows than the data holds
+    // must fail without first allocating the image it declares.
+    const struct
+    {
+        const char *header;
+        int dataBytes;
+        bool ok;
+    } cases[] = {
+        {"P6\n4000 4000\n255\n", 12, false},
+        {"P6\n4000 4000\n65535\n", 4000 * 4000 * 3, false},
+        {"P5\n4000 4000\n65535\n", 4000 * 2, false},
+        {"P4\n32767 32767\n", 4096, false},
+        {"P6\n2 2\n255\n", 12, true},
+        {"P5\n3 2\n65535\n", 12, true},
+        {"P4\n9 2\n", 4, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string data = c.header;
+        data.append(size_t(c.dataBytes), '\x7f');
+        ZImage image;
+        EXPECT_EQ(readPpm(bytesOf(data), &image), c.ok);
+        EXPECT_EQ(image.isNull(), !c.ok);
+    }
+}
+
+TEST(ZPpmHandler, TextSamplesMustBeBackedByData)
+{
+    // Text that ends early still reads (missing samples land as -1), but beyond 1 MiB of
+    // text the data present must hold at least a 64th of the two bytes each sample needs.
+    const struct
+    {
+        const char *header;
+        int dataBytes;
+        bool ok;
+    } cases[] = {
+        {"P2\n12212 923\n5\n", 6, false},
+        {"P3\n1000 1000\n255\n", 3 * 2 * 1000 * 1000 / 64, true},
+        {"P3\n1000 1000\n255\n", 3 * 2 * 1000 * 1000 / 64 - 2, false},
+        {"P1\n1024 512\n", 0, true},
+        {"P2\n3 2\n5\n", 2, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.header << c.dataBytes);
+        std::string data = c.header;
+        for (int i = 0; i < c.dataBytes; ++i)
+            data.push_back(i % 2 ? ' ' : '1');
+        ZImage image;
+        EXPECT_EQ(readPpm(bytesOf(data), &image), c.ok);
+        EXPECT_EQ(image.isNull(), !c.ok);
+    }
+}
