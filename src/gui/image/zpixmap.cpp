@@ -581,6 +581,7 @@ ZDataStream &operator>>(ZDataStream &stream, ZPixmap &pixmap)
 
 ZDebug operator<<(ZDebug dbg, const ZPixmap &r)
 {
-    dbg.nospace() << "ZPixmap(" << r.size() << ')';
+    // Written out here: the size's own output ends in a space.
+    dbg.nospace() << "ZPixmap(ZSize(" << r.width() << ", " << r.height() << "))";
     return dbg.space();
 }

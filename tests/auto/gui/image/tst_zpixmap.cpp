@@ -1,6 +1,7 @@
 #include "auto/gui/shared/guiapplicationfixture.h"
 #include "corelib/io/zbuffer.h"
 #include "corelib/io/zdatastream.h"
+#include "corelib/io/zdebug.h"
 #include "corelib/io/zfile.h"
 #include "corelib/io/zfileinfo.h"
 #include "corelib/io/ztemporarydir.h"
@@ -304,6 +305,15 @@ TEST_F(PixmapTest, streamsAsAnImageAndReadsMonoAsBitmap)
     EXPECT_TRUE(mono.isZBitmap());
     EXPECT_EQ(mono.depth(), 1);
     EXPECT_TRUE(none.isNull());
+}
+
+TEST_F(PixmapTest, debugOutputNamesTheSizeWithoutSpaces)
+{
+    ZString text;
+    ZDebug(&text) << ZPixmap(3, 2) << 1;
+    ZString size;
+    ZDebug(&size) << ZSize(3, 2);
+    EXPECT_EQ(text.toStdString(), "ZPixmap(" + size.trimmed().toStdString() + ") 1 ");
 }
 
 TEST_F(PixmapTest, variantHoldsThePixmap)
