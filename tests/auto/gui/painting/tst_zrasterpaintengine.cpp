@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -294,6 +295,33 @@ TEST(RasterEngineFill, AliasedFillsFollowTheRasteriser)
         }
         EXPECT_GT(set, 60) << c.name << " sets " << set; // the case reached the pixels
     }
+}
+
+} // namespace
+
+namespace {
+
+// Painting on one of two handles that share pixels leaves the other as it was, and the other
+// may go away while the painter is active.
+TEST(RasterEngineImage, PaintingDetachesSharedImages)
+{
+    ZImage a(6, 6, ZImage::Format_ARGB32_Premultiplied);
+    a.fill(0u);
+    auto b = std::make_unique<ZImage>(a);
+    {
+        ZPainter p(&a);
+        b.reset();
+        p.fillRect(ZRectF(0, 0, 6, 6), ZColor(0, 255, 0));
+    }
+    EXPECT_EQ(a.pixel(5, 5), 0xff00ff00u);
+
+    ZImage c = a;
+    {
+        ZPainter p(&c);
+        p.fillRect(ZRectF(0, 0, 3, 3), ZColor(255, 0, 0));
+    }
+    EXPECT_EQ(c.pixel(1, 1), 0xffff0000u);
+    EXPECT_EQ(a.pixel(1, 1), 0xff00ff00u);
 }
 
 } // namespace
