@@ -483,6 +483,11 @@ ZPaintEngine *ZImage::paintEngine() const
 {
     if (!d)
         return nullptr;
+    // Painting writes the pixels: the engine must belong to this handle's own copy, or a copy
+    // sharing the old pixels would keep (and could delete) the engine being painted with.
+    const_cast<ZImage *>(this)->detach();
+    if (!d)
+        return nullptr;
     // Made on first use and kept with the pixels, so every painter on this image shares it.
     if (!d->paintEngine)
         d->paintEngine = new ZRasterPaintEngine(const_cast<ZImage *>(this));

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,7 @@ TEST_P(Scenes, MatchCairo)
     RecordProperty("over", std::to_string(d.overShare));
     if (scene.antialiased) {
         EXPECT_LE(d.meanDifference, scene.meanLimit) << scene.name;
-        EXPECT_LE(d.overShare, 0.005) << scene.name << " max " << d.maxDifference;
+        EXPECT_LE(d.overShare, scene.overLimit) << scene.name << " max " << d.maxDifference;
     } else {
         EXPECT_EQ(d.maxDifference, 0) << scene.name;
     }
@@ -219,6 +221,107 @@ TEST(RasterEngineImage, ComplexTransformDrawsThroughThePainter)
         for (int y = 0; y < smooth.height() && !partial; ++y)
             partial = (smooth.pixel(x, y) >> 24) > 0 && (smooth.pixel(x, y) >> 24) < 255;
     EXPECT_TRUE(partial);
+}
+
+} // namespace
+
+namespace {
+
+struct Coverage
+{
+    int width;
+    std::vector<unsigned char> hit;
+};
+
+void collect(int count, const ZO_FT_Span *spans, void *user)
+{
+    Coverage *c = static_cast<Coverage *>(user);
+    for (int i = 0; i < count; ++i)
+        for (int x = spans[i].x; x < spans[i].x + spans[i].len; ++x)
+            c->hit[size_t(spans[i].y) * size_t(c->width) + size_t(x)] = spans[i].coverage;
+}
+
+// Without antialiasing a painter fill sets exactly the pixels the aliased rasteriser gives the
+// same device polygon, under a transform and a clip rectangle.
+TEST(RasterEngineFill, AliasedFillsFollowTheRasteriser)
+{
+    struct Case {
+        const char *name;
+        Zo::FillRule rule;
+        ZTransform transform;
+        ZRect clip; // empty: none
+    };
+    ZTransform turned;
+    turned.translate(30, 4);
+    turned.rotate(25);
+    turned.scale(1.3, 0.8);
+    const Case cases[] = {
+        {"oddeven", Zo::OddEvenFill, ZTransform(), ZRect()},
+        {"winding", Zo::WindingFill, ZTransform(), ZRect()},
+        {"turned_winding", Zo::WindingFill, turned, ZRect()},
+        {"turned_clipped", Zo::OddEvenFill, turned, ZRect(10, 12, 30, 25)},
+    };
+    const ZPointF star[] = {{25.3, 1.2}, {40.7, 48.1}, {1.5, 17.6}, {49.2, 18.3}, {9.9, 47.5}};
+    for (const Case &c : cases) {
+        ZImage img(64, 56, ZImage::Format_ARGB32_Premultiplied);
+        img.fill(0u);
+        {
+            ZPainter p(&img);
+            if (!c.clip.isEmpty())
+                p.setClipRect(c.clip);
+            p.setTransform(c.transform);
+            p.setPen(Zo::NoPen);
+            p.setBrush(ZColor(0, 0, 0));
+            p.drawPolygon(star, 5, c.rule);
+        }
+        // Outlines reach the rasteriser in 26.6 fixed point.
+        ZPointF device[5];
+        for (int i = 0; i < 5; ++i) {
+            const ZPointF d = c.transform.map(star[i]);
+            device[i] = ZPointF(std::round(d.x() * 64) / 64, std::round(d.y() * 64) / 64);
+        }
+        Coverage expected{64, std::vector<unsigned char>(64 * 56, 0)};
+        ZRasterizer rasterizer;
+        rasterizer.setClipRect(c.clip.isEmpty() ? img.rect() : c.clip);
+        rasterizer.initialize(collect, &expected);
+        rasterizer.rasterize(device, 5, c.rule);
+        int set = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const bool in = expected.hit[size_t(y) * 64 + size_t(x)] != 0;
+                set += in;
+                ASSERT_EQ(img.pixel(x, y), in ? 0xff000000u : 0u) << c.name << " at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(set, 60) << c.name << " sets " << set; // the case reached the pixels
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Painting on one of two handles that share pixels leaves the other as it was, and the other
+// may go away while the painter is active.
+TEST(RasterEngineImage, PaintingDetachesSharedImages)
+{
+    ZImage a(6, 6, ZImage::Format_ARGB32_Premultiplied);
+    a.fill(0u);
+    auto b = std::make_unique<ZImage>(a);
+    {
+        ZPainter p(&a);
+        b.reset();
+        p.fillRect(ZRectF(0, 0, 6, 6), ZColor(0, 255, 0));
+    }
+    EXPECT_EQ(a.pixel(5, 5), 0xff00ff00u);
+
+    ZImage c = a;
+    {
+        ZPainter p(&c);
+        p.fillRect(ZRectF(0, 0, 3, 3), ZColor(255, 0, 0));
+    }
+    EXPECT_EQ(c.pixel(1, 1), 0xffff0000u);
+    EXPECT_EQ(a.pixel(1, 1), 0xff00ff00u);
 }
 
 } // namespace

@@ -161,6 +161,102 @@ void dashCairo(cairo_t *cr)
     cairo_stroke(cr);
 }
 
+// Cosmetic pens stay one pixel wide under a scale; cairo strokes in device space to match.
+void cosmeticOurs(ZPainter &p)
+{
+    ZPen pen(ZBrush(ZColor(200, 30, 30)), 0);
+    p.setPen(pen);
+    p.scale(4, 2);
+    p.drawLine(ZLineF(1, 3, 15, 28));
+    p.drawEllipse(ZRectF(2, 4, 12, 20));
+}
+
+void cosmeticCairo(cairo_t *cr)
+{
+    cairoColour(cr, 200, 30, 30);
+    cairo_set_line_width(cr, 1);
+    cairo_move_to(cr, 4, 6);
+    cairo_line_to(cr, 60, 56);
+    cairo_save(cr);
+    cairo_translate(cr, 32, 28);
+    cairo_scale(cr, 24, 20);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
+    cairo_restore(cr);
+    cairo_stroke(cr);
+}
+
+void roundedOurs(ZPainter &p)
+{
+    ZPainterPath path;
+    path.addRoundedRect(ZRectF(6.5, 8.5, 50, 40), 10, 6);
+    path.moveTo(10, 60);
+    path.arcTo(ZRectF(4, 40, 40, 40), 30, 120);
+    p.setBrush(ZColor(40, 180, 180));
+    p.setPen(plainPen(ZColor(0, 60, 60), 2));
+    p.drawPath(path);
+}
+
+void roundedCairo(cairo_t *cr)
+{
+    const double x = 6.5, y = 8.5, w = 50, h = 40, rx = 10, ry = 6;
+    cairo_new_path(cr);
+    // Elliptic corners: each quarter arc drawn on a unit circle scaled to the radii.
+    const double cx[4] = {x + w - rx, x + w - rx, x + rx, x + rx};
+    const double cy[4] = {y + ry, y + h - ry, y + h - ry, y + ry};
+    const double a0[4] = {-Pi / 2, 0, Pi / 2, Pi};
+    for (int i = 0; i < 4; ++i) {
+        cairo_save(cr);
+        cairo_translate(cr, cx[i], cy[i]);
+        cairo_scale(cr, rx, ry);
+        cairo_arc(cr, 0, 0, 1, a0[i], a0[i] + Pi / 2);
+        cairo_restore(cr);
+    }
+    cairo_close_path(cr);
+    // The arc: from (10, 60) a line to its start, then counter-clockwise on screen.
+    cairo_move_to(cr, 10, 60);
+    cairo_save(cr);
+    cairo_translate(cr, 24, 60);
+    cairo_scale(cr, 20, 20);
+    cairo_arc_negative(cr, 0, 0, 1, -30 * Pi / 180, -150 * Pi / 180);
+    cairo_restore(cr); // left open: the fill closes it, the stroke does not
+    cairoColour(cr, 40, 180, 180);
+    cairo_fill_preserve(cr);
+    cairoColour(cr, 0, 60, 60);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+    cairo_stroke(cr);
+}
+
+ZImage checker();
+cairo_surface_t *checkerSurface(ZImage &keep);
+
+// An image brush tiles from the brush origin.
+void imageBrushOurs(ZPainter &p)
+{
+    p.setPen(Zo::NoPen);
+    p.setBrush(ZBrush(checker()));
+    p.setBrushOrigin(ZPointF(3, 5));
+    p.drawEllipse(ZRectF(4, 4, 56, 56));
+}
+
+void imageBrushCairo(cairo_t *cr)
+{
+    ZImage keep;
+    cairo_surface_t *s = checkerSurface(keep);
+    cairo_set_source_surface(cr, s, 3, 5);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_save(cr);
+    cairo_translate(cr, 32, 32);
+    cairo_scale(cr, 28, 28);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * Pi);
+    cairo_restore(cr);
+    cairo_fill(cr);
+    cairo_surface_destroy(s);
+}
+
 // ---- gradients
 
 template <ZGradient::Spread spread>
@@ -439,6 +535,12 @@ const std::vector<ZoPainterScene> &zo_painterScenes()
         {"pen_round_miter_3", 64, 64, true, penOurs<Zo::RoundCap, Zo::MiterJoin, 3>,
          penCairo<CAIRO_LINE_CAP_ROUND, CAIRO_LINE_JOIN_MITER, 3>},
         {"dash_offset", 64, 64, true, dashOurs, dashCairo},
+        // One-pixel lines come from the cosmetic stroker, whose coverage across a line follows
+        // its own rule rather than the area a width-1 polygon covers (measured: mean 1.39/255,
+        // 0.88 % of pixels over 48).
+        {"cosmetic_scaled", 64, 64, true, cosmeticOurs, cosmeticCairo, 1.5, 0.01},
+        {"rounded_and_arc", 64, 64, true, roundedOurs, roundedCairo},
+        {"image_brush", 64, 64, true, imageBrushOurs, imageBrushCairo},
         {"linear_pad", 64, 64, true, linearOurs<ZGradient::PadSpread>, linearCairo<CAIRO_EXTEND_PAD>},
         {"linear_reflect", 64, 64, true, linearOurs<ZGradient::ReflectSpread>,
          linearCairo<CAIRO_EXTEND_REFLECT>},
@@ -454,7 +556,7 @@ const std::vector<ZoPainterScene> &zo_painterScenes()
         {"image_rotated_nearest", 64, 64, true, imageRotatedOurs, imageRotatedCairo},
         // Bilinear sampling rounds differently along the checker's colour boundaries (no pixel
         // over 48, mean 1.31/255 when measured): the bound is looser than for shapes.
-        {"image_rotated_smooth", 64, 64, true, imageSmoothOurs, imageSmoothCairo, 1.5},
+        {"image_rotated_smooth", 64, 64, true, imageSmoothOurs, imageSmoothCairo, 1.5, 0.005},
         {"comp_source", 64, 64, true, compositionOurs<ZPainter::CompositionMode_Source>,
          compositionCairo<CAIRO_OPERATOR_SOURCE>},
         {"comp_destination_over", 64, 64, true, compositionOurs<ZPainter::CompositionMode_DestinationOver>,

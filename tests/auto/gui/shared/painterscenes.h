@@ -20,6 +20,8 @@ struct ZoPainterScene
     void (*oracle)(cairo_t *cr);
     // Antialiased scenes: the mean |delta| allowed, in 1/255.
     double meanLimit = 1.0;
+    // Antialiased scenes: the share of pixels allowed a channel more than 48 off.
+    double overLimit = 0.005;
 };
 
 struct ZoSceneDifference
