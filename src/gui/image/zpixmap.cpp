@@ -18,6 +18,7 @@
 #include "gui/kernel/zguivariant_p.h"
 #include "gui/kernel/zplatformintegration_p.h"
 #include "gui/painting/zmatrix.h"
+#include "gui/painting/zpainter.h"
 #include "gui/painting/zregion.h"
 #include "gui/painting/ztransform.h"
 
@@ -188,10 +189,13 @@ void ZPixmap::scroll(int dx, int dy, const ZRect &rect, ZRegion *exposed)
     }
     detach();
     if (!data->scroll(dx, dy, src)) {
-        // No painter yet for the generic fallback: move the pixels of a copy of the image.
-        ZImage img = data->toImage().copy();
-        zo_scrollRectInImage(img, src, ZPoint(dx, dy));
-        data->fromImage(img, Zo::NoOpaqueDetection);
+        // Storage that cannot move its own pixels is painted over.
+        ZPixmap pix = *this;
+        ZPainter painter(&pix);
+        painter.setCompositionMode(ZPainter::CompositionMode_Source);
+        painter.drawPixmap(src.translated(dx, dy), *this, src);
+        painter.end();
+        *this = pix;
     }
     if (exposed) {
         *exposed += dest;
@@ -273,7 +277,7 @@ int ZPixmap::depth() const
 
 int ZPixmap::defaultDepth()
 {
-    // Screens do not exist yet; the stand-in opaque format is 32 bits (platform decision 41).
+    // Screens do not exist yet; the stand-in opaque format is 32 bits (platform decision 42).
     return 32;
 }
 

@@ -2,6 +2,9 @@
 
 #include "corelib/global/zglobalstatic.h"
 #include "corelib/kernel/zcoreevent.h"
+#include "gui/image/zimage_p.h"
+#include "gui/image/zplatformpixmap_raster_p.h"
+#include "gui/painting/zpaintengine.h"
 
 #include <cstdlib>
 #include <limits>
@@ -357,6 +360,15 @@ Z_GLOBAL_STATIC(ZPMCache, pm_cache)
 ZPixmapCacheEntry::ZPixmapCacheEntry(const ZPixmapCache::Key &k, const ZPixmap &pixmap)
     : ZPixmap(pixmap), key(k)
 {
+    // Cached pixmaps keep no idle engine.
+    ZPlatformPixmap *pd = handle();
+    if (pd && pd->classId() == ZPlatformPixmap::RasterClass) {
+        ZImageData *id = static_cast<ZRasterPlatformPixmap *>(pd)->image.data_ptr();
+        if (id && id->paintEngine && !id->paintEngine->isActive()) {
+            delete id->paintEngine;
+            id->paintEngine = nullptr;
+        }
+    }
 }
 
 ZPixmapCacheEntry::~ZPixmapCacheEntry()

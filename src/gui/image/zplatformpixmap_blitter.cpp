@@ -1,19 +1,27 @@
 #include "gui/image/zplatformpixmap_blitter_p.h"
 
 #include "corelib/global/zlogging.h"
+#include "corelib/thread/zatomic.h"
 #include "gui/image/zimage_p.h"
+#include "gui/kernel/zguiapplication.h"
 #include "gui/painting/zblittable_p.h"
 #include "gui/painting/zdrawhelper_p.h"
 #include "gui/painting/zpaintengine_blitter_p.h"
 
-#include <atomic>
 #include <cstring>
 
-static std::atomic<int> blittableSerial{0};
+namespace {
+ZBasicAtomicInt blittableSerial(0);
+
+int nextSerial()
+{
+    return blittableSerial.fetchAndAddRelaxed(1) + 1;
+}
+} // namespace
 
 ZBlittablePlatformPixmap::ZBlittablePlatformPixmap() : ZPlatformPixmap(PixelTypePixmap, BlitterClass)
 {
-    setSerialNumber(++blittableSerial);
+    setSerialNumber(nextSerial());
 }
 
 ZBlittablePlatformPixmap::~ZBlittablePlatformPixmap()
@@ -41,11 +49,12 @@ void ZBlittablePlatformPixmap::resize(int width, int height)
     m_blittable = nullptr;
     delete m_engine;
     m_engine = nullptr;
-    d = 32; // no screens yet: a 32-bit screen, as raster pixmaps assume
+    // No screens yet: the depth of the stand-in screen (platform decision 42).
+    d = 32;
     w = width;
     h = height;
     is_null = (w <= 0 || h <= 0);
-    setSerialNumber(++blittableSerial);
+    setSerialNumber(nextSerial());
 }
 
 int ZBlittablePlatformPixmap::metric(ZPaintDevice::PaintDeviceMetric metric) const
@@ -78,37 +87,67 @@ int ZBlittablePlatformPixmap::metric(ZPaintDevice::PaintDeviceMetric metric) con
 
 void ZBlittablePlatformPixmap::fill(const ZColor &color)
 {
-    ZBlittable *b = blittable();
-    if (b->capabilities() & ZBlittable::AlphaFillRectCapability) {
-        b->unlock();
-        b->alphaFillRect(ZRectF(0, 0, w, h), color, ZPainter::CompositionMode_Source);
-        return;
+    const ZBlittable::Capabilities caps = blittable()->capabilities();
+    const ZRectF all(0, 0, w, h);
+    if (caps & ZBlittable::AlphaFillRectCapability) {
+        blittable()->unlock();
+        blittable()->alphaFillRect(all, color, ZPainter::CompositionMode_Source);
+    } else if (color.alpha() == 255 && (caps & ZBlittable::FillRectCapability)) {
+        blittable()->unlock();
+        blittable()->fillRect(all, color);
+    } else {
+        // A translucent fill needs a surface with alpha: the next use makes one.
+        if (color.alpha() != 255 && !hasAlphaChannel()) {
+            delete m_blittable;
+            m_blittable = nullptr;
+            delete m_engine;
+            m_engine = nullptr;
+            m_alpha = true;
+        }
+        ZImage *image = blittable()->lock();
+        const ZPixelFormatLayout *layout = &zo_pixelLayouts[image->format()];
+        Z_ASSERT(layout->fromArgb32Pm);
+        const uint argb = zPremultiply(color.rgba());
+        uint converted = argb;
+        const uint pixel = *layout->fromArgb32Pm(&converted, &argb, 1, layout, nullptr);
+        image->fill(pixel);
     }
-    if (color.alpha() == 255 && (b->capabilities() & ZBlittable::FillRectCapability)) {
-        b->unlock();
-        b->fillRect(ZRectF(0, 0, w, h), color);
-        return;
-    }
-    if (color.alpha() != 255 && !hasAlphaChannel()) {
-        // The surface cannot hold the translucency: the next use makes one with alpha.
-        delete m_blittable;
-        m_blittable = nullptr;
-        delete m_engine;
-        m_engine = nullptr;
-        m_alpha = true;
-    }
-    ZImage *image = buffer();
-    const ZPixelFormatLayout *layout = &zo_pixelLayouts[image->format()];
-    Z_ASSERT_X(layout->fromArgb32Pm, "ZBlittablePlatformPixmap::fill", "layout->convertFromARGB32PM");
-    const unsigned int premul = zPremultiply(color.rgba());
-    unsigned int converted = premul;
-    const unsigned int *out = layout->fromArgb32Pm(&converted, &premul, 1, layout, nullptr);
-    image->fill(uint(*out));
+}
+
+ZImage *ZBlittablePlatformPixmap::buffer()
+{
+    return blittable()->lock();
 }
 
 bool ZBlittablePlatformPixmap::hasAlphaChannel() const
 {
     return blittable()->lock()->hasAlphaChannel();
+}
+
+void ZBlittablePlatformPixmap::fromImage(const ZImage &image, Zo::ImageConversionFlags flags)
+{
+    m_alpha = image.hasAlphaChannel();
+    m_devicePixelRatio = image.devicePixelRatio();
+    resize(image.width(), image.height());
+    ZImage *dst = buffer();
+    if (!dst || dst->isNull())
+        return;
+    ZImage src = image;
+    if (src.format() != dst->format())
+        src = src.convertToFormat(dst->format(), flags);
+
+    // Line by line: the surface's stride may differ from the image's.
+    uchar *mem = dst->bits();
+    const uchar *bits = src.constBits();
+    const int srcLine = src.bytesPerLine();
+    const int dstLine = dst->bytesPerLine();
+    int copied = 0;
+    while (copied < src.byteCount()) {
+        memcpy(mem, bits, size_t(zMin(srcLine, dstLine)));
+        mem += dstLine;
+        bits += srcLine;
+        copied += srcLine;
+    }
 }
 
 ZImage ZBlittablePlatformPixmap::toImage() const
@@ -131,28 +170,4 @@ double ZBlittablePlatformPixmap::devicePixelRatio() const
 void ZBlittablePlatformPixmap::setDevicePixelRatio(double scaleFactor)
 {
     m_devicePixelRatio = scaleFactor;
-}
-
-ZImage *ZBlittablePlatformPixmap::buffer()
-{
-    return blittable()->lock();
-}
-
-void ZBlittablePlatformPixmap::fromImage(const ZImage &image, Zo::ImageConversionFlags flags)
-{
-    m_alpha = image.hasAlphaChannel();
-    m_devicePixelRatio = image.devicePixelRatio();
-    resize(image.width(), image.height());
-    ZImage *dst = buffer();
-    if (!dst || dst->isNull())
-        return;
-    const ZImage src = image.format() == dst->format() ? image : image.convertToFormat(dst->format(), flags);
-    // Copy by the source's line length: the surface's lines may be longer.
-    const int srcBpl = src.bytesPerLine();
-    const int dstBpl = dst->bytesPerLine();
-    const int len = srcBpl < dstBpl ? srcBpl : dstBpl;
-    const uchar *s = src.constBits();
-    uchar *t = dst->bits();
-    for (int y = 0; y < src.height() && y < dst->height(); ++y)
-        std::memcpy(t + y * dstBpl, s + y * srcBpl, size_t(len));
 }

@@ -5,8 +5,14 @@
 
 class ZBlittable;
 class ZBlitterPaintEngine;
+class ZPainterPath;
+class ZPointF;
+class ZRectF;
+class ZTextItem;
+class ZVectorPath;
 
-// Pixmap storage in a blitter's surface; a platform subclass creates the surfaces.
+// Pixmap storage in a blitter surface that a platform subclass makes. The surface is made
+// on first use and dropped whenever its size or alpha no longer fits.
 class Z_GUI_EXPORT ZBlittablePlatformPixmap : public ZPlatformPixmap
 {
 public:
@@ -25,16 +31,25 @@ public:
     void setDevicePixelRatio(double scaleFactor) override;
     ZImage *buffer() override;
 
+    // The platform's surface of that size, with or without alpha; owned by this object.
     virtual ZBlittable *newBlittable(const ZSize &size, bool alpha) const = 0;
 
     ZBlittable *blittable() const;
     void setBlittable(ZBlittable *blittable);
 
-    // Hooks of a debugging overlay that this build does not have.
+    // Overlay marks for debugging platforms; no effect here.
     void markRasterOverlay(const ZRectF &) {}
+    void markRasterOverlay(const ZPointF &, const ZTextItem &) {}
+    void markRasterOverlay(const ZVectorPath &) {}
+    void markRasterOverlay(const ZPainterPath &) {}
+    void markRasterOverlay(const ZRect *, int) {}
+    void markRasterOverlay(const ZRectF *, int) {}
+    void markRasterOverlay(const ZPointF *, int) {}
+    void markRasterOverlay(const ZPoint *, int) {}
     void unmarkRasterOverlay(const ZRectF &) {}
 
 protected:
+    // Made on first use; the surface goes before the engine that paints on it.
     mutable ZBlitterPaintEngine *m_engine = nullptr;
     mutable ZBlittable *m_blittable = nullptr;
     bool m_alpha = false;

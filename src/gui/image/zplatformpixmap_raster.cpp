@@ -6,6 +6,7 @@
 #include "gui/image/zimagereader.h"
 #include "gui/kernel/zguiapplication.h"
 #include "gui/painting/zdrawhelper_p.h"
+#include "gui/painting/zpaintengine.h"
 
 #include <cstring>
 
@@ -18,7 +19,7 @@ ZRasterPlatformPixmap::~ZRasterPlatformPixmap() = default;
 ZImage::Format ZRasterPlatformPixmap::systemOpaqueFormat()
 {
     // No screens exist yet: a screen of 24 or 32 bits stores opaque pixels as RGB32
-    // (platform decision 41).
+    // (platform decision 42).
     return ZImage::Format_RGB32;
 }
 
@@ -60,7 +61,7 @@ void ZRasterPlatformPixmap::fromImageReader(ZImageReader *imageReader, Zo::Image
     ZImage read = imageReader->read();
     if (read.isNull())
         return;
-    createPixmapForImage(std::move(read), flags, true);
+    createPixmapForImage(read, flags, true);
 }
 
 bool ZRasterPlatformPixmap::fromData(const uchar *buf, uint len, const char *format,
@@ -72,7 +73,7 @@ bool ZRasterPlatformPixmap::fromData(const uchar *buf, uint len, const char *for
     ZImage read = ZImageReader(&b, ZByteArray(format)).read();
     if (read.isNull())
         return false;
-    createPixmapForImage(std::move(read), flags, true);
+    createPixmapForImage(read, flags, true);
     return !isNull();
 }
 
@@ -137,8 +138,9 @@ ZImage ZRasterPlatformPixmap::toImage() const
 {
     if (!image.isNull()) {
         const ZImageData *data = const_cast<ZImage &>(image).data_ptr();
+        const ZPaintEngine *engine = data->paintEngine;
         // The engine keeps drawing into these pixels: hand out a snapshot.
-        if (data->paintEngine && image.paintingActive())
+        if (engine && engine->isActive() && engine->paintDevice() == &image)
             return image.copy();
     }
     return image;
@@ -211,7 +213,7 @@ int ZRasterPlatformPixmap::metric(ZPaintDevice::PaintDeviceMetric metric) const
     return 0;
 }
 
-void ZRasterPlatformPixmap::createPixmapForImage(ZImage sourceImage, Zo::ImageConversionFlags flags,
+void ZRasterPlatformPixmap::createPixmapForImage(ZImage &sourceImage, Zo::ImageConversionFlags flags,
                                                  bool inPlace)
 {
     ZImage::Format format;
@@ -258,7 +260,9 @@ void ZRasterPlatformPixmap::createPixmapForImage(ZImage sourceImage, Zo::ImageCo
         w = h = d = 0;
     }
     is_null = (w <= 0 || h <= 0);
-    image.setDevicePixelRatio(sourceImage.devicePixelRatio());
+    // On the record: the setter would detach the storage just taken over.
+    if (image.data_ptr())
+        image.data_ptr()->devicePixelRatio = sourceImage.devicePixelRatio();
     setSerialNumber(image.cacheKey() >> 32);
     if (image.data_ptr())
         setDetachNumber(image.data_ptr()->detachCount);

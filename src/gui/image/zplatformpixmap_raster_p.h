@@ -33,7 +33,8 @@ public:
     static ZImage::Format systemOpaqueFormat();
 
 protected:
-    void createPixmapForImage(ZImage sourceImage, Zo::ImageConversionFlags flags, bool inPlace);
+    // In place, the source's storage is taken over (and may be converted) when it is unshared.
+    void createPixmapForImage(ZImage &sourceImage, Zo::ImageConversionFlags flags, bool inPlace);
 
     ZImage image;
 

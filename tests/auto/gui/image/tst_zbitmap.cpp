@@ -124,6 +124,18 @@ TEST_F(BitmapTest, clearSetsEveryPixelToZero)
             EXPECT_EQ(bitAt(img, x, y), 0);
 }
 
+TEST_F(BitmapTest, fillPicksTheNearerGray)
+{
+    // color0 is gray 255, color1 gray 0.
+    struct Case { int gray; int bit; };
+    const Case cases[] = {{0, 1}, {100, 1}, {127, 1}, {128, 0}, {200, 0}, {255, 0}};
+    for (const Case &c : cases) {
+        ZBitmap b(3, 2);
+        b.fill(ZColor(c.gray, c.gray, c.gray));
+        EXPECT_EQ(bitAt(b.toImage(), 2, 1), c.bit) << c.gray;
+    }
+}
+
 TEST_F(BitmapTest, variantHasItsOwnType)
 {
     const ZBitmap b(2, 2);

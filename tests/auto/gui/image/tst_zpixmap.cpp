@@ -104,6 +104,22 @@ TEST_F(PixmapTest, fromImageChoosesFormatByContent)
     EXPECT_TRUE(ZPixmap::fromImage(ZImage()).isNull());
 }
 
+TEST_F(PixmapTest, temporaryImagesAreTakenOverAndOthersLeftAlone)
+{
+    // Opaque pixels in an alpha format are relabelled, in place only for a temporary.
+    ZImage kept = patterned();
+    const ZPixmap copied = ZPixmap::fromImage(kept);
+    EXPECT_EQ(kept.format(), ZImage::Format_ARGB32);
+    EXPECT_NE(copied.toImage().constBits(), kept.constBits());
+
+    ZImage temporary = patterned();
+    const uchar *bits = temporary.constBits();
+    const ZPixmap taken = ZPixmap::fromImage(std::move(temporary));
+    EXPECT_EQ(taken.toImage().format(), ZImage::Format_RGB32);
+    EXPECT_EQ(taken.toImage().constBits(), bits);
+    expectSamePixels(taken.toImage(), patterned());
+}
+
 TEST_F(PixmapTest, detachingChangesTheCacheKeyAndKeepsTheOtherCopy)
 {
     ZPixmap a = ZPixmap::fromImage(patterned());

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 namespace {
 
 class PixmapCacheTest : public GuiApplicationFixture
@@ -163,6 +166,46 @@ TEST_F(PixmapCacheTest, cachedPixmapSharesStorageWithTheCaller)
     ZPixmap found;
     ASSERT_TRUE(ZPixmapCache::find(ZLatin1String("s"), &found));
     EXPECT_EQ(found.handle(), p.handle());
+}
+
+} // namespace
+
+namespace {
+
+ZPixmap *keptForExit = nullptr;
+
+// Runs after the cache is destroyed at exit: every call must fail without touching it.
+void callsAfterTheCacheIsGone()
+{
+    const bool inserted = ZPixmapCache::insert(ZLatin1String("late"), *keptForExit);
+    const ZPixmapCache::Key key = ZPixmapCache::insert(*keptForExit);
+    const bool found = ZPixmapCache::find(key, nullptr) || ZPixmapCache::find(ZLatin1String("kept")) != nullptr;
+    const bool ok = !inserted && !found && ZPixmapCache::totalUsed() == 0
+            && ZPixmapCache::allPixmaps().isEmpty();
+    ZPixmapCache::remove(ZLatin1String("kept"));
+    ZPixmapCache::clear();
+    _exit(ok ? 42 : 1);
+}
+
+void cacheUseThenExit()
+{
+    // Registered before the cache exists, so it runs after the cache is destroyed.
+    std::atexit(callsAfterTheCacheIsGone);
+    char arg0[] = "tst_gui.bin";
+    char *argv[] = {arg0, nullptr};
+    int argc = 1;
+    ZGuiApplication *app = new ZGuiApplication(argc, argv);
+    keptForExit = new ZBitmap(8, 1);
+    if (!ZPixmapCache::insert(ZLatin1String("kept"), *keptForExit))
+        _exit(2);
+    delete app;
+    std::exit(0);
+}
+
+TEST(PixmapCacheAtExit, callsAfterDestructionFail)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(cacheUseThenExit(), ::testing::ExitedWithCode(42), "");
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 class BrushPixmapTest : public GuiApplicationFixture
@@ -53,6 +56,20 @@ TEST_F(BrushPixmapTest, imageTextureMakesItsPixmapOnce)
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(b.texture().cacheKey(), first.cacheKey());
     EXPECT_TRUE(ZBrush().texture().isNull());
+}
+
+TEST_F(BrushPixmapTest, concurrentReadersMakeOneImage)
+{
+    const ZBrush b(ZPixmap::fromImage(checker(false)));
+    zint64 keys[4] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&b, &keys, i] { keys[i] = b.textureImage().cacheKey(); });
+    for (std::thread &t : threads)
+        t.join();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(keys[i], keys[0]);
+    EXPECT_EQ(b.textureImage().cacheKey(), keys[0]);
 }
 
 TEST_F(BrushPixmapTest, opacityFollowsTheTexture)
