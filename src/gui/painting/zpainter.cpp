@@ -41,7 +41,7 @@ bool brushLeavesGaps(const ZBrush &brush)
     if (s >= Zo::Dense1Pattern && s <= Zo::DiagCrossPattern)
         return true;
     if (s == Zo::TexturePattern)
-        return brush.textureImage().depth() == 1;
+        return zHasPixmapTexture(brush) ? brush.texture().isZBitmap() : brush.textureImage().depth() == 1;
     return false;
 }
 
@@ -65,6 +65,10 @@ int coordinateMode(const ZBrush &b)
 
 bool textureHasAlpha(const ZBrush &b)
 {
+    if (zHasPixmapTexture(b)) {
+        const ZPixmap pm = b.texture();
+        return pm.depth() > 1 && pm.hasAlpha();
+    }
     return b.textureImage().hasAlphaChannel();
 }
 } // namespace
@@ -200,7 +204,9 @@ void ZPainterPrivate::computeEmulationFlags(ZPainterState *s)
         const bool masked = (ps == Zo::TexturePattern && textureHasAlpha(penBrush))
                             || (bs == Zo::TexturePattern && textureHasAlpha(s->brush));
         setBit(ZPaintEngine::MaskedBrush, masked && lacks(ZPaintEngine::MaskedBrush));
-    } else if (!(dirtyFlags & (ZPaintEngine::DirtyHints | ZPaintEngine::DirtyOpacity | ZPaintEngine::DirtyBackgroundMode))) {
+    } else if (!(dirtyFlags & (ZPaintEngine::DirtyHints | ZPaintEngine::DirtyOpacity | ZPaintEngine::DirtyBackgroundMode
+                               | ZPaintEngine::DirtyTransform))) {
+        // A transform change alone must still decide whether the engine can draw transformed.
         return;
     }
 

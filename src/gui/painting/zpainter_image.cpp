@@ -29,9 +29,7 @@ bool needsBrushEmulation(const ZPainterPrivate *d)
 // The pixmap's pixels as a brush; one-bit pixmaps take the pen's colour.
 ZBrush pixmapBrush(const ZPixmap &pm, const ZColor &penColor)
 {
-    ZBrush brush(pm.toImage());
-    brush.setColor(penColor);
-    return brush;
+    return ZBrush(penColor, pm);
 }
 
 // Shared normalization of the rectangle forms; false when nothing is left to draw.
