@@ -1,61 +1,22 @@
 #ifndef BLITTERTESTSUPPORT_H
 #define BLITTERTESTSUPPORT_H
-// An image device painted by a raster engine of its own, and a blittable surface over an
-// image that records each hardware call and carries it out with that raster engine.
+// A blittable surface over an image that records each hardware call and carries it out with
+// the raster engine, so hardware and raster results can be compared pixel for pixel.
 
 #include "gui/image/zimage.h"
 #include "gui/image/zpixmap.h"
 #include "gui/image/zplatformpixmap_blitter_p.h"
 #include "gui/painting/zblittable_p.h"
-#include "gui/painting/zpaintdevice.h"
-#include "gui/painting/zpaintengine_raster_p.h"
 #include "gui/painting/zpainter.h"
-#include "shared/messagecapture.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-// Painting an image here never depends on which engine the image itself hands out.
-class RasterImageDevice : public ZPaintDevice
-{
-public:
-    explicit RasterImageDevice(ZImage *image) : img(image) {}
-    ZPaintEngine *paintEngine() const override
-    {
-        if (!engine)
-            engine.reset(new ZRasterPaintEngine(img));
-        return engine.get();
-    }
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case MetricWidth:
-            return img->width();
-        case MetricHeight:
-            return img->height();
-        case MetricDepth:
-            return img->depth();
-        case MetricDevicePixelRatio:
-            return 1;
-        default:
-            return 96;
-        }
-    }
-
-private:
-    ZImage *img;
-    mutable std::unique_ptr<ZRasterPaintEngine> engine;
-};
-
 inline void paintOn(ZImage *image, const std::function<void(ZPainter &)> &scene)
 {
-    // The raster engine notes that the device is not the image itself; that is this fixture.
-    ZoTest::WarningCapture quiet;
-    RasterImageDevice dev(image);
     ZPainter p;
-    if (!p.begin(&dev))
+    if (!p.begin(image))
         return;
     scene(p);
     p.end();
