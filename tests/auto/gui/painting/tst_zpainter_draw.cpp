@@ -384,8 +384,10 @@ TEST(PainterImages, ClassicEnginePathsForImagesAtAPoint)
          [](ZPainter &p) { p.translate(5, 5); }, {"image 8,9,10,10 from 0,0,10,10"}},
         {"the engine transforms itself", all, [](ZPainter &p) { p.translate(5, 5); },
          {"image 3,4,10,10 from 0,0,10,10"}},
+        // The brush rectangle is emulated: painted into an image with the opacity applied, which
+        // the engine then receives in place of the original.
         {"opacity through a texture brush", ZPaintEngine::PaintEngineFeatures(all & ~ZPaintEngine::ConstantOpacity),
-         [](ZPainter &p) { p.setOpacity(0.5); }, {}},
+         [](ZPainter &p) { p.setOpacity(0.5); }, {"image 3,4,10,10 from 0,0,10,10"}},
     };
     for (const auto &c : cases) {
         ClassicEngine engine(c.features);
