@@ -655,29 +655,36 @@ void zo_blendScaledUpRow(unsigned int *buffer, const unsigned int *rowA, const u
 #if defined(__SSE2__)
     // Each 16-bit lane sums two products whose weights add to 256, so it stays below 65536 and
     // the lanes give the bits of the word arithmetic below.
+    // Each sample's two neighbours are adjacent entries, read as one 64-bit load per row and
+    // regrouped in registers (gathering through memory stalls on store forwarding).
+    __m128i fxv = _mm_set_epi32(fx + 3 * fdx, fx + 2 * fdx, fx + fdx, fx);
+    const __m128i step = _mm_set1_epi32(4 * fdx);
+    const __m128i fraction = _mm_set1_epi32(0xffff);
+    const __m128i agMask = _mm_set1_epi16(short(0xff00));
+    const auto pair = [](const unsigned int *v) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i *>(v));
+    };
     for (; i + 4 <= length; i += 4) {
-        unsigned int a1[4], a2[4], b1[4], b2[4];
-        unsigned short w[8];
-        for (int k = 0; k < 4; ++k) {
-            const int x1 = fx >> 16;
-            a1[k] = rowA[x1];
-            a2[k] = rowA[x1 + 1];
-            b1[k] = rowB[x1];
-            b2[k] = rowB[x1 + 1];
-            w[2 * k] = w[2 * k + 1] = static_cast<unsigned short>((fx & 0xffff) >> 8);
-            fx += fdx;
-        }
-        const __m128i distx = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w));
+        const int x0 = fx >> 16;
+        const int x1 = (fx + fdx) >> 16;
+        const int x2 = (fx + 2 * fdx) >> 16;
+        const int x3 = (fx + 3 * fdx) >> 16;
+        const __m128i a01 = _mm_unpacklo_epi32(pair(rowA + x0), pair(rowA + x1));
+        const __m128i a23 = _mm_unpacklo_epi32(pair(rowA + x2), pair(rowA + x3));
+        const __m128i b01 = _mm_unpacklo_epi32(pair(rowB + x0), pair(rowB + x1));
+        const __m128i b23 = _mm_unpacklo_epi32(pair(rowB + x2), pair(rowB + x3));
+        __m128i distx = _mm_srli_epi32(_mm_and_si128(fxv, fraction), 8);
+        distx = _mm_or_si128(distx, _mm_slli_epi32(distx, 16));
         const __m128i idistx = _mm_sub_epi16(_mm_set1_epi16(256), distx);
-        const auto load = [](const unsigned int *v) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(v));
-        };
         const __m128i rb = _mm_srli_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(load(a1), idistx), _mm_mullo_epi16(load(a2), distx)), 8);
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(a01, a23), idistx),
+                          _mm_mullo_epi16(_mm_unpackhi_epi64(a01, a23), distx)), 8);
         const __m128i ag = _mm_and_si128(
-            _mm_add_epi16(_mm_mullo_epi16(load(b1), idistx), _mm_mullo_epi16(load(b2), distx)),
-            _mm_set1_epi16(short(0xff00)));
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi64(b01, b23), idistx),
+                          _mm_mullo_epi16(_mm_unpackhi_epi64(b01, b23), distx)), agMask);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(buffer + i), _mm_or_si128(rb, ag));
+        fx += 4 * fdx;
+        fxv = _mm_add_epi32(fxv, step);
     }
 #endif
     for (; i < length; ++i) {

@@ -69,13 +69,19 @@ void ZRasterPaintEngine::drawImage(const ZRectF &r, const ZImage &image, const Z
         const ZRect clipRect = c && (c->flags & ZClipData::RectangleClip) ? c->clipRect & d->deviceRect
                                                                           : d->deviceRect;
         const bool unscaled = r.width() == sr.width() && r.height() == sr.height();
-        if (t.type() <= ZTransform::TxTranslate && unscaled && isIntegral(sr.x()) && isIntegral(sr.y())
-            && isIntegral(sr.width()) && isIntegral(sr.height())) {
+        const bool wholeSource = isIntegral(sr.x()) && isIntegral(sr.y()) && isIntegral(sr.width())
+                                 && isIntegral(sr.height());
+        // A target that lands on the device at the source's own size (a translation, or a scale
+        // that the source rectangle undoes, as a scale by 2 of a source twice the target) is
+        // drawn unscaled; the position rounds as the untransformed texture fetch rounds it.
+        if (wholeSource && t.type() <= ZTransform::TxScale && t.m11() > 0 && t.m22() > 0) {
             const ZPointF p = t.map(r.topLeft());
-            if (isIntegral(p.x()) && isIntegral(p.y())) {
+            const ZPointF q = t.map(r.bottomRight());
+            if (q.x() - p.x() == sr.width() && q.y() - p.y() == sr.height()
+                && std::fabs(p.x()) < 1e9 && std::fabs(p.y()) < 1e9) {
                 if (ImageBlendFunc func = zo_image_blend_table[df][sf]) {
-                    const int x = int(p.x());
-                    const int y = int(p.y());
+                    const int x = zRound(p.x());
+                    const int y = zRound(p.y());
                     const ZRect src = ZRect(int(sr.x()), int(sr.y()), int(sr.width()), int(sr.height()))
                                       & image.rect();
                     const ZRect target = ZRect(x + src.x() - int(sr.x()), y + src.y() - int(sr.y()),
@@ -97,8 +103,7 @@ void ZRasterPaintEngine::drawImage(const ZRectF &r, const ZImage &image, const Z
         }
         const int turn = quarterTurn(t);
         if (turn >= 0 && unscaled && df == sf && s->intOpacity == 256 && !image.hasAlphaChannel()
-            && isIntegral(sr.x()) && isIntegral(sr.y()) && isIntegral(sr.width()) && isIntegral(sr.height())
-            && sr.toRect() == (sr.toRect() & image.rect())) {
+            && wholeSource && sr.toRect() == (sr.toRect() & image.rect())) {
             const ZRectF dr = t.mapRect(r);
             const ZRect target(int(std::lround(dr.x())), int(std::lround(dr.y())), int(std::lround(dr.width())),
                                int(std::lround(dr.height())));

@@ -24,6 +24,7 @@ struct ImageCase
     std::function<void(ZPainter &)> setup;
     ZRectF targetRect;
     Path expected;
+    ZRectF sourceRect = ZRectF(0, 0, 12, 10);
 };
 
 ZImage sourceImage(ZImage::Format format)
@@ -58,7 +59,7 @@ ZImage draw(const ImageCase &c, bool forceGeneral, ZRasterPaintEnginePrivate::Fa
     if (forceGeneral)
         p.setClipRegion(ZRegion(ZRect(0, 0, 48, 48)) - ZRegion(ZRect(47, 47, 1, 1)));
     c.setup(p);
-    p.drawImage(c.targetRect, src, ZRectF(0, 0, src.width(), src.height()));
+    p.drawImage(c.targetRect, src, c.sourceRect);
     if (counts)
         *counts = static_cast<ZRasterPaintEngine *>(p.paintEngine())->privateForTest()->imageCalls;
     p.end();
@@ -106,6 +107,26 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"blend_rgb32_source_mode", ZImage::Format_RGB32, ZImage::Format_RGB32,
                   [](ZPainter &p) { p.setCompositionMode(ZPainter::CompositionMode_Source); },
                   ZRectF(5, 6, 12, 10), Blend},
+        // A fractional translation lands on the nearest whole pixel, as the texture fetch rounds it.
+        ImageCase{"blend_fractional_translation", ZImage::Format_ARGB32_Premultiplied,
+                  ZImage::Format_ARGB32_Premultiplied, [](ZPainter &p) { p.translate(3.3, 7.7); },
+                  ZRectF(0, 0, 12, 10), Blend},
+        ImageCase{"blend_fractional_target", ZImage::Format_RGB32, ZImage::Format_ARGB32_Premultiplied,
+                  identity, ZRectF(20.6, 4.2, 12, 10), Blend},
+        // A scale by 2 of a source twice the target's size covers the source's own pixels.
+        ImageCase{"blend_doubled_source", ZImage::Format_ARGB32_Premultiplied,
+                  ZImage::Format_ARGB32_Premultiplied, [](ZPainter &p) { p.scale(2, 2); },
+                  ZRectF(3, 4, 6, 5), Blend},
+        ImageCase{"blend_doubled_source_part", ZImage::Format_RGB32, ZImage::Format_RGB32,
+                  [](ZPainter &p) { p.translate(-5, 9); p.scale(2, 2); }, ZRectF(1.5, 0, 4, 3), Blend,
+                  ZRectF(2, 3, 8, 6)},
+        // Mirrored or unevenly scaled targets stay on the scaling routines.
+        ImageCase{"scale_mirrored_double", ZImage::Format_ARGB32_Premultiplied,
+                  ZImage::Format_ARGB32_Premultiplied, [](ZPainter &p) { p.translate(30, 0); p.scale(-2, 2); },
+                  ZRectF(3, 4, 6, 5), Scale},
+        ImageCase{"scale_double_one_axis", ZImage::Format_ARGB32_Premultiplied,
+                  ZImage::Format_ARGB32_Premultiplied, [](ZPainter &p) { p.scale(2, 2); },
+                  ZRectF(3, 4, 6, 10), Scale},
         ImageCase{"scale_up", ZImage::Format_ARGB32_Premultiplied, ZImage::Format_ARGB32_Premultiplied,
                   identity, ZRectF(2, 3, 36, 30), Scale},
         ImageCase{"scale_by_transform", ZImage::Format_RGB32, ZImage::Format_ARGB32_Premultiplied,
