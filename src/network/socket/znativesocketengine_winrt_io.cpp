@@ -13,19 +13,37 @@
 #include <chrono>
 #include <cstring>
 
-void ZNativeSocketEngineCallbacks::startRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
+std::size_t ZNativeSocketEngineCallbacks::readRoom(ZNativeSocketChannel &channel)
 {
     // Up to the read-ahead room in one go: a fast sender is then taken in a few large reads.
-    std::size_t count;
-    {
-        std::lock_guard<std::mutex> g(channel->lock);
-        const zint64 room = ZNativeSocketChannel::ReadAheadLimit - channel->unread();
-        count = std::size_t(std::max<zint64>(ZNativeSocketChannel::ReadSize, room));
-        if (!channel->readBuffer)
-            channel->readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
-    }
+    std::lock_guard<std::mutex> g(channel.lock);
+    const zint64 room = ZNativeSocketChannel::ReadAheadLimit - channel.unread();
+    if (!channel.readBuffer)
+        channel.readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
+    return std::size_t(std::max<zint64>(ZNativeSocketChannel::ReadSize, room));
+}
+
+void ZNativeSocketEngineCallbacks::startRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
+{
+    const std::size_t count = readRoom(*channel);
     zp::AsyncOp op = channel->stream->readAsync(channel->readBuffer, count);
     op->setCompleted([channel](zp::AsyncOperation &done) { handleReadDone(channel, done); });
+}
+
+void ZNativeSocketEngineCallbacks::resumeRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
+{
+    // The reader's own thread takes what the kernel already holds; only an empty socket leaves
+    // the read to the epoll thread. A reader that keeps up then never waits on a hand-off.
+    for (;;) {
+        const std::size_t count = readRoom(*channel);
+        zp::AsyncOp op = channel->stream->readNowAsync(channel->readBuffer, count);
+        if (op->status() == zp::AsyncStatus::Started) {
+            op->setCompleted([channel](zp::AsyncOperation &done) { handleReadDone(channel, done); });
+            return;
+        }
+        if (!takeRead(channel, *op))
+            return;
+    }
 }
 
 void ZNativeSocketEngineCallbacks::postEnd(ZNativeSocketChannel &channel)
@@ -57,13 +75,20 @@ void ZNativeSocketEngine::readReadyDelivered()
 void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeSocketChannel> &channel,
                                                   zp::AsyncOperation &op)
 {
+    if (takeRead(channel, op))
+        startRead(channel);
+}
+
+bool ZNativeSocketEngineCallbacks::takeRead(const std::shared_ptr<ZNativeSocketChannel> &channel,
+                                            zp::AsyncOperation &op)
+{
     const zp::AsyncStatus status = op.status();
     bool next = false;
     {
         std::lock_guard<std::mutex> g(channel->lock);
         channel->reading = false;
         if (status == zp::AsyncStatus::Canceled)
-            return; // closed by the engine
+            return false; // closed by the engine
         if (status == zp::AsyncStatus::Error || op.result() == 0) {
             // The loop ends; the engine closes once the unread bytes are read.
             channel->ended = true;
@@ -88,7 +113,7 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
             else if (channel->readNotificationEnabled)
                 postRead(*channel);
             channel->changed.notify_all();
-            return;
+            return false;
         }
         const std::size_t n = op.result();
         if (channel->readPos == zint64(channel->store.size())) {
@@ -103,8 +128,7 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
         next = channel->unread() < ZNativeSocketChannel::ReadAheadLimit;
         channel->reading = next;
     }
-    if (next)
-        startRead(channel);
+    return next;
 }
 
 void ZNativeSocketEngineCallbacks::handleNewDatagram(const std::weak_ptr<ZNativeSocketChannel> &weak,
@@ -196,7 +220,7 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
         return -1;
     }
     if (restart)
-        ZNativeSocketEngineCallbacks::startRead(hold);
+        ZNativeSocketEngineCallbacks::resumeRead(hold);
     return n;
 }
 
