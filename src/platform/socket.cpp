@@ -322,7 +322,7 @@ public:
 
     AsyncOp connect(const std::string &host, const std::string &service);
     AsyncOp bind(const std::string &host, const std::string &service);
-    AsyncOp read(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count, bool now);
+    AsyncOp read(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count);
     AsyncOp write(const char *data, std::size_t size, const sockaddr_storage *to, socklen_t toLen);
 
     Endpoint endpoint(bool peer) const;
@@ -591,12 +591,10 @@ AsyncOp SocketCore::bind(const std::string &host, const std::string &service)
     return endedOp(AsyncStatus::Completed, 0);
 }
 
-AsyncOp SocketCore::read(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count, bool now)
+AsyncOp SocketCore::read(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count)
 {
     AsyncOp op = std::make_shared<AsyncOperation>();
     op->buf = buffer;
-    std::vector<Finished> done;
-    bool kick = true;
     {
         std::lock_guard<std::mutex> g(lock);
         if (fd < 0 || readOp)
@@ -605,19 +603,8 @@ AsyncOp SocketCore::read(const std::shared_ptr<std::vector<char>> &buffer, std::
             buffer->resize(count);
         readOp = op;
         readCount = count;
-        // Under the lock, an arrival after an empty try waits for it and finds the
-        // operation set, so no kick is needed for it.
-        if (now && !connectOp) {
-            tryRead(done);
-            kick = false;
-        }
     }
-    if (kick) {
-        Reactor::instance().kick(shared_from_this());
-        return op;
-    }
-    for (Finished &f : done)
-        f.op->finish(f.status, f.error, f.result);
+    Reactor::instance().kick(shared_from_this());
     return op;
 }
 
@@ -846,12 +833,7 @@ AsyncOp StreamSocket::connectAsync(const std::string &host, const std::string &s
 
 AsyncOp StreamSocket::readAsync(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count)
 {
-    return core->read(buffer, count, false);
-}
-
-AsyncOp StreamSocket::readNowAsync(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count)
-{
-    return core->read(buffer, count, true);
+    return core->read(buffer, count);
 }
 
 AsyncOp StreamSocket::writeAsync(const char *data, std::size_t size)

@@ -81,10 +81,6 @@ public:
     // Reads up to count bytes into buffer (resized to count); completes as soon as any
     // bytes are there, with 0 at the end of the stream. One read at a time.
     AsyncOp readAsync(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count);
-    // As readAsync, but tries the socket on the calling thread first: the operation has
-    // already ended when the bytes (or the end, or an error) were there; otherwise it stays
-    // outstanding without waking the epoll thread, whose next readiness event completes it.
-    AsyncOp readNowAsync(const std::shared_ptr<std::vector<char>> &buffer, std::size_t count);
     // Copies the bytes; completes when all are sent.
     AsyncOp writeAsync(const char *data, std::size_t size);
     void close();

@@ -7,8 +7,7 @@
 //    through its shared channel, whose `engine` pointer the destructor clears under the
 //    channel's lock; a completion that comes later finds null and does nothing.
 // 2. Each TCP connection keeps one read outstanding while fewer than ReadAheadLimit bytes
-//    wait unread; `read` resumes the loop once the reader has drained below it, taking on
-//    its own thread what the kernel already holds.
+//    wait unread; `read` starts the next one once the reader has drained below it.
 // 3. An accepted connection gets its own channel, which starts reading at once and is
 //    handed, with its descriptor, to the engine that adopts it.
 // 4. The end of the peer's data, or a read that fails, ends the loop: once the unread bytes
@@ -162,14 +161,8 @@ public:
 // The platform's handlers; each holds the channel, never the engine.
 struct ZNativeSocketEngineCallbacks
 {
-    // The read room, with the read buffer made when missing.
-    static std::size_t readRoom(ZNativeSocketChannel &channel);
     static void startRead(const std::shared_ptr<ZNativeSocketChannel> &channel);
-    // On the reader's thread: reads what the kernel holds at once, else starts the read.
-    static void resumeRead(const std::shared_ptr<ZNativeSocketChannel> &channel);
     static void handleReadDone(const std::shared_ptr<ZNativeSocketChannel> &channel, zp::AsyncOperation &op);
-    // Stores a finished read; true when the loop should read on.
-    static bool takeRead(const std::shared_ptr<ZNativeSocketChannel> &channel, zp::AsyncOperation &op);
     static void handleNewDatagram(const std::weak_ptr<ZNativeSocketChannel> &channel, zp::Datagram &&datagram);
     static void handleNewConnection(const std::weak_ptr<ZNativeSocketChannel> &channel,
                                     std::shared_ptr<zp::StreamSocket> socket);

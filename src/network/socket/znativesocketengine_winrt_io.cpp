@@ -13,37 +13,19 @@
 #include <chrono>
 #include <cstring>
 
-std::size_t ZNativeSocketEngineCallbacks::readRoom(ZNativeSocketChannel &channel)
-{
-    // Up to the read-ahead room in one go: a fast sender is then taken in a few large reads.
-    std::lock_guard<std::mutex> g(channel.lock);
-    const zint64 room = ZNativeSocketChannel::ReadAheadLimit - channel.unread();
-    if (!channel.readBuffer)
-        channel.readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
-    return std::size_t(std::max<zint64>(ZNativeSocketChannel::ReadSize, room));
-}
-
 void ZNativeSocketEngineCallbacks::startRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
 {
-    const std::size_t count = readRoom(*channel);
+    // Up to the read-ahead room in one go: a fast sender is then taken in a few large reads.
+    std::size_t count;
+    {
+        std::lock_guard<std::mutex> g(channel->lock);
+        const zint64 room = ZNativeSocketChannel::ReadAheadLimit - channel->unread();
+        count = std::size_t(std::max<zint64>(ZNativeSocketChannel::ReadSize, room));
+        if (!channel->readBuffer)
+            channel->readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
+    }
     zp::AsyncOp op = channel->stream->readAsync(channel->readBuffer, count);
     op->setCompleted([channel](zp::AsyncOperation &done) { handleReadDone(channel, done); });
-}
-
-void ZNativeSocketEngineCallbacks::resumeRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
-{
-    // The reader's own thread takes what the kernel already holds; only an empty socket leaves
-    // the read to the epoll thread. A reader that keeps up then never waits on a hand-off.
-    for (;;) {
-        const std::size_t count = readRoom(*channel);
-        zp::AsyncOp op = channel->stream->readNowAsync(channel->readBuffer, count);
-        if (op->status() == zp::AsyncStatus::Started) {
-            op->setCompleted([channel](zp::AsyncOperation &done) { handleReadDone(channel, done); });
-            return;
-        }
-        if (!takeRead(channel, *op))
-            return;
-    }
 }
 
 void ZNativeSocketEngineCallbacks::postEnd(ZNativeSocketChannel &channel)
@@ -75,20 +57,13 @@ void ZNativeSocketEngine::readReadyDelivered()
 void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeSocketChannel> &channel,
                                                   zp::AsyncOperation &op)
 {
-    if (takeRead(channel, op))
-        startRead(channel);
-}
-
-bool ZNativeSocketEngineCallbacks::takeRead(const std::shared_ptr<ZNativeSocketChannel> &channel,
-                                            zp::AsyncOperation &op)
-{
     const zp::AsyncStatus status = op.status();
     bool next = false;
     {
         std::lock_guard<std::mutex> g(channel->lock);
         channel->reading = false;
         if (status == zp::AsyncStatus::Canceled)
-            return false; // closed by the engine
+            return; // closed by the engine
         if (status == zp::AsyncStatus::Error || op.result() == 0) {
             // The loop ends; the engine closes once the unread bytes are read.
             channel->ended = true;
@@ -113,13 +88,16 @@ bool ZNativeSocketEngineCallbacks::takeRead(const std::shared_ptr<ZNativeSocketC
             else if (channel->readNotificationEnabled)
                 postRead(*channel);
             channel->changed.notify_all();
-            return false;
+            return;
         }
         const std::size_t n = op.result();
         if (channel->readPos == zint64(channel->store.size())) {
-            channel->store.clear();
+            channel->store.resize(0);
             channel->readPos = 0;
         }
+        // Kept across drains: a fresh block per batch costs page faults and heap trims.
+        if (channel->store.capacity() < ZNativeSocketChannel::ReadAheadLimit)
+            channel->store.reserve(ZNativeSocketChannel::ReadAheadLimit);
         channel->store.append(op.buffer()->data(), int(n));
         if (channel->readNotificationEnabled)
             postRead(*channel);
@@ -128,7 +106,8 @@ bool ZNativeSocketEngineCallbacks::takeRead(const std::shared_ptr<ZNativeSocketC
         next = channel->unread() < ZNativeSocketChannel::ReadAheadLimit;
         channel->reading = next;
     }
-    return next;
+    if (next)
+        startRead(channel);
 }
 
 void ZNativeSocketEngineCallbacks::handleNewDatagram(const std::weak_ptr<ZNativeSocketChannel> &weak,
@@ -187,7 +166,7 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
             std::memcpy(data, c.store.constData() + c.readPos, size_t(n));
             c.readPos += n;
             if (c.readPos == zint64(c.store.size())) {
-                c.store.clear();
+                c.store.resize(0);
                 c.readPos = 0;
             } else if (c.readPos >= ZNativeSocketChannel::ReadAheadLimit && c.readPos * 2 >= zint64(c.store.size())) {
                 c.store.remove(0, int(c.readPos));
@@ -220,7 +199,7 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
         return -1;
     }
     if (restart)
-        ZNativeSocketEngineCallbacks::resumeRead(hold);
+        ZNativeSocketEngineCallbacks::startRead(hold);
     return n;
 }
 

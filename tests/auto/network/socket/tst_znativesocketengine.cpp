@@ -10,10 +10,6 @@
 #include "shared/messagecapture.h"
 
 #include <cerrno>
-#include <vector>
-
-#include <linux/sockios.h>
-#include <sys/ioctl.h>
 
 using namespace SocketTest;
 
@@ -158,47 +154,6 @@ TEST_F(NativeEngineLoop, ArrivalsJoinTheQueuedReadNotification)
     char buf[32];
     EXPECT_EQ(engine.read(buf, sizeof buf), 17);
     EXPECT_EQ(std::string(buf, 17), "abcdabcdabcdabcde");
-    ::close(fd);
-}
-
-// A paused read loop resumes on the reader's thread: bytes the kernel already holds are
-// there as soon as read() returns, in order, announced by a later read notification; an empty
-// socket leaves a read outstanding that the next arrival completes.
-TEST_F(NativeEngineLoop, DrainingAPausedLoopTakesWhatTheKernelHolds)
-{
-    const int limit = ZNativeSocketChannel::ReadAheadLimit;
-    const int extra = 16384;
-    PosixListener peer;
-    ZNativeSocketEngine engine;
-    CountingReceiver receiver;
-    engine.setReceiver(&receiver);
-    ASSERT_TRUE(engine.initialize(ZAbstractSocket::TcpSocket, ZAbstractSocket::IPv4Protocol));
-    ASSERT_TRUE(engine.connectToHost(ZHostAddress(ZString::fromLatin1("127.0.0.1")), zuint16(peer.port)));
-    const int fd = peer.accept();
-    std::vector<char> out(size_t(limit + extra));
-    for (size_t i = 0; i < out.size(); ++i)
-        out[i] = patternByte(i);
-    ASSERT_TRUE(writeAll(fd, out.data(), size_t(limit)));
-    ASSERT_TRUE(spinUntil([&] { return engine.bytesAvailable() == limit; }));
-    // The loop is paused at the limit; the rest waits in the receiving kernel once acknowledged.
-    ASSERT_TRUE(writeAll(fd, out.data() + limit, size_t(extra)));
-    ASSERT_TRUE(ZoTest::waitUntil([&] {
-        int queued = -1;
-        return ::ioctl(fd, SIOCOUTQ, &queued) == 0 && queued == 0;
-    }));
-    const int readsBefore = receiver.reads;
-    std::vector<char> in(out.size());
-    ASSERT_EQ(engine.read(in.data(), limit), limit);
-    EXPECT_EQ(engine.bytesAvailable(), extra); // no event processed in between
-    ASSERT_TRUE(spinUntil([&] { return receiver.reads > readsBefore; }));
-    ASSERT_EQ(engine.read(in.data() + limit, extra + 1), extra);
-    EXPECT_TRUE(in == out);
-    // Drained with the socket empty: the next arrival still completes the outstanding read.
-    ASSERT_TRUE(writeAll(fd, "xyz", 3));
-    ASSERT_TRUE(spinUntil([&] { return engine.bytesAvailable() == 3; }));
-    char tail[4];
-    EXPECT_EQ(engine.read(tail, sizeof tail), 3);
-    EXPECT_EQ(std::string(tail, 3), "xyz");
     ::close(fd);
 }
 
