@@ -92,12 +92,9 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
         }
         const std::size_t n = op.result();
         if (channel->readPos == zint64(channel->store.size())) {
-            channel->store.resize(0);
+            channel->store.clear();
             channel->readPos = 0;
         }
-        // Kept across drains: a fresh block per batch costs page faults and heap trims.
-        if (channel->store.capacity() < ZNativeSocketChannel::ReadAheadLimit)
-            channel->store.reserve(ZNativeSocketChannel::ReadAheadLimit);
         channel->store.append(op.buffer()->data(), int(n));
         if (channel->readNotificationEnabled)
             postRead(*channel);
@@ -166,7 +163,7 @@ zint64 ZNativeSocketEngine::read(char *data, zint64 maxSize)
             std::memcpy(data, c.store.constData() + c.readPos, size_t(n));
             c.readPos += n;
             if (c.readPos == zint64(c.store.size())) {
-                c.store.resize(0);
+                c.store.clear();
                 c.readPos = 0;
             } else if (c.readPos >= ZNativeSocketChannel::ReadAheadLimit && c.readPos * 2 >= zint64(c.store.size())) {
                 c.store.remove(0, int(c.readPos));
