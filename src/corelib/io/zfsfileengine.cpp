@@ -135,12 +135,16 @@ bool ZFSFileEngine::open(ZIODevice::OpenMode openMode)
     }
     // A directory opens for reading on this system, but is no file.
     struct stat statBuffer;
-    if (::fstat(handle, &statBuffer) == 0 && S_ISDIR(statBuffer.st_mode)) {
+    const bool statted = ::fstat(handle, &statBuffer) == 0;
+    if (statted && S_ISDIR(statBuffer.st_mode)) {
         ::close(handle);
         setError(ZFileDevice::OpenFailed, errorText(EISDIR));
         d->openMode = ZIODevice::NotOpen;
         return false;
     }
+    // An open descriptor keeps its file type: no second look is needed for it.
+    if (statted)
+        d->is_sequential = S_ISCHR(statBuffer.st_mode) || S_ISFIFO(statBuffer.st_mode) || S_ISSOCK(statBuffer.st_mode) ? 1 : 2;
     if ((openMode & ZIODevice::Append) && ::lseek(handle, 0, SEEK_END) == -1) {
         const int error = errno;
         ::close(handle);

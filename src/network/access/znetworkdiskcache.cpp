@@ -82,7 +82,8 @@ void ZCacheItem::writeCompressedBody(ZIODevice *device) const
     out << zCompress(buffer.data());
 }
 
-bool ZCacheItem::readFrom(ZIODevice *device, const ZString &fileName, bool withBody)
+bool ZCacheItem::readFrom(ZIODevice *device, const ZString &fileName, bool withBody,
+                          const ZNetworkDiskCachePrivate *names)
 {
     clear();
     ZDataStream in(device);
@@ -111,7 +112,8 @@ bool ZCacheItem::readFrom(ZIODevice *device, const ZString &fileName, bool withB
     }
 
     // Guards against a file put in the wrong place, or a hash collision.
-    const ZString expected = ZNetworkDiskCachePrivate::uniqueFileName(metaData.url());
+    const ZString expected =
+        names ? names->itemName(metaData.url()) : ZNetworkDiskCachePrivate::uniqueFileName(metaData.url());
     if (expected.isEmpty() || !fileName.endsWith(expected))
         return false;
     return metaData.isValid();
@@ -138,11 +140,20 @@ ZString ZNetworkDiskCachePrivate::uniqueFileName(const ZUrl &url)
     return ZString::fromLatin1(fragment);
 }
 
+ZString ZNetworkDiskCachePrivate::itemName(const ZUrl &url) const
+{
+    if (namedItem.isEmpty() || !(namedUrl == url)) {
+        namedItem = uniqueFileName(url);
+        namedUrl = url;
+    }
+    return namedItem;
+}
+
 ZString ZNetworkDiskCachePrivate::cacheFileName(const ZUrl &url) const
 {
     if (!url.isValid())
         return ZString();
-    return itemDirectory + uniqueFileName(url);
+    return itemDirectory + itemName(url);
 }
 
 ZString ZNetworkDiskCachePrivate::tmpCacheFileName() const
@@ -325,7 +336,7 @@ ZNetworkCacheMetaData ZNetworkDiskCache::fileMetaData(const ZString &fileName) c
     ZFile file(fileName);
     if (!file.open(ZIODevice::ReadOnly))
         return ZNetworkCacheMetaData();
-    if (!d->lastRead.readFrom(&file, fileName, false)) {
+    if (!d->lastRead.readFrom(&file, fileName, false, d)) {
         file.close();
         d->removeItemFile(fileName);
         // What an unusable file held may name another URL: never hand it out as this one's.
@@ -352,7 +363,7 @@ ZIODevice *ZNetworkDiskCache::data(const ZUrl &url)
             delete file;
             return nullptr;
         }
-        if (!d->lastRead.readFrom(file, fileName, true)) {
+        if (!d->lastRead.readFrom(file, fileName, true, d)) {
             file->close();
             delete file;
             remove(url);

@@ -19,6 +19,7 @@
 #include "corelib/tools/zhash.h"
 
 class ZFile;
+class ZNetworkDiskCachePrivate;
 class ZFileDevice;
 class ZTemporaryFile;
 
@@ -39,7 +40,9 @@ public:
     void writeFileHeader(ZIODevice *device) const;
     void writeCompressedBody(ZIODevice *device) const;
     // False for a file that must not be used; a file without the magic reads as an empty item.
-    bool readFrom(ZIODevice *device, const ZString &fileName, bool withBody);
+    // names, when given, supplies the expected item names (and remembers the last one).
+    bool readFrom(ZIODevice *device, const ZString &fileName, bool withBody,
+                  const ZNetworkDiskCachePrivate *names = nullptr);
 
 private:
     Z_DISABLE_COPY(ZCacheItem)
@@ -54,6 +57,8 @@ public:
 
     // "<digit>/<id>.d" for a URL; empty for an invalid URL.
     static ZString uniqueFileName(const ZUrl &url);
+    // uniqueFileName, remembered for the last URL: a look-up names its item several times.
+    ZString itemName(const ZUrl &url) const;
     ZString cacheFileName(const ZUrl &url) const;
     ZString tmpCacheFileName() const;
 
@@ -66,6 +71,8 @@ public:
     zint64 maximumCacheSize = 52428800;
     zint64 currentSize = -1;
     ZHash<ZIODevice *, ZCacheItem *> pending;
+    mutable ZUrl namedUrl;
+    mutable ZString namedItem;
 };
 
 #endif // ZNETWORKDISKCACHE_P_H

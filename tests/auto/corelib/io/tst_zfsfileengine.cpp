@@ -462,3 +462,29 @@ TEST_F(EngineTest, EntryIterator)
     ZFSFileEngine missing(zpath("missing"));
     EXPECT_TRUE(missing.entryList(ZDir::AllEntries, ZStringList()).isEmpty());
 }
+
+// Opened by name, the kind of file the open found decides.
+TEST_F(EngineTest, OpenedByNameKnowsWhetherItIsSequential)
+{
+    writeFile("regular", "abc");
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+    struct Case
+    {
+        const char *name;
+        ZString file;
+        OM mode;
+        bool sequential;
+    };
+    const Case cases[] = {
+        {"regular file", zpath("regular"), OM(ZIODevice::ReadOnly), false},
+        {"fifo", zpath("fifo"), OM(ZIODevice::ReadWrite), true},
+        {"character device", ZString::fromLatin1("/dev/null"), OM(ZIODevice::ReadOnly), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZFSFileEngine engine(c.file);
+        ASSERT_TRUE(engine.open(c.mode));
+        EXPECT_EQ(engine.isSequential(), c.sequential);
+        EXPECT_TRUE(engine.close());
+    }
+}
