@@ -365,8 +365,102 @@ void ZRasterPaintEngine::stroke(const ZVectorPath &path, const ZPen &pen)
         stroker.drawPath(path);
         return;
     }
-    // Wide and brush pens: their outline is filled like any shape.
+    if (strokeIntoMapper(path, pen))
+        return;
+    // Dashed, cosmetic and projected wide pens: their outline is filled like any shape.
     ZPaintEngineEx::stroke(path, pen);
+}
+
+namespace {
+
+void mapperMoveTo(double x, double y, void *data)
+{
+    static_cast<ZOutlineMapper *>(data)->moveTo(ZPointF(x, y));
+}
+
+void mapperLineTo(double x, double y, void *data)
+{
+    static_cast<ZOutlineMapper *>(data)->lineTo(ZPointF(x, y));
+}
+
+void mapperCubicTo(double c1x, double c1y, double c2x, double c2y, double ex, double ey, void *data)
+{
+    static_cast<ZOutlineMapper *>(data)->curveTo(ZPointF(c1x, c1y), ZPointF(c2x, c2y), ZPointF(ex, ey));
+}
+
+} // namespace
+
+bool ZRasterPaintEngine::strokeIntoMapper(const ZVectorPath &path, const ZPen &pen)
+{
+    Z_D(ZRasterPaintEngine);
+    ZRasterPaintEngineState *s = state();
+    if (pen.style() != Zo::SolidLine || zo_pen_is_cosmetic(pen, s->renderHints)
+        || s->deviceTransform.type() >= ZTransform::TxProject || path.elementCount() <= 0)
+        return false;
+
+    ZRasterSpanData *data = &s->penData;
+    ZRasterSpanData temp;
+    if (!(pen == s->lastPen)) {
+        d->updateSpanData(&temp, pen.brush(), s->deviceTransform);
+        data = &temp;
+    }
+    if (!data->blend)
+        return true;
+
+    ZStroker &stroker = d->wideStroker;
+    // Copies of one pen share their data, so the set-up holds across them.
+    // A default pen shares its data with the unset one, hence the flag.
+    if (!d->wideStrokerReady || d->wideStrokerPen.data_ptr() != const_cast<ZPen &>(pen).data_ptr()) {
+        d->wideStrokerReady = true;
+        d->wideStrokerPen = pen;
+        stroker.setMoveToHook(mapperMoveTo);
+        stroker.setLineToHook(mapperLineTo);
+        stroker.setCubicToHook(mapperCubicTo);
+        stroker.setJoinStyle(pen.joinStyle());
+        stroker.setCapStyle(pen.capStyle());
+        stroker.setMiterLimit(pen.miterLimit());
+        stroker.setStrokeWidth(pen.widthF() == 0 ? 1 : pen.widthF());
+    }
+    stroker.setCurveThresholdFromTransform(s->deviceTransform);
+
+    // The outline crosses itself at inner corners, so it is filled by winding.
+    ZOutlineMapper &m = d->outlineMapper;
+    m.beginOutline(Zo::WindingFill);
+    stroker.begin(&m);
+    const ZPointF *points = reinterpret_cast<const ZPointF *>(path.points());
+    const int count = path.elementCount();
+    if (const ZPainterPath::ElementType *types = path.elements()) {
+        for (int i = 0; i < count; ++i) {
+            switch (types[i]) {
+            case ZPainterPath::MoveToElement:
+                stroker.moveTo(points[i].x(), points[i].y());
+                break;
+            case ZPainterPath::LineToElement:
+                stroker.lineTo(points[i].x(), points[i].y());
+                break;
+            case ZPainterPath::CurveToElement:
+                if (i + 2 < count)
+                    stroker.cubicTo(points[i].x(), points[i].y(), points[i + 1].x(), points[i + 1].y(),
+                                    points[i + 2].x(), points[i + 2].y());
+                i += 2;
+                break;
+            default: // a stray curve data element
+                break;
+            }
+        }
+    } else {
+        stroker.moveTo(points[0].x(), points[0].y());
+        for (int i = 1; i < count; ++i)
+            stroker.lineTo(points[i].x(), points[i].y());
+    }
+    if (path.hasImplicitClose())
+        stroker.lineTo(points[0].x(), points[0].y());
+    stroker.end();
+    m.endOutline();
+    ZO_FT_Outline *outline = m.outline();
+    if (outline && outline->n_points > 0)
+        d->rasterize(outline, data);
+    return true;
 }
 
 // ---- clipping

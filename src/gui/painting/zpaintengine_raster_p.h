@@ -12,6 +12,7 @@
 #include "gui/painting/zrasterclip_p.h"
 #include "gui/painting/zrasterfill_p.h"
 #include "gui/painting/zrasterizer_p.h"
+#include "gui/painting/zstroker_p.h"
 #include "gui/painting/ztransform.h"
 #include "corelib/tools/zpoint.h"
 
@@ -108,6 +109,8 @@ public:
 
     void fillPath(const ZPainterPath &path, ZSpanData *fillData);
     void fillPolygon(const ZPointF *points, int pointCount, PolygonDrawMode mode);
+    // False when the pen or transform needs the generic stroker.
+    bool strokeIntoMapper(const ZVectorPath &path, const ZPen &pen);
 
     // Tests read the fast-path counters and tune the filler through this.
     ZRasterPaintEnginePrivate *privateForTest() { return d_func(); }
@@ -150,6 +153,10 @@ public:
     ZOutlineMapper outlineMapper;
     ZOutlineFiller filler;
     ZRasterizer rasterizer;
+    // Solid wide pens are outlined straight into the mapper, without an intermediate path.
+    ZStroker wideStroker;
+    ZPen wideStrokerPen;
+    bool wideStrokerReady = false;
     ZRasterSpanData solidFillData; // reused by fillRect with a colour
     std::unique_ptr<ZRasterPaintEngineState> ownState; // when no painter supplies one
 };

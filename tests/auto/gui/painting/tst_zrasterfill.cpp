@@ -129,11 +129,18 @@ TEST(OutlineFillerTest, GrownPoolGivesTheSameSpansOnceEach)
             EXPECT_GT(filler.lastAttempts(), 1);
             EXPECT_GT(filler.lastPoolSize(), long(ZOutlineFiller::InitialPoolSize));
         }
-        // The next small shape starts again from the small pool.
+        // The grown pool stays: the same shape again renders at once, to the same spans,
+        // and so does a small one.
+        const long grown = filler.lastPoolSize();
+        got.clear();
+        EXPECT_TRUE(filler.fill(s.get(), collect, &got));
+        EXPECT_EQ(filler.lastAttempts(), 1);
+        EXPECT_EQ(filler.lastPoolSize(), grown);
+        EXPECT_EQ(got, expected);
         Shape small = comb(3, 10);
         got.clear();
         EXPECT_TRUE(filler.fill(small.get(), collect, &got));
-        EXPECT_EQ(filler.lastPoolSize(), long(ZOutlineFiller::InitialPoolSize));
+        EXPECT_EQ(filler.lastPoolSize(), grown);
         EXPECT_EQ(got, renderWithLargePool(small.get(), {0, 0, device.width(), device.height()}));
     }
 }
@@ -154,12 +161,14 @@ TEST(OutlineFillerTest, ShapeBeyondThePoolLimitWarnsAndDrawsNothing)
     ASSERT_EQ(g_warnings.size(), 1u);
     EXPECT_EQ(g_warnings[0], "ZPainter: Rasterization of primitive failed");
     EXPECT_EQ(filler.lastAttempts(), 8) << "8, 16, ..., 1024 KiB";
+    EXPECT_EQ(filler.lastPoolSize(), 0);
 
-    // The filler stays usable afterwards.
+    // The filler stays usable afterwards, back on its small pool.
     Shape small = comb(3, 10);
     got.clear();
     EXPECT_TRUE(filler.fill(small.get(), collect, &got));
     EXPECT_FALSE(got.empty());
+    EXPECT_EQ(filler.lastPoolSize(), long(ZOutlineFiller::InitialPoolSize));
 }
 
 TEST(OutlineFillerTest, FailedAllocationTakesTheSameWayOut)
