@@ -3,6 +3,7 @@
 
 #include "corelib/global/zflags.h"
 #include "corelib/global/zonamespace.h"
+#include "corelib/kernel/zobjectdefs.h"
 #include "corelib/tools/zline.h"
 #include "corelib/tools/zpoint.h"
 #include "corelib/tools/zrect.h"
@@ -26,6 +27,10 @@ class ZTransform;
 // Draws on a paint device through the engine the device hands out, keeping a stack of states.
 class Z_GUI_EXPORT ZPainter
 {
+    Z_GADGET
+    Z_FLAGS(RenderHint)
+    Z_FLAGS(RenderHints)
+
 public:
     enum RenderHint {
         Antialiasing = 0x01,

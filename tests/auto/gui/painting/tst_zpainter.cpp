@@ -1,5 +1,6 @@
 #include "painterfixture.h"
 
+#include "corelib/kernel/zmetaobject.h"
 #include "gui/image/zimage.h"
 #include "gui/painting/zemulationpaintengine_p.h"
 #include "gui/painting/zpainterprivate_p.h"
@@ -538,3 +539,16 @@ TEST_F(PainterThreadWithApplication, OtherThreadsMayDrawOnlyOnImagesPrintersAndP
 }
 
 } // namespace
+
+TEST(PainterMetaObject, RenderHintIsAFlagsEnumerator)
+{
+    const ZMetaObject &mo = ZPainter::staticMetaObject;
+    const int index = mo.indexOfEnumerator("RenderHint");
+    ASSERT_GE(index, 0);
+    const ZMetaEnum e = mo.enumerator(index);
+    EXPECT_TRUE(e.isFlag());
+    EXPECT_EQ(e.keyToValue("SmoothPixmapTransform"), int(ZPainter::SmoothPixmapTransform));
+    EXPECT_EQ(e.keysToValue("Antialiasing|Zo4CompatiblePainting"),
+              int(ZPainter::Antialiasing | ZPainter::Zo4CompatiblePainting));
+    EXPECT_GE(mo.indexOfEnumerator("RenderHints"), 0);
+}
