@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -395,6 +396,57 @@ TEST_F(PixmapTest, cleanupHooksHearOfDetachAndDestruction)
         ZImagePixmapCleanupHooks::enableCleanupHooks(p);
     }
     EXPECT_TRUE(HookLog::destroyed.empty());
+}
+
+struct ImageHookLog
+{
+    static inline std::vector<zint64> keys;
+    static void onImage(zint64 key) { keys.push_back(key); }
+};
+
+// A texture made from a cached image is keyed by its cache key: the key in force when the
+// pixels change in place, or when the record dies, must reach the hooks exactly once.
+TEST_F(PixmapTest, imageHooksHearOfInPlaceChangesAndTheRecordsEnd)
+{
+    ZImagePixmapCleanupHooks *hooks = ZImagePixmapCleanupHooks::instance();
+    ASSERT_NE(hooks, nullptr);
+    ImageHookLog::keys.clear();
+    hooks->addImageHook(ImageHookLog::onImage);
+
+    zint64 lastKey = 0;
+    {
+        ZImage img = patterned();
+        ZImagePixmapCleanupHooks::enableCleanupHooks(img);
+        EXPECT_TRUE(ZImagePixmapCleanupHooks::isImageCached(img));
+        const zint64 key = img.cacheKey();
+        {
+            // A shared record is copied, not changed: the cached pixels stay valid.
+            ZImage other = img;
+            other.setPixel(0, 0, 0xff000000);
+            EXPECT_TRUE(ImageHookLog::keys.empty());
+        }
+        img.setPixel(0, 0, 0xff000000);
+        ASSERT_EQ(ImageHookLog::keys, std::vector<zint64>{key});
+        EXPECT_NE(img.cacheKey(), key);
+        lastKey = img.cacheKey();
+        ImageHookLog::keys.clear();
+    }
+    EXPECT_EQ(ImageHookLog::keys, std::vector<zint64>{lastKey});
+
+    // Only the last handle's release ends the record; an image never cached is not reported.
+    ImageHookLog::keys.clear();
+    {
+        ZImage plain = patterned();
+        ZImage cached = patterned();
+        ZImagePixmapCleanupHooks::enableCleanupHooks(cached);
+        lastKey = cached.cacheKey();
+        ZImage second = cached;
+        cached = ZImage();
+        EXPECT_TRUE(ImageHookLog::keys.empty());
+    }
+    EXPECT_EQ(ImageHookLog::keys, std::vector<zint64>{lastKey});
+
+    hooks->removeImageHook(ImageHookLog::onImage);
 }
 
 } // namespace
