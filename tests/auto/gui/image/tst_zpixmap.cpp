@@ -16,6 +16,7 @@
 #include "gui/image/zplatformpixmap_raster_p.h"
 #include "gui/kernel/zguiapplication_p.h"
 #include "gui/kernel/zplatformintegration_p.h"
+#include "gui/painting/zpainter.h"
 #include "gui/painting/zregion.h"
 #include "gui/painting/ztransform.h"
 #include "shared/messagecapture.h"
@@ -447,6 +448,31 @@ TEST_F(PixmapTest, imageHooksHearOfInPlaceChangesAndTheRecordsEnd)
     EXPECT_EQ(ImageHookLog::keys, std::vector<zint64>{lastKey});
 
     hooks->removeImageHook(ImageHookLog::onImage);
+}
+
+// While a painter holds a pixmap, handles made from it are snapshots and changes that would
+// pull the storage from under the painter are refused.
+TEST_F(PixmapTest, paintedPixmapIsSnapshottedAndGuarded)
+{
+    ZPixmap target = ZPixmap::fromImage(patterned(ZImage::Format_RGB32));
+    ASSERT_FALSE(target.hasAlphaChannel());
+    const ZImage before = target.toImage().copy();
+    ZPainter p(&target);
+    ASSERT_TRUE(p.isActive());
+    const ZPixmap snapshot(target);
+    EXPECT_NE(snapshot.cacheKey(), target.cacheKey());
+    {
+        ZoTest::WarningCapture warnings;
+        target = ZPixmap(2, 2);
+        EXPECT_EQ(warnings.last(), "ZPixmap::operator=: Cannot assign to pixmap during painting");
+        EXPECT_EQ(target.size(), ZSize(4, 3));
+        target.fill(ZColor(0, 0, 255, 100));
+        EXPECT_EQ(warnings.last(), "ZPixmap::fill: Cannot fill while pixmap is being painted on");
+    }
+    p.fillRect(ZRect(0, 0, 4, 3), Zo::red);
+    p.end();
+    expectSamePixels(snapshot.toImage(), before);
+    EXPECT_EQ(target.toImage().pixel(1, 1), zRgb(255, 0, 0));
 }
 
 } // namespace
