@@ -2,6 +2,7 @@
 // table, resolution, offset and text, and the paint-device side.
 
 #include "gui/image/zimage_p.h"
+#include "gui/image/zimagepixmapcleanuphooks_p.h"
 #include "gui/painting/zpaintengine_raster_p.h"
 
 #include "corelib/global/zlogging.h"
@@ -108,6 +109,9 @@ ZImageData::ZImageData()
 
 ZImageData::~ZImageData()
 {
+    // Texture caches made from this record must drop what they hold under its key.
+    if (cachedAsPixmap)
+        ZImagePixmapCleanupHooks::executeImageHooks((zint64(serialNumber) << 32) | zint64(detachCount));
     if (cleanupFunction)
         cleanupFunction(cleanupInfo);
     delete paintEngine;
@@ -290,6 +294,9 @@ void ZImage::detach()
 {
     if (!d)
         return;
+    // The pixels are about to change in place under the current key.
+    if (d->ref.load() == 1 && d->cachedAsPixmap)
+        ZImagePixmapCleanupHooks::executeImageHooks(cacheKey());
     if (d->ref.load() != 1 || d->readOnly)
         *this = copy();
     if (d)

@@ -30,6 +30,9 @@ public:
     ZPixmap &operator=(const ZPixmap &other);
     ZPixmap &operator=(ZPixmap &&other) noexcept
     {
+        // A painter is using our storage: refuse (with the warning) as a copy would.
+        if (paintingActive())
+            return operator=(static_cast<const ZPixmap &>(other));
         swap(other);
         return *this;
     }

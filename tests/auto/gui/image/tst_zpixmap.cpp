@@ -16,6 +16,7 @@
 #include "gui/image/zplatformpixmap_raster_p.h"
 #include "gui/kernel/zguiapplication_p.h"
 #include "gui/kernel/zplatformintegration_p.h"
+#include "gui/painting/zpainter.h"
 #include "gui/painting/zregion.h"
 #include "gui/painting/ztransform.h"
 #include "shared/messagecapture.h"
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -395,6 +397,82 @@ TEST_F(PixmapTest, cleanupHooksHearOfDetachAndDestruction)
         ZImagePixmapCleanupHooks::enableCleanupHooks(p);
     }
     EXPECT_TRUE(HookLog::destroyed.empty());
+}
+
+struct ImageHookLog
+{
+    static inline std::vector<zint64> keys;
+    static void onImage(zint64 key) { keys.push_back(key); }
+};
+
+// A texture made from a cached image is keyed by its cache key: the key in force when the
+// pixels change in place, or when the record dies, must reach the hooks exactly once.
+TEST_F(PixmapTest, imageHooksHearOfInPlaceChangesAndTheRecordsEnd)
+{
+    ZImagePixmapCleanupHooks *hooks = ZImagePixmapCleanupHooks::instance();
+    ASSERT_NE(hooks, nullptr);
+    ImageHookLog::keys.clear();
+    hooks->addImageHook(ImageHookLog::onImage);
+
+    zint64 lastKey = 0;
+    {
+        ZImage img = patterned();
+        ZImagePixmapCleanupHooks::enableCleanupHooks(img);
+        EXPECT_TRUE(ZImagePixmapCleanupHooks::isImageCached(img));
+        const zint64 key = img.cacheKey();
+        {
+            // A shared record is copied, not changed: the cached pixels stay valid.
+            ZImage other = img;
+            other.setPixel(0, 0, 0xff000000);
+            EXPECT_TRUE(ImageHookLog::keys.empty());
+        }
+        img.setPixel(0, 0, 0xff000000);
+        ASSERT_EQ(ImageHookLog::keys, std::vector<zint64>{key});
+        EXPECT_NE(img.cacheKey(), key);
+        lastKey = img.cacheKey();
+        ImageHookLog::keys.clear();
+    }
+    EXPECT_EQ(ImageHookLog::keys, std::vector<zint64>{lastKey});
+
+    // Only the last handle's release ends the record; an image never cached is not reported.
+    ImageHookLog::keys.clear();
+    {
+        ZImage plain = patterned();
+        ZImage cached = patterned();
+        ZImagePixmapCleanupHooks::enableCleanupHooks(cached);
+        lastKey = cached.cacheKey();
+        ZImage second = cached;
+        cached = ZImage();
+        EXPECT_TRUE(ImageHookLog::keys.empty());
+    }
+    EXPECT_EQ(ImageHookLog::keys, std::vector<zint64>{lastKey});
+
+    hooks->removeImageHook(ImageHookLog::onImage);
+}
+
+// While a painter holds a pixmap, handles made from it are snapshots and changes that would
+// pull the storage from under the painter are refused.
+TEST_F(PixmapTest, paintedPixmapIsSnapshottedAndGuarded)
+{
+    ZPixmap target = ZPixmap::fromImage(patterned(ZImage::Format_RGB32));
+    ASSERT_FALSE(target.hasAlphaChannel());
+    const ZImage before = target.toImage().copy();
+    ZPainter p(&target);
+    ASSERT_TRUE(p.isActive());
+    const ZPixmap snapshot(target);
+    EXPECT_NE(snapshot.cacheKey(), target.cacheKey());
+    {
+        ZoTest::WarningCapture warnings;
+        target = ZPixmap(2, 2);
+        EXPECT_EQ(warnings.last(), "ZPixmap::operator=: Cannot assign to pixmap during painting");
+        EXPECT_EQ(target.size(), ZSize(4, 3));
+        target.fill(ZColor(0, 0, 255, 100));
+        EXPECT_EQ(warnings.last(), "ZPixmap::fill: Cannot fill while pixmap is being painted on");
+    }
+    p.fillRect(ZRect(0, 0, 4, 3), Zo::red);
+    p.end();
+    expectSamePixels(snapshot.toImage(), before);
+    EXPECT_EQ(target.toImage().pixel(1, 1), zRgb(255, 0, 0));
 }
 
 } // namespace

@@ -466,6 +466,68 @@ TEST(ZPaintEngine, LargePixmapTilesTheAreaFromTheOffset)
                      }));
 }
 
+// Keeps the pixmaps it is asked to draw, to look at the grown tile.
+class TileKeepingEngine : public RecordingEngine
+{
+public:
+    TileKeepingEngine() : RecordingEngine(0) {}
+    void drawPixmap(const ZRectF &r, const ZPixmap &pm, const ZRectF &sr) override
+    {
+        RecordingEngine::drawPixmap(r, pm, sr);
+        pixmaps.push_back(pm);
+        targets.push_back(r);
+    }
+    std::vector<ZPixmap> pixmaps;
+    std::vector<ZRectF> targets;
+};
+
+// A small pixmap is repeated into a larger tile through a painter on that tile: every tile
+// pixel must be the source pixel it repeats, translucent ones included, and the tiles must
+// cover the area exactly once.
+TEST(ZPaintEngine, SmallPixmapIsRepeatedIntoTheTileItDraws)
+{
+    GuiApp gui;
+    const struct
+    {
+        const char *name;
+        ZImage::Format format;
+        bool translucent;
+    } cases[] = {
+        {"translucent", ZImage::Format_ARGB32_Premultiplied, true},
+        {"opaque", ZImage::Format_RGB32, false},
+    };
+    for (const auto &c : cases) {
+        ZImage src(5, 3, c.format);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                src.setPixel(x, y, c.translucent ? zPremultiply(zRgba(50 * x, 80 * y, 200, 60 + 40 * x))
+                                                 : zRgb(50 * x, 80 * y, 200));
+        const ZPixmap pm = ZPixmap::fromImage(src);
+        ASSERT_EQ(pm.hasAlphaChannel(), c.translucent) << c.name;
+        TileKeepingEngine e;
+        ZPainterState s;
+        e.setTestState(&s);
+        const ZRectF area(3, 4, 100, 40);
+        e.drawTiledPixmap(area, pm, ZPointF(2, 1));
+        ASSERT_FALSE(e.pixmaps.empty()) << c.name;
+        const ZImage tile = e.pixmaps[0].toImage().convertToFormat(ZImage::Format_ARGB32);
+        EXPECT_EQ(tile.size(), zo_paint_engine_tile_size(pm.size(), area.size())) << c.name;
+        const ZImage ref = src.convertToFormat(ZImage::Format_ARGB32);
+        int wrong = 0;
+        for (int y = 0; y < tile.height(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                wrong += tile.pixel(x, y) != ref.pixel(x % 5, y % 3);
+        EXPECT_EQ(wrong, 0) << c.name;
+        double covered = 0;
+        for (size_t i = 0; i < e.targets.size(); ++i) {
+            EXPECT_EQ(e.pixmaps[i].cacheKey(), e.pixmaps[0].cacheKey()) << c.name << ": one tile";
+            EXPECT_TRUE(area.contains(e.targets[i])) << c.name;
+            covered += e.targets[i].width() * e.targets[i].height();
+        }
+        EXPECT_EQ(covered, area.width() * area.height()) << c.name;
+    }
+}
+
 TEST(ZPaintEngine, ImageSourceIsCutToWholePixelsBeforeConversion)
 {
     GuiApp gui;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 using namespace PainterTest;
@@ -531,6 +532,180 @@ TEST_F(PainterPixmaps, ExtendedEnginesGetPixmapCallsAsGiven)
     p.drawPixmap(ZPointF(1, 2), pm);
     p.drawPixmap(ZRectF(0, 0, -1, -1), pm, ZRectF(2, 0, 0, 0));
     EXPECT_EQ(ex.log, (Log{"pixmapAt 1,2", "pixmap 0,0,6,4 from 2,0,6,4"}));
+}
+
+} // namespace
+
+namespace {
+
+// A classic engine that keeps the images it receives, to see what the fallback rendered.
+class ImageKeepingEngine : public ClassicEngine
+{
+public:
+    using ClassicEngine::ClassicEngine;
+    void drawImage(const ZRectF &r, const ZImage &img, const ZRectF &sr, Zo::ImageConversionFlags f) override
+    {
+        ClassicEngine::drawImage(r, img, sr, f);
+        targets.push_back(r);
+        images.push_back(img);
+    }
+    std::vector<ZRectF> targets;
+    std::vector<ZImage> images;
+};
+
+struct FallbackCase
+{
+    const char *name;
+    std::function<void(ZPainter &)> setup;
+    std::function<void(ZPainter &)> draw;
+};
+
+const FallbackCase fallbackCases[] = {
+    {"translucent ellipse", [](ZPainter &p) { p.setPen(Zo::NoPen); p.setBrush(ZColor(255, 0, 0, 128)); },
+     [](ZPainter &p) { p.drawEllipse(ZRectF(10.5, 5, 30, 20)); }},
+    {"cosmetic pen grows the area", [](ZPainter &p) { p.setPen(ZPen(ZColor(0, 0, 255, 128), 0)); },
+     [](ZPainter &p) {
+         ZPainterPath path;
+         path.addRect(ZRectF(20, 10, 15, 12));
+         p.drawPath(path);
+     }},
+    {"wide pen under a rotation",
+     [](ZPainter &p) {
+         p.setPen(ZPen(ZColor(0, 128, 0, 200), 4));
+         p.setBrush(ZColor(255, 0, 0, 100));
+         p.translate(60, 40);
+         p.rotate(30);
+     },
+     [](ZPainter &p) { p.drawRect(ZRectF(-15, -10, 30, 20)); }},
+    {"clipped to a rectangle",
+     [](ZPainter &p) {
+         p.setPen(Zo::NoPen);
+         p.setBrush(ZColor(255, 0, 0, 128));
+         p.setClipRect(ZRect(15, 8, 10, 6));
+     },
+     [](ZPainter &p) { p.drawEllipse(ZRectF(10, 5, 30, 20)); }},
+    {"antialiased path", [](ZPainter &p) { p.setRenderHint(ZPainter::Antialiasing); p.setBrush(ZColor(0, 0, 255, 90)); },
+     [](ZPainter &p) {
+         ZPainterPath path;
+         path.moveTo(5, 5);
+         path.cubicTo(80, 0, 20, 90, 150, 60);
+         path.closeSubpath();
+         p.drawPath(path);
+     }},
+};
+
+// What the raster engine paints for the same state and shape on a device-sized image.
+ZImage rasterReference(const FallbackCase &c, int w, int h)
+{
+    ZImage ref(w, h, ZImage::Format_ARGB32_Premultiplied);
+    ref.fill(0);
+    ZPainter p(&ref);
+    c.setup(p);
+    c.draw(p);
+    p.end();
+    return ref;
+}
+
+struct FallbackRun
+{
+    std::vector<ZRectF> targets;
+    std::vector<ZImage> images;
+};
+
+FallbackRun runFallback(const FallbackCase &c)
+{
+    // Without alpha blending a translucent pen or brush has to go through an image.
+    ImageKeepingEngine engine(ZPaintEngine::PaintEngineFeatures(ZPaintEngine::AllFeatures & ~ZPaintEngine::AlphaBlend));
+    RecordingDevice device(&engine, 200, 100);
+    ZPainter p(&device);
+    c.setup(p);
+    const ZTransform before = p.transform();
+    c.draw(p);
+    EXPECT_EQ(p.transform(), before) << c.name << ": the identity used for the image is undone";
+    p.end();
+    return {engine.targets, engine.images};
+}
+
+class PainterFallback : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        unsetenv("ZO_PAINT_FALLBACK_OVERLAY");
+        zo_painter_reset_environment_cache();
+    }
+};
+
+// The image handed to the engine holds exactly what the raster engine paints there directly,
+// and nothing the shape does not touch is left outside it.
+TEST_F(PainterFallback, ImageHoldsWhatTheRasterEnginePaints)
+{
+    unsetenv("ZO_PAINT_FALLBACK_OVERLAY");
+    zo_painter_reset_environment_cache();
+    for (const FallbackCase &c : fallbackCases) {
+        const FallbackRun run = runFallback(c);
+        ASSERT_EQ(run.images.size(), 1u) << c.name;
+        const ZImage &img = run.images[0];
+        const ZRect target = run.targets[0].toRect();
+        EXPECT_EQ(ZRectF(target), run.targets[0]) << c.name << ": whole pixels";
+        ASSERT_EQ(img.size(), target.size()) << c.name;
+        EXPECT_EQ(img.format(), ZImage::Format_ARGB32_Premultiplied) << c.name;
+        const ZImage ref = rasterReference(c, 200, 100);
+        int differing = 0;
+        int outside = 0;
+        for (int y = 0; y < ref.height(); ++y)
+            for (int x = 0; x < ref.width(); ++x) {
+                if (target.contains(x, y)) {
+                    differing += img.pixel(x - target.x(), y - target.y()) != ref.pixel(x, y);
+                } else {
+                    outside += ref.pixel(x, y) != 0;
+                }
+            }
+        EXPECT_EQ(differing, 0) << c.name;
+        EXPECT_EQ(outside, 0) << c.name << ": the image must cover every touched pixel";
+    }
+}
+
+TEST_F(PainterFallback, ClipBoundsTheImage)
+{
+    const FallbackRun run = runFallback(fallbackCases[3]);
+    ASSERT_EQ(run.targets.size(), 1u);
+    EXPECT_EQ(run.targets[0], ZRectF(15, 8, 10, 6));
+}
+
+// The overlay tints what the fallback drew with the magenta tile at half opacity, and only that.
+TEST_F(PainterFallback, OverlayTintsOnlyTheEmulatedPixels)
+{
+    const FallbackCase &c = fallbackCases[0]; // red, no blue anywhere
+    setenv("ZO_PAINT_FALLBACK_OVERLAY", "1", 1);
+    zo_painter_reset_environment_cache();
+    const FallbackRun tinted = runFallback(c);
+    unsetenv("ZO_PAINT_FALLBACK_OVERLAY");
+    zo_painter_reset_environment_cache();
+    const FallbackRun plain = runFallback(c);
+    ASSERT_EQ(tinted.images.size(), 1u);
+    ASSERT_EQ(plain.images.size(), 1u);
+    const ZImage &a = tinted.images[0];
+    const ZImage &b = plain.images[0];
+    ASSERT_EQ(a.size(), b.size());
+    int covered = 0;
+    int blued = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const ZRgb ta = a.pixel(x, y);
+            const ZRgb pb = b.pixel(x, y);
+            ASSERT_EQ(zBlue(pb), 0) << x << "," << y;
+            EXPECT_NEAR(zAlpha(ta), zAlpha(pb), 1) << x << "," << y << ": source-atop keeps coverage";
+            if (zAlpha(pb) == 0) {
+                EXPECT_EQ(ta, 0u) << x << "," << y;
+                continue;
+            }
+            ++covered;
+            blued += zBlue(ta) > 0;
+        }
+    ASSERT_GT(covered, 0);
+    // The tile's diagonal line is drawn in the default black pen, so a few pixels stay unblued.
+    EXPECT_GT(blued, covered * 3 / 4);
 }
 
 } // namespace
