@@ -13,9 +13,6 @@
 // 4. The end of the peer's data, or a read that fails, ends the loop: once the unread bytes
 //    are read, the engine closes with the error and tells its receiver through a close
 //    notification.
-// 5. Arrivals coalesce: while a read notification is queued and not yet delivered, further
-//    bytes join it instead of queueing another, so one wake-up of the engine's thread
-//    takes everything received meanwhile.
 
 #include "network/socket/zabstractsocketengine_p.h"
 #include "platform/socket.h"
@@ -52,7 +49,6 @@ struct ZNativeSocketChannel
     std::deque<std::shared_ptr<zp::StreamSocket>> connections;
 
     bool readNotificationEnabled = true;
-    bool readPosted = false; // a read notification is queued and not yet delivered
 
     zint64 unread() const { return zint64(store.size()) - readPos; }
 };
@@ -112,9 +108,6 @@ Z_SIGNALS:
     void readReady();
     void writeReady();
 
-private Z_SLOTS:
-    void readReadyDelivered();
-
 private:
     friend struct ZNativeSocketEngineCallbacks;
     Z_DISABLE_COPY(ZNativeSocketEngine)
@@ -168,8 +161,6 @@ struct ZNativeSocketEngineCallbacks
                                     std::shared_ptr<zp::StreamSocket> socket);
     // Under the channel's lock: tells the engine, if any, that the loop ended.
     static void postEnd(ZNativeSocketChannel &channel);
-    // Under the channel's lock: queues a read notification unless one is on its way.
-    static void postRead(ZNativeSocketChannel &channel);
 };
 
 #endif // ZNATIVESOCKETENGINE_P_H

@@ -72,7 +72,7 @@ ZNativeSocketEngine::ZNativeSocketEngine(ZObject *parent)
     Z_D(ZNativeSocketEngine);
     d->resetChannel();
     connect(this, SIGNAL(connectionReady()), this, SLOT(connectionNotification()), Zo::QueuedConnection);
-    connect(this, SIGNAL(readReady()), this, SLOT(readReadyDelivered()), Zo::QueuedConnection);
+    connect(this, SIGNAL(readReady()), this, SLOT(readNotification()), Zo::QueuedConnection);
     connect(this, SIGNAL(writeReady()), this, SLOT(writeNotification()), Zo::QueuedConnection);
 }
 
@@ -158,7 +158,7 @@ bool ZNativeSocketEngine::initialize(zintptr socketDescriptor, ZAbstractSocket::
     {
         std::lock_guard<std::mutex> g(accepted->lock);
         if (accepted->unread() > 0 && accepted->readNotificationEnabled)
-            ZNativeSocketEngineCallbacks::postRead(*accepted);
+            readReady();
         if (accepted->ended && accepted->unread() == 0)
             ZNativeSocketEngineCallbacks::postEnd(*accepted);
     }

@@ -15,16 +15,9 @@
 
 void ZNativeSocketEngineCallbacks::startRead(const std::shared_ptr<ZNativeSocketChannel> &channel)
 {
-    // Up to the read-ahead room in one go: a fast sender is then taken in a few large reads.
-    std::size_t count;
-    {
-        std::lock_guard<std::mutex> g(channel->lock);
-        const zint64 room = ZNativeSocketChannel::ReadAheadLimit - channel->unread();
-        count = std::size_t(std::max<zint64>(ZNativeSocketChannel::ReadSize, room));
-        if (!channel->readBuffer)
-            channel->readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
-    }
-    zp::AsyncOp op = channel->stream->readAsync(channel->readBuffer, count);
+    if (!channel->readBuffer)
+        channel->readBuffer = std::make_shared<std::vector<char>>(std::size_t(ZNativeSocketChannel::ReadSize));
+    zp::AsyncOp op = channel->stream->readAsync(channel->readBuffer, ZNativeSocketChannel::ReadSize);
     op->setCompleted([channel](zp::AsyncOperation &done) { handleReadDone(channel, done); });
 }
 
@@ -34,24 +27,6 @@ void ZNativeSocketEngineCallbacks::postEnd(ZNativeSocketChannel &channel)
         channel.endPosted = true;
         ZMetaObject::invokeMethod(channel.engine, "closeNotification", Zo::QueuedConnection);
     }
-}
-
-void ZNativeSocketEngineCallbacks::postRead(ZNativeSocketChannel &channel)
-{
-    if (channel.engine && !channel.readPosted) {
-        channel.readPosted = true;
-        channel.engine->readReady();
-    }
-}
-
-void ZNativeSocketEngine::readReadyDelivered()
-{
-    {
-        // Cleared before the receiver reads, so bytes arriving from here on queue a new one.
-        std::lock_guard<std::mutex> g(d_func()->channel->lock);
-        d_func()->channel->readPosted = false;
-    }
-    readNotification();
 }
 
 void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeSocketChannel> &channel,
@@ -85,8 +60,8 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
             }
             if (channel->unread() == 0)
                 postEnd(*channel);
-            else if (channel->readNotificationEnabled)
-                postRead(*channel);
+            else if (channel->engine && channel->readNotificationEnabled)
+                channel->engine->readReady();
             channel->changed.notify_all();
             return;
         }
@@ -96,8 +71,8 @@ void ZNativeSocketEngineCallbacks::handleReadDone(const std::shared_ptr<ZNativeS
             channel->readPos = 0;
         }
         channel->store.append(op.buffer()->data(), int(n));
-        if (channel->readNotificationEnabled)
-            postRead(*channel);
+        if (channel->engine && channel->readNotificationEnabled)
+            channel->engine->readReady();
         channel->changed.notify_all();
         // Read ahead only while the reader keeps up; read() restarts the loop.
         next = channel->unread() < ZNativeSocketChannel::ReadAheadLimit;
@@ -402,7 +377,7 @@ void ZNativeSocketEngine::setReadNotificationEnabled(bool enable)
     // would otherwise never announce them.
     if (enable && !was && c.engine) {
         if (c.unread() > 0)
-            ZNativeSocketEngineCallbacks::postRead(c);
+            readReady();
         else if (c.ended)
             ZNativeSocketEngineCallbacks::postEnd(c);
     }

@@ -128,35 +128,6 @@ TEST_F(NativeEngineLoop, UnreadBytesQueueInArrivalOrder)
     ::close(fd);
 }
 
-// Bytes arriving while a read notification waits in the queue join it; once delivered, the
-// next arrival notifies again.
-TEST_F(NativeEngineLoop, ArrivalsJoinTheQueuedReadNotification)
-{
-    PosixListener peer;
-    ZNativeSocketEngine engine;
-    CountingReceiver receiver;
-    engine.setReceiver(&receiver);
-    ASSERT_TRUE(engine.initialize(ZAbstractSocket::TcpSocket, ZAbstractSocket::IPv4Protocol));
-    ASSERT_TRUE(engine.connectToHost(ZHostAddress(ZString::fromLatin1("127.0.0.1")), zuint16(peer.port)));
-    const int fd = peer.accept();
-    // No events processed here: every chunk lands while the first notification is queued.
-    for (int i = 1; i <= 4; ++i) {
-        ASSERT_TRUE(writeAll(fd, "abcd", 4));
-        ASSERT_TRUE(ZoTest::waitUntil([&] { return engine.bytesAvailable() == 4 * i; }));
-    }
-    EXPECT_EQ(receiver.reads, 0);
-    ASSERT_TRUE(spinUntil([&] { return receiver.reads >= 1; }));
-    for (int i = 0; i < 5; ++i)
-        ZCoreApplication::processEvents();
-    EXPECT_EQ(receiver.reads, 1);
-    ASSERT_TRUE(writeAll(fd, "e", 1));
-    ASSERT_TRUE(spinUntil([&] { return receiver.reads == 2; }));
-    char buf[32];
-    EXPECT_EQ(engine.read(buf, sizeof buf), 17);
-    EXPECT_EQ(std::string(buf, 17), "abcdabcdabcdabcde");
-    ::close(fd);
-}
-
 TEST_F(NativeEngineLoop, WaitForReadSemantics)
 {
     PosixListener peer;
