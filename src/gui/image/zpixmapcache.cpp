@@ -355,6 +355,11 @@ ZList<std::pair<ZString, ZPixmap>> ZPMCache::allPixmaps() const
 
 Z_GLOBAL_STATIC(ZPMCache, pm_cache)
 
+ZObject *zo_pixmapCacheObject()
+{
+    return pm_cache();
+}
+
 // Entries
 
 ZPixmapCacheEntry::ZPixmapCacheEntry(const ZPixmapCache::Key &k, const ZPixmap &pixmap)

@@ -95,4 +95,7 @@ private:
     bool t = false;
 };
 
+// The cache object (created if need be), so tests can read its timer and deliver its ticks.
+Z_GUI_EXPORT ZObject *zo_pixmapCacheObject();
+
 #endif // ZPIXMAPCACHE_P_H

@@ -197,6 +197,65 @@ TEST_F(PixmapTest, scrollMovesPixelsAndReportsExposedArea)
     EXPECT_EQ(narrow, ZRegion(0, 0, 3, 3));
 }
 
+// Raster storage that declines to move its own pixels, so scrolling paints instead.
+class UnscrollablePixmap : public ZRasterPlatformPixmap
+{
+public:
+    explicit UnscrollablePixmap(int *declined) : ZRasterPlatformPixmap(PixelTypePixmap), declined(declined) {}
+    bool scroll(int, int, const ZRect &) override
+    {
+        ++*declined;
+        return false;
+    }
+    int *declined; // outlives the storage, which scrolling may replace
+};
+
+TEST_F(PixmapTest, scrollPaintsWhenTheStorageCannotScroll)
+{
+    // An 8x6 image whose every pixel differs.
+    ZImage source(8, 6, ZImage::Format_ARGB32);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x)
+            source.setPixel(x, y, zRgba(30 * x + 5, 40 * y + 3, 7 * (x + y), 255));
+
+    struct Case { int dx, dy; ZRect rect; };
+    const Case cases[] = {
+        {1, 0, ZRect(0, 0, 8, 6)},   // rightwards: a forward copy in place would smear
+        {0, 2, ZRect(0, 0, 8, 6)},   // downwards, likewise
+        {-3, 0, ZRect(0, 0, 8, 6)},
+        {0, -1, ZRect(0, 0, 8, 6)},
+        {2, 1, ZRect(1, 1, 5, 4)},   // inside a sub-rectangle only
+        {-1, -2, ZRect(2, 0, 10, 10)}, // a rectangle reaching past the pixmap is clipped to it
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy << " in " << c.rect.x() << ","
+                                        << c.rect.y() << " " << c.rect.width() << "x" << c.rect.height());
+        int declined = 0;
+        UnscrollablePixmap *storage = new UnscrollablePixmap(&declined);
+        storage->fromImage(source, Zo::NoOpaqueDetection);
+        ZPixmap p(storage);
+        ZRegion exposed(100, 100, 2, 2); // the region is added to, not replaced
+        p.scroll(c.dx, c.dy, c.rect, &exposed);
+        EXPECT_EQ(declined, 1);
+
+        const ZImage after = p.toImage().convertToFormat(ZImage::Format_ARGB32);
+        ASSERT_EQ(after.size(), source.size());
+        const ZRect dest = c.rect.intersected(ZRect(0, 0, 8, 6));
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                // A pixel receives the one (dx, dy) before it when both lie in the rectangle.
+                const bool moved = dest.contains(x, y) && dest.contains(x - c.dx, y - c.dy);
+                const ZRgb want = moved ? source.pixel(x - c.dx, y - c.dy) : source.pixel(x, y);
+                ASSERT_EQ(after.pixel(x, y), want) << "pixel " << x << "," << y;
+                EXPECT_EQ(exposed.contains(ZPoint(x, y)), dest.contains(x, y) && !moved)
+                        << "exposed " << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(exposed.contains(ZRect(100, 100, 2, 2)));
+        EXPECT_FALSE(exposed.contains(ZPoint(9, 0)));
+    }
+}
+
 TEST_F(PixmapTest, scaledAndTransformedShareWhenNothingChanges)
 {
     const ZPixmap p = ZPixmap::fromImage(patterned());

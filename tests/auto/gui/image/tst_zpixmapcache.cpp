@@ -1,12 +1,19 @@
 #include "auto/gui/shared/guiapplicationfixture.h"
 #include "gui/image/zbitmap.h"
+#include "corelib/kernel/zabstracteventdispatcher.h"
+#include "corelib/kernel/zcoreapplication.h"
+#include "corelib/kernel/zcoreevent.h"
 #include "gui/image/zpixmapcache.h"
+#include "gui/image/zpixmapcache_p.h"
 #include "gui/image/zplatformpixmap_p.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -166,6 +173,163 @@ TEST_F(PixmapCacheTest, cachedPixmapSharesStorageWithTheCaller)
     ZPixmap found;
     ASSERT_TRUE(ZPixmapCache::find(ZLatin1String("s"), &found));
     EXPECT_EQ(found.handle(), p.handle());
+}
+
+// Keeps the timers it is given, so a test can read them; fires none by itself.
+class TimerRecordingDispatcher : public CountingDispatcher
+{
+public:
+    void registerTimer(int id, int interval, Zo::TimerType type, ZObject *object) override
+    {
+        timers.push_back({TimerInfo(id, interval, type), object});
+    }
+    bool unregisterTimer(int id) override
+    {
+        const auto it = std::find_if(timers.begin(), timers.end(),
+                                     [id](const Timer &t) { return t.info.timerId == id; });
+        if (it == timers.end())
+            return false;
+        timers.erase(it);
+        return true;
+    }
+    bool unregisterTimers(ZObject *object) override
+    {
+        const auto end = std::remove_if(timers.begin(), timers.end(),
+                                        [object](const Timer &t) { return t.object == object; });
+        const bool any = end != timers.end();
+        timers.erase(end, timers.end());
+        return any;
+    }
+    ZList<TimerInfo> registeredTimers(ZObject *object) const override
+    {
+        ZList<TimerInfo> r;
+        for (const Timer &t : timers)
+            if (t.object == object)
+                r.append(t.info);
+        return r;
+    }
+
+private:
+    struct Timer
+    {
+        TimerInfo info;
+        ZObject *object;
+    };
+    std::vector<Timer> timers;
+};
+
+// The flush timer, driven by delivering its ticks directly instead of waiting for them.
+class PixmapCacheTimerTest : public GuiApplicationFixture
+{
+protected:
+    void SetUp() override
+    {
+        ZCoreApplication::setEventDispatcher(new TimerRecordingDispatcher);
+        app.reset(new ZGuiApplication(argc, argv));
+        ZPixmapCache::setCacheLimit(10240);
+        ZPixmapCache::clear();
+        // The cache outlives earlier applications and may hold a timer of theirs: a tick on
+        // the empty cache drops nothing and stops it.
+        ZTimerEvent event(0);
+        ZCoreApplication::sendEvent(zo_pixmapCacheObject(), &event);
+        ASSERT_TRUE(timers().isEmpty());
+    }
+    void TearDown() override
+    {
+        ZPixmapCache::clear();
+        GuiApplicationFixture::TearDown();
+    }
+
+    static ZList<ZAbstractEventDispatcher::TimerInfo> timers()
+    {
+        return ZAbstractEventDispatcher::instance()->registeredTimers(zo_pixmapCacheObject());
+    }
+
+    // The running timer's interval, or 0 when none runs.
+    static int interval()
+    {
+        const ZList<ZAbstractEventDispatcher::TimerInfo> t = timers();
+        EXPECT_LE(t.size(), 1);
+        return t.isEmpty() ? 0 : t.first().interval;
+    }
+
+    static void tick()
+    {
+        const ZList<ZAbstractEventDispatcher::TimerInfo> t = timers();
+        ASSERT_EQ(t.size(), 1) << "a tick with no timer running";
+        ZTimerEvent event(t.first().timerId);
+        ZCoreApplication::sendEvent(zo_pixmapCacheObject(), &event);
+    }
+
+    static bool has(const char *name) { return ZPixmapCache::find(ZLatin1String(name)) != nullptr; }
+};
+
+TEST_F(PixmapCacheTimerTest, insertStartsOneCoarseLongTimer)
+{
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("a"), sized(16, 16)));
+    const ZList<ZAbstractEventDispatcher::TimerInfo> first = timers();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first.first().interval, 30000);
+    EXPECT_EQ(first.first().timerType, Zo::CoarseTimer);
+
+    // Further inserts, by string or by key, keep the running timer.
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("b"), sized(16, 16)));
+    ZPixmapCache::insert(sized(16, 16));
+    const ZList<ZAbstractEventDispatcher::TimerInfo> later = timers();
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_EQ(later.first().timerId, first.first().timerId);
+
+    // A refused insert starts nothing.
+    tick(); // drops a: the timer keeps running
+    ZPixmapCache::clear();
+    tick();
+    ASSERT_EQ(interval(), 0);
+    EXPECT_FALSE(ZPixmapCache::insert(ZLatin1String("huge"), sized(4096, 4096)));
+    EXPECT_EQ(interval(), 0);
+}
+
+TEST_F(PixmapCacheTimerTest, tickThatDropsNoStringStopsTheTimer)
+{
+    // The key entry is the least recently used; a busy tick trims just below the total,
+    // which evicts it, but no string goes, so the timer stops with "s" still cached.
+    const ZPixmapCache::Key key = ZPixmapCache::insert(sized(16, 16));
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("s"), sized(16, 16)));
+    ASSERT_EQ(interval(), 30000);
+    tick();
+    EXPECT_FALSE(ZPixmapCache::find(key, nullptr));
+    EXPECT_TRUE(has("s"));
+    EXPECT_EQ(interval(), 0);
+
+    // The next successful insert starts it again, long.
+    ASSERT_TRUE(ZPixmapCache::insert(ZLatin1String("t"), sized(16, 16)));
+    EXPECT_EQ(interval(), 30000);
+}
+
+TEST_F(PixmapCacheTimerTest, intervalFollowsWhetherTheCacheWasIdle)
+{
+    // Entries of 1 KB each; each step: what to insert first, the entries expected after the
+    // tick, and the interval after it.
+    struct Step { const char *insert; const char *kept; int interval; };
+    const Step steps[] = {
+        {"abcd", "bcd", 30000}, // busy (total changed since the last flush): trims one, stays long
+        {"", "cd", 10000},      // idle: trims to three quarters, switches to short
+        {"e", "de", 30000},     // busy again: back to long
+        {"", "e", 10000},       // idle
+        {"", "", 10000},        // idle and still dropping: unchanged
+        {"", "", 0},            // nothing left to drop: stops
+    };
+    int i = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << i++);
+        for (const char *c = step.insert; *c; ++c)
+            ASSERT_TRUE(ZPixmapCache::insert(ZString(ZLatin1Char(*c)), sized(16, 16)));
+        tick();
+        for (const char *c = "abcde"; *c; ++c) {
+            const char name[2] = {*c, 0};
+            EXPECT_EQ(has(name), std::strchr(step.kept, *c) != nullptr) << name;
+        }
+        EXPECT_EQ(interval(), step.interval);
+    }
 }
 
 } // namespace
