@@ -212,11 +212,13 @@ public:
 
 TEST_F(PixmapTest, scrollPaintsWhenTheStorageCannotScroll)
 {
-    // An 8x6 image whose every pixel differs.
-    ZImage source(8, 6, ZImage::Format_ARGB32);
+    // An 8x6 image whose every pixel differs; some are translucent, so blending over the
+    // old pixels instead of replacing them shows.
+    ZImage straight(8, 6, ZImage::Format_ARGB32);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
-            source.setPixel(x, y, zRgba(30 * x + 5, 40 * y + 3, 7 * (x + y), 255));
+            straight.setPixel(x, y, zRgba(30 * x + 5, 40 * y + 3, 7 * (x + y), (x + y) % 3 ? 255 : 90));
+    const ZImage source = straight.convertToFormat(ZImage::Format_ARGB32_Premultiplied);
 
     struct Case { int dx, dy; ZRect rect; };
     const Case cases[] = {
@@ -238,7 +240,7 @@ TEST_F(PixmapTest, scrollPaintsWhenTheStorageCannotScroll)
         p.scroll(c.dx, c.dy, c.rect, &exposed);
         EXPECT_EQ(declined, 1);
 
-        const ZImage after = p.toImage().convertToFormat(ZImage::Format_ARGB32);
+        const ZImage after = p.toImage().convertToFormat(ZImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(after.size(), source.size());
         const ZRect dest = c.rect.intersected(ZRect(0, 0, 8, 6));
         for (int y = 0; y < 6; ++y) {

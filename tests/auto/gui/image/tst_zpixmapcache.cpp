@@ -311,12 +311,14 @@ TEST_F(PixmapCacheTimerTest, intervalFollowsWhetherTheCacheWasIdle)
     // tick, and the interval after it.
     struct Step { const char *insert; const char *kept; int interval; };
     const Step steps[] = {
-        {"abcd", "bcd", 30000}, // busy (total changed since the last flush): trims one, stays long
-        {"", "cd", 10000},      // idle: trims to three quarters, switches to short
-        {"e", "de", 30000},     // busy again: back to long
-        {"", "e", 10000},       // idle
-        {"", "", 10000},        // idle and still dropping: unchanged
-        {"", "", 0},            // nothing left to drop: stops
+        {"abcdefgh", "bcdefgh", 30000}, // busy (total changed since the last flush): trims one, stays long
+        {"", "defgh", 10000},           // idle: trims to three quarters, switches to short
+        {"i", "efghi", 30000},          // busy again: one goes, back to long
+        {"", "ghi", 10000},             // idle
+        {"", "hi", 10000},              // idle and still dropping: unchanged
+        {"", "i", 10000},
+        {"", "", 10000},
+        {"", "", 0},                    // nothing left to drop: stops
     };
     int i = 0;
     for (const Step &step : steps) {
@@ -324,7 +326,7 @@ TEST_F(PixmapCacheTimerTest, intervalFollowsWhetherTheCacheWasIdle)
         for (const char *c = step.insert; *c; ++c)
             ASSERT_TRUE(ZPixmapCache::insert(ZString(ZLatin1Char(*c)), sized(16, 16)));
         tick();
-        for (const char *c = "abcde"; *c; ++c) {
+        for (const char *c = "abcdefghi"; *c; ++c) {
             const char name[2] = {*c, 0};
             EXPECT_EQ(has(name), std::strchr(step.kept, *c) != nullptr) << name;
         }
