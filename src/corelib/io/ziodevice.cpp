@@ -412,22 +412,14 @@ ZByteArray ZIODevice::readAll()
     d->settlePos();
     ZByteArray result;
     zint64 readBytes = 0;
-    const bool sequential = d->isSequential();
     if (!(d->openMode & Text) && !d->buffer.isEmpty()) {
         readBytes = d->buffer.size();
-        if (sequential && readBytes + ZIODEVICE_BUFFERSIZE <= INT_MAX) {
-            // Room for the first read below at once: the buffered bytes are copied once, and the
-            // buffer keeps its memory for the next arrival.
-            result.resize(int(readBytes + ZIODEVICE_BUFFERSIZE));
-            d->buffer.read(result.data(), int(readBytes));
-        } else {
-            result = d->buffer.readAll();
-        }
+        result = d->buffer.readAll();
         *d->pPos += readBytes;
     }
 
     zint64 theSize;
-    if (sequential || (theSize = size()) == 0) {
+    if (d->isSequential() || (theSize = size()) == 0) {
         zint64 readResult;
         do {
             if (readBytes + ZIODEVICE_BUFFERSIZE > INT_MAX)
