@@ -6,6 +6,7 @@
 #include "corelib/kernel/zvariant.h"
 #include "corelib/tools/zsize.h"
 #include "gui/image/zimage.h"
+#include "gui/image/zimagehandlerutil_p.h"
 #include "gui/painting/zcolor.h"
 
 #include <climits>
@@ -251,7 +252,7 @@ bool readBody(ZIODevice *d, ZDataStream &s, const BMP_INFOHDR &bi, zint64 offset
     // more than the data behind it could ever fill.
     if ((comp == BMP_RGB || comp == BMP_BITFIELDS) && !d->isSequential()) {
         const zint64 rowLen = ((zint64(w) * nbits + 31) / 32) * 4;
-        if (!ZBmpHandler::dataCanBack(rowLen * h64, d->size() - d->pos()))
+        if (!zo_declaredDataCanBack(rowLen * h64, d->size() - d->pos()))
             return false;
     }
 
@@ -383,33 +384,6 @@ bool readBody(ZIODevice *d, ZDataStream &s, const BMP_INFOHDR &bi, zint64 offset
     return true;
 }
 
-// Layouts of their own are stored through the 32-bit formats.
-ZImage convertForWrite(const ZImage &source)
-{
-    ZImage image;
-    switch (source.format()) {
-    case ZImage::Format_ARGB8565_Premultiplied:
-    case ZImage::Format_ARGB6666_Premultiplied:
-    case ZImage::Format_ARGB8555_Premultiplied:
-    case ZImage::Format_ARGB4444_Premultiplied:
-    case ZImage::Format_RGBA8888:
-    case ZImage::Format_RGBA8888_Premultiplied:
-        image = source.convertToFormat(ZImage::Format_ARGB32);
-        break;
-    case ZImage::Format_RGB565:
-    case ZImage::Format_RGB666:
-    case ZImage::Format_RGB555:
-    case ZImage::Format_RGB888:
-    case ZImage::Format_RGB444:
-    case ZImage::Format_RGBX8888:
-        image = source.convertToFormat(ZImage::Format_RGB32);
-        break;
-    default:
-        image = source;
-        break;
-    }
-    return image;
-}
 
 struct RowLayout
 {
@@ -569,15 +543,6 @@ bool ZBmpHandler::canRead() const
     return false;
 }
 
-bool ZBmpHandler::dataCanBack(zint64 needed, zint64 available)
-{
-    // Up to 1 MiB of rows may be missing outright; beyond that the data present must
-    // hold at least one 64th of what the header declares.
-    constexpr zint64 alwaysTolerated = zint64(1) << 20;
-    constexpr zint64 ratio = 64;
-    return needed <= alwaysTolerated || needed / ratio <= (available < 0 ? 0 : available);
-}
-
 bool ZBmpHandler::canRead(ZIODevice *device)
 {
     if (!device) {
@@ -616,7 +581,7 @@ bool ZBmpHandler::read(ZImage *image)
 bool ZBmpHandler::write(const ZImage &img)
 {
     ZIODevice *d = device();
-    const ZImage image = convertForWrite(img);
+    const ZImage image = zo_imageForThirtyTwoBitWriting(img);
     ZDataStream s(d);
     s.setByteOrder(ZDataStream::LittleEndian);
     if (m_form == BmpForm) {

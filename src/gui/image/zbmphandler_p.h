@@ -46,8 +46,6 @@ public:
     ZByteArray name() const override;
 
     static bool canRead(ZIODevice *device);
-    // Whether `available` bytes of pixel data make a declared `needed` plausible.
-    static bool dataCanBack(zint64 needed, zint64 available);
 
     ZVariant option(ImageOption option) const override;
     void setOption(ImageOption option, const ZVariant &value) override;

@@ -5,6 +5,7 @@
 #include "corelib/kernel/zvariant.h"
 #include "corelib/tools/zsize.h"
 #include "gui/image/zimage.h"
+#include "gui/image/zimagehandlerutil_p.h"
 #include "gui/painting/zcolor.h"
 
 #include <cstdio>
@@ -101,8 +102,7 @@ bool readBody(ZIODevice *d, char type, int w, int h, int mcc, ZImage &image)
     // separator, so beyond 1 MiB of text the data present must hold a 64th of it.
     if (!raw && !d->isSequential()) {
         const zint64 textLen = zint64(w) * h * (type == '3' ? 3 : 1) * 2;
-        constexpr zint64 alwaysTolerated = zint64(1) << 20;
-        if (textLen > alwaysTolerated && textLen / 64 > d->size() - d->pos())
+        if (!zo_declaredDataCanBack(textLen, d->size() - d->pos()))
             return false;
     }
 
@@ -224,27 +224,7 @@ bool writeImage(ZIODevice *out, const ZImage &sourceImage, const ZByteArray &sou
     } else if (sourceImage.depth() == 1) {
         image = sourceImage.convertToFormat(ZImage::Format_Indexed8);
     } else {
-        switch (sourceImage.format()) {
-        case ZImage::Format_RGB565:
-        case ZImage::Format_RGB666:
-        case ZImage::Format_RGB555:
-        case ZImage::Format_RGB888:
-        case ZImage::Format_RGB444:
-        case ZImage::Format_RGBX8888:
-            image = sourceImage.convertToFormat(ZImage::Format_RGB32);
-            break;
-        case ZImage::Format_ARGB8565_Premultiplied:
-        case ZImage::Format_ARGB6666_Premultiplied:
-        case ZImage::Format_ARGB8555_Premultiplied:
-        case ZImage::Format_ARGB4444_Premultiplied:
-        case ZImage::Format_RGBA8888:
-        case ZImage::Format_RGBA8888_Premultiplied:
-            image = sourceImage.convertToFormat(ZImage::Format_ARGB32);
-            break;
-        default:
-            image = sourceImage;
-            break;
-        }
+        image = zo_imageForThirtyTwoBitWriting(sourceImage);
     }
 
     const bool invertMono = image.depth() == 1 && image.colorCount() == 2
